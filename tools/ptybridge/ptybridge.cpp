@@ -1,0 +1,302 @@
+// ptybridge: gives a Win32 test under Wine the Linux side of virtual COM ports.
+//
+//   ptybridge --ports N [--first-com 20] -- wine test.exe [args]
+//
+// For each port it makes a pty pair, links the slave into $WINEPREFIX/dosdevices as
+// the lowest free COMn, and relays the master end to a loopback TCP socket. The test
+// learns its ports from the environment:
+//   PELORIN_PORTS=N, PELORIN_COM<i>=COMn, PELORIN_DATA<i>=<tcp port>, PELORIN_CONTROL=<tcp port>
+// The data socket carries raw line bytes both ways. The control socket takes text lines:
+//   BAUD i    -> the rate the program set on its end ("9600")
+//   HANGUP i  -> the device vanishes: pty closed, link removed ("OK")
+//   PLUG i    -> the device comes back as the same COMn ("OK")
+// The bridge exits with the test's status and removes every link it made.
+#include "ptylink.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kPendingLimit = 256 * 1024;
+
+struct Bridge {
+    PtyLink pty;
+    int listener = -1;
+    int client = -1;
+    int dataPort = 0;
+    std::string toLine;   // test -> program, waiting for the pty
+    std::string toTest;   // program -> test, waiting for the socket
+};
+
+struct ControlClient {
+    int fd = -1;
+    std::string input;
+};
+
+volatile sig_atomic_t gStopSignal = 0;
+void onSignal(int sig) { gStopSignal = sig; }
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+int listenLoopback(int& port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(addr.sin_port);
+    setNonBlocking(fd);
+    return fd;
+}
+
+// Moves bytes from `from` into `pending`; returns false when `from` is finished.
+bool pull(int from, std::string& pending)
+{
+    char buf[16384];
+    ssize_t n = read(from, buf, sizeof buf);
+    if (n > 0) {
+        pending.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    return n < 0 && (errno == EAGAIN || errno == EINTR);
+}
+
+void push(int to, std::string& pending)
+{
+    if (to < 0) {
+        pending.clear();
+        return;
+    }
+    ssize_t n = write(to, pending.data(), pending.size());
+    if (n > 0)
+        pending.erase(0, static_cast<size_t>(n));
+}
+
+void usage()
+{
+    std::fprintf(stderr, "usage: ptybridge --ports N [--first-com N] -- command [args]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int ports = 0;
+    int firstCom = 20;
+    int cmdIndex = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--ports" && i + 1 < argc)
+            ports = std::atoi(argv[++i]);
+        else if (a == "--first-com" && i + 1 < argc)
+            firstCom = std::atoi(argv[++i]);
+        else if (a == "--") {
+            cmdIndex = i + 1;
+            break;
+        } else
+            usage();
+    }
+    if (cmdIndex < 0 || cmdIndex >= argc || ports < 0 || ports > 16)
+        usage();
+
+    const std::string prefix = currentWinePrefix();
+    std::vector<Bridge> bridges(static_cast<size_t>(ports));
+    int controlPort = 0;
+    int control = listenLoopback(controlPort);
+    if (control < 0) {
+        std::perror("ptybridge: control socket");
+        return 2;
+    }
+    auto cleanup = [&] {
+        for (Bridge& b : bridges) {
+            closeLinkedPty(b.pty);
+            if (b.client >= 0)
+                close(b.client);
+            if (b.listener >= 0)
+                close(b.listener);
+        }
+    };
+    for (size_t i = 0; i < bridges.size(); ++i) {
+        Bridge& b = bridges[i];
+        std::string error;
+        if (!openLinkedPty(prefix, firstCom, b.pty, error)) {
+            std::fprintf(stderr, "ptybridge: %s\n", error.c_str());
+            cleanup();
+            return 2;
+        }
+        setNonBlocking(b.pty.master);
+        b.listener = listenLoopback(b.dataPort);
+        std::string idx = std::to_string(i + 1);
+        setenv(("PELORIN_COM" + idx).c_str(), ("COM" + std::to_string(b.pty.comNumber)).c_str(), 1);
+        setenv(("PELORIN_DATA" + idx).c_str(), std::to_string(b.dataPort).c_str(), 1);
+        setenv(("PELORIN_PTY" + idx).c_str(), b.pty.slavePath.c_str(), 1);
+    }
+    setenv("PELORIN_PORTS", std::to_string(ports).c_str(), 1);
+    setenv("PELORIN_CONTROL", std::to_string(controlPort).c_str(), 1);
+
+    signal(SIGINT, onSignal);
+    signal(SIGTERM, onSignal);
+    signal(SIGPIPE, SIG_IGN);
+
+    pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[cmdIndex], argv + cmdIndex);
+        std::perror("ptybridge: exec");
+        _exit(127);
+    }
+    if (child < 0) {
+        std::perror("ptybridge: fork");
+        cleanup();
+        return 2;
+    }
+
+    std::vector<ControlClient> controls;
+    int status = 0;
+    for (;;) {
+        if (gStopSignal) {
+            kill(child, SIGTERM);
+            gStopSignal = 0;
+        }
+        if (waitpid(child, &status, WNOHANG) == child)
+            break;
+
+        std::vector<pollfd> fds;
+        fds.push_back({control, POLLIN, 0});
+        for (ControlClient& c : controls)
+            fds.push_back({c.fd, POLLIN, 0});
+        for (Bridge& b : bridges) {
+            fds.push_back({b.listener, POLLIN, 0});
+            short lineEvents = 0, testEvents = 0;
+            if (b.toTest.size() < kPendingLimit)
+                lineEvents |= POLLIN;
+            if (!b.toLine.empty())
+                lineEvents |= POLLOUT;
+            if (b.toLine.size() < kPendingLimit)
+                testEvents |= POLLIN;
+            if (!b.toTest.empty())
+                testEvents |= POLLOUT;
+            fds.push_back({b.pty.master, lineEvents, 0});
+            fds.push_back({b.client, testEvents, 0});
+        }
+        if (poll(fds.data(), fds.size(), 50) < 0 && errno != EINTR)
+            break;
+
+        size_t k = 0;
+        if (fds[k++].revents & POLLIN) {
+            int fd = accept4(control, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                controls.push_back({fd, {}});
+        }
+        for (size_t c = 0; c < controls.size(); ++c) {
+            if (!(fds[k++].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buf[256];
+            ssize_t n = read(controls[c].fd, buf, sizeof buf);
+            if (n <= 0) {
+                close(controls[c].fd);
+                controls[c].fd = -1;
+                continue;
+            }
+            controls[c].input.append(buf, static_cast<size_t>(n));
+            size_t nl;
+            while ((nl = controls[c].input.find('\n')) != std::string::npos) {
+                std::string line = controls[c].input.substr(0, nl);
+                controls[c].input.erase(0, nl + 1);
+                char verb[16] = {};
+                int index = 0;
+                std::string reply = "ERR\n";
+                if (std::sscanf(line.c_str(), "%15s %d", verb, &index) == 2 && index >= 1 &&
+                    index <= ports) {
+                    Bridge& b = bridges[static_cast<size_t>(index - 1)];
+                    std::string v = verb, error;
+                    if (v == "BAUD") {
+                        reply = std::to_string(ptyLineBaud(b.pty)) + "\n";
+                    } else if (v == "HANGUP") {
+                        int com = b.pty.comNumber;
+                        closeLinkedPty(b.pty);
+                        b.pty.comNumber = com;
+                        b.toLine.clear();
+                        reply = "OK\n";
+                    } else if (v == "PLUG") {
+                        if (b.pty.master < 0 && linkPtyAs(prefix, b.pty.comNumber, b.pty, error)) {
+                            setNonBlocking(b.pty.master);
+                            reply = "OK\n";
+                        }
+                    }
+                }
+                (void)!write(controls[c].fd, reply.data(), reply.size());
+            }
+        }
+        std::vector<ControlClient> open;
+        for (ControlClient& c : controls)
+            if (c.fd >= 0)
+                open.push_back(c);
+        controls.swap(open);
+
+        for (Bridge& b : bridges) {
+            short acceptEv = fds[k++].revents;
+            short lineEv = fds[k++].revents;
+            short testEv = fds[k++].revents;
+            if (acceptEv & POLLIN) {
+                int fd = accept4(b.listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    if (b.client >= 0)
+                        close(b.client);
+                    setNonBlocking(fd);
+                    int one = 1;
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    b.client = fd;
+                    testEv = 0; // the poll entry was for the old client
+                }
+            }
+            if (b.pty.master >= 0) {
+                if (lineEv & POLLIN)
+                    pull(b.pty.master, b.toTest);
+                if (lineEv & POLLOUT)
+                    push(b.pty.master, b.toLine);
+            }
+            if (b.client >= 0) {
+                if (testEv & (POLLIN | POLLHUP)) {
+                    if (!pull(b.client, b.toLine)) {
+                        close(b.client);
+                        b.client = -1;
+                    }
+                }
+                if (b.client >= 0 && (testEv & POLLOUT))
+                    push(b.client, b.toTest);
+            }
+            if (b.pty.master < 0)
+                b.toLine.clear();
+        }
+    }
+    for (ControlClient& c : controls)
+        close(c.fd);
+    cleanup();
+    close(control);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 1);
+}
