@@ -1,0 +1,118 @@
+// The desktop program's NMEA decoder: receive ring, line assembly, checksum test,
+// dispatch by sentence address, one record per sentence type and the hooks through which
+// results reach the application.
+//
+// Threading: feed() is called on the serial reader thread and touches only ReceiveRing.
+// Everything else (poll, the records, hooks, line buffer and the command builders) belongs
+// to the UI thread. Hooks run on the UI thread from inside poll().
+#pragma once
+
+#include <cstdint>
+
+#include "nmea_records.h"
+#include "receive_ring.h"
+#include "receiver_commands.h"
+
+struct NmeaDecoder;
+
+// A null hook means nobody listens. Record pointers stay valid only until the next
+// sentence of the same type is parsed: copy what you keep.
+using FixHook = void (*)(NmeaDecoder* decoder);
+using LineErrorHook = void (*)(NmeaDecoder* decoder, int32_t lineError);
+using LineHook = void (*)(NmeaDecoder* decoder);
+using SentenceHook = void (*)(const char* line); // NUL-terminated, CR LF included
+using GgaHook = void (*)(const GgaData* gga);
+using GllHook = void (*)(NmeaDecoder* decoder, const GllData* gll);
+using GsaHook = void (*)(NmeaDecoder* decoder, const GsaData* gsa);
+using GsvHook = void (*)(const GsvData* gsv);
+using RmcHook = void (*)(const RmcData* rmc);
+using VtgHook = void (*)(const VtgData* vtg);
+using MssHook = void (*)(NmeaDecoder* decoder, const MssData* mss);
+using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
+using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier, const char* proprietaryText);
+using OkToSendHook = void (*)(NmeaDecoder* decoder, const uint8_t* okToSend);
+
+constexpr int kNmeaLineSize = 200;    // the longest line is 199 bytes before its NUL
+constexpr int kCommandBufferSize = 200;
+
+// lineError values.
+constexpr int32_t kLineErrorNone = 0;
+constexpr int32_t kLineErrorHighBitByte = 1;  // a byte of 0x80 or above abandoned the line
+constexpr int32_t kLineErrorTooLong = 2;      // 199 bytes without CR LF
+
+struct NmeaDecoder {
+    NmeaDecoder();
+    NmeaDecoder(const NmeaDecoder&) = delete;
+    NmeaDecoder& operator=(const NmeaDecoder&) = delete;
+
+    // When set, complete lines are dispatched even with a missing or wrong checksum.
+    bool acceptBadChecksum = false;
+
+    // Hooks, assigned directly by the application before the first poll.
+    FixHook onFix = nullptr;                 // GGA with a fix, or RMC not 'V' of another second
+    FixHook onNoFix = nullptr;               // GGA quality 0, or RMC 'V' of another second
+    LineErrorHook onLineError = nullptr;     // a line was abandoned (lineError 1 or 2)
+    LineHook onLine = nullptr;               // a complete line, before its checksum test
+    SentenceHook onSentence = nullptr;       // a line accepted for dispatch
+    GgaHook onGga = nullptr;
+    GllHook onGll = nullptr;
+    GsaHook onGsa = nullptr;
+    GsvHook onGsv = nullptr;                 // once per cycle, after its last message
+    RmcHook onRmc = nullptr;
+    VtgHook onVtg = nullptr;
+    MssHook onMss = nullptr;
+    ZdaHook onZda = nullptr;
+    ProprietaryHook onProprietary = nullptr; // every "$ZRQ," line
+    OkToSendHook onOkToSend = nullptr;       // every "$PSRF150" line
+
+    bool inSentence = false;  // a "$" was taken and a line is being assembled
+    int32_t lineLength = 0;   // bytes stored in lineBuffer
+
+    // Last decoded sentence of each type, reused in place.
+    ::GgaData GgaData;
+    ::GllData GllData;
+    ::GsaData GsaData;
+    ::GsvData GsvData;
+    ::RmcData RmcData;
+    ::VtgData VtgData;
+    ::MssData MssData;
+    ::ZdaData ZdaData;
+
+    uint8_t okToSend = 0;                 // field 1 of the last "$PSRF150"
+    char proprietaryText[kNmeaLineSize];  // the last "$ZRQ," line with its CR LF
+    int32_t lineError = kLineErrorNone;
+
+    ::ReceiveRing ReceiveRing;            // shared with the serial reader thread
+
+    char lineBuffer[kNmeaLineSize];       // "$" .. CR LF, then NUL
+    char commandBuffer[kCommandBufferSize];
+
+    // Reader thread: appends bytes to the ring. False when the ring filled up; that byte
+    // and the rest of the chunk are dropped.
+    bool feed(const uint8_t* bytes, uint32_t count);
+
+    // UI thread: drains the ring, assembles and dispatches lines, fires hooks. True when
+    // at least one complete line was taken, whatever its checksum or address.
+    bool poll();
+
+    // Compose a command in commandBuffer and return it (CR LF included, NUL-terminated),
+    // or return nullptr with commandBuffer emptied when the restart mode has no sentence,
+    // so that nothing (and never an older command) is sent.
+    const char* buildNavInit(const NavInitRequest& request);
+    const char* buildRestart(const uint8_t* restartMode);
+
+private:
+    bool buildLine();
+    void dispatch(const char* line);
+
+    void parseGga(const char* line);
+    void parseGll(const char* line);
+    void parseRmc(const char* line);
+    void parseVtg(const char* line);
+    void parseZda(const char* line);
+    void parseGsa(const char* line);
+    void parseGsv(const char* line);
+    void parseMss(const char* line);
+    void parseOkToSend(const char* line);
+    void parseProprietary(const char* line);
+};
