@@ -58,7 +58,9 @@ if [ -n "$device" ]; then
 else
     sim="$build/native/tools/receiver-sim/receiver-sim"
     [ -x "$sim" ] || { echo "run.sh: the receiver simulator was not built" >&2; exit 2; }
-    "$sim" --protocol "$protocol" --baud "$baud" --status >"$runDir/sim.out" 2>"$runDir/sim.err" &
+    # Both programs start on COM1 by default; give that name to the simulator.
+    rm -f "$WINEPREFIX/dosdevices/com1"
+    "$sim" --com 1 --protocol "$protocol" --baud "$baud" --status >"$runDir/sim.out" 2>"$runDir/sim.err" &
     simPid=$!
     for _ in $(seq 1 100); do
         grep -q '^COM' "$runDir/sim.out" 2>/dev/null && break
@@ -76,6 +78,5 @@ if [ $program = pelorin ]; then
 else
     # Orvane keeps Pelorin.dat beside the program; run a private copy.
     cp "$build/win32/bin/Orvane.exe" "$runDir/"
-    echo "Choose port COM$com in Tools > Settings if it is not preselected."
-    (cd "$runDir" && PELORIN_DEFAULT_PORT="COM$com" wine "$runDir/Orvane.exe")
+    (cd "$runDir" && wine "$runDir/Orvane.exe")
 fi
