@@ -121,7 +121,8 @@ void NmeaDecoder::dispatch(const char* line)
             onGsa(this, &GsaData);
     } else if (startsWith(line, "$GPGSV")) {
         parseGsv(line);
-        if (onGsv && GsvData.messageNumber == GsvData.totalMessages)
+        // A message without a number ends no cycle.
+        if (onGsv && GsvData.messageNumber != 0 && GsvData.messageNumber == GsvData.totalMessages)
             onGsv(&GsvData);
     } else if (startsWith(line, "$GPRMC")) {
         parseRmc(line);

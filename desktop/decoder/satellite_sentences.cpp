@@ -43,6 +43,11 @@ void NmeaDecoder::parseGsv(const char* line)
     storeDigit(line, 2, messageNumber);
     if (messageNumber == 1)
         std::memset(&gsv, 0, sizeof gsv);  // a new cycle: no slot of the last one survives
+    // The counts describe this message, so a message lacking them must not inherit the
+    // previous message's counts (and be taken for the end of a cycle).
+    gsv.totalMessages = 0;
+    gsv.messageNumber = 0;
+    gsv.satellitesInView = 0;
     storeDigit(line, 1, gsv.totalMessages);
     storeDigit(line, 2, gsv.messageNumber);
     storeInteger(line, 3, gsv.satellitesInView);

@@ -1,0 +1,237 @@
+// Feeding, line assembly, checksum test and dispatch by address.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hook_recorder.h"
+#include "nmea_checksum.h"
+#include "nmea_decoder.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The ring keeps one slot free, so a full ring holds 2047 bytes; what does not fit is
+// dropped from the end of the chunk.
+TEST(ReceiveRingTest, HoldsAtMost2047BytesAndDropsTheRestOfTheChunk)
+{
+    NmeaDecoder decoder;
+    std::vector<uint8_t> chunk(2048);
+    for (size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_FALSE(decoder.feed(chunk.data(), 2048));
+
+    size_t taken = 0;
+    bool inOrder = true;
+    while (!decoder.ReceiveRing.isEmpty()) {
+        inOrder = inOrder && decoder.ReceiveRing.take() == chunk[taken];
+        ++taken;
+    }
+    EXPECT_EQ(taken, 2047u);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(decoder.ReceiveRing.take(), 0) << "an empty ring gives 0";
+}
+
+TEST(ReceiveRingTest, WrapsAroundAfterBeingDrained)
+{
+    NmeaDecoder decoder;
+    HookRecorder recorder(decoder);
+    decoder.acceptBadChecksum = true;
+    const std::string line = "$PXYZ," + std::string(120, 'w') + "\r\n";
+    std::string burst;
+    while (burst.size() + line.size() <= 2047)
+        burst += line;
+    size_t fed = 0;
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_TRUE(feedText(decoder, burst)) << "round " << round;
+        EXPECT_TRUE(decoder.poll());
+        fed += burst.size() / line.size();
+    }
+    EXPECT_EQ(recorder.sentences.size(), fed);
+    EXPECT_EQ(recorder.sentences.back(), line);
+}
+
+struct LineCase {
+    const char* name;
+    std::string input;
+    Lines lines;                    // what reaches onSentence
+    std::vector<int32_t> errors;    // what reaches onLineError
+};
+
+std::string repeated(size_t count, char c) { return std::string(count, c); }
+
+// How bytes become lines: a line runs from "$" to a CR directly followed by LF, at most
+// 199 bytes; a byte with the top bit set abandons it.
+TEST(LineBuildingTest, CutsLinesByTheseRules)
+{
+    const std::string line199 = "$" + repeated(196, 'a') + "\r\n";
+    const std::vector<LineCase> cases = {
+        {"noise before the first $ is skipped", "garbage\r\n,*12$A,1\r\n", {"$A,1\r\n"}, {}},
+        {"a lone LF is data", "$A,1\n2\r\n", {"$A,1\n2\r\n"}, {}},
+        {"a lone CR is data", "$A\r1\r\n", {"$A\r1\r\n"}, {}},
+        {"LF CR does not end a line", "$A\n\r1\r\n", {"$A\n\r1\r\n"}, {}},
+        {"a $ inside a line is data", "$A$B\r\n", {"$A$B\r\n"}, {}},
+        {"199 bytes ending in CR LF is complete", line199, {line199}, {}},
+        {"a 199th byte that is not the LF abandons the line",
+         "$" + repeated(198, 'b') + "\r\n$C\r\n", {"$C\r\n"}, {2}},
+        {"a CR as 199th byte abandons it too, and its LF is skipped",
+         "$" + repeated(197, 'b') + "\r\n$D\r\n", {"$D\r\n"}, {2}},
+        {"a byte 0xB0 abandons the line, bytes up to the next $ are skipped",
+         "$GPGGA,12\xB0" "3,\r\n$E\r\n", {"$E\r\n"}, {1}},
+        {"0x80 counts as a top-bit byte", "$F\x80\r\n", {}, {1}},
+        {"a top-bit byte outside a line is just noise", "\xFF\xB0$G\r\n", {"$G\r\n"}, {}},
+        {"two lines back to back", "$H,1\r\n$I,2\r\n", {"$H,1\r\n", "$I,2\r\n"}, {}},
+        {"an empty line $ CR LF", "$\r\n", {"$\r\n"}, {}},
+    };
+    for (const LineCase& c : cases) {
+        NmeaDecoder decoder;
+        HookRecorder recorder(decoder);
+        decoder.acceptBadChecksum = true;
+        ASSERT_TRUE(feedText(decoder, c.input)) << c.name;
+        EXPECT_EQ(decoder.poll(), !c.lines.empty()) << c.name;
+        EXPECT_EQ(recorder.sentences, c.lines) << c.name;
+        EXPECT_EQ(recorder.lineErrors, c.errors) << c.name;
+        EXPECT_FALSE(decoder.inSentence) << c.name;
+    }
+}
+
+// The ring is drained in chunks; a line cut anywhere, even between its CR and LF, is
+// finished by a later poll.
+TEST(LineBuildingTest, PartialLineIsCompletedByTheNextPoll)
+{
+    const std::string line = framed("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
+    for (size_t cut = 0; cut < line.size(); ++cut) {
+        NmeaDecoder decoder;
+        HookRecorder recorder(decoder);
+        feedText(decoder, line.substr(0, cut));
+        EXPECT_FALSE(decoder.poll()) << "cut " << cut;
+        EXPECT_EQ(decoder.inSentence, cut > 0) << "cut " << cut;
+        feedText(decoder, line.substr(cut));
+        EXPECT_TRUE(decoder.poll()) << "cut " << cut;
+        EXPECT_EQ(recorder.sentences, Lines{line}) << "cut " << cut;
+        EXPECT_EQ(recorder.vtgs.size(), 1u) << "cut " << cut;
+        EXPECT_EQ(decoder.lineError, 0) << "cut " << cut;
+    }
+}
+
+TEST(PollTest, ReportsWhetherAnyCompleteLineWasTaken)
+{
+    NmeaDecoder decoder;
+    HookRecorder recorder(decoder);
+    EXPECT_FALSE(decoder.poll()) << "empty ring";
+    feedText(decoder, "no dollar here\r\n");
+    EXPECT_FALSE(decoder.poll()) << "noise only";
+    feedText(decoder, "$GPZZZ,1*00\r\n");
+    EXPECT_TRUE(decoder.poll()) << "a line with a bad sum still counts";
+    EXPECT_EQ(recorder.calls, Lines{"onLine"});
+}
+
+struct ChecksumCase {
+    const char* name;
+    std::string line;
+    bool valid;
+};
+
+std::string lowerCased(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
+{
+    const std::string rmc = framed("GPRMC,123520,A,4807.038,N");
+    ASSERT_NE(rmc.substr(rmc.size() - 4, 2).find_first_of("ABCDEF"), std::string::npos)
+        << "this case needs a sum with a letter: " << rmc;
+    const std::vector<ChecksumCase> cases = {
+        {"correct sum", framed("GPGGA,1"), true},
+        {"correct sum with a letter", rmc, true},
+        {"lower-case hex digit", rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), false},
+        {"wrong sum", "$GPGGA,1*4C\r\n", false},
+        {"no star", "$GPGGA,1\r\n", false},
+        {"star in the wrong place", "$GPGGA,1*4\r\n", false},
+        {"not starting with $", "GPGGA,1*4B\r\n", false},
+        {"nothing between $ and *", "$*00\r\n", true},
+        {"shorter than 6 characters", "$*0\r\n", false},
+        {"empty", "", false},
+    };
+    for (const ChecksumCase& c : cases)
+        EXPECT_EQ(checksumValid(c.line.c_str()), c.valid) << c.name << ": " << c.line;
+}
+
+// Without acceptBadChecksum only lines with a good sum reach onSentence and the parsers;
+// onLine sees every complete line.
+TEST(ChecksumTest, BadLinesAreDispatchedOnlyWhenAccepted)
+{
+    const std::string good = framed("GPVTG,1,T,,M,,N,,K");
+    const std::string bad = "$GPVTG,2,T,,M,,N,,K*00\r\n";
+    for (bool accept : {false, true}) {
+        NmeaDecoder decoder;
+        HookRecorder recorder(decoder);
+        decoder.acceptBadChecksum = accept;
+        feedText(decoder, good + bad);
+        EXPECT_TRUE(decoder.poll());
+        const Lines expected = accept
+            ? Lines{"onLine", "onSentence", "onVtg", "onLine", "onSentence", "onVtg"}
+            : Lines{"onLine", "onSentence", "onVtg", "onLine"};
+        EXPECT_EQ(recorder.calls, expected) << "accept " << accept;
+        EXPECT_EQ(decoder.VtgData.trueCourse, accept ? 2.0 : 1.0);
+    }
+}
+
+struct DispatchCase {
+    std::string body;
+    Lines calls;  // after onLine and onSentence
+};
+
+// Only the address prefix is compared, in a fixed order; the first match wins.
+TEST(DispatchTest, MatchesTheAddressPrefixOnly)
+{
+    const std::vector<DispatchCase> cases = {
+        {"GPGGA,,,,,,1", {"onFix", "onGga"}},
+        {"GPGGAX,,,,,,0", {"onNoFix", "onGga"}},
+        {"GPGLL", {"onGll"}},
+        {"GPGSA", {"onGsa"}},
+        {"GPGSV,1,1,00", {"onGsv"}},
+        {"GPRMC,000001,V", {"onNoFix", "onRmc"}},
+        {"GPVTG", {"onVtg"}},
+        {"GPMSS", {"onMss"}},
+        {"GPZDA", {"onZda"}},
+        {"PSRF150,1", {"onOkToSend"}},
+        {"PSRF1501", {"onOkToSend"}},
+        {"ZRQ,7", {"onProprietary"}},
+        {"ZRQ7", {}},
+        {"PSRF15", {}},
+        {"GPGG,1", {}},
+        {"gpgga,1", {}},
+        {"GLGSV,1,1,00", {}},
+        {"GPTXT,01,01,02,hello", {}},
+    };
+    for (const DispatchCase& c : cases) {
+        NmeaDecoder decoder;
+        HookRecorder recorder(decoder);
+        feedText(decoder, framed(c.body));
+        decoder.poll();
+        Lines expected{"onLine", "onSentence"};
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(recorder.calls, expected) << c.body;
+    }
+}
+
+// A decoder without any hook decodes all the same.
+TEST(DispatchTest, NullHooksAreSkipped)
+{
+    NmeaDecoder decoder;
+    feedText(decoder, framed("GPGGA,123519,4807.038,N,01131.000,E,1,08") +
+                          framed("GPRMC,123520,V") + framed("ZRQ,3,x") + "$A\xB0");
+    EXPECT_TRUE(decoder.poll());
+    EXPECT_EQ(decoder.GgaData.latitude, 4807.038);
+    EXPECT_EQ(decoder.RmcData.status, 'V');
+    EXPECT_STREQ(decoder.proprietaryText, framed("ZRQ,3,x").c_str());
+    EXPECT_EQ(decoder.lineError, 1);
+}
+
+} // namespace
