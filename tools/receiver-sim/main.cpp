@@ -1,0 +1,308 @@
+// receiver-sim: a GPS receiver on a virtual serial line (see --help).
+//
+// One thread, one loop: read what the program sent, obey it, once a second queue the
+// receiver's output, and let the pacer hand bytes to the pty at the line rate. The
+// program's rate (tcgetattr on the pty) is compared with the receiver's on every turn;
+// while they differ both directions go through the UART resampler and turn to garbage.
+#include "command_reader.h"
+#include "line_noise.h"
+#include "line_pacer.h"
+#include "ptylink.h"
+#include "receiver_engine.h"
+#include "sim_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t gStop = 0;
+volatile sig_atomic_t gToggleSignal = 0;
+
+void onStop(int) { gStop = 1; }
+void onToggle(int) { gToggleSignal = 1; }
+
+int64_t monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+const char* protocolName(LineProtocol p) { return p == LineProtocol::Nmea ? "NMEA" : "SiRF"; }
+
+class Simulator {
+public:
+    Simulator(const SimOptions& options, PtyLink& link, std::vector<uint8_t> replay)
+        : options_(options), link_(link), engine_(options.receiver), replay_(std::move(replay))
+    {
+    }
+
+    int run(double startFraction);
+
+private:
+    void receive(double now);
+    void queue(const uint8_t* bytes, size_t length, int64_t nowNs);
+    void queueSecond(double now, int64_t nowNs);
+    void send(int64_t nowNs);
+    void dropUnreadBacklog();
+    void printStatus(double now);
+
+    const SimOptions& options_;
+    PtyLink& link_;
+    ReceiverEngine engine_;
+    CommandReader reader_;
+    LinePacer pacer_;
+    std::vector<uint8_t> replay_;
+    size_t replayPos_ = 0;
+    int logFd_ = -1;
+    uint32_t programBaud_ = 0;
+    uint32_t lastLineBaud_ = 0;
+    uint8_t scratch_[16384];
+    uint8_t noisy_[LinePacer::kCapacity];
+};
+
+bool ratesMatch(uint32_t program, uint32_t receiver) { return program == receiver; }
+
+void Simulator::queue(const uint8_t* bytes, size_t length, int64_t nowNs)
+{
+    if (length == 0)
+        return;
+    if (ratesMatch(programBaud_, engine_.baud())) {
+        pacer_.push(bytes, length, nowNs);
+        return;
+    }
+    size_t n = resampleBurst(bytes, length, engine_.baud(), programBaud_, noisy_, sizeof noisy_);
+    pacer_.push(noisy_, n, nowNs);
+}
+
+void Simulator::receive(double now)
+{
+    uint8_t buf[4096];
+    for (;;) {
+        ssize_t n = read(link_.master, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        if (logFd_ >= 0) {
+            ssize_t off = 0;
+            while (off < n) {
+                ssize_t w = write(logFd_, buf + off, static_cast<size_t>(n - off));
+                if (w <= 0)
+                    break;
+                off += w;
+            }
+        }
+        const uint8_t* heard = buf;
+        size_t heardLength = static_cast<size_t>(n);
+        uint8_t garbled[4096];
+        if (!ratesMatch(programBaud_, engine_.baud())) {
+            heardLength = resampleBurst(buf, heardLength, programBaud_, engine_.baud(), garbled, sizeof garbled);
+            heard = garbled;
+        }
+        ReceiverCommand commands[32];
+        size_t count = reader_.feed(heard, heardLength, commands, 32);
+        int64_t nowNs = monotonicNs();
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t answer[512];
+            size_t length = engine_.handle(commands[i], now, answer, sizeof answer);
+            if (replay_.empty())
+                queue(answer, length, nowNs);
+        }
+    }
+}
+
+void Simulator::queueSecond(double now, int64_t nowNs)
+{
+    if (replay_.empty()) {
+        size_t n = engine_.secondOutput(now, scratch_, sizeof scratch_);
+        queue(scratch_, n, nowNs);
+        return;
+    }
+    engine_.snapshot(now);
+    // One second's worth of the capture at the line rate.
+    size_t want = engine_.baud() / 10;
+    size_t n = 0;
+    while (n < want && n < sizeof scratch_) {
+        if (replayPos_ >= replay_.size()) {
+            if (!options_.loop)
+                break;
+            replayPos_ = 0;
+        }
+        scratch_[n++] = replay_[replayPos_++];
+    }
+    queue(scratch_, n, nowNs);
+}
+
+// Bytes written to a line nobody reads are gone on a real wire; a pty would keep them and
+// hand a program that opens the port seconds of stale data. Keep at most a second's worth.
+void Simulator::dropUnreadBacklog()
+{
+    int unread = 0;
+    if (ioctl(link_.slave, FIONREAD, &unread) == 0 && unread > static_cast<int>(engine_.baud() / 10) + 64)
+        tcflush(link_.slave, TCIFLUSH);
+}
+
+void Simulator::send(int64_t nowNs)
+{
+    uint32_t pace = programBaud_ ? programBaud_ : engine_.baud();
+    uint8_t out[4096];
+    size_t n = pacer_.take(nowNs, pace, out, sizeof out);
+    if (n == 0)
+        return;
+    ssize_t w = write(link_.master, out, n);
+    (void)w;  // a full line loses bytes, as a UART with nobody reading does
+}
+
+void Simulator::printStatus(double now)
+{
+    bool match = ratesMatch(programBaud_, engine_.baud());
+    std::printf("t=%.0f protocol=%s rate=%lu program=%lu %s fix=%s satellites=%d/%d commands=%lu last=%s ignored=%lu "
+                "bad-checksum=%lu%s\n",
+                now, protocolName(engine_.protocol()), static_cast<unsigned long>(engine_.baud()),
+                static_cast<unsigned long>(programBaud_), match ? "data" : "noise", engine_.fixValid() ? "yes" : "no",
+                engine_.satellitesUsed(), engine_.satellitesInView(), engine_.commandsSeen(), engine_.lastCommand(),
+                engine_.commandsIgnored(), reader_.badChecksums(), engine_.signalBlocked() ? " signal=blocked" : "");
+    std::fflush(stdout);
+}
+
+int Simulator::run(double startFraction)
+{
+    if (!options_.logFile.empty()) {
+        logFd_ = open(options_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (logFd_ < 0) {
+            std::fprintf(stderr, "receiver-sim: %s: %s\n", options_.logFile.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    const int64_t startNs = monotonicNs();
+    auto simTime = [&](int64_t ns) { return (ns - startNs) / 1e9 + startFraction; };
+    double nextTick = std::ceil(startFraction);
+    while (!gStop) {
+        int64_t nowNs = monotonicNs();
+        double now = simTime(nowNs);
+        if (options_.duration > 0 && now - startFraction >= options_.duration)
+            break;
+        if (gToggleSignal) {
+            gToggleSignal = 0;
+            engine_.toggleSignalBlocked(now);
+        }
+        uint32_t program = static_cast<uint32_t>(ptyLineBaud(link_));
+        if (program != programBaud_ || engine_.baud() != lastLineBaud_) {
+            // The waveform on the wire changed: what was queued is no longer what arrives.
+            pacer_.clear();
+            programBaud_ = program;
+            lastLineBaud_ = engine_.baud();
+        }
+        receive(now);
+        if (engine_.lineChangePending() && pacer_.pending() == 0) {
+            engine_.applyLineChange();
+            lastLineBaud_ = engine_.baud();
+        }
+        if (now >= nextTick) {
+            dropUnreadBacklog();
+            queueSecond(std::floor(now), nowNs);
+            if (options_.status)
+                printStatus(std::floor(now));
+            nextTick = std::floor(now) + 1;
+        }
+        send(nowNs);
+        // Wake for the next byte time (at most a few ms away) or for input.
+        pollfd p{link_.master, POLLIN, 0};
+        int timeoutMs = pacer_.pending() ? 2 : 10;
+        poll(&p, 1, timeoutMs);
+    }
+    if (logFd_ >= 0)
+        close(logFd_);
+    return 0;
+}
+
+bool loadReplay(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "receiver-sim: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::vector<uint8_t> replay;
+    if (!options.replayFile.empty() && (!loadReplay(options.replayFile, replay) || replay.empty())) {
+        std::fprintf(stderr, "receiver-sim: %s: cannot read or empty\n", options.replayFile.c_str());
+        return 1;
+    }
+
+    // Run on this machine's UTC, with whole receiver seconds on whole UTC seconds.
+    double startFraction = 0;
+    if (!options.startTimeGiven) {
+        timespec real{};
+        clock_gettime(CLOCK_REALTIME, &real);
+        options.receiver.startUnixSeconds = real.tv_sec;
+        startFraction = real.tv_nsec / 1e9;
+    }
+
+    struct sigaction stop {};
+    stop.sa_handler = onStop;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
+    struct sigaction toggle {};
+    toggle.sa_handler = onToggle;
+    sigaction(SIGUSR1, &toggle, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    PtyLink link;
+    bool ok;
+    if (options.noLink)
+        ok = openLinkedPty("", 0, link, error);
+    else if (options.comNumber)
+        ok = linkPtyAs(currentWinePrefix(), options.comNumber, link, error);
+    else
+        ok = openLinkedPty(currentWinePrefix(), 20, link, error);
+    if (!ok) {
+        std::fprintf(stderr, "receiver-sim: %s\n", error.c_str());
+        closeLinkedPty(link);
+        return 1;
+    }
+    fcntl(link.master, F_SETFL, fcntl(link.master, F_GETFL) | O_NONBLOCK);
+    if (options.noLink)
+        std::printf("%s\n", link.slavePath.c_str());
+    else
+        std::printf("COM%d %s\n", link.comNumber, link.slavePath.c_str());
+    std::fflush(stdout);
+
+    int rc;
+    {
+        Simulator simulator(options, link, std::move(replay));
+        rc = simulator.run(startFraction);
+    }
+    closeLinkedPty(link);
+    return rc;
+}

@@ -1,0 +1,98 @@
+// The receiver itself: its line settings, message rates, restarts and times to fix, the
+// once-a-second output in the protocol of the moment, and the answers to commands.
+// Time is given by the caller in seconds since the receiver was switched on.
+#pragma once
+
+#include "command_reader.h"
+#include "drive_script.h"
+#include "receiver_snapshot.h"
+#include "sky_model.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct ReceiverSettings {
+    LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
+    uint32_t baud = 4800;                        // factory line rate
+    int satellitesInView = 11;
+    double timeToFix[4] = {2, 12, 30, 40};       // hot, warm, cold, factory; seconds
+    long long startUnixSeconds = 1230000000;     // UTC at time 0
+    double latitude = 48.1173;
+    double longitude = 11.5167;
+    double altitude = 545.4;
+    double courseDeg = 45;
+    double dropFixAt = -1;                       // scripted loss of signal; <0 = none
+    double dropFixFor = 10;
+};
+
+enum NmeaOutput : int { OutGga = 0, OutGll = 1, OutGsa = 2, OutGsv = 3, OutRmc = 4, OutVtg = 5, OutZda = 8 };
+
+class ReceiverEngine {
+public:
+    explicit ReceiverEngine(const ReceiverSettings& settings);
+
+    // The output of the second that starts at `now`: NMEA sentences or SiRF frames, cut to
+    // what the line can carry in one second at its rate. Returns the byte count.
+    size_t secondOutput(double now, uint8_t* out, size_t capacity);
+
+    // Obeys one command; answers (acknowledgements, polled messages) go to out.
+    size_t handle(const ReceiverCommand& command, double now, uint8_t* out, size_t capacity);
+
+    // Protocol or rate change asked for by a command; the caller applies it once the
+    // answer written before it has left the line.
+    bool lineChangePending() const { return pendingChange_; }
+    void applyLineChange();
+
+    // Signal blocked by the user (a tunnel): the fix is lost until it is unblocked and the
+    // receiver has reacquired.
+    void toggleSignalBlocked(double now);
+    bool signalBlocked() const { return userBlocked_; }
+
+    ReceiverSnapshot snapshot(double now);
+
+    LineProtocol protocol() const { return protocol_; }
+    uint32_t baud() const { return baud_; }
+    bool fixValid() const { return lastFix_; }
+    int satellitesUsed() const { return lastUsed_; }
+    int satellitesInView() const { return lastInView_; }
+    unsigned long commandsSeen() const { return commandsSeen_; }
+    unsigned long commandsIgnored() const { return commandsIgnored_; }
+    const char* lastCommand() const { return lastCommand_; }
+    int rate(int output) const { return output >= 0 && output < kNmeaOutputSlots ? rates_[output] : 0; }
+
+    static const char* kVersion;
+
+private:
+    void restart(RestartKind kind, uint8_t flags, double now);
+    void resetToFactory();
+    void updateSignal(double now);
+    size_t nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out, size_t capacity);
+    size_t sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_t capacity);
+
+    ReceiverSettings settings_;
+    DriveScript drive_;
+    SkyModel sky_;
+
+    LineProtocol protocol_;
+    uint32_t baud_;
+    uint8_t rates_[kNmeaOutputSlots] = {};
+    unsigned queryMask_ = 0;
+    bool pendingChange_ = false;
+    LineProtocol pendingProtocol_ = LineProtocol::Nmea;
+    uint32_t pendingBaud_ = 0;
+
+    RestartKind acquisitionKind_ = RestartKind::Hot;
+    double acquisitionStart_ = 0;
+    bool userBlocked_ = false;
+    bool wasBlocked_ = false;
+    bool announce_ = true;          // boot texts / ready message due
+    bool developmentData_ = false;  // SiRF 255 status text every second
+    int skippedLast_[kNmeaOutputSlots] = {};
+
+    bool lastFix_ = false;
+    int lastUsed_ = 0;
+    int lastInView_ = 0;
+    unsigned long commandsSeen_ = 0;
+    unsigned long commandsIgnored_ = 0;
+    char lastCommand_[12] = "-";
+};
