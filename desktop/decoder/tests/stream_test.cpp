@@ -1,0 +1,124 @@
+// A recorded receiver stream gives the same hooks and records however the serial reader
+// happens to cut it into chunks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hook_recorder.h"
+#include "nmea_decoder.h"
+#include "receiver_capture.h"
+#include "record_printing.h"
+
+namespace {
+
+// The port was opened in the middle of a sentence.
+const std::string kStream = std::string("9,M,,*4F\r\n") + kReceiverCapture;
+
+struct Outcome {
+    std::vector<std::string> calls;
+    std::vector<std::string> sentences;
+    std::vector<GgaData> ggas;
+    std::vector<GllData> glls;
+    std::vector<GsaData> gsas;
+    std::vector<GsvData> gsvs;
+    std::vector<RmcData> rmcs;
+    std::vector<VtgData> vtgs;
+    std::vector<ZdaData> zdas;
+};
+
+Outcome outcomeOf(const HookRecorder& r)
+{
+    return {r.calls, r.sentences, r.ggas, r.glls, r.gsas, r.gsvs, r.rmcs, r.vtgs, r.zdas};
+}
+
+void expectSame(const Outcome& actual, const Outcome& expected, const std::string& label)
+{
+    EXPECT_EQ(actual.calls, expected.calls) << label;
+    EXPECT_EQ(actual.sentences, expected.sentences) << label;
+    EXPECT_EQ(actual.ggas, expected.ggas) << label;
+    EXPECT_EQ(actual.glls, expected.glls) << label;
+    EXPECT_EQ(actual.gsas, expected.gsas) << label;
+    EXPECT_EQ(actual.gsvs, expected.gsvs) << label;
+    EXPECT_EQ(actual.rmcs, expected.rmcs) << label;
+    EXPECT_EQ(actual.vtgs, expected.vtgs) << label;
+    EXPECT_EQ(actual.zdas, expected.zdas) << label;
+}
+
+// Reference delivery: one sentence per feed, one poll each.
+Outcome decodedLineByLine()
+{
+    NmeaDecoder decoder;
+    HookRecorder recorder(decoder);
+    size_t start = 0;
+    while (start < kStream.size()) {
+        const size_t end = kStream.find('\n', start) + 1;
+        EXPECT_TRUE(feedText(decoder, kStream.substr(start, end - start)));
+        decoder.poll();
+        start = end;
+    }
+    return outcomeOf(recorder);
+}
+
+TEST(StreamTest, LineByLineDeliveryGivesTheExpectedHookSequence)
+{
+    const Outcome reference = decodedLineByLine();
+    std::vector<std::string> second = {
+        "onLine", "onSentence", "onFix", "onGga",
+        "onLine", "onSentence", "onGll",
+        "onLine", "onSentence", "onGsa",
+        "onLine", "onSentence",
+        "onLine", "onSentence",
+        "onLine", "onSentence", "onGsv",
+        "onLine", "onSentence", "onRmc",  // same second as the GGA: no fix hook of its own
+        "onLine", "onSentence", "onVtg",
+        "onLine", "onSentence", "onZda",
+    };
+    std::vector<std::string> expected;
+    for (int s = 0; s < kCaptureSeconds; ++s)
+        expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(reference.calls, expected);
+    ASSERT_EQ(reference.gsvs.size(), size_t(kCaptureSeconds));
+    EXPECT_EQ(reference.gsvs.back().satellitesInView, 11);
+    EXPECT_EQ(reference.gsvs.back().slots[10].prn, 31);
+    EXPECT_EQ(reference.gsvs.back().slots[11].prn, 0);
+    EXPECT_EQ(reference.ggas.back().latitude, 5223.4422);
+    EXPECT_EQ(reference.zdas.back().date.year, 2026);
+}
+
+TEST(StreamTest, RandomChunksGiveTheSameHooksAndRecords)
+{
+    const Outcome reference = decodedLineByLine();
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        // Small chunks most of the time, now and then whole bursts as after a slow poll.
+        std::uniform_int_distribution<size_t> small(1, 40), large(1, 2047);
+        std::bernoulli_distribution pollNow(0.5);
+        NmeaDecoder decoder;
+        decoder.acceptBadChecksum = false;  // every sentence of the capture has a good sum
+        HookRecorder recorder(decoder);
+        size_t at = 0, unpolled = 0;
+        while (at < kStream.size()) {
+            size_t size = (seed % 3 == 0) ? large(random) : small(random);
+            size = std::min(size, kStream.size() - at);
+            if (unpolled + size > 2047) {
+                decoder.poll();
+                unpolled = 0;
+            }
+            ASSERT_TRUE(feedText(decoder, kStream.substr(at, size))) << "seed " << seed;
+            at += size;
+            unpolled += size;
+            if (pollNow(random)) {
+                decoder.poll();
+                unpolled = 0;
+            }
+        }
+        decoder.poll();
+        expectSame(outcomeOf(recorder), reference, "seed " + std::to_string(seed));
+        EXPECT_FALSE(decoder.inSentence) << "seed " << seed;
+    }
+}
+
+} // namespace
