@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +121,39 @@ TEST(StreamTest, RandomChunksGiveTheSameHooksAndRecords)
         expectSame(outcomeOf(recorder), reference, "seed " + std::to_string(seed));
         EXPECT_FALSE(decoder.inSentence) << "seed " << seed;
     }
+}
+
+// Garbled input of every kind (addresses the dispatcher knows followed by random fields,
+// long fields, stray "$", "*" and top-bit bytes) must never take the decoder outside its
+// buffers; run under AddressSanitizer this is the bounds check of all parsers.
+TEST(StreamTest, GarbledInputStaysWithinBounds)
+{
+    const char* addresses[] = {"$GPGGA,", "$GPGLL,", "$GPGSA,", "$GPGSV,", "$GPRMC,", "$GPVTG,",
+                               "$GPMSS,", "$GPZDA,", "$PSRF150,", "$ZRQ,", "$", ""};
+    const char alphabet[] = "0123456789,,,,,.-+*$ABEMNSVWe \r\n\x80\xff";
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<size_t> pickAddress(0, std::size(addresses) - 1);
+    std::uniform_int_distribution<size_t> pickChar(0, sizeof alphabet - 2);
+    std::uniform_int_distribution<int> length(0, 260);
+    NmeaDecoder decoder;
+    decoder.acceptBadChecksum = true;
+    HookRecorder recorder(decoder);
+    for (int sentence = 0; sentence < 20000; ++sentence) {
+        std::string text = addresses[pickAddress(random)];
+        const int n = length(random);
+        for (int k = 0; k < n; ++k)
+            text += alphabet[pickChar(random)];
+        text += "\r\n";
+        for (size_t at = 0; at < text.size(); at += 1000) {
+            feedText(decoder, text.substr(at, 1000));
+            decoder.poll();
+        }
+        ASSERT_GE(decoder.lineLength, 0);
+        ASSERT_LT(decoder.lineLength, kNmeaLineSize);
+        ASSERT_LT(std::strlen(decoder.proprietaryText), size_t(kNmeaLineSize));
+    }
+    EXPECT_GT(recorder.gsvs.size() + recorder.ggas.size(), 0u);
+    EXPECT_GT(recorder.lineErrors.size(), 0u);
 }
 
 } // namespace
