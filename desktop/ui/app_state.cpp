@@ -1,0 +1,34 @@
+#include "app_state.h"
+
+#include <cstring>
+
+const DeviceType DeviceTable[kDeviceTypeCount] = {
+    {L"Kalvent 7310 series", kDeviceIdSirf},
+    {L"Kalvent 8425D series", kDeviceIdMediaTek},
+};
+
+DashboardState dashboard;
+NmeaDecoder decoder;
+SerialPort serialPort;
+PortSettings portSettings;
+DWORD deviceId = kDeviceIdSirf;
+
+HINSTANCE appInstance = nullptr;
+HWND mainWindow = nullptr;
+HWND trackingView = nullptr;
+HWND signalView = nullptr;
+
+std::atomic<bool> receiverDataPending{false};
+
+void resetProgramState()
+{
+    // memset so the satellite slots' padding is zero too: they are compared byte for byte.
+    std::memset(&dashboard, 0, sizeof dashboard);
+    std::memset(&portSettings, 0, sizeof portSettings);
+    lstrcpynW(portSettings.portName, L"COM1", kPortNameLength);
+    portSettings.baudRate = 9600;
+    portSettings.byteSize = 8;
+    portSettings.parity = NOPARITY;
+    portSettings.stopBits = ONESTOPBIT;
+    deviceId = kDeviceIdSirf;
+}

@@ -1,0 +1,66 @@
+// The desktop program's shared state: the program-wide decoder and serial link, the
+// settings handed to the link, the device types, and DashboardState, which the decoder
+// hooks and commands write and the painting reads.
+//
+// Threads: everything here belongs to the UI thread, except that the serial reader thread
+// calls the decoder's feed() (the receive ring) and sets receiverDataPending.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "nmea_decoder.h"
+#include "serial_port.h"
+
+constexpr DWORD kDeviceIdSirf = 29456;     // "$PSRF101" restarts
+constexpr DWORD kDeviceIdMediaTek = 541277; // "$PMTK" restarts
+
+constexpr int kDeviceNameLength = 128;
+struct DeviceType {
+    wchar_t displayName[kDeviceNameLength];
+    DWORD deviceId;
+};
+
+constexpr int kDeviceTypeCount = 2;
+extern const DeviceType DeviceTable[kDeviceTypeCount];
+
+struct DashboardState {
+    BOOL timeValid;            // a GGA time was taken; enables the set-clock command
+    SYSTEMTIME displayTime;    // local time; today's date at 00:00:00 until the first GGA
+    double latitude;           // ddmm.mmmm as sent
+    double longitude;          // dddmm.mmmm as sent
+    BOOL fixValid;             // the last GGA had a fix
+    DWORD speedKmh;
+    DWORD courseDeg;
+    GsvData satellites;        // the last complete GSV cycle
+    uint8_t drawnSatellitesInView;             // what the satellite views last repainted for
+    GsvSlot drawnSlots[kGsvSlotCount];
+    BOOL dataActive;           // bytes arrived within the last second (Data LED)
+    BOOL protocolSynced;       // a complete line was taken since the last connect
+    BOOL logPaused;
+    HWND hoveredButton;
+    BOOL connectLatch;
+};
+
+extern DashboardState dashboard;
+
+extern NmeaDecoder decoder;
+extern SerialPort serialPort;
+extern PortSettings portSettings;
+extern DWORD deviceId;          // "DeviceID" of the settings file
+
+extern HINSTANCE appInstance;   // for every resource load
+extern HWND mainWindow;
+extern HWND trackingView;
+extern HWND signalView;
+
+// Set by the reader thread when it has told the main window about new bytes and the UI
+// thread has not yet taken the notice; keeps the message queue to one notice at a time.
+extern std::atomic<bool> receiverDataPending;
+
+inline bool portIsOpen() { return serialPort.isOpen != FALSE; }
+
+// The settings and the dashboard as they are before the settings file is read.
+void resetProgramState();

@@ -1,0 +1,26 @@
+// The decoder hooks and the serial data callback: they copy what is shown into
+// DashboardState and invalidate the areas that changed.
+#pragma once
+
+#include <windows.h>
+
+#include "nmea_decoder.h"
+#include "serial_port.h"
+
+// Posted by onData to the main window; the UI thread then lights the Data LED and
+// restarts its timer (timers and painting belong to the window's own thread).
+constexpr UINT WM_RECEIVER_DATA = WM_APP + 1;
+
+// Reader thread: tells the main window bytes arrived, then feeds the decoder's ring.
+void onData(SerialPort* port, const uint8_t* bytes, DWORD count);
+// UI thread, on WM_RECEIVER_DATA.
+void onReceiverDataNotice();
+
+void onGga(const GgaData* gga);
+void onGsv(const GsvData* gsv);
+void onRmc(const RmcData* rmc);
+void onVtg(const VtgData* vtg);
+
+// Registers the data callback and the hooks above (and logSentence) and makes the decoder
+// accept lines whatever their checksum.
+void registerHooks();

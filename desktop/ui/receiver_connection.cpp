@@ -1,0 +1,58 @@
+#include "receiver_connection.h"
+
+#include "app_state.h"
+#include "dashboard_layout.h"
+#include "dashboard_paint.h"
+#include "main_window.h"
+#include "setup_dialog.h"
+
+SetupDialogRunner setupDialogRunner = runSetupDialog;
+
+namespace {
+
+constexpr INT_PTR kSetupOk = 0;
+
+} // namespace
+
+bool connectReceiver()
+{
+    if (!portIsOpen()) {
+        if (!serialPort.open(portSettings)) {
+            // The dialog counts as OK when it is already showing, so the second attempt
+            // is then made at once.
+            if (setupDialogRunner(mainWindow) == kSetupOk)
+                serialPort.open(portSettings);
+        }
+    }
+    SetTimer(mainWindow, TIMER_POLL, kPollPeriodMs, nullptr);
+    invalidateArea(kPortNameRect);
+    invalidateArea(kBaudRateRect);
+    invalidateArea(kDataLedRect);
+    invalidateArea(kComLedRect);
+    // The fix indicator turns from dark to red or green with the port.
+    invalidateArea(kFixIndicatorRect);
+    if (portIsOpen())
+        SetTimer(mainWindow, TIMER_SYNC_WATCH, kSyncWatchMs, nullptr);
+    return portIsOpen();
+}
+
+bool disconnectReceiver()
+{
+    if (portIsOpen())
+        serialPort.close();
+    dashboard.protocolSynced = FALSE;
+    dashboard.fixValid = FALSE;
+    invalidateArea(kDataLedRect);
+    invalidateArea(kComLedRect);
+    invalidateArea(kFixIndicatorRect);
+    KillTimer(mainWindow, TIMER_POLL);
+    return portIsOpen();
+}
+
+bool reconnectWithSetup()
+{
+    disconnectReceiver();
+    if (setupDialogRunner(mainWindow) != kSetupOk)
+        return false;
+    return connectReceiver();
+}

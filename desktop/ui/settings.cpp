@@ -1,0 +1,33 @@
+#include "settings.h"
+
+#include <cstdio>
+
+#include "app_state.h"
+
+// Relative on purpose: each working directory has its own settings.
+const wchar_t kSettingsPath[] = L".\\Pelorin.INI";
+const wchar_t kSettingsSection[] = L"Pelorin";
+
+void loadSettings()
+{
+    // A buffer of kPortNameLength keeps at most 9 characters of a longer value.
+    GetPrivateProfileStringW(kSettingsSection, L"Port", L"COM1", portSettings.portName, kPortNameLength,
+                             kSettingsPath);
+    portSettings.baudRate = GetPrivateProfileIntW(kSettingsSection, L"BaudRate", 9600, kSettingsPath);
+    // A hand-edited 0 (or text the platform reads as 0) can open no port and would pace
+    // commands by a division by zero: take the default rate instead.
+    if (portSettings.baudRate == 0)
+        portSettings.baudRate = 9600;
+    deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf), kSettingsPath);
+}
+
+void saveSettings()
+{
+    wchar_t number[16];
+    WritePrivateProfileStringW(kSettingsSection, L"Port", portSettings.portName, kSettingsPath);
+    WritePrivateProfileStringW(kSettingsSection, L"Protocol", L"NMEA", kSettingsPath);
+    swprintf(number, 16, L"%d", static_cast<int>(portSettings.baudRate));
+    WritePrivateProfileStringW(kSettingsSection, L"BaudRate", number, kSettingsPath);
+    swprintf(number, 16, L"%d", static_cast<int>(deviceId));
+    WritePrivateProfileStringW(kSettingsSection, L"DeviceID", number, kSettingsPath);
+}

@@ -1,0 +1,78 @@
+#include "skinned_buttons.h"
+
+#include "app_state.h"
+#include "resource_ids.h"
+
+const MainButton kMainButtons[kMainButtonCount] = {
+    {IDC_CONNECT, 446, 8, 86, 24, IDB_CONNECT_BUTTON},
+    {IDC_EXIT, 540, 8, 86, 24, IDB_EXIT_BUTTON},
+    {IDC_HELP, 634, 8, 86, 24, IDB_HELP_BUTTON},
+    {IDC_MINIMIZE, 745, 8, 22, 24, IDB_MINIMIZE_BUTTON},
+    {IDC_CLOSE, 768, 8, 22, 24, IDB_CLOSE_BUTTON},
+    {IDC_SETCLOCK, 749, 463, 20, 19, IDB_SETCLOCK_BUTTON},
+    {IDC_HWRESET, 637, 512, 28, 28, IDB_HWRESET_BUTTON},
+};
+
+void createMainButtons(HWND parent)
+{
+    for (const MainButton& b : kMainButtons) {
+        CreateWindowExW(0, L"button", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, b.x, b.y, b.width, b.height,
+                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), appInstance, nullptr);
+    }
+}
+
+int mainButtonFrame(bool disabled, bool pressed, bool hovered)
+{
+    if (disabled)
+        return 0;
+    if (pressed)
+        return 2;
+    return hovered ? 1 : 0;
+}
+
+void drawButtonFrame(const DRAWITEMSTRUCT& item, int bitmapId, int frame)
+{
+    const int w = item.rcItem.right - item.rcItem.left;
+    const int h = item.rcItem.bottom - item.rcItem.top;
+    HDC source = CreateCompatibleDC(item.hDC);
+    HBITMAP bitmap = LoadBitmapW(appInstance, MAKEINTRESOURCEW(bitmapId));
+    if (source && bitmap) {
+        HGDIOBJ old = SelectObject(source, bitmap);
+        BitBlt(item.hDC, 0, 0, w, h, source, 0, frame * h, SRCCOPY);
+        SelectObject(source, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (source)
+        DeleteDC(source);
+}
+
+void drawMainButton(const DRAWITEMSTRUCT& item)
+{
+    int bitmapId = 0;
+    for (const MainButton& b : kMainButtons) {
+        if (static_cast<UINT>(b.id) == item.CtlID)
+            bitmapId = b.bitmapId;
+    }
+    if (bitmapId == 0)
+        return;
+
+    UINT state = item.itemState;
+    if (item.CtlID == IDC_CONNECT) {
+        // The latch carries the pressed look over the repaint after the mouse release,
+        // until the command's own repaint shows the port's state.
+        if (dashboard.connectLatch) {
+            state |= ODS_SELECTED;
+            dashboard.connectLatch = FALSE;
+        } else if (portIsOpen()) {
+            state |= ODS_SELECTED;
+        } else if (state & ODS_SELECTED) {
+            dashboard.connectLatch = TRUE;
+        }
+    } else if (item.CtlID == IDC_SETCLOCK && !dashboard.timeValid) {
+        state |= ODS_DISABLED;
+    }
+    const int frame = mainButtonFrame((state & ODS_DISABLED) != 0, (state & ODS_SELECTED) != 0,
+                                      dashboard.hoveredButton == item.hwndItem);
+    drawButtonFrame(item, bitmapId, frame);
+}

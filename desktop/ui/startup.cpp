@@ -1,0 +1,68 @@
+#include "startup.h"
+
+#include <commctrl.h>
+
+#include "app_state.h"
+#include "dashboard_hooks.h"
+#include "drawing_objects.h"
+#include "main_window.h"
+#include "settings.h"
+
+const wchar_t kInstanceMutexName[] = L"Tarsel Pelorin";
+
+namespace {
+
+constexpr int kExitNoWindow = 1;
+
+void startDisplayTime()
+{
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    today.wHour = 0;
+    today.wMinute = 0;
+    today.wSecond = 0;
+    today.wMilliseconds = 0;
+    dashboard.displayTime = today;
+}
+
+} // namespace
+
+void initializeProgram(HINSTANCE instance)
+{
+    appInstance = instance;
+    InitCommonControls();
+    createDrawingObjects();
+    resetProgramState();
+    registerHooks();
+    loadSettings();
+    startDisplayTime();
+}
+
+int runPelorin(HINSTANCE instance)
+{
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+    if (!mutex)
+        return 0;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    initializeProgram(instance);
+    if (!createMainWindow(instance)) {
+        // A process without a window could only be ended from the task manager.
+        CloseHandle(mutex);
+        return kExitNoWindow;
+    }
+
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+        if (got == -1)
+            break;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    CloseHandle(mutex);
+    return got == -1 ? kExitNoWindow : static_cast<int>(message.wParam);
+}
