@@ -1,0 +1,68 @@
+#include "sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<std::string> args, SimOptions& o, std::string& error)
+{
+    std::vector<char*> argv{const_cast<char*>("receiver-sim")};
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return parseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+} // namespace
+
+// Every option reaches its setting.
+TEST(SimOptions, OptionsReachTheirSettings)
+{
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--com", "9", "--protocol", "sirf", "--baud", "57600", "--satellites", "14", "--ttff",
+                       "1,2.5,3,4", "--position", "-33.9,151.2", "--utc-start", "2009-04-23T12:35:19",
+                       "--drop-fix-at", "30", "--drop-fix-for", "5", "--replay", "cap.bin", "--loop", "--log",
+                       "in.log", "--status", "--duration", "60"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.comNumber, 9);
+    EXPECT_EQ(o.receiver.protocol, LineProtocol::Sirf);
+    EXPECT_EQ(o.receiver.baud, 57600u);
+    EXPECT_EQ(o.receiver.satellitesInView, 14);
+    EXPECT_EQ(o.receiver.timeToFix[1], 2.5);
+    EXPECT_EQ(o.receiver.timeToFix[3], 4);
+    EXPECT_EQ(o.receiver.latitude, -33.9);
+    EXPECT_EQ(o.receiver.longitude, 151.2);
+    EXPECT_EQ(o.receiver.startUnixSeconds, 1240490119);
+    EXPECT_TRUE(o.startTimeGiven);
+    EXPECT_EQ(o.receiver.dropFixAt, 30);
+    EXPECT_EQ(o.receiver.dropFixFor, 5);
+    EXPECT_EQ(o.replayFile, "cap.bin");
+    EXPECT_TRUE(o.loop);
+    EXPECT_EQ(o.logFile, "in.log");
+    EXPECT_TRUE(o.status);
+    EXPECT_EQ(o.duration, 60);
+}
+
+// Bad command lines are refused with a message, and the usage text names every option.
+TEST(SimOptions, BadCommandLinesRefused)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--baud", "115200"}, {"--baud"}, {"--protocol", "ubx"}, {"--satellites", "17"}, {"--ttff", "1,2,3"},
+        {"--com", "0"}, {"--utc-start", "2009-13-01T00:00:00"}, {"--loop"}, {"--no-link", "--com", "3"},
+        {"--duration", "-1"}, {"--frobnicate"},
+    };
+    for (const auto& args : bad) {
+        SimOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+    for (const char* option : {"--com", "--no-link", "--protocol", "--baud", "--satellites", "--ttff", "--position",
+                               "--utc-start", "--drop-fix-at", "--drop-fix-for", "--replay", "--loop", "--log",
+                               "--status", "--duration", "--help", "SIGUSR1"})
+        EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
+}
