@@ -68,6 +68,7 @@ private:
     int logFd_ = -1;
     uint32_t programBaud_ = 0;
     uint32_t lastLineBaud_ = 0;
+    size_t lastSecondBytes_ = 0;  // what the previous second put on the line
     uint8_t scratch_[16384];
     uint8_t noisy_[LinePacer::kCapacity];
 };
@@ -80,10 +81,12 @@ void Simulator::queue(const uint8_t* bytes, size_t length, int64_t nowNs)
         return;
     if (ratesMatch(programBaud_, engine_.baud())) {
         pacer_.push(bytes, length, nowNs);
+        lastSecondBytes_ += length;
         return;
     }
     size_t n = resampleBurst(bytes, length, engine_.baud(), programBaud_, noisy_, sizeof noisy_);
     pacer_.push(noisy_, n, nowNs);
+    lastSecondBytes_ += n;
 }
 
 void Simulator::receive(double now)
@@ -115,6 +118,8 @@ void Simulator::receive(double now)
         for (size_t i = 0; i < count; ++i) {
             uint8_t answer[512];
             size_t length = engine_.handle(commands[i], now, answer, sizeof answer);
+            if (engine_.lineChangePending() && length == 0)
+                pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
             if (replay_.empty())
                 queue(answer, length, nowNs);
         }
@@ -148,7 +153,7 @@ void Simulator::queueSecond(double now, int64_t nowNs)
 void Simulator::dropUnreadBacklog()
 {
     int unread = 0;
-    if (ioctl(link_.slave, FIONREAD, &unread) == 0 && unread > static_cast<int>(engine_.baud() / 10) + 64)
+    if (ioctl(link_.slave, FIONREAD, &unread) == 0 && unread > static_cast<int>(lastSecondBytes_) + 64)
         tcflush(link_.slave, TCIFLUSH);
 }
 
@@ -210,6 +215,7 @@ int Simulator::run(double startFraction)
         }
         if (now >= nextTick) {
             dropUnreadBacklog();
+            lastSecondBytes_ = 0;
             queueSecond(std::floor(now), nowNs);
             if (options_.status)
                 printStatus(std::floor(now));

@@ -75,6 +75,8 @@ public:
         return "";
     }
 
+    int signal(int number) { return kill(pid_, number); }
+
     // Ends the simulator with SIGTERM; returns its exit status and the rest of its stdout.
     int stop(std::string& rest)
     {
@@ -266,4 +268,35 @@ TEST(ReceiverSimEndToEnd, LinksAsComPortAndCleansUp)
     unlink((dosdevices + "/com20").c_str());
     rmdir(dosdevices.c_str());
     rmdir(prefix);
+}
+
+// SIGUSR1 blocks the signal (the fix is lost) and a second one unblocks it (the fix returns
+// after the hot start's time).
+TEST(ReceiverSimEndToEnd, SigusrOneTogglesTheFix)
+{
+    SimProcess sim({"--no-link", "--baud", "38400", "--ttff", "1,1,1,1", "--duration", "30"});
+    std::string path = sim.firstLine();
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << path;
+    setRate(fd, 38400);
+    auto qualities = [&](double seconds) {
+        std::string q;
+        for (auto& l : check::validSentences(readFor(fd, seconds)))
+            if (l.rfind("$GPGGA,", 0) == 0)
+                q += check::fieldsOf(l)[6];
+        return q;
+    };
+    std::string before = qualities(2.2);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), '1') << before;
+    ASSERT_EQ(sim.signal(SIGUSR1), 0);
+    std::string blocked = qualities(2.2);
+    EXPECT_NE(blocked.find('0'), std::string::npos) << blocked;
+    EXPECT_EQ(blocked.back(), '0') << blocked;
+    ASSERT_EQ(sim.signal(SIGUSR1), 0);
+    std::string after = qualities(3.2);
+    EXPECT_EQ(after.back(), '1') << after;
+    close(fd);
+    std::string rest;
+    EXPECT_EQ(sim.stop(rest), 0);
 }
