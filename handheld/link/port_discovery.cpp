@@ -1,0 +1,6 @@
+#include "port_discovery.h"
+
+bool enumeratePorts(HWND, HWND)
+{
+  return false;
+}

@@ -1,0 +1,349 @@
+#include "serial_link.h"
+
+#include <cwchar>
+
+#include "message_boxes.h"
+#include "port_name.h"
+
+namespace {
+
+constexpr DWORD kReadLimit = 2047;  // a NUL can follow the data in the 2048-byte buffer
+constexpr DWORD kJoinLimitMs = 10000;
+
+// Written by the user-interface thread; the reader reads it.
+std::atomic<HANDLE> portHandle{INVALID_HANDLE_VALUE};
+// User-interface thread only.
+HANDLE readerThread = nullptr;
+// Set by the user-interface thread to end the reader; reset before each start.
+HANDLE readerStop = nullptr;
+// Held by the reader thread while it handles one chunk.
+CRITICAL_SECTION receiveLock;
+bool linkInitialized = false;
+LinkView* linkView = nullptr;
+
+NmeaStreamParser nmeaParser;
+SirfStreamParser sirfParser;
+
+// Detection's hold on the port: runs on the reader thread, inside receiveLock.
+class LinkPortControl : public PortControl {
+ public:
+  bool setBaudRate(int32_t baud) override { return ::setBaudRate(baud); }
+  void purgeReceiveQueue() override
+  {
+    HANDLE handle = portHandle.load();
+    if (handle != INVALID_HANDLE_VALUE)
+      PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+  }
+};
+
+LinkPortControl linkPortControl;
+ReceiveDispatcher dispatcher(nmeaParser, sirfParser, linkPortControl);
+
+void reportPortError(HWND owner, const wchar_t* format, const wchar_t* portText)
+{
+  wchar_t text[160];
+  swprintf(text, sizeof text / sizeof text[0], format, portText);
+  showMessageBox(owner, text, L"Error!", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool readerRunning()
+{
+  DWORD exitCode = 0;
+  return readerThread != nullptr && GetExitCodeThread(readerThread, &exitCode) &&
+         exitCode == STILL_ACTIVE;
+}
+
+// Waits for the reader to end while carrying out the messages it sends to our windows.
+void joinReader()
+{
+  if (readerThread == nullptr)
+    return;
+  SetEvent(readerStop);
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= kJoinLimitMs)
+      break;
+    DWORD result = MsgWaitForMultipleObjects(1, &readerThread, FALSE, kJoinLimitMs - elapsed,
+                                             QS_SENDMESSAGE);
+    if (result != WAIT_OBJECT_0 + 1)
+      break;
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  if (!readerRunning()) {
+    CloseHandle(readerThread);
+    readerThread = nullptr;
+  }
+}
+
+// Waits for a port event or the stop signal.  False when the reader should end.
+bool waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
+{
+  events = 0;
+  ResetEvent(overlapped.hEvent);
+  if (WaitCommEvent(handle, &events, &overlapped))
+    return true;
+  if (GetLastError() != ERROR_IO_PENDING)
+    return false;
+  HANDLE signals[2] = {overlapped.hEvent, readerStop};
+  DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
+  DWORD unused = 0;
+  if (result != WAIT_OBJECT_0) {
+    CancelIo(handle);
+    GetOverlappedResult(handle, &overlapped, &unused, TRUE);
+    return false;
+  }
+  return GetOverlappedResult(handle, &overlapped, &unused, FALSE) != FALSE;
+}
+
+DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool& failed)
+{
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event;
+  ResetEvent(event);
+  DWORD got = 0;
+  failed = false;
+  if (!ReadFile(handle, buffer, want, &got, &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(handle, &overlapped, &got, TRUE)) {
+      failed = true;
+      got = 0;
+    }
+  } else {
+    GetOverlappedResult(handle, &overlapped, &got, FALSE);
+  }
+  return got;
+}
+
+void handleChunk(HANDLE handle, DWORD want, uint8_t (&buffer)[kReadLimit + 1], HANDLE readEvent)
+{
+  EnterCriticalSection(&receiveLock);
+  bool failed = false;
+  DWORD got = readQueued(handle, buffer, want, readEvent, failed);
+  if (failed)
+    linkView->addRawMessageLine(L"Port Read File Error!\r\n");
+  buffer[got] = 0;
+  linkView->setActivityLamp(true);
+  if (!pauseFlag.load()) {
+    linkView->holdMessageListRedraw();
+    dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
+  }
+  linkView->setActivityLamp(false);
+  LeaveCriticalSection(&receiveLock);
+}
+
+DWORD WINAPI readerBody(LPVOID)
+{
+  // The handle stays open until this thread has ended (disconnectPort joins first).
+  const HANDLE handle = portHandle.load();
+  linkView->installHandlers(nmeaParser, sirfParser);
+  SetCommMask(handle, EV_RXCHAR);
+
+  uint8_t buffer[kReadLimit + 1];
+  OVERLAPPED waitOverlapped{};
+  waitOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  while (WaitForSingleObject(readerStop, 0) != WAIT_OBJECT_0) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    ClearCommError(handle, &errors, &status);
+    // Bytes that came in while the last chunk was handled raise no new event, so they are
+    // taken before waiting again.
+    if (status.cbInQue == 0) {
+      DWORD events = 0;
+      if (!waitForPortEvent(handle, waitOverlapped, events)) {
+        if (WaitForSingleObject(readerStop, 0) != WAIT_OBJECT_0)
+          Sleep(100);  // the port went away
+        break;
+      }
+      SetCommMask(handle, EV_RXCHAR);
+      ClearCommError(handle, &errors, &status);
+      if ((events & EV_RXCHAR) == 0 || status.cbInQue == 0)
+        continue;
+    }
+    DWORD want = status.cbInQue < kReadLimit ? status.cbInQue : kReadLimit;
+    handleChunk(handle, want, buffer, readEvent);
+  }
+
+  CloseHandle(readEvent);
+  CloseHandle(waitOverlapped.hEvent);
+  return 0;
+}
+
+}  // namespace
+
+void initializeLink(LinkView* view)
+{
+  linkView = view;
+  if (linkInitialized)
+    return;
+  InitializeCriticalSection(&receiveLock);
+  readerStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  linkInitialized = true;
+}
+
+HANDLE openPort(HWND owner, const wchar_t* portText, int32_t baud)
+{
+  wchar_t path[40];
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (portOpenPathOf(portDeviceNameOf(portText), path, sizeof path / sizeof path[0]))
+    handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OVERLAPPED, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reportPortError(owner, L"Couldn't open the %ls port!", portText);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  bool configured = GetCommState(handle, &dcb) != FALSE;
+  if (configured) {
+    dcb.BaudRate = static_cast<DWORD>(baud);
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = TRUE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fTXContinueOnXoff = TRUE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    dcb.ErrorChar = 0;
+    configured = baud > 0 && SetCommState(handle, &dcb) != FALSE;
+  }
+  if (!configured) {
+    reportPortError(owner, L"Couldn't configure the %ls port!", portText);
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  COMMTIMEOUTS timeouts{};
+  bool timed = GetCommTimeouts(handle, &timeouts) != FALSE;
+  if (timed) {
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = 3;
+    timeouts.ReadTotalTimeoutConstant = 10;
+    timeouts.WriteTotalTimeoutMultiplier = 10;
+    timeouts.WriteTotalTimeoutConstant = 100;
+    timed = SetCommTimeouts(handle, &timeouts) != FALSE;
+  }
+  if (!timed) {
+    reportPortError(owner, L"Couldn't set the %ls port timeout parameters!", portText);
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
+  return handle;
+}
+
+bool connectPort(HWND owner)
+{
+  if (portHandle.load() != INVALID_HANDLE_VALUE)
+    return true;
+  HANDLE handle = openPort(owner, portDisplayName, portBaud.load());
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  portHandle.store(handle);
+  linkView->showPortOpen(true);
+  linkView->showPortRate(portDeviceName(), portBaud.load());
+
+  if (readerRunning()) {
+    showMessageBox(owner, L"Couldn't open ReadThread!", L"Error!", MB_OK | MB_ICONEXCLAMATION);
+  } else {
+    if (readerThread != nullptr)
+      CloseHandle(readerThread);
+    ResetEvent(readerStop);
+    readerThread = CreateThread(nullptr, 0, readerBody, nullptr, 0, nullptr);
+  }
+  return portHandle.load() != INVALID_HANDLE_VALUE;
+}
+
+bool disconnectPort()
+{
+  HANDLE handle = portHandle.load();
+  if (handle == INVALID_HANDLE_VALUE)
+    return true;
+  joinReader();
+  if (CloseHandle(handle)) {
+    portHandle.store(INVALID_HANDLE_VALUE);
+    linkView->showPortOpen(false);
+  }
+  return portHandle.load() == INVALID_HANDLE_VALUE;
+}
+
+void closePortAtShutdown()
+{
+  HANDLE handle = portHandle.load();
+  if (handle == INVALID_HANDLE_VALUE)
+    return;
+  joinReader();
+  CloseHandle(handle);
+  portHandle.store(INVALID_HANDLE_VALUE);
+}
+
+bool setBaudRate(int32_t baud)
+{
+  bool applied = false;
+  HANDLE handle = portHandle.load();
+  if (handle != INVALID_HANDLE_VALUE && baud > 0) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (GetCommState(handle, &dcb)) {
+      dcb.BaudRate = static_cast<DWORD>(baud);
+      applied = SetCommState(handle, &dcb) != FALSE;
+    }
+  }
+  if (linkView != nullptr)
+    linkView->showPortRate(portDeviceName(), baud);
+  portBaud.store(baud);
+  return applied;
+}
+
+bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
+{
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+    return false;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD written = 0;
+  BOOL ok = WriteFile(handle, bytes, length, &written, &overlapped);
+  if (!ok && GetLastError() == ERROR_IO_PENDING)
+    ok = GetOverlappedResult(handle, &overlapped, &written, TRUE);
+  else if (ok)
+    GetOverlappedResult(handle, &overlapped, &written, FALSE);
+  CloseHandle(overlapped.hEvent);
+  return ok && written == length;
+}
+
+HANDLE currentPortHandle()
+{
+  return portHandle.load();
+}
+
+bool portIsOpen()
+{
+  return portHandle.load() != INVALID_HANDLE_VALUE;
+}
+
+NmeaStreamParser& nmeaStreamParser()
+{
+  return nmeaParser;
+}
+
+SirfStreamParser& sirfStreamParser()
+{
+  return sirfParser;
+}
+
+ReceiveDispatcher& receiveDispatcher()
+{
+  return dispatcher;
+}

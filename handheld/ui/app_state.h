@@ -1,0 +1,22 @@
+// What the main window shares with the dialogs and the command pages: the process-wide
+// values (protocolMode, portDisplayName, portBaud, pauseFlag, from the link), the settings
+// record and the few main-window actions the dialogs trigger.
+#pragma once
+
+#include <windows.h>
+
+#include "link_values.h"
+#include "serial_link.h"
+#include "settings_record.h"
+
+// The record read from "Pelorin.dat" at creation and written back at destruction.  The
+// command pages read and write nmeaRateText, sirfPageBaud and nmeaPageBaud directly
+// (user-interface thread only).
+extern SettingsRecord settingsRecord;
+
+// The main window while it exists, else nullptr.
+HWND mainWindowHandle();
+
+// Checks or releases the menu bar's detection button (40031).  Checking it does not change
+// protocolMode; the caller sets the value.
+void checkDetectionButton(bool checked);

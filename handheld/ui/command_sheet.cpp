@@ -1,0 +1,5 @@
+#include "command_sheet.h"
+
+void runCommandSheet(HWND)
+{
+}

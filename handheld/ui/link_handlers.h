@@ -1,0 +1,33 @@
+// How the link and the parsers reach the main window: the link's view (port state, status
+// parts, lamp, message list) and the handlers for fix changes and protocol recognition.
+#pragma once
+
+#include <windows.h>
+
+#include "nmea_stream_parser.h"
+#include "serial_link.h"
+#include "sirf_stream_parser.h"
+
+class MainLinkView : public LinkView {
+ public:
+  void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf) override;
+  void showPortOpen(bool open) override;
+  void showPortRate(const wchar_t* deviceName, int32_t baud) override;
+  void setActivityLamp(bool on) override;
+  void holdMessageListRedraw() override;
+  void addRawMessageLine(const wchar_t* line) override;
+};
+
+// Status part 3 "Fixed" (with the alarm sound) or "Unfixed".
+void onFixChangeHandler(NmeaStreamParser& parser, bool fixed);
+void onFixChangeHandler(SirfStreamParser& parser, bool fixed);
+// While the port is open: protocolMode 1 / 2, status part 0 "NMEA" / "SiRF", detection
+// button released.
+void onNmeaDetected(NmeaStreamParser& parser);
+void onSirfDetected(SirfStreamParser& parser);
+// Status part 0 "Connect...": the parser found no framing in what arrived.
+void onLinkSearching(NmeaStreamParser& parser);
+void onLinkSearching(SirfStreamParser& parser);
+
+// The modal about box (dialog 103).
+void showAboutBox(HWND owner);

@@ -1,0 +1,41 @@
+// The handheld program's main window: menu bar and toolbar, status bar with the activity
+// lamp, the three views (message list, navigation, signal level) of which exactly one is
+// visible, the settings file, and the commands of the menus and buttons.
+#pragma once
+
+#include <windows.h>
+
+struct OrvaneOptions {
+  // Where "Pelorin.dat" lives; nullptr for the program's own directory.
+  const wchar_t* settingsDirectory = nullptr;
+};
+
+// The four window classes (main, "NavWndClass", "SignalWndClass", "LEDWndClass").
+// Registering again is harmless.
+void registerOrvaneClasses(HINSTANCE instance);
+
+// Creates the main window with the handheld's screen shape (240 x 320 client area) and its
+// children; nullptr when that fails.
+HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options);
+
+// The whole program: single-instance check, classes, main window, message loop.
+int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options);
+
+// Status bar part 0 to 4.
+void setStatusPart(int part, const wchar_t* text);
+// 40011 (now connected): "Connect" grayed, "Disconnect" enabled; 40012 the reverse.
+void updateConnectMenu(int command);
+// Checks the View item of command (40020, 40021, 40022) and unchecks the others; returns the
+// view whose item was checked before (nullptr when none was).
+HWND switchView(int command);
+// Lamp state, 25 ms pause, immediate repaint of the lamp.
+void setActivityLamp(bool on);
+
+// Children of the main window (nullptr while it does not exist).
+HWND menuBarWindow();
+HWND statusBarWindow();
+HWND messageListWindow();
+HWND navigationViewWindow();
+HWND signalLevelViewWindow();
+HWND activityLampWindow();
+bool activityLampState();

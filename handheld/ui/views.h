@@ -1,0 +1,36 @@
+// The three views of the main window and the handlers that fill them from the reader thread.
+#pragma once
+
+#include <windows.h>
+
+#include "nmea_stream_parser.h"
+#include "sirf_stream_parser.h"
+
+// Navigation view ("NavWndClass"): nine label/value pairs of static controls.
+void registerNavigationViewClass(HINSTANCE instance);
+constexpr int kNavigationControlCount = 18;
+// Controls by their index in the creation table (2 position, 4 velocity, 6 latitude,
+// 8 longitude, 10 altitude, 12 time, 14 satellites used, 16 HDOP, 17 used list).
+HWND navigationControl(int index);
+void onGgaView(NmeaStreamParser& parser, GgaRecord record);
+void onGsaView(NmeaStreamParser& parser, GsaRecord record);
+void onNavDataView(SirfStreamParser& parser, NavDataRecord record);
+
+// Signal level view ("SignalWndClass"): satellite table and sky plot.
+void registerSignalLevelViewClass(HINSTANCE instance);
+void paintSignalLevel(HDC dc);
+void onGsvView(NmeaStreamParser& parser, GsvRecord record);
+void onTrackerView(SirfStreamParser& parser, TrackerRecord record);
+
+// Development view: the message list box.
+HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area);
+void onMessageLine(NmeaStreamParser& parser, const char* text);
+void onMessageLine(SirfStreamParser& parser, const char* text);
+void addMessageListLine(const wchar_t* line);
+void clearMessageList();
+// Off: the reader holds the list's repaint while it decodes a chunk.  On: the list repaints
+// what arrived meanwhile.
+void setMessageListRedraw(bool on);
+
+// Activity lamp ("LEDWndClass").
+void registerActivityLampClass(HINSTANCE instance);
