@@ -59,7 +59,7 @@ std::vector<ReceiverCommand> feedAll(CommandReader& r, const std::vector<uint8_t
 
 // Each input the desktop and handheld send is recognised with its values; damaged, unknown or
 // impossible ones are not.
-TEST(CommandReader, NmeaCommandTable)
+TEST(SimCommandReader, NmeaCommandTable)
 {
     struct Case {
         const char* line;
@@ -109,7 +109,7 @@ TEST(CommandReader, NmeaCommandTable)
 }
 
 // $PSRF103 sets one message's rate or asks for it once; out-of-range values are refused.
-TEST(CommandReader, RateCommands)
+TEST(SimCommandReader, RateCommands)
 {
     auto make = [](const char* body) {
         unsigned char sum = 0;
@@ -139,7 +139,7 @@ TEST(CommandReader, RateCommands)
 
 // Binary input messages give their values; a frame the receiver cannot obey is refused (to be
 // answered by 12), unknown ids too.
-TEST(CommandReader, SirfCommandTable)
+TEST(SimCommandReader, SirfCommandTable)
 {
     struct Case {
         std::vector<uint8_t> payload;
@@ -182,7 +182,7 @@ TEST(CommandReader, SirfCommandTable)
 
 // The stream cutter finds commands among noise, across chunk borders, in both protocols, and
 // drops and counts units whose checksum is wrong.
-TEST(CommandReader, CutsCommandsOutOfAStream)
+TEST(SimCommandReader, CutsCommandsOutOfAStream)
 {
     std::vector<uint8_t> in = bytes("garbage\xff$$$PMTK101*32\r\n");
     auto f = frame(initialise(2));
@@ -218,7 +218,7 @@ TEST(CommandReader, CutsCommandsOutOfAStream)
 
 // A line that never ends or a frame length beyond the protocol's limit does not stall the
 // reader: the next command is still found.
-TEST(CommandReader, RecoversFromOversizedUnits)
+TEST(SimCommandReader, RecoversFromOversizedUnits)
 {
     CommandReader r;
     std::vector<uint8_t> in(1, '$');

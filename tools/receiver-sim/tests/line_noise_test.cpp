@@ -36,7 +36,7 @@ std::vector<uint8_t> minuteOfOutput(LineProtocol protocol)
 } // namespace
 
 // At equal rates the UART model hands every byte through unchanged.
-TEST(LineNoise, EqualRatesPassBytesThrough)
+TEST(SimLineNoise, EqualRatesPassBytesThrough)
 {
     std::vector<uint8_t> all(256);
     for (int i = 0; i < 256; ++i)
@@ -46,7 +46,7 @@ TEST(LineNoise, EqualRatesPassBytesThrough)
 }
 
 // Known cases of a wrong rate, worked out by hand from the bit timing.
-TEST(LineNoise, WrongRateSamplesTheWaveform)
+TEST(SimLineNoise, WrongRateSamplesTheWaveform)
 {
     // 0xFF at 4800 read at 9600: start bit lasts two receiver bits, so bit 0 reads 0 and
     // the rest 1: 0xFE. Nothing else starts before the line goes idle.
@@ -60,7 +60,7 @@ TEST(LineNoise, WrongRateSamplesTheWaveform)
 
 // For every pair of different rates, a minute of real NMEA and SiRF output turns into bytes
 // with no valid sentence or frame in them, and not into nothing.
-TEST(LineNoise, MismatchedRatesNeverYieldValidUnits)
+TEST(SimLineNoise, MismatchedRatesNeverYieldValidUnits)
 {
     const std::vector<uint8_t> nmea = minuteOfOutput(LineProtocol::Nmea);
     const std::vector<uint8_t> sirf = minuteOfOutput(LineProtocol::Sirf);

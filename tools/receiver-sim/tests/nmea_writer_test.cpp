@@ -46,7 +46,7 @@ using Writer = size_t (*)(const ReceiverSnapshot&, char*, size_t);
 
 // Finishing a command text appends the XOR in upper case and CR LF, and refuses what is not
 // a "$...*" text or does not fit.
-TEST(NmeaChecksum, FinishesOnlyWellFormedTexts)
+TEST(SimNmeaChecksum, FinishesOnlyWellFormedTexts)
 {
     struct Case {
         const char* text;
@@ -75,7 +75,7 @@ TEST(NmeaChecksum, FinishesOnlyWellFormedTexts)
 }
 
 // Every sentence passes an independent checksum test and reads back to the scripted values.
-TEST(NmeaWriter, FixSentencesReadBackToTheScriptedValues)
+TEST(SimNmeaWriter, FixSentencesReadBackToTheScriptedValues)
 {
     ReceiverSnapshot s = scriptedFix();
     char buf[200];
@@ -133,7 +133,7 @@ TEST(NmeaWriter, FixSentencesReadBackToTheScriptedValues)
 }
 
 // Without a fix the position fields are empty and every status says so.
-TEST(NmeaWriter, NoFixSentencesSayInvalid)
+TEST(SimNmeaWriter, NoFixSentencesSayInvalid)
 {
     ReceiverSnapshot s = scriptedFix();
     s.fixValid = false;
@@ -158,7 +158,7 @@ TEST(NmeaWriter, NoFixSentencesSayInvalid)
 
 // Coordinates are rounded on the minute digits, never to "60.0000" minutes, and keep their
 // leading zeros and hemisphere.
-TEST(NmeaWriter, CoordinatesRoundWithinTheMinute)
+TEST(SimNmeaWriter, CoordinatesRoundWithinTheMinute)
 {
     struct Case {
         double latitude, longitude;
@@ -182,7 +182,7 @@ TEST(NmeaWriter, CoordinatesRoundWithinTheMinute)
 
 // A GSV cycle carries four satellites per message, one to four messages, each satellite read
 // back exactly; an untracked one has an empty SNR.
-TEST(NmeaWriter, GsvCyclesCarryEverySatelliteInView)
+TEST(SimNmeaWriter, GsvCyclesCarryEverySatelliteInView)
 {
     for (int inView : {0, 1, 4, 5, 11, 12, 13, 16}) {
         ReceiverSnapshot s;
@@ -215,7 +215,7 @@ TEST(NmeaWriter, GsvCyclesCarryEverySatelliteInView)
 }
 
 // A buffer too small for the sentence gives nothing rather than a cut line with a sum.
-TEST(NmeaWriter, TooSmallBufferGivesNothing)
+TEST(SimNmeaWriter, TooSmallBufferGivesNothing)
 {
     ReceiverSnapshot s = scriptedFix();
     size_t full = gga(s).size();

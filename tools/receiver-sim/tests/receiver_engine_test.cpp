@@ -82,7 +82,7 @@ std::vector<uint8_t> ids(const std::vector<uint8_t>& bytes)
 } // namespace
 
 // Once a second the NMEA receiver sends every default sentence, GGA stamped with the second.
-TEST(ReceiverEngine, NmeaSecondCarriesAllDefaultSentences)
+TEST(SimReceiverEngine, NmeaSecondCarriesAllDefaultSentences)
 {
     ReceiverEngine e(fastSettings());
     auto s = sentences(second(e, 5));
@@ -95,7 +95,7 @@ TEST(ReceiverEngine, NmeaSecondCarriesAllDefaultSentences)
 }
 
 // More than twelve satellites in view make a four-message GSV cycle.
-TEST(ReceiverEngine, FourGsvMessagesForSixteenSatellites)
+TEST(SimReceiverEngine, FourGsvMessagesForSixteenSatellites)
 {
     ReceiverSettings settings = fastSettings();
     settings.satellitesInView = 16;
@@ -108,7 +108,7 @@ TEST(ReceiverEngine, FourGsvMessagesForSixteenSatellites)
 
 // At 4800 baud a second holds 480 bytes: every second fits, and over a few seconds every
 // sentence type still gets through.
-TEST(ReceiverEngine, SlowLineStillCarriesEveryType)
+TEST(SimReceiverEngine, SlowLineStillCarriesEveryType)
 {
     ReceiverSettings settings = fastSettings();
     settings.baud = 4800;
@@ -130,7 +130,7 @@ TEST(ReceiverEngine, SlowLineStillCarriesEveryType)
 }
 
 // The drive changes speed and course, and successive positions agree with the speed.
-TEST(ReceiverEngine, ScriptedDriveMovesConsistently)
+TEST(SimReceiverEngine, ScriptedDriveMovesConsistently)
 {
     ReceiverEngine e(fastSettings());
     double minSpeed = 1e9, maxSpeed = 0, minCourse = 1e9, maxCourse = -1;
@@ -167,7 +167,7 @@ TEST(ReceiverEngine, ScriptedDriveMovesConsistently)
 }
 
 // Satellites move across the sky with plausible signals, and the set changes as they set.
-TEST(ReceiverEngine, SatellitesMoveAndChange)
+TEST(SimReceiverEngine, SatellitesMoveAndChange)
 {
     ReceiverEngine e(fastSettings());
     auto skyAt = [&](int t) {
@@ -200,7 +200,7 @@ TEST(ReceiverEngine, SatellitesMoveAndChange)
 
 // Each restart loses the fix, and it comes back after that kind's time to fix; cold and
 // factory starts know no satellites at first.
-TEST(ReceiverEngine, RestartsTakeTheirTimeToFix)
+TEST(SimReceiverEngine, RestartsTakeTheirTimeToFix)
 {
     struct Case {
         const char* command;
@@ -228,7 +228,7 @@ TEST(ReceiverEngine, RestartsTakeTheirTimeToFix)
 
 // A blocked signal (SIGUSR1 or the scripted drop) loses the fix; it comes back a hot start's
 // time after the signal returns.
-TEST(ReceiverEngine, FixLostAndRegainedOnDemand)
+TEST(SimReceiverEngine, FixLostAndRegainedOnDemand)
 {
     ReceiverEngine e(fastSettings());
     EXPECT_TRUE(nmeaFix(e, 3));
@@ -251,7 +251,7 @@ TEST(ReceiverEngine, FixLostAndRegainedOnDemand)
 }
 
 // $PSRF103 switches one sentence off, slows another, and asks for a single one.
-TEST(ReceiverEngine, NmeaRatesObeyed)
+TEST(SimReceiverEngine, NmeaRatesObeyed)
 {
     ReceiverEngine e(fastSettings());
     nmeaCommand(e, "PSRF103,1,0,0,1", 3);  // GLL off
@@ -269,7 +269,7 @@ TEST(ReceiverEngine, NmeaRatesObeyed)
 }
 
 // $PSRF100 changes protocol and rate once the line is free; SiRF output is 2, 4, 7 each second.
-TEST(ReceiverEngine, SwitchToSirfAndBackByFactoryReset)
+TEST(SimReceiverEngine, SwitchToSirfAndBackByFactoryReset)
 {
     ReceiverEngine e(fastSettings());
     second(e, 3);
@@ -299,7 +299,7 @@ TEST(ReceiverEngine, SwitchToSirfAndBackByFactoryReset)
 
 // The binary commands: 129 goes to NMEA with its rates, 134 changes the rate, polls are
 // answered by 6 and 7, refused messages by 12, reset flag 0x20 adds development text.
-TEST(ReceiverEngine, SirfCommandsAnswered)
+TEST(SimReceiverEngine, SirfCommandsAnswered)
 {
     ReceiverSettings settings = fastSettings();
     settings.protocol = LineProtocol::Sirf;

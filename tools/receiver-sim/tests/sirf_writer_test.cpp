@@ -48,7 +48,7 @@ std::vector<uint8_t> framePayload(size_t (*write)(const ReceiverSnapshot&, uint8
 
 // A frame is start pair, big-endian length, payload, 15-bit sum, end pair; sums above 0x7FFF
 // keep their low 15 bits.
-TEST(SirfFrame, LayoutAndChecksum)
+TEST(SimSirfFrame, LayoutAndChecksum)
 {
     uint8_t payload132[] = {0x84, 0x00};
     uint8_t out[600];
@@ -70,7 +70,7 @@ TEST(SirfFrame, LayoutAndChecksum)
 
 // Message 2 carries position, velocity in 1/8 m/s, DOP in 0.2, the fix bits, time and the
 // solution's channels, all big-endian.
-TEST(SirfWriter, NavigationDataLayout)
+TEST(SimSirfWriter, NavigationDataLayout)
 {
     ReceiverSnapshot s = trackedFix();
     auto p = framePayload(writeNavigationData, s);
@@ -100,7 +100,7 @@ TEST(SirfWriter, NavigationDataLayout)
 
 // Message 4 has twelve 15-byte channels: azimuth in 1.5 degrees, elevation in 0.5 degrees,
 // state, ten C/N0 samples around the SNR; channels without a satellite are zero.
-TEST(SirfWriter, TrackerDataLayout)
+TEST(SimSirfWriter, TrackerDataLayout)
 {
     auto p = framePayload(writeTrackerData, trackedFix());
     ASSERT_EQ(p.size(), 188u);
@@ -133,7 +133,7 @@ TEST(SirfWriter, TrackerDataLayout)
 }
 
 // The small messages: clock status, version text padded to 20 bytes, ack, nak, ready, text.
-TEST(SirfWriter, SmallMessagesLayout)
+TEST(SimSirfWriter, SmallMessagesLayout)
 {
     auto p = framePayload(writeClockStatus, trackedFix());
     ASSERT_EQ(p.size(), 20u);
