@@ -172,19 +172,21 @@ void speedDial(cairo_t* cr) {
   const double cx = kSpeedCentreX, cy = kSpeedCentreY;
   dialBody(cr, cx, cy);
   const double start = -105;  // 0 km/h; one degree per km/h
-  // A red band over the top of the scale.
-  cairo_set_line_width(cr, 4);
-  cairo_arc(cr, cx, cy, 70.5, toRadians(start + 180 - 90), toRadians(start + 210 - 90));
-  setSource(cr, rgb(230, 50, 40), 0.75);
+  // A red band along the rim over the top of the scale.
+  const double redFrom = 180;
+  cairo_set_line_width(cr, 2.2);
+  cairo_arc(cr, cx, cy, 75, toRadians(start + redFrom - 90), toRadians(start + kSpeedFullScale - 90));
+  setSource(cr, rgb(230, 50, 40), 0.9);
   cairo_stroke(cr);
   for (int v = 0; v <= kSpeedFullScale; v += 5) {
     const double a = start + v;
+    const bool red = v >= redFrom;
     if (v % 30 == 0) {
-      tick(cr, cx, cy, a, 63, 74, 2.4, rgb(250, 250, 252), 1.0);
+      tick(cr, cx, cy, a, 63, 74, 2.4, red ? rgb(255, 96, 80) : rgb(250, 250, 252), 1.0);
     } else if (v % 10 == 0) {
-      tick(cr, cx, cy, a, 67, 74, 1.3, rgb(210, 216, 228), 0.95);
+      tick(cr, cx, cy, a, 67, 74, 1.3, red ? rgb(240, 90, 76) : rgb(210, 216, 228), 0.95);
     } else {
-      tick(cr, cx, cy, a, 70, 74, 0.9, rgb(170, 178, 192), 0.8);
+      tick(cr, cx, cy, a, 70, 74, 0.9, red ? rgb(220, 80, 70) : rgb(170, 178, 192), 0.8);
     }
   }
   useFont(cr, Face::CondensedBold, 11.5);
@@ -206,7 +208,7 @@ void courseDial(cairo_t* cr) {
   dialBody(cr, cx, cy);
   for (int a = 0; a < 360; a += 5) {
     if (a % 45 == 0) {
-      tick(cr, cx, cy, a, 63, 74, a % 90 == 0 ? 2.6 : 1.8, rgb(250, 250, 252), 1.0);
+      tick(cr, cx, cy, a, a % 90 == 0 ? 66 : 67, 74, a % 90 == 0 ? 2.6 : 1.8, rgb(250, 250, 252), 1.0);
     } else if (a % 15 == 0) {
       tick(cr, cx, cy, a, 68, 74, 1.2, rgb(210, 216, 228), 0.95);
     } else {
@@ -217,8 +219,9 @@ void courseDial(cairo_t* cr) {
   for (int i = 0; i < 8; ++i) {
     double x, y;
     const bool cardinal = i % 2 == 0;
-    polar(cx, cy, cardinal ? 55 : 52, i * 45.0, &x, &y);
-    useFont(cr, cardinal ? Face::Bold : Face::CondensedBold, cardinal ? 12.5 : 9.5);
+    // South sits just below the number window, which ends 51 pixels under the centre.
+    polar(cx, cy, i == 4 ? 59.5 : cardinal ? 55 : 56, i * 45.0, &x, &y);
+    useFont(cr, cardinal ? Face::Bold : Face::CondensedBold, i == 4 ? 11 : cardinal ? 12.5 : 9.5);
     textCentred(cr, kPoints[i], x, y, i == 0 ? rgb(255, 110, 90) : rgb(244, 246, 250));
   }
   useFont(cr, Face::CondensedBold, 9);

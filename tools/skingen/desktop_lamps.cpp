@@ -21,7 +21,8 @@ Image drawLed(Rgb colour) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, frame * kLedSize, kLedSize, kLedSize);
     cairo_clip(cr);
-    lampDome(cr, kLedSize / 2.0, frame * kLedSize + kLedSize / 2.0, 6.4, colour, frame == 1);
+    // The glow stays inside the frame's inscribed circle, so no square edge shows.
+    lampDome(cr, kLedSize / 2.0, frame * kLedSize + kLedSize / 2.0, 7.0, colour, frame == 1, 9.8);
     cairo_restore(cr);
   }
   return canvas.snapshot();
@@ -47,14 +48,14 @@ Image drawFixLamp() {
     cairo_pattern_t* body = cairo_pattern_create_linear(1.5, 0, kFixLampWidth - 1.5, 0);
     const Rgb mid = lit ? c : darker(c, 0.62);
     addStop(body, 0, darker(mid, 0.45));
-    addStop(body, 0.4, lit ? lighter(mid, 0.45) : lighter(mid, 0.1));
+    addStop(body, 0.4, lit ? lighter(mid, 0.22) : lighter(mid, 0.1));
     addStop(body, 1, darker(mid, 0.55));
     cairo_set_source(cr, body);
     cairo_fill(cr);
     cairo_pattern_destroy(body);
     if (lit) {
       cairo_pattern_t* core = cairo_pattern_create_radial(6.5, top + 13, 1, 6.5, top + 13, 11);
-      addStop(core, 0, lighter(c, 0.3), 0.75);
+      addStop(core, 0, lighter(c, 0.25), 0.55);
       addStop(core, 1, c, 0.0);
       roundedRect(cr, 1.5, top + 1.5, kFixLampWidth - 3, kFixLampHeight - 3, 4.2);
       cairo_set_source(cr, core);

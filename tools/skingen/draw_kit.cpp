@@ -173,19 +173,21 @@ void screw(cairo_t* cr, double cx, double cy, double radius, double slotAngle) {
   cairo_stroke(cr);
 }
 
-void lampDome(cairo_t* cr, double cx, double cy, double radius, Rgb colour, bool lit) {
+void lampDome(cairo_t* cr, double cx, double cy, double radius, Rgb colour, bool lit, double haloRadius) {
+  if (haloRadius <= 0) haloRadius = radius * 1.9;
   if (lit) {
-    cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, radius * 0.6, cx, cy, radius * 1.9);
-    addStop(halo, 0, lighter(colour, 0.2), 0.55);
+    cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, radius * 0.8, cx, cy, haloRadius);
+    addStop(halo, 0, lighter(colour, 0.2), 0.6);
+    addStop(halo, 0.5, colour, 0.18);
     addStop(halo, 1, colour, 0.0);
-    cairo_arc(cr, cx, cy, radius * 1.9, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, haloRadius, 0, 2 * M_PI);
     cairo_set_source(cr, halo);
     cairo_fill(cr);
     cairo_pattern_destroy(halo);
   }
-  // Dark rim the dome sits in.
-  cairo_arc(cr, cx, cy, radius + 1.0, 0, 2 * M_PI);
-  setSource(cr, rgb(8, 8, 10), 0.9);
+  // The rim the dome sits in; a lit dome colours it.
+  cairo_arc(cr, cx, cy, radius + 0.9, 0, 2 * M_PI);
+  setSource(cr, lit ? darker(colour, 0.55) : rgb(6, 6, 8), 0.95);
   cairo_fill(cr);
 
   const Rgb core = lit ? lighter(colour, 0.55) : darker(colour, 0.45);

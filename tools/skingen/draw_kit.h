@@ -41,8 +41,9 @@ void engravedRight(cairo_t* cr, const char* text, double right, double cy, Rgb c
 void chromeRing(cairo_t* cr, double cx, double cy, double inner, double outer);
 // A pan-head screw with its slot at the given angle.
 void screw(cairo_t* cr, double cx, double cy, double radius, double slotAngle);
-// A glass lamp dome; `glow` lets it shine onto its surroundings.
-void lampDome(cairo_t* cr, double cx, double cy, double radius, Rgb colour, bool lit);
+// A glass lamp dome; a lit one glows onto its surroundings out to haloRadius (by default
+// nearly twice its own radius).
+void lampDome(cairo_t* cr, double cx, double cy, double radius, Rgb colour, bool lit, double haloRadius = 0);
 // A recessed rectangle: shaded inner edge, the given flat face.
 void insetBox(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb face);
 

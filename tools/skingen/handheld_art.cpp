@@ -15,44 +15,49 @@ Rgb fromHex(uint32_t rgb24) {
 
 // A plug seen from the side: cable from the left, body, two pins pointing right.
 void plug(cairo_t* cr, double x, double cy, Rgb body) {
-  cairo_set_line_width(cr, 1.6);
-  cairo_move_to(cr, 0, cy + 0.2);
-  cairo_line_to(cr, x, cy + 0.2);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 0, cy);
+  cairo_line_to(cr, x + 1, cy);
   setSource(cr, rgb(40, 40, 48));
   cairo_stroke(cr);
-  roundedRect(cr, x, cy - 3.5, 4, 7, 1.2);
-  fillVertical(cr, cy - 3.5, cy + 3.5, lighter(body, 0.35), darker(body, 0.25), true);
-  cairo_set_line_width(cr, 0.8);
-  setSource(cr, darker(body, 0.6));
+  roundedRect(cr, x + 0.5, cy - 4.5, 5, 9, 1.5);
+  fillVertical(cr, cy - 4.5, cy + 4.5, lighter(body, 0.4), darker(body, 0.3), true);
+  cairo_set_line_width(cr, 1);
+  setSource(cr, darker(body, 0.65));
   cairo_stroke(cr);
-  cairo_rectangle(cr, x + 4, cy - 2.5, 2.5, 1.2);
-  cairo_rectangle(cr, x + 4, cy + 1.3, 2.5, 1.2);
-  setSource(cr, rgb(200, 160, 40));
+  cairo_rectangle(cr, x + 5.5, cy - 3, 3, 1.6);
+  cairo_rectangle(cr, x + 5.5, cy + 1.4, 3, 1.6);
+  setSource(cr, rgb(190, 150, 30));
   cairo_fill(cr);
 }
 
 // The matching socket: body open to the left, cable leaving to the right.
 void socket(cairo_t* cr, double x, double cy, Rgb body) {
-  cairo_set_line_width(cr, 1.6);
-  cairo_move_to(cr, x + 4, cy + 0.2);
-  cairo_line_to(cr, 16, cy + 0.2);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, x + 4, cy);
+  cairo_line_to(cr, 16, cy);
   setSource(cr, rgb(40, 40, 48));
   cairo_stroke(cr);
-  roundedRect(cr, x, cy - 3.5, 4.5, 7, 1.2);
-  fillVertical(cr, cy - 3.5, cy + 3.5, lighter(body, 0.35), darker(body, 0.25), true);
-  cairo_set_line_width(cr, 0.8);
-  setSource(cr, darker(body, 0.6));
+  roundedRect(cr, x + 0.5, cy - 4.5, 5, 9, 1.5);
+  fillVertical(cr, cy - 4.5, cy + 4.5, lighter(body, 0.4), darker(body, 0.3), true);
+  cairo_set_line_width(cr, 1);
+  setSource(cr, darker(body, 0.65));
   cairo_stroke(cr);
+  // The two holes the pins go into.
+  cairo_rectangle(cr, x + 1, cy - 3, 1.5, 1.6);
+  cairo_rectangle(cr, x + 1, cy + 1.4, 1.5, 1.6);
+  setSource(cr, rgb(20, 20, 24));
+  cairo_fill(cr);
 }
 
 void plugApart(cairo_t* cr) {
-  plug(cr, 2, 8, rgb(210, 60, 50));
-  socket(cr, 10.5, 8, rgb(120, 124, 134));
+  plug(cr, 0, 8, rgb(200, 60, 50));
+  socket(cr, 10, 8, rgb(200, 60, 50));
 }
 
 void plugJoined(cairo_t* cr) {
-  plug(cr, 3.5, 8, rgb(40, 170, 70));
-  socket(cr, 10, 8, rgb(40, 170, 70));
+  plug(cr, 2, 8, rgb(40, 170, 70));
+  socket(cr, 8, 8, rgb(40, 170, 70));
 }
 
 void arrowHead(cairo_t* cr, double x, double y, double angle) {

@@ -11,6 +11,7 @@
 #include "desktop_theme.h"
 #include "handheld_art.h"
 #include "palette.h"
+#include "preview_window.h"
 
 namespace skingen {
 
@@ -172,7 +173,18 @@ bool writeSkin(Program program, const std::string& directory, std::string* error
 
 bool writePreviews(Program program, const std::string& directory, std::string* error) {
   if (!makeDirectory(directory, error)) return false;
-  for (const RenderedAsset& rendered : renderSkin(program)) {
+  const std::vector<RenderedAsset> assets = renderSkin(program);
+  if (program == Program::Desktop) {
+    const Image window = composeDesktopWindow(assets);
+    const std::filesystem::path dir(directory);
+    if (!writePng(window, 1, dir / "desktop_window.png", error) ||
+        !writePng(crop(window, 0, 301, 470, 299), 2, dir / "desktop_window_gauges_x2.png", error) ||
+        !writePng(crop(window, 470, 301, 330, 299), 2, dir / "desktop_window_status_x2.png", error) ||
+        !writePng(crop(window, 380, 0, 420, 300), 2, dir / "desktop_window_top_right_x2.png", error)) {
+      return false;
+    }
+  }
+  for (const RenderedAsset& rendered : assets) {
     for (const Image& image : rendered.shown) {
       const int scale = image.width <= 48 ? 6 : image.width <= 100 ? 4 : image.width < 300 ? 2 : 1;
       char name[80];
