@@ -13,8 +13,6 @@
 # the including script), listing the BITMAP and ICON resources by number.
 include_guard(GLOBAL)
 
-set(PELORIN_SKIN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-
 function(pelorin_generate_skin target program)
   if(program STREQUAL "DESKTOP")
     set(name desktop)
@@ -27,8 +25,10 @@ function(pelorin_generate_skin target program)
     message(FATAL_ERROR "PELORIN_HOST_TOOLS must name the native tools directory (skingen)")
   endif()
 
+  # Found from this file, so callers in any directory scope get the same tree.
+  get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(tool ${PELORIN_HOST_TOOLS}/skingen/skingen)
-  set(fragment ${PELORIN_SKIN_SOURCE_ROOT}/${name}/resources/skin_bitmaps.rc)
+  set(fragment ${root}/${name}/resources/skin_bitmaps.rc)
   set(outdir ${CMAKE_BINARY_DIR}/skin/${name})
 
   # The fragment names every file the generator writes for this program.
