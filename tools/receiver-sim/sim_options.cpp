@@ -9,6 +9,7 @@ const char* const kUsage =
     "usage: receiver-sim [options]\n"
     "Plays a GPS receiver on a pty linked as a COM port of the Wine prefix ($WINEPREFIX, else ~/.wine).\n"
     "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up.\n"
+    "Win32 programs open COM10 and above only as \"\\\\.\\COMn\".\n"
     "\n"
     "Line:\n"
     "  --com N             link as COMN (default: the lowest free number from 20)\n"
@@ -35,7 +36,10 @@ const char* const kUsage =
     "\n"
     "Commands obeyed: $PSRF100 (protocol, rate), $PSRF101 / $PSRF104 / SiRF 128 (restart),\n"
     "$PSRF103 (NMEA rates, queries), $PMTK101..104 (hot, warm, cold, factory), SiRF 129\n"
-    "(to NMEA), 132 (version), 134 (rate), 144 (clock status). Bad checksums are ignored.\n";
+    "(to NMEA), 132 (version), 134 (rate), 144 (clock status). Bad checksums are ignored.\n"
+    "Output: NMEA GGA GLL GSA GSV RMC VTG ZDA (+ $PSRF150 when ready), or SiRF 2 4 7 each second,\n"
+    "18 and 255 after start, 11 / 12 for accepted / refused input, 6 and 7 when polled; reset\n"
+    "flag 0x20 or $PSRF105,1 adds a development text (255) every second.\n";
 
 namespace {
 
