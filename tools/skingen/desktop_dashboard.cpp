@@ -17,8 +17,8 @@ struct Plate {
   double x, y, w, h;
 };
 constexpr Plate kGaugePlate{8, 8, 460, 283};
-constexpr Plate kStatusPlate{474, 8, 118, 283};
-constexpr Plate kReadoutPlate{598, 8, 194, 283};
+constexpr Plate kStatusPlate{474, 8, 114, 283};
+constexpr Plate kReadoutPlate{594, 8, 198, 283};
 
 void brushedTexture(cairo_t* cr, const Plate& p, uint32_t seed) {
   Lcg noise{seed};

@@ -65,7 +65,44 @@ void starField(cairo_t* cr) {
   }
 }
 
+// The disc's near edge, a few pixels thick, so it reads as a tilted glass plate.
+void discEdge(cairo_t* cr) {
+  const double thickness = 5;
+  const double rx = kHorizonRadius, ry = kHorizonRadius * kSouthSqueeze;
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, kZenithX, kZenithY);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, M_PI);
+  cairo_restore(cr);
+  cairo_save(cr);
+  cairo_translate(cr, kZenithX, kZenithY + thickness);
+  cairo_scale(cr, rx, ry);
+  cairo_arc_negative(cr, 0, 0, 1, M_PI, 0);
+  cairo_restore(cr);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, kZenithY + ry - 2, 0, kZenithY + ry + thickness);
+  addStop(g, 0, theme::kGrid, 0.45);
+  addStop(g, 1, theme::kGrid, 0.08);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // A faint glow the plate throws on the sky beneath it.
+  cairo_save(cr);
+  cairo_translate(cr, kZenithX, kZenithY + ry + 14);
+  cairo_scale(cr, rx * 0.9, 12);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  addStop(glow, 0, theme::kGrid, 0.10);
+  addStop(glow, 1, theme::kGrid, 0.0);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  cairo_restore(cr);
+}
+
 void skyGrid(cairo_t* cr) {
+  discEdge(cr);
   // The dome itself, faintly lit so the disc stands out from the deep sky.
   skyRingPath(cr, 0);
   cairo_pattern_t* dome = cairo_pattern_create_linear(0, kZenithY - 31, 0, kZenithY + 78);

@@ -186,6 +186,14 @@ Image drawToolbarStrip() {
   return canvas.snapshot();
 }
 
+void avoidToolbarMappedColours(std::vector<uint32_t>& palette) {
+  for (uint32_t& rgb24 : palette) {
+    if (rgb24 == 0x000000u) rgb24 = 0x080808u;
+    if (rgb24 == 0x808080u) rgb24 = 0x838383u;
+    if (rgb24 == 0xFFFFFFu) rgb24 = 0xFCFCFCu;
+  }
+}
+
 std::vector<Image> drawHandheldIcon() {
   return drawEmblemIcon(rgb(30, 130, 130), rgb(6, 50, 60), rgb(255, 210, 80));
 }

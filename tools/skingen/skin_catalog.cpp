@@ -63,7 +63,9 @@ std::vector<RenderedAsset> renderSkin(Program program) {
     RenderedAsset rendered{&asset, {}, {}};
     switch (asset.encoding) {
       case Encoding::Indexed8: {
-        const IndexedImage indexed = quantize(asset.drawBitmap());
+        IndexedImage indexed = quantize(asset.drawBitmap());
+        // The menu-bar strip goes through the toolbar's colour mapping.
+        if (asset.drawBitmap == drawToolbarStrip) avoidToolbarMappedColours(indexed.palette);
         rendered.fileBytes = encodeBmp8(indexed);
         rendered.shown.push_back(expand(indexed));
         break;

@@ -218,6 +218,14 @@ TEST_F(SkinFiles, LitLampFramesAreBrighterThanDarkOnes) {
   const MeanColour grey = meanColour(unlit.pixels, 6, 4, 14, 12);
   EXPECT_GT(blue.b, blue.r + 60);
   EXPECT_LT(std::abs(grey.r - grey.b), 20);
+  // Around the ball both frames show the status bar's face, and the ball stays within
+  // the 20 columns the status bar leaves visible.
+  for (const BmpFile* frame : {&lit, &unlit}) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 20; x < 24; ++x) EXPECT_EQ(rgbOf(frame->pixels.at(x, y)), 0xF0F0F0u) << x << "," << y;
+    }
+    EXPECT_EQ(rgbOf(frame->pixels.at(0, 0)), 0xF0F0F0u);
+  }
 }
 
 // Each lamp shows the colour its state stands for.
@@ -410,10 +418,16 @@ TEST_F(SkinFiles, SkyGridLinesPassWhereTheProgramPlacesSatellites) {
   EXPECT_LT(meanLuminance(f.pixels, 0, 30, 398, 60), 40);
 }
 
-// The five toolbar images each draw something on the toolbar grey.
+// The five toolbar images each draw something on the grey the toolbar turns into its face
+// colour, and use none of the other colours it remaps (black, mid grey, white).
 TEST_F(SkinFiles, ToolbarStripHoldsFiveImagesOnMappedGrey) {
   const BmpFile f = handheldBitmap(113);
   ASSERT_TRUE(f.valid);
+  for (uint32_t p : f.pixels.pixels) {
+    ASSERT_NE(rgbOf(p), 0x000000u);
+    ASSERT_NE(rgbOf(p), 0x808080u);
+    ASSERT_NE(rgbOf(p), 0xFFFFFFu);
+  }
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(rgbOf(f.pixels.at(i * 16, 0)), 0xC0C0C0u) << i;
     int drawn = 0;
