@@ -3,7 +3,7 @@
 // and builds the "$PSRF10x" input sentences.
 //
 // Threads: append/process and everything they call (decoders, handlers) run on the reader
-// thread.  The command builders run on the user-interface thread and touch only the command
+// thread.  Handlers run inside process and must not append to or process the same parser.  The command builders run on the user-interface thread and touch only the command
 // text area, which nothing else uses.
 #pragma once
 

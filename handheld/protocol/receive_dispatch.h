@@ -1,5 +1,9 @@
 // Route of every received chunk: to the NMEA parser, to the SiRF parser, or, while the
 // protocol is unknown, to both while the port steps through the baud table.
+//
+// The program keeps one dispatcher beside its two global parsers; the reader thread calls
+// dispatchReceived for each chunk while it holds the receive lock, and the detection
+// handlers (onGoodSentence / onGoodFrame) switch the application's ProtocolMode.
 #pragma once
 
 #include <cstddef>

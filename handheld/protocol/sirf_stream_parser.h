@@ -2,7 +2,8 @@
 // 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 6, 7,
 // 11, 12, 18 and 255 into records for the installed handlers, and builds input messages.
 //
-// Threads: append/process and everything they call run on the reader thread.  The frame
+// Threads: append/process and everything they call run on the reader thread.  Handlers run
+// inside process and must not append to or process the same parser.  The frame
 // builders are static and touch only the caller's buffer, so the user-interface thread may
 // use them at any time.
 #pragma once
