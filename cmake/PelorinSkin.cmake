@@ -28,6 +28,9 @@ function(pelorin_generate_skin target program)
   # Found from this file, so callers in any directory scope get the same tree.
   get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(tool ${PELORIN_HOST_TOOLS}/skingen/skingen)
+  if(NOT EXISTS ${tool})
+    message(WARNING "${tool} does not exist yet: build the native tree (target skingen) before this one")
+  endif()
   set(fragment ${root}/${name}/resources/skin_bitmaps.rc)
   set(outdir ${CMAKE_BINARY_DIR}/skin/${name})
 
