@@ -18,11 +18,11 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kSeconds = 40;
 
 // A receiver speaking NMEA once a second; it gets its fix after five seconds.
-std::vector<Bytes> nmeaCapture() {
+std::vector<Bytes> nmeaCapture(int seconds = kSeconds) {
   std::vector<Bytes> units;
   auto add = [&](const std::string& body) { units.push_back(bytesOf(nmeaSentence(body))); };
   char body[160];
-  for (int second = 0; second < kSeconds; ++second) {
+  for (int second = 0; second < seconds; ++second) {
     const bool fixed = second >= 5;
     const int s = 10 + second;
     std::snprintf(body, sizeof body, "GPGGA,1235%02d.000,4807.%03d,N,01131.000,E,%d,%02d,0.9,545.4,M,46.9,M,,",
@@ -46,9 +46,9 @@ std::vector<Bytes> nmeaCapture() {
 }
 
 // A receiver speaking SiRF binary: messages 2, 4, 7 and 255 once a second.
-std::vector<Bytes> sirfCapture() {
+std::vector<Bytes> sirfCapture(int seconds = kSeconds) {
   std::vector<Bytes> units;
-  for (int second = 0; second < kSeconds; ++second) {
+  for (int second = 0; second < seconds; ++second) {
     const uint32_t hundredths = 4500000u + 100u * static_cast<uint32_t>(second);
     Bytes nav(41, 0);
     nav[0] = 2;
@@ -107,8 +107,12 @@ class NullPort : public PortControl {
   void purgeReceiveQueue() override {}
 };
 
+constexpr unsigned kOneUnitPerChunk = 0;
+constexpr unsigned kWholeCapture = ~0u;
+
 // Feeds the capture to a fresh parser pair in the given mode and returns the handler log.
-// chunkSizes: 0 means one unit per chunk; otherwise chunk sizes come from the seeded generator.
+// seed: one unit per chunk, the whole capture as one chunk, or chunk sizes from the seeded
+// generator.
 std::vector<std::string> run(int32_t mode, const std::vector<Bytes>& units, unsigned seed) {
   NmeaStreamParser nmea;
   SirfStreamParser sirf;
@@ -116,13 +120,15 @@ std::vector<std::string> run(int32_t mode, const std::vector<Bytes>& units, unsi
   recordAllNmeaEvents(nmea);
   NullPort port;
   ReceiveDispatcher dispatcher(nmea, sirf, port);
-  if (seed == 0) {
+  Bytes stream;
+  for (const Bytes& unit : units) appendBytes(stream, unit);
+  if (seed == kOneUnitPerChunk) {
     for (const Bytes& unit : units) {
       dispatcher.dispatchReceived(mode, unit.data(), unit.size());
     }
+  } else if (seed == kWholeCapture) {
+    dispatcher.dispatchReceived(mode, stream.data(), stream.size());
   } else {
-    Bytes stream;
-    for (const Bytes& unit : units) appendBytes(stream, unit);
     std::mt19937 random(seed);
     // Mostly small reads, as a slow line gives them, and now and then a full 2047-byte read.
     std::uniform_int_distribution<size_t> small(1, 64);
@@ -145,7 +151,7 @@ size_t countStartingWith(const std::vector<std::string>& log, const std::string&
 
 TEST(MixedStreamTest, NmeaCaptureGivesTheSameHandlerSequenceInAnyChunking) {
   const std::vector<Bytes> capture = nmeaCapture();
-  const std::vector<std::string> reference = run(ProtocolNmea, capture, 0);
+  const std::vector<std::string> reference = run(ProtocolNmea, capture, kOneUnitPerChunk);
   EXPECT_EQ(countStartingWith(reference, "GGA "), size_t(kSeconds));
   EXPECT_EQ(countStartingWith(reference, "GSV 3/3"), size_t(kSeconds));
   EXPECT_EQ(countStartingWith(reference, "good sentence"), capture.size());
@@ -158,7 +164,7 @@ TEST(MixedStreamTest, NmeaCaptureGivesTheSameHandlerSequenceInAnyChunking) {
 
 TEST(MixedStreamTest, SirfCaptureGivesTheSameHandlerSequenceInAnyChunking) {
   const std::vector<Bytes> capture = sirfCapture();
-  const std::vector<std::string> reference = run(ProtocolSirf, capture, 0);
+  const std::vector<std::string> reference = run(ProtocolSirf, capture, kOneUnitPerChunk);
   EXPECT_EQ(countStartingWith(reference, "NAV "), size_t(kSeconds));
   EXPECT_EQ(countStartingWith(reference, "TRK "), size_t(kSeconds));
   EXPECT_EQ(countStartingWith(reference, "CLK "), size_t(kSeconds));
@@ -167,6 +173,28 @@ TEST(MixedStreamTest, SirfCaptureGivesTheSameHandlerSequenceInAnyChunking) {
   EXPECT_EQ(countStartingWith(reference, "fixed"), 1u);
   for (unsigned seed = 1; seed <= 20; ++seed) {
     EXPECT_EQ(run(ProtocolSirf, capture, seed), reference) << "seed " << seed;
+  }
+}
+
+// Captures short enough for the stream buffer give the same sequence fed whole, unit by unit
+// or in random chunks.
+TEST(MixedStreamTest, ShortCapturesFedWholeOrInPieces) {
+  struct Case {
+    int32_t mode;
+    std::vector<Bytes> capture;
+  };
+  const Case cases[] = {{ProtocolNmea, nmeaCapture(6)}, {ProtocolSirf, sirfCapture(12)}};
+  for (const Case& c : cases) {
+    size_t size = 0;
+    for (const Bytes& unit : c.capture) size += unit.size();
+    ASSERT_LT(size, 4095u);
+    const std::vector<std::string> whole = run(c.mode, c.capture, kWholeCapture);
+    // At least the cut and the decode of every unit.
+    EXPECT_GE(whole.size(), 2 * c.capture.size()) << "mode " << c.mode;
+    EXPECT_EQ(run(c.mode, c.capture, kOneUnitPerChunk), whole) << "mode " << c.mode;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      EXPECT_EQ(run(c.mode, c.capture, seed), whole) << "mode " << c.mode << " seed " << seed;
+    }
   }
 }
 
