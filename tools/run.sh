@@ -42,8 +42,11 @@ ninja -C "$build/win32"
 eval "$("$here/tools/wine-env.sh" start --user-display --keepalive "$build/win32/tests/win32/wine_keepalive.exe")"
 simPid=""
 runDir=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-run.XXXXXX")
+programPid=""
 cleanup() {
-    [ -n "$simPid" ] && kill "$simPid" 2>/dev/null && wait "$simPid" 2>/dev/null
+    trap '' INT TERM
+    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null
+    [ -n "$simPid" ] && kill "$simPid" 2>/dev/null
     "$here/tools/wine-env.sh" stop "$PELORIN_WINE_ENV"
     rm -rf "$runDir"
 }
@@ -74,9 +77,13 @@ fi
 if [ $program = pelorin ]; then
     # Pelorin reads .\Pelorin.INI from its current directory.
     printf '[Pelorin]\r\nPort=COM%s\r\nProtocol=NMEA\r\nBaudRate=%s\r\nDeviceID=29456\r\n' "$com" "$baud" >"$runDir/Pelorin.INI"
-    (cd "$runDir" && wine "$build/win32/bin/Pelorin.exe")
+    (cd "$runDir" && exec wine "$build/win32/bin/Pelorin.exe") &
 else
     # Orvane keeps Pelorin.dat beside the program; run a private copy.
     cp "$build/win32/bin/Orvane.exe" "$runDir/"
-    (cd "$runDir" && wine "$runDir/Orvane.exe")
+    (cd "$runDir" && exec wine "$runDir/Orvane.exe") &
 fi
+# Waiting in the background lets a signal reach our trap at once.
+programPid=$!
+wait "$programPid" || true
+programPid=""
