@@ -93,10 +93,15 @@ case "$cmd" in
     run)
         parseOptions "$@"
         [ ${#REST[@]} -gt 0 ] || usage
-        trap 'teardown; exit 130' INT TERM
+        childPid=""
+        trap '[ -n "$childPid" ] && kill "$childPid" 2>/dev/null; teardown; exit 130' INT TERM
         setup "$USER_DISPLAY" "$KEEPALIVE"
-        "${REST[@]}"
+        # In the background so a signal reaches the trap while the command runs.
+        "${REST[@]}" &
+        childPid=$!
+        wait "$childPid"
         status=$?
+        childPid=""
         teardown
         exit $status
         ;;
