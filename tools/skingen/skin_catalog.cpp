@@ -182,7 +182,8 @@ bool writePreviews(Program program, const std::string& directory, std::string* e
     if (!writePng(window, 1, dir / "desktop_window.png", error) ||
         !writePng(crop(window, 0, 301, 470, 299), 2, dir / "desktop_window_gauges_x2.png", error) ||
         !writePng(crop(window, 470, 301, 330, 299), 2, dir / "desktop_window_status_x2.png", error) ||
-        !writePng(crop(window, 380, 0, 420, 300), 2, dir / "desktop_window_top_right_x2.png", error)) {
+        !writePng(crop(window, 380, 0, 420, 300), 2, dir / "desktop_window_top_right_x2.png", error) ||
+        !writePng(crop(window, 0, 35, 398, 265), 2, dir / "desktop_window_sky_x2.png", error)) {
       return false;
     }
   }

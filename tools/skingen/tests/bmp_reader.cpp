@@ -121,6 +121,15 @@ IcoFile readIco(const std::vector<uint8_t>& bytes) {
                          (static_cast<uint32_t>(bytes[p + 1]) << 8) | bytes[p];
       }
     }
+    std::vector<bool> mask(static_cast<std::size_t>(w * h));
+    const std::size_t maskStart = at + 40 + static_cast<std::size_t>(w * h) * 4;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t bits = bytes[maskStart + static_cast<std::size_t>(h - 1 - y) * maskRow + static_cast<std::size_t>(x) / 8];
+        mask[static_cast<std::size_t>(y * w + x)] = (bits & (0x80u >> (x % 8))) != 0;
+      }
+    }
+    f.transparentByMask.push_back(std::move(mask));
     f.images.push_back(std::move(image));
   }
   f.valid = true;

@@ -26,6 +26,7 @@ struct IcoFile {
   bool valid = false;
   std::string problem;
   std::vector<Image> images;  // with alpha
+  std::vector<std::vector<bool>> transparentByMask;  // per image, row-major, top row first
 };
 
 IcoFile readIco(const std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bmp_reader.h"
+#include "palette.h"
 #include "skin_catalog.h"
 
 namespace skingen {
@@ -172,9 +174,17 @@ TEST_F(SkinFiles, IconsHoldLargeAndSmallImages) {
     ASSERT_EQ(f.images.size(), 2u);
     EXPECT_EQ(f.images[0].width, 32);
     EXPECT_EQ(f.images[1].width, 16);
-    for (const Image& image : f.images) {
+    for (std::size_t i = 0; i < f.images.size(); ++i) {
+      const Image& image = f.images[i];
       EXPECT_EQ(alphaOf(image.at(0, 0)), 0);
       EXPECT_EQ(alphaOf(image.at(image.width / 2, image.height / 2)), 255);
+      // Shells that ignore alpha draw through the mask: it must cut out the same shape.
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          EXPECT_EQ(f.transparentByMask[i][static_cast<std::size_t>(y * image.width + x)], alphaOf(image.at(x, y)) < 128)
+              << image.width << ": " << x << "," << y;
+        }
+      }
     }
   }
 }
@@ -442,6 +452,44 @@ TEST_F(SkinFiles, ToolbarStripHoldsFiveImagesOnMappedGrey) {
     for (int x = 0; x < 16; ++x) differing += colourDistance(f.pixels.at(x, y), f.pixels.at(64 + x, y)) > 40;
   }
   EXPECT_GT(differing, 20);
+}
+
+// Colour reduction: a picture with far more than 256 colours keeps its large flat areas
+// exactly and everything else close to the original.
+TEST(ColourReduction, KeepsFlatAreasExactAndGradientsClose) {
+  Image image(96, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      image.at(x, y) = x < 32 ? opaque(14, 15, 18)
+                              : opaque(static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(255 - x));
+    }
+  }
+  const IndexedImage indexed = quantize(image);
+  ASSERT_LE(indexed.palette.size(), 256u);
+  ASSERT_EQ(indexed.indices.size(), image.pixels.size());
+  const Image shown = expand(indexed);
+  int worst = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      if (x < 32) {
+        ASSERT_EQ(rgbOf(shown.at(x, y)), 0x0E0F12u) << x << "," << y;
+      }
+      worst = std::max(worst, colourDistance(shown.at(x, y), image.at(x, y)));
+    }
+  }
+  EXPECT_LE(worst, 36);
+}
+
+// Pictures with few colours keep every one of them.
+TEST(ColourReduction, KeepsFewColoursExactly) {
+  Image image(10, 3);
+  for (int x = 0; x < 10; ++x) {
+    image.at(x, 0) = opaque(static_cast<uint8_t>(x), 0, 0);
+    image.at(x, 1) = opaque(0, static_cast<uint8_t>(x * 25), 0);
+    image.at(x, 2) = opaque(0, 0, static_cast<uint8_t>(x * 3));
+  }
+  const Image shown = expand(quantize(image));
+  EXPECT_TRUE(shown.pixels == image.pixels);
 }
 
 // Two runs give byte-identical files, so builds are reproducible.
