@@ -108,6 +108,9 @@ INT_PTR CALLBACK signalViewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkMode(dc, TRANSPARENT);
+        // The list box fills each item's background with the DC's background colour
+        // whatever the mode, so that too must be black for white-on-black lines.
+        SetBkColor(dc, RGB(0, 0, 0));
         return reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH));
     }
     case WM_DESTROY:

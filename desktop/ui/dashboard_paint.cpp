@@ -63,7 +63,10 @@ void paintFace(HDC dc)
     HFONT versionFont = CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Monotype Corsiva");
     HGDIOBJ oldFont = SelectObject(dc, versionFont);
-    drawCentred(dc, kVersionRect, kVersionText);
+    // Not clipped: where the script font is missing a wider one stands in, and the
+    // space either side of the box is free.
+    RECT version = toRect(kVersionRect);
+    DrawTextW(dc, kVersionText, -1, &version, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
 
     const bool open = portIsOpen();
     drawFrame(dc, IDB_RED_LED, kDataLedRect.left, kDataLedRect.top, kLedSize, kLedSize, dashboard.dataActive ? 1 : 0);

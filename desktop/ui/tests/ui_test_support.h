@@ -1,0 +1,67 @@
+// Helpers for the Win32 tests of the Pelorin program: message pumping, NMEA sentences with
+// their checksum, off-screen rendering and pixel comparison against skin bitmap frames,
+// and writing a window capture as a BMP artifact.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs the thread's messages for `ms` milliseconds.
+void pumpMessages(DWORD ms);
+// Runs messages until `done()` holds or `ms` passed; returns done().
+template <typename Done>
+bool pumpUntil(Done done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms)
+        pumpMessages(10);
+    return done();
+}
+
+// "$" body "*" checksum CR LF.
+std::string nmeaSentence(const std::string& body);
+
+// A 32-bit top-down surface to draw on and read back.
+class PixelSurface {
+public:
+    PixelSurface(int width, int height);
+    ~PixelSurface();
+    PixelSurface(const PixelSurface&) = delete;
+    PixelSurface& operator=(const PixelSurface&) = delete;
+
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    COLORREF pixel(int x, int y) const;
+    void fill(COLORREF colour);
+
+private:
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+// Frame `frame` (frames stacked vertically, `frameHeight` tall) of a skin bitmap, drawn on
+// a surface of its own; null when the bitmap is missing.
+struct BitmapImage {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+bool loadBitmapFrame(int resourceId, int frame, int frameWidth, int frameHeight, BitmapImage& out);
+
+// How many pixels of the w x h block at (x, y) of `surface` differ from `image`.
+int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImage& image);
+
+// Writes the screen area of `window` as a 24-bit BMP; returns false on failure.
+bool saveWindowCapture(HWND window, const std::wstring& path);
+
+// "/unix/path" as Wine's "Z:\unix\path".
+std::wstring windowsPathOf(const char* unixPath);

@@ -1,0 +1,501 @@
+// The real main window in this process: decoder hooks, timers, the connection flows on
+// virtual COM ports, the painted face, and a capture of a whole session.
+// The port dialog and the PC clock are stood in for: no modal loop, no real clock change.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "dashboard_geometry.h"
+#include "dashboard_layout.h"
+#include "dashboard_paint.h"
+#include "drawing_objects.h"
+#include "main_window.h"
+#include "pc_clock.h"
+#include "receiver_connection.h"
+#include "resource_ids.h"
+#include "satellite_views.h"
+#include "startup.h"
+#include "ui_test_support.h"
+#include "virtual_receiver.h"
+
+namespace {
+
+int setupDialogCalls = 0;
+INT_PTR cancelSetupDialog(HWND)
+{
+    ++setupDialogCalls;
+    return 1;
+}
+
+SYSTEMTIME fakePcUtc{2026, 6, 1, 15, 12, 0, 5, 250};
+void readFakeUtc(SYSTEMTIME* utc)
+{
+    *utc = fakePcUtc;
+}
+
+std::vector<SYSTEMTIME> clockSettings;
+BOOL recordClockSetting(const SYSTEMTIME* local)
+{
+    clockSettings.push_back(*local);
+    return TRUE;
+}
+
+SYSTEMTIME localOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
+{
+    SYSTEMTIME utc{year, month, 0, day, hour, minute, second, ms};
+    SYSTEMTIME local{};
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    return local;
+}
+
+bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+           a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
+}
+
+std::wstring workDirectory;
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // The window writes .\Pelorin.INI when it goes: keep that in a directory of our own.
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        workDirectory = std::wstring(temp) + L"pelorin-window-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(workDirectory.c_str(), nullptr);
+        SetCurrentDirectoryW(workDirectory.c_str());
+
+        initializeProgram(GetModuleHandleW(nullptr));
+        pcClock = PcClock{readFakeUtc, recordClockSetting};
+        setupDialogRunner = cancelSetupDialog;
+        ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
+        pumpMessages(500);
+    }
+    void TearDown() override
+    {
+        if (portIsOpen())
+            disconnectReceiver();
+        DestroyWindow(mainWindow);
+        pumpMessages(100);
+        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
+        SetCurrentDirectoryW(L"C:\\");
+        RemoveDirectoryW(workDirectory.c_str());
+    }
+};
+
+const auto* const programEnvironment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+void feed(const std::string& text)
+{
+    decoder.feed(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    decoder.poll();
+}
+
+// Paints what is pending and marks every window valid, so that the next checks see only
+// what the code under test invalidates.
+void settlePaints()
+{
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessages(20);
+    ValidateRect(mainWindow, nullptr);
+    ValidateRect(trackingView, nullptr);
+    ValidateRect(signalView, nullptr);
+}
+
+bool isInvalid(HWND window, const PixelRect& area)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(window, region, FALSE);
+    const bool invalid = PtInRegion(region, area.left, area.top) && PtInRegion(region, area.right - 1, area.bottom - 1);
+    DeleteObject(region);
+    return invalid;
+}
+
+bool viewInvalid(HWND view)
+{
+    RECT r;
+    return GetUpdateRect(view, &r, FALSE) != FALSE;
+}
+
+HWND sentenceLog()
+{
+    return GetDlgItem(signalView, IDC_SENTENCE_LOG);
+}
+
+int logCount()
+{
+    return static_cast<int>(SendMessageW(sentenceLog(), LB_GETCOUNT, 0, 0));
+}
+
+std::wstring logLine(int index)
+{
+    wchar_t text[256] = {};
+    SendMessageW(sentenceLog(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::wstring widen(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+void pressButton(int id)
+{
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, id)));
+}
+
+const std::string kGgaFix =
+    nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+const std::string kGgaNoFix =
+    nmeaSentence("GPGGA,123520,4807.038,N,01131.000,E,0,00,,,M,,M,,");
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (portIsOpen())
+            disconnectReceiver();
+        setupDialogCalls = 0;
+        clockSettings.clear();
+        dashboard.logPaused = FALSE;
+        settlePaints();
+    }
+};
+
+// Each hook copies its values into DashboardState and invalidates only its own areas.
+TEST_F(MainWindowTest, HooksFillDashboardStateAndInvalidateTheirAreas)
+{
+    const int linesBefore = logCount();
+    feed(kGgaFix);
+    EXPECT_DOUBLE_EQ(dashboard.latitude, 4807.038);
+    EXPECT_DOUBLE_EQ(dashboard.longitude, 1131.0);
+    EXPECT_TRUE(dashboard.fixValid);
+    EXPECT_TRUE(dashboard.timeValid);
+    for (const PixelRect& area : {kLongitudeRect, kLatitudeRect, kDateRect, kTimeRect, kFixIndicatorRect})
+        EXPECT_TRUE(isInvalid(mainWindow, area)) << area.left << "," << area.top;
+    EXPECT_FALSE(isInvalid(mainWindow, kSpeedGaugeRect));
+    EXPECT_FALSE(isInvalid(mainWindow, kCourseGaugeRect));
+    EXPECT_FALSE(isInvalid(mainWindow, kBaudRateRect));
+
+    settlePaints();
+    feed(nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,048.7,K,A"));
+    EXPECT_EQ(dashboard.speedKmh, 48u);
+    EXPECT_TRUE(isInvalid(mainWindow, kSpeedGaugeRect));
+    EXPECT_FALSE(isInvalid(mainWindow, kCourseGaugeRect));
+    EXPECT_FALSE(isInvalid(mainWindow, kLatitudeRect));
+
+    settlePaints();
+    const std::string rmc = nmeaSentence("GPRMC,123521,A,4807.038,N,01131.000,E,022.4,275.9,230394,003.1,W");
+    feed(rmc);
+    EXPECT_EQ(dashboard.courseDeg, 275u);
+    EXPECT_TRUE(isInvalid(mainWindow, kCourseGaugeRect));
+    EXPECT_FALSE(isInvalid(mainWindow, kSpeedGaugeRect));
+
+    // Every accepted line reached the log as received, CR LF included.
+    EXPECT_EQ(logCount(), linesBefore + 3);
+    EXPECT_EQ(logLine(logCount() - 1), widen(rmc));
+
+    // A fix quality of 0 clears the fix.
+    feed(kGgaNoFix);
+    EXPECT_FALSE(dashboard.fixValid);
+}
+
+// A GGA without a usable time (empty, or shorter than hhmmss) leaves the time readout and
+// the set-clock command as they were; the first good one fills them, from the PC's date.
+TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
+{
+    dashboard.timeValid = FALSE;
+    const SYSTEMTIME before = dashboard.displayTime;
+    pressButton(IDC_SETCLOCK);
+    EXPECT_TRUE(clockSettings.empty()) << "no GGA time yet: the clock must not be set";
+
+    fakePcUtc = SYSTEMTIME{2026, 6, 1, 15, 12, 0, 5, 250};
+    feed(nmeaSentence("GPGGA,,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_FALSE(dashboard.timeValid);
+    EXPECT_TRUE(sameTime(dashboard.displayTime, before));
+    EXPECT_DOUBLE_EQ(dashboard.latitude, 4807.038) << "the rest of the sentence is still taken";
+
+    feed(nmeaSentence("GPGGA,1235,4808.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_FALSE(dashboard.timeValid);
+    EXPECT_TRUE(sameTime(dashboard.displayTime, before));
+    EXPECT_DOUBLE_EQ(dashboard.latitude, 4808.0);
+    pressButton(IDC_SETCLOCK);
+    EXPECT_TRUE(clockSettings.empty());
+
+    feed(nmeaSentence("GPGGA,123519.75,4808.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_TRUE(dashboard.timeValid);
+    const SYSTEMTIME expected = localOf(2026, 6, 15, 12, 35, 19, 250);
+    EXPECT_TRUE(sameTime(dashboard.displayTime, expected));
+
+    pressButton(IDC_SETCLOCK);
+    ASSERT_EQ(clockSettings.size(), 1u);
+    EXPECT_TRUE(sameTime(clockSettings[0], expected));
+}
+
+// Just before the PC's midnight the receiver is already in the next day (and year).
+TEST_F(MainWindowTest, GgaAcrossMidnightTakesTheNearestDate)
+{
+    fakePcUtc = SYSTEMTIME{2026, 12, 4, 31, 23, 59, 58, 0};
+    feed(nmeaSentence("GPGGA,000002,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2027, 1, 1, 0, 0, 2, 0)));
+
+    fakePcUtc = SYSTEMTIME{2027, 1, 5, 1, 0, 0, 3, 0};
+    feed(nmeaSentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2026, 12, 31, 23, 59, 59, 0)));
+}
+
+// The satellite views repaint when the satellites change, not for a repeated cycle.
+TEST_F(MainWindowTest, IdenticalGsvCyclesRepaintTheViewsOnce)
+{
+    const std::string cycle = nmeaSentence("GPGSV,1,1,03,05,45,000,30,07,30,045,40,09,90,100,");
+    feed(cycle);
+    EXPECT_EQ(dashboard.satellites.satellitesInView, 3);
+    EXPECT_TRUE(viewInvalid(trackingView));
+    EXPECT_TRUE(viewInvalid(signalView));
+
+    settlePaints();
+    feed(cycle);
+    EXPECT_FALSE(viewInvalid(trackingView));
+    EXPECT_FALSE(viewInvalid(signalView));
+
+    feed(nmeaSentence("GPGSV,1,1,03,05,45,000,30,07,30,045,41,09,90,100,"));
+    EXPECT_TRUE(viewInvalid(trackingView));
+    EXPECT_TRUE(viewInvalid(signalView));
+}
+
+// The log keeps the newest lines only; while paused, lines are dropped, not queued.
+TEST_F(MainWindowTest, SentenceLogIsBoundedAndPauses)
+{
+    SendMessageW(sentenceLog(), LB_RESETCONTENT, 0, 0);
+    // Line by line, as the 100 ms poll would take them: the receive ring holds 2 KB.
+    for (int i = 0; i < kSentenceLogLimit + 5; ++i)
+        feed(nmeaSentence("GPZDA,0000" + std::to_string(i % 60) + ",01,01,2026,00,00," + std::to_string(i)));
+    EXPECT_EQ(logCount(), kSentenceLogLimit);
+    EXPECT_NE(logLine(0).find(L",5*"), std::wstring::npos) << "the five oldest lines were dropped";
+    EXPECT_EQ(SendMessageW(sentenceLog(), LB_GETCURSEL, 0, 0), kSentenceLogLimit - 1) << "the newest is selected";
+
+    SendMessageW(signalView, WM_COMMAND, MAKEWPARAM(IDC_LOG_PAUSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(signalView, IDC_LOG_PAUSE)));
+    ASSERT_TRUE(dashboard.logPaused);
+    const std::wstring last = logLine(logCount() - 1);
+    feed(kGgaFix);
+    EXPECT_EQ(logLine(logCount() - 1), last);
+
+    SendMessageW(signalView, WM_COMMAND, MAKEWPARAM(IDC_LOG_PAUSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(signalView, IDC_LOG_PAUSE)));
+    EXPECT_FALSE(dashboard.logPaused);
+    feed(kGgaFix);
+    EXPECT_EQ(logLine(logCount() - 1), widen(kGgaFix));
+}
+
+struct Frame {
+    int bitmap, frame, x, y, w, h;
+};
+
+int frameDifferences(const PixelSurface& surface, const Frame& f)
+{
+    BitmapImage image;
+    if (!loadBitmapFrame(f.bitmap, f.frame, f.w, f.h, image))
+        return -1;
+    return countDifferences(surface, f.x, f.y, image);
+}
+
+// The face as the lamps, the fix indicator and the needles put it: LED and indicator
+// frames copied whole from their bitmaps, needle tips on the dial marks.
+TEST_F(MainWindowTest, PaintedFaceShowsTheStateFrames)
+{
+    ASSERT_FALSE(portIsOpen());
+    dashboard.dataActive = TRUE;
+    dashboard.fixValid = TRUE;
+    dashboard.speedKmh = 0;
+    dashboard.courseDeg = 90;
+    PixelSurface face(kMainWidth, kMainHeight);
+    paintDashboard(face.dc());
+
+    const Frame lit[] = {
+        {IDB_RED_LED, 1, 486, 358, 20, 20},          // Data LED lit
+        {IDB_GREEN_LED, 0, 486, 409, 20, 20},        // COM LED dark: port closed
+        {IDB_GREEN_LED, 1, 486, 459, 20, 20},        // third LED always lit
+        {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26},    // closed port: dark even with a fix
+    };
+    for (const Frame& f : lit)
+        EXPECT_EQ(frameDifferences(face, f), 0) << "bitmap " << f.bitmap << " frame " << f.frame;
+
+    const COLORREF needle = RGB(255, 128, 128);
+    EXPECT_EQ(face.pixel(74, 455), needle) << "speed 0 tip";
+    EXPECT_EQ(face.pixel(435, 438), needle) << "course 90 tip";
+
+    dashboard.dataActive = FALSE;
+    dashboard.speedKmh = 210;
+    dashboard.courseDeg = 0;
+    paintDashboard(face.dc());
+    EXPECT_EQ(frameDifferences(face, {IDB_RED_LED, 0, 486, 358, 20, 20}), 0) << "Data LED dark";
+    EXPECT_EQ(face.pixel(205, 455), needle) << "speed 210 tip";
+    EXPECT_EQ(face.pixel(368, 370), needle) << "course 0 tip";
+}
+
+// A marker is centred on its sky position; slots with PRN 0 and those past 12 are skipped.
+TEST_F(MainWindowTest, SkyMarkersAreCentredOnTheirPositions)
+{
+    GsvData gsv{};
+    gsv.totalMessages = 1;
+    gsv.messageNumber = 1;
+    gsv.satellitesInView = 1;
+    gsv.slots[0] = GsvSlot{45, 40, 12, 180, SatelliteStatusUsed};
+    const GsvData saved = dashboard.satellites;
+    dashboard.satellites = gsv;
+
+    PixelSurface bare(398, 265);
+    PixelSurface sky(398, 265);
+    dashboard.satellites.satellitesInView = 0;
+    paintTrackingView(bare.dc());
+    dashboard.satellites.satellitesInView = 1;
+    paintTrackingView(sky.dc());
+    dashboard.satellites = saved;
+
+    BitmapImage marker;
+    ASSERT_TRUE(loadBitmapFrame(IDB_MARKER_USED, 0, kSkyMarkerWidth, kSkyMarkerHeight, marker));
+    const PixelPoint centre = skyPosition(45, 180);
+    ASSERT_EQ(centre, (PixelPoint{202, 138}));
+    // Outside the PRN label, every non-key pixel of the marker lands on the view.
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < marker.height; ++y) {
+        for (int x = 0; x < marker.width; ++x) {
+            const int vx = centre.x - 20 + x, vy = centre.y - 12 + y;
+            const bool inLabel = vx >= centre.x - 8 && vx < centre.x + 8 && vy >= centre.y - 9 && vy < centre.y + 7;
+            if (inLabel)
+                continue;
+            ++checked;
+            const COLORREF expected = marker.at(x, y) == RGB(0, 0, 0) ? bare.pixel(vx, vy) : marker.at(x, y);
+            if (sky.pixel(vx, vy) != expected)
+                ++wrong;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Connect to a receiver that talks: the COM and Data lamps light, the watch stays quiet,
+// the Data LED goes dark a second after the last chunk; Connect again disconnects.
+TEST_F(MainWindowTest, ConnectToATalkingReceiver)
+{
+    ASSERT_GE(VirtualReceiver::portCount(), 1) << "run under ptybridge";
+    VirtualReceiver device(1);
+    ASSERT_TRUE(device.ok());
+    lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
+    portSettings.baudRate = 4800;
+
+    pressButton(IDC_CONNECT);
+    ASSERT_TRUE(portIsOpen());
+    EXPECT_EQ(device.lineBaud(), 4800u);
+
+    // Six seconds of a 5 Hz stream: past the 5 s watch.
+    DWORD lastSend = 0;
+    const DWORD start = GetTickCount();
+    bool sawDataLamp = false;
+    while (GetTickCount() - start < 6000) {
+        device.send(kGgaFix);
+        lastSend = GetTickCount();
+        pumpMessages(200);
+        sawDataLamp = sawDataLamp || dashboard.dataActive;
+    }
+    EXPECT_TRUE(sawDataLamp);
+    EXPECT_TRUE(dashboard.protocolSynced);
+    EXPECT_EQ(setupDialogCalls, 0) << "the watch must stay quiet";
+    EXPECT_TRUE(portIsOpen());
+    EXPECT_TRUE(dashboard.fixValid);
+
+    PixelSurface face(kMainWidth, kMainHeight);
+    paintDashboard(face.dc());
+    EXPECT_EQ(frameDifferences(face, {IDB_GREEN_LED, 1, 486, 409, 20, 20}), 0) << "COM LED lit";
+    EXPECT_EQ(frameDifferences(face, {IDB_FIX_INDICATOR, 1, 258, 335, 13, 26}), 0) << "green fix";
+
+    device.send(kGgaNoFix);
+    lastSend = GetTickCount();
+    ASSERT_TRUE(pumpUntil([] { return !dashboard.fixValid; }, 2000));
+    paintDashboard(face.dc());
+    EXPECT_EQ(frameDifferences(face, {IDB_FIX_INDICATOR, 3, 258, 335, 13, 26}), 0) << "red: no fix";
+
+    // The Data LED: still lit shortly after the last chunk, dark about a second later.
+    pumpUntil([&] { return GetTickCount() - lastSend >= 500; }, 1000);
+    EXPECT_TRUE(dashboard.dataActive);
+    ASSERT_TRUE(pumpUntil([] { return !dashboard.dataActive; }, 2500));
+    EXPECT_GE(GetTickCount() - lastSend, 900u);
+
+    pressButton(IDC_CONNECT);
+    EXPECT_FALSE(portIsOpen());
+    EXPECT_FALSE(dashboard.fixValid);
+    EXPECT_FALSE(dashboard.protocolSynced);
+    paintDashboard(face.dc());
+    EXPECT_EQ(frameDifferences(face, {IDB_GREEN_LED, 0, 486, 409, 20, 20}), 0) << "COM LED dark";
+    EXPECT_EQ(frameDifferences(face, {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26}), 0) << "fix indicator dark";
+}
+
+// A port that never delivers a line is closed by the 5 s watch, which asks for settings.
+TEST_F(MainWindowTest, SilentPortIsClosedByTheWatch)
+{
+    ASSERT_GE(VirtualReceiver::portCount(), 2) << "run under ptybridge --ports 2";
+    VirtualReceiver device(2);
+    ASSERT_TRUE(device.ok());
+    lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
+
+    pressButton(IDC_CONNECT);
+    ASSERT_TRUE(portIsOpen());
+    pumpMessages(4000);
+    EXPECT_TRUE(portIsOpen()) << "still within the watch";
+    EXPECT_EQ(setupDialogCalls, 0);
+    ASSERT_TRUE(pumpUntil([] { return setupDialogCalls > 0; }, 3000));
+    EXPECT_EQ(setupDialogCalls, 1);
+    EXPECT_FALSE(portIsOpen()) << "Cancel leaves the program disconnected";
+}
+
+// A port that cannot be opened brings up the dialog once; after Cancel, nothing is open.
+TEST_F(MainWindowTest, MissingPortAsksForSettingsOnce)
+{
+    lstrcpynW(portSettings.portName, L"COM199", kPortNameLength);
+    pressButton(IDC_CONNECT);
+    EXPECT_EQ(setupDialogCalls, 1);
+    EXPECT_FALSE(portIsOpen());
+    disconnectReceiver();
+}
+
+// A scripted receiver session, captured for people to look at.
+TEST_F(MainWindowTest, SessionScreenshot)
+{
+    // Connected, so the lamps and the Connect button show a live session.
+    ASSERT_GE(VirtualReceiver::portCount(), 1) << "run under ptybridge";
+    VirtualReceiver device(1);
+    lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
+    portSettings.baudRate = 9600;
+    pressButton(IDC_CONNECT);
+    EXPECT_TRUE(portIsOpen());
+    fakePcUtc = SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0};
+    const char* session[] = {
+        "GPGGA,094127,2503.1234,N,12130.5000,E,1,07,1.1,38.2,M,15.1,M,,",
+        "GPGSA,A,3,05,07,09,13,17,24,28,,,,,,2.1,1.1,1.8",
+        "GPGSV,3,1,11,05,65,045,47,07,30,120,42,09,12,200,35,13,50,300,44",
+        "GPGSV,3,2,11,17,25,330,38,24,80,010,49,28,05,090,21,30,15,240,18",
+        "GPGSV,3,3,11,02,40,160,00,11,03,280,00,19,55,210,31",
+        "GPRMC,094127,A,2503.1234,N,12130.5000,E,26.3,75.4,241226,,",
+        "GPVTG,75.4,T,,M,26.3,N,48.7,K,A",
+    };
+    for (const char* body : session)
+        feed(nmeaSentence(body));
+    dashboard.dataActive = TRUE;
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessages(1000);
+
+    CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+    const std::wstring path = windowsPathOf(PELORIN_ARTIFACT_DIR "/pelorin.bmp");
+    EXPECT_TRUE(saveWindowCapture(mainWindow, path));
+    dashboard.dataActive = FALSE;
+    disconnectReceiver();
+}
+
+} // namespace
