@@ -1,1 +1,486 @@
+// Threading design. Open (UI thread) makes every handle the reader needs - the port, the
+// read request's event, the comm-event and the stop event - and then starts the reader
+// thread, which copies the handles it uses before it does anything else. From then on
+// the reader thread alone uses readRequest and commEvent; write alone uses writeRequest.
+//
+// The reader wakes on the port's receive event (WaitCommEvent with the event mask). A
+// driver that cannot report comm events - Wine's, for a port without modem lines, fails
+// or cancels every WaitCommEvent - would leave it deaf, so it then waits on a one-byte
+// read instead and takes what arrived with that byte. Either way it blocks only in
+// WaitForMultipleObjects on {its wake-up, the stop event}, so close needs no forced
+// termination: it sets the stop event, clears the comm mask (which also completes a
+// pending WaitCommEvent), waits for the thread to end, and only then closes the handles.
+// If a callback keeps the thread busy past the close bound, close leaves the handles
+// that thread holds open rather than pull them from under it.
 #include "serial_port.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+
+// "\\.\" plus the longest name PortSettings holds ("\\.\COM256" and beyond still fit).
+constexpr size_t kDevicePathLength = 4 + kPortNameLength;
+
+void closeIfSet(HANDLE& handle)
+{
+    if (handle != nullptr) {
+        CloseHandle(handle);
+        handle = nullptr;
+    }
+}
+
+// Input errors (overrun, framing) are cleared so the port keeps working, and not reported.
+void clearLineErrors(HANDLE port)
+{
+    DWORD errors = 0;
+    COMSTAT status;
+    ClearCommError(port, &errors, &status);
+}
+
+DCB initialLineSettings()
+{
+    DCB dcb;
+    std::memset(&dcb, 0, sizeof dcb);
+    dcb.DCBlength = sizeof dcb;
+    dcb.BaudRate = 4800;
+    dcb.fBinary = TRUE;
+    dcb.fParity = TRUE;
+    dcb.fTXContinueOnXoff = TRUE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    return dcb;
+}
+
+} // namespace
+
+SerialPort::SerialPort()
+    : lineSettings(initialLineSettings()),
+      timeouts{MAXDWORD, 0, 0, 0, 0}
+{
+    std::memset(&readRequest, 0, sizeof readRequest);
+    std::memset(&writeRequest, 0, sizeof writeRequest);
+    uint32_t count = 0;
+    clearPortTable(portTable, count);
+    portCount = count;
+}
+
+SerialPort::~SerialPort()
+{
+    if (portHandle != INVALID_HANDLE_VALUE)
+        close();
+    onTxEmpty = nullptr;
+    onData = nullptr;
+    onOpened = nullptr;
+    onClosed = nullptr;
+}
+
+void SerialPort::releaseOpenHandles()
+{
+    if (portHandle != INVALID_HANDLE_VALUE) {
+        CloseHandle(portHandle);
+        portHandle = INVALID_HANDLE_VALUE;
+    }
+    closeIfSet(readRequest.hEvent);
+    closeIfSet(writeRequest.hEvent);
+    closeIfSet(commEvent);
+    closeIfSet(stopEvent);
+}
+
+bool SerialPort::open(const PortSettings& settings)
+{
+    if (portHandle != INVALID_HANDLE_VALUE || readerThread != nullptr) {
+        // A second reader on the same object would share its requests with the first.
+        lastError = ERROR_BUSY;
+        return false;
+    }
+
+    size_t nameLength = 0;
+    while (nameLength < kPortNameLength && settings.portName[nameLength] != L'\0')
+        ++nameLength;
+    if (nameLength == kPortNameLength) {
+        lastError = ERROR_INVALID_NAME;   // no terminator inside the name field
+        return false;
+    }
+    // "\\.\" in front, so COM10 and above open as well as COM1 ... COM9.
+    wchar_t devicePath[kDevicePathLength] = {L'\\', L'\\', L'.', L'\\'};
+    for (size_t i = 0; i <= nameLength; ++i)
+        devicePath[4 + i] = settings.portName[i];
+
+    std::memset(&readRequest, 0, sizeof readRequest);
+    std::memset(&writeRequest, 0, sizeof writeRequest);
+    readRequest.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    writeRequest.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    commEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!readRequest.hEvent || !writeRequest.hEvent || !commEvent || !stopEvent) {
+        lastError = GetLastError();
+        releaseOpenHandles();
+        return false;
+    }
+
+    portHandle = CreateFileW(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (portHandle == INVALID_HANDLE_VALUE) {
+        lastError = GetLastError();
+        releaseOpenHandles();
+        return false;
+    }
+
+    if (!applySettings(settings) ||
+        !setTimeouts(timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                     timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                     timeouts.WriteTotalTimeoutConstant)) {
+        releaseOpenHandles();   // lastError holds the failing call's code
+        return false;
+    }
+    SetCommMask(portHandle, eventMask);
+    PurgeComm(portHandle, kPurgeAll);
+
+    readerThread = CreateThread(nullptr, 0, readerRoutine, this, 0, &readerThreadId);
+    if (readerThread == nullptr) {
+        lastError = GetLastError();
+        readerThreadId = 0;
+        releaseOpenHandles();
+        return false;
+    }
+
+    isOpen = TRUE;
+    if (onOpened)
+        onOpened(this);
+    return true;
+}
+
+bool SerialPort::applySettings(const PortSettings& settings)
+{
+    lineSettings.BaudRate = settings.baudRate;
+    lineSettings.ByteSize = static_cast<BYTE>(settings.byteSize);
+    lineSettings.Parity = static_cast<BYTE>(settings.parity);
+    lineSettings.StopBits = static_cast<BYTE>(settings.stopBits);
+
+    switch (settings.flowControl) {
+    case kFlowNone:
+        // "None" must also end a hardware handshake an earlier open switched on; a CTS
+        // flag left over would stall every write on a receiver that never raises CTS.
+        lineSettings.fOutxCtsFlow = FALSE;
+        lineSettings.fDtrControl = DTR_CONTROL_DISABLE;
+        lineSettings.fRtsControl = RTS_CONTROL_DISABLE;
+        dtrState = FALSE;
+        rtsState = FALSE;
+        EscapeCommFunction(portHandle, CLRDTR);
+        EscapeCommFunction(portHandle, CLRRTS);
+        break;
+    case kFlowDtrRts:
+        lineSettings.fOutxCtsFlow = FALSE;
+        lineSettings.fDtrControl = DTR_CONTROL_ENABLE;
+        lineSettings.fRtsControl = RTS_CONTROL_ENABLE;
+        dtrState = TRUE;
+        rtsState = TRUE;
+        EscapeCommFunction(portHandle, SETDTR);
+        EscapeCommFunction(portHandle, SETRTS);
+        break;
+    case kFlowHardware:
+        lineSettings.fOutxCtsFlow = TRUE;
+        lineSettings.fDtrControl = DTR_CONTROL_HANDSHAKE;
+        lineSettings.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        break;
+    default:
+        break;
+    }
+
+    lineSettings.fOutX = settings.xonXoff ? TRUE : FALSE;
+    lineSettings.fInX = settings.xonXoff ? TRUE : FALSE;
+    return configure();
+}
+
+bool SerialPort::configure()
+{
+    if (portHandle == INVALID_HANDLE_VALUE)
+        return false;
+    DCB state;
+    std::memset(&state, 0, sizeof state);
+    state.DCBlength = sizeof state;
+    if (!GetCommState(portHandle, &state)) {
+        lastError = GetLastError();
+        return false;
+    }
+    state = lineSettings;
+    if (!SetCommState(portHandle, &state)) {
+        lastError = GetLastError();
+        return false;
+    }
+    PurgeComm(portHandle, kPurgeAll);
+    EscapeCommFunction(portHandle, dtrState ? SETDTR : CLRDTR);
+    EscapeCommFunction(portHandle, rtsState ? SETRTS : CLRRTS);
+    return true;
+}
+
+bool SerialPort::setTimeouts(DWORD readIntervalTimeout, DWORD readTotalTimeoutMultiplier,
+                             DWORD readTotalTimeoutConstant, DWORD writeTotalTimeoutMultiplier,
+                             DWORD writeTotalTimeoutConstant)
+{
+    timeouts.ReadIntervalTimeout = readIntervalTimeout;
+    timeouts.ReadTotalTimeoutMultiplier = readTotalTimeoutMultiplier;
+    timeouts.ReadTotalTimeoutConstant = readTotalTimeoutConstant;
+    timeouts.WriteTotalTimeoutMultiplier = writeTotalTimeoutMultiplier;
+    timeouts.WriteTotalTimeoutConstant = writeTotalTimeoutConstant;
+    if (!SetCommTimeouts(portHandle, &timeouts)) {
+        lastError = GetLastError();
+        return false;
+    }
+    return true;
+}
+
+DWORD SerialPort::write(const uint8_t* bytes, DWORD count)
+{
+    if (portHandle == INVALID_HANDLE_VALUE || bytes == nullptr)
+        return 0;
+
+    DWORD total = 0;
+    while (total < count) {
+        uint8_t chunk[kChunkSize];
+        std::memset(chunk, 0, sizeof chunk);
+        const DWORD length = count - total < kChunkSize ? count - total : kChunkSize;
+        std::memcpy(chunk, bytes + total, length);
+
+        ResetEvent(writeRequest.hEvent);
+        writeRequest.Offset = 0;
+        writeRequest.OffsetHigh = 0;
+        DWORD written = 0;
+        if (!WriteFile(portHandle, chunk, length, nullptr, &writeRequest)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_IO_PENDING) {
+                lastError = error;
+                clearLineErrors(portHandle);
+                return total;
+            }
+        }
+        // Also after an immediate completion: an overlapped handle reports the count here.
+        if (!GetOverlappedResult(portHandle, &writeRequest, &written, TRUE)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_IO_INCOMPLETE) {
+                lastError = error;
+                clearLineErrors(portHandle);
+                return total + written;
+            }
+        }
+        if (written == 0)
+            return total;   // the line took nothing: going round again would spin
+        total += written;
+    }
+    return total;
+}
+
+DWORD WINAPI SerialPort::readerRoutine(LPVOID self)
+{
+    SerialPort* port = static_cast<SerialPort*>(self);
+    // Copies taken now, while open still waits for nothing: close may reset the members
+    // (when it gives up on a busy callback), never these.
+    port->readerLoop(port->portHandle, port->commEvent, port->stopEvent);
+    return 0;
+}
+
+void SerialPort::readerLoop(HANDLE port, HANDLE waitEvent, HANDLE stop)
+{
+    if (!waitForCommEvents(port, waitEvent, stop))
+        waitForBytes(port, stop);
+}
+
+bool SerialPort::waitForCommEvents(HANDLE port, HANDLE waitEvent, HANDLE stop)
+{
+    OVERLAPPED waitRequest;
+    const HANDLE wakers[2] = {stop, waitEvent};
+    for (;;) {
+        std::memset(&waitRequest, 0, sizeof waitRequest);
+        waitRequest.hEvent = waitEvent;
+        ResetEvent(waitEvent);
+        DWORD events = 0;
+        if (!WaitCommEvent(port, &events, &waitRequest)) {
+            if (GetLastError() != ERROR_IO_PENDING)
+                return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+            const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
+            DWORD ignored = 0;
+            if (woke != WAIT_OBJECT_0 + 1) {
+                // Stop (or a broken wait): the pending WaitCommEvent still writes into
+                // `events` and `waitRequest` on this stack, so let it finish first.
+                CancelIo(port);
+                GetOverlappedResult(port, &waitRequest, &ignored, TRUE);
+                return true;
+            }
+            if (!GetOverlappedResult(port, &waitRequest, &ignored, FALSE))
+                return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+        }
+
+        if (events & EV_RXCHAR)
+            readQueued(port, stop);
+        if ((events & EV_TXEMPTY) && onTxEmpty)
+            onTxEmpty(this);
+        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            return true;
+    }
+}
+
+void SerialPort::waitForBytes(HANDLE port, HANDLE stop)
+{
+    // Reads that wait for their byte count: a one-byte read is then the receive event.
+    COMMTIMEOUTS waiting = timeouts;
+    waiting.ReadIntervalTimeout = 0;
+    waiting.ReadTotalTimeoutMultiplier = 0;
+    waiting.ReadTotalTimeoutConstant = 0;
+    if (!SetCommTimeouts(port, &waiting)) {
+        lineLost(GetLastError(), stop);
+        return;
+    }
+
+    const HANDLE wakers[2] = {stop, readRequest.hEvent};
+    for (;;) {
+        uint8_t buffer[kChunkSize];
+        DWORD got = 0;
+        ResetEvent(readRequest.hEvent);
+        readRequest.Offset = 0;
+        readRequest.OffsetHigh = 0;
+        if (!ReadFile(port, buffer, 1, nullptr, &readRequest)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_IO_PENDING) {
+                lineLost(error, stop);
+                return;
+            }
+            if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+                CancelIo(port);   // the read writes into `buffer`: finish it before leaving
+                GetOverlappedResult(port, &readRequest, &got, TRUE);
+                return;
+            }
+        }
+        if (!GetOverlappedResult(port, &readRequest, &got, FALSE) || got == 0) {
+            lineLost(GetLastError(), stop);
+            return;
+        }
+        // The first byte came alone; whatever arrived with it joins it in this chunk.
+        got += readInto(port, stop, buffer + got, kChunkSize - got);
+        if (onData)
+            onData(this, buffer, got);
+        readQueued(port, stop);
+        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            return;
+    }
+}
+
+void SerialPort::lineLost(DWORD error, HANDLE stop)
+{
+    // The device is gone: nothing more will come on this handle. Keep the reason and
+    // sleep until close says stop, rather than spin on a dead line.
+    if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
+        lastError = error;
+    WaitForSingleObject(stop, INFINITE);
+}
+
+void SerialPort::readAvailable()
+{
+    readQueued(portHandle, stopEvent);
+}
+
+DWORD SerialPort::readInto(HANDLE port, HANDLE stop, uint8_t* buffer, DWORD room)
+{
+    COMSTAT status;
+    DWORD errors = 0;
+    std::memset(&status, 0, sizeof status);
+    if (!ClearCommError(port, &errors, &status))
+        return 0;
+    const DWORD queued = status.cbInQue < room ? status.cbInQue : room;
+    if (queued == 0)
+        return 0;
+
+    DWORD got = 0;
+    ResetEvent(readRequest.hEvent);
+    readRequest.Offset = 0;
+    readRequest.OffsetHigh = 0;
+    if (!ReadFile(port, buffer, queued, nullptr, &readRequest)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_IO_PENDING) {
+            lastError = error;
+            clearLineErrors(port);
+            return 0;
+        }
+        const HANDLE wakers[2] = {stop, readRequest.hEvent};
+        if (stop != nullptr && WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            CancelIo(port);
+            GetOverlappedResult(port, &readRequest, &got, TRUE);
+            return got;
+        }
+    }
+    for (;;) {
+        if (GetOverlappedResult(port, &readRequest, &got, TRUE))
+            break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_IO_INCOMPLETE) {
+            lastError = error;
+            clearLineErrors(port);
+            return got;
+        }
+    }
+    clearLineErrors(port);
+    return got;
+}
+
+void SerialPort::readQueued(HANDLE port, HANDLE stop)
+{
+    // A receive event says "something arrived", not "this much": whatever is still queued
+    // after one chunk is taken now, in further chunks, or it would wait for the next byte.
+    for (;;) {
+        uint8_t buffer[kChunkSize];
+        const DWORD got = readInto(port, stop, buffer, kChunkSize);
+        if (got == 0)
+            return;
+        if (onData)
+            onData(this, buffer, got);
+        if (stop != nullptr && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            return;
+    }
+}
+
+bool SerialPort::close()
+{
+    bool readerStillBusy = false;
+    if (readerThread != nullptr) {
+        const DWORD start = GetTickCount();
+        SetEvent(stopEvent);
+        if (portHandle != INVALID_HANDLE_VALUE)
+            SetCommMask(portHandle, 0);
+        const DWORD elapsed = GetTickCount() - start;
+        const DWORD left = elapsed < kCloseTimeoutMs ? kCloseTimeoutMs - elapsed : 0;
+        readerStillBusy = WaitForSingleObject(readerThread, left) != WAIT_OBJECT_0;
+        CloseHandle(readerThread);
+        readerThread = nullptr;
+        readerThreadId = 0;
+    }
+    if (portHandle == INVALID_HANDLE_VALUE)
+        return false;
+
+    PurgeComm(portHandle, kPurgeAll);
+    dtrState = FALSE;
+    rtsState = FALSE;
+    EscapeCommFunction(portHandle, CLRRTS);
+    EscapeCommFunction(portHandle, CLRDTR);
+
+    if (readerStillBusy) {
+        // The reader is stuck in a callback; it still holds the port, its events and the
+        // stop event, and leaves as soon as the callback returns. Leaking them is the price
+        // of never closing a handle under a running thread.
+        portHandle = INVALID_HANDLE_VALUE;
+        readRequest.hEvent = nullptr;
+        commEvent = nullptr;
+        stopEvent = nullptr;
+    }
+    releaseOpenHandles();
+
+    if (onClosed)
+        onClosed(this);
+    isOpen = FALSE;
+    return true;
+}

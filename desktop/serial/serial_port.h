@@ -85,6 +85,10 @@ public:
 private:
     static DWORD WINAPI readerRoutine(LPVOID self);
     void readerLoop(HANDLE port, HANDLE commEvent, HANDLE stop);
+    bool waitForCommEvents(HANDLE port, HANDLE commEvent, HANDLE stop);
+    void waitForBytes(HANDLE port, HANDLE stop);
+    void lineLost(DWORD error, HANDLE stop);
+    DWORD readInto(HANDLE port, HANDLE stop, uint8_t* buffer, DWORD room);
     void readQueued(HANDLE port, HANDLE stop);
     void releaseOpenHandles();
 
