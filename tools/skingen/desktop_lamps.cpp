@@ -41,6 +41,8 @@ Image drawFixLamp() {
     cairo_save(cr);
     cairo_rectangle(cr, 0, top, kFixLampWidth, kFixLampHeight);
     cairo_clip(cr);
+    // The outer rim is the same in every frame: the program repaints one column and one
+    // row less than the lamp when its state changes, and those must not need repainting.
     roundedRect(cr, 0.5, top + 0.5, kFixLampWidth - 1, kFixLampHeight - 1, 5);
     setSource(cr, rgb(6, 6, 8));
     cairo_fill(cr);

@@ -319,6 +319,22 @@ TEST_F(SkinFiles, LampFramesFitTheirSocketsExactly) {
   }
 }
 
+// A change of the fix state repaints only (258,335,270,360), one column and one row short
+// of the 13 x 26 lamp: that last column and row must look the same in every frame, or a
+// stale edge of the previous frame would stay on screen.
+TEST_F(SkinFiles, FixLampFramesAgreeOutsideTheRepaintedArea) {
+  const BmpFile f = desktopBitmap(126);
+  ASSERT_TRUE(f.valid);
+  for (int frame = 1; frame < 4; ++frame) {
+    for (int y = 0; y < 26; ++y) {
+      EXPECT_EQ(f.pixels.at(12, frame * 26 + y), f.pixels.at(12, y)) << "frame " << frame << " row " << y;
+    }
+    for (int x = 0; x < 13; ++x) {
+      EXPECT_EQ(f.pixels.at(x, frame * 26 + 25), f.pixels.at(x, 25)) << "frame " << frame << " column " << x;
+    }
+  }
+}
+
 // Buttons are painted over the skin they stand on; their corners blend into it.
 TEST_F(SkinFiles, ButtonCornersBlendWithTheSkinBelow) {
   const BmpFile dashboard = desktopBitmap(108);
