@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -522,9 +523,16 @@ TEST(SkinRendering, IsDeterministic) {
 
 // A folder that cannot be made is reported, not silently ignored.
 TEST(SkinRendering, ReportsAFolderItCannotCreate) {
+  char pattern[] = "/tmp/skingen-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  // A plain file stands where a parent folder would have to be.
+  { std::ofstream(root + "/not-a-folder") << "x"; }
   std::string error;
-  EXPECT_FALSE(writeSkin(Program::Handheld, "/proc/no-such-place/skin", &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("/proc/no-such-place/skin"));
+  EXPECT_FALSE(writeSkin(Program::Handheld, root + "/not-a-folder/skin", &error));
+  EXPECT_THAT(error, ::testing::HasSubstr("not-a-folder/skin"));
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace
