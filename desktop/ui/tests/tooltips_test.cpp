@@ -1,0 +1,242 @@
+// Tooltips and hover over the real main window: the three balloon tips made at start-up,
+// the satellite tips that follow the sky view's markers and are pruned when their
+// satellite leaves the table, and the hovered button kept by WM_SETCURSOR.
+#include "ui_session_fixture.h"
+
+#include "app_state.h"
+#include "dashboard_geometry.h"
+#include "resource_ids.h"
+#include "satellite_views.h"
+#include "tooltips.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const session =
+    ::testing::AddGlobalTestEnvironment(new ui_session::Session);
+
+HWND mainWin() { return ui_session::Session::window(); }
+
+struct Tool {
+    HWND owner = nullptr;
+    RECT rect{};
+    std::wstring text;
+    bool operator==(const Tool& other) const
+    {
+        return owner == other.owner && EqualRect(&rect, &other.rect) && text == other.text;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Tool& tool)
+{
+    std::string text(tool.text.begin(), tool.text.end());
+    return out << "{" << tool.owner << " (" << tool.rect.left << "," << tool.rect.top << "," << tool.rect.right << ","
+               << tool.rect.bottom << ") \"" << text << "\"}";
+}
+
+// Every tool of a tooltip window by identifier.
+std::map<UINT, Tool> toolsOf(HWND tips)
+{
+    std::map<UINT, Tool> tools;
+    const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        TTTOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
+        info.lpszText = text;
+        if (!SendMessageW(tips, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info)))
+            continue;
+        tools[static_cast<UINT>(info.uId)] = Tool{info.hwnd, info.rect, text};
+    }
+    return tools;
+}
+
+GsvSlot slot(uint16_t prn, int elevation, int azimuth)
+{
+    GsvSlot s{};
+    s.prn = prn;
+    s.elevation = static_cast<int8_t>(elevation);
+    s.azimuth = static_cast<uint16_t>(azimuth);
+    s.snr = 30;
+    s.status = SatelliteStatusInView;
+    return s;
+}
+
+// The tool a marker at (elevation, azimuth) should have: 40 x 24 around its centre.
+Tool markerTool(const GsvSlot& s)
+{
+    const PixelPoint centre = skyPosition(s.elevation, s.azimuth);
+    wchar_t text[64];
+    swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", s.prn, s.azimuth, s.elevation);
+    return Tool{trackingView, RECT{centre.x - 20, centre.y - 12, centre.x + 20, centre.y + 12}, text};
+}
+
+// One paint of the sky view with this table, as the view's WM_PAINT draws it.
+void paintSky(std::initializer_list<GsvSlot> slots)
+{
+    GsvData table{};
+    int i = 0;
+    for (const GsvSlot& s : slots)
+        table.slots[i++] = s;
+    table.satellitesInView = static_cast<uint8_t>(i);
+    dashboard.satellites = table;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, 398, 265);
+    HGDIOBJ old = SelectObject(dc, surface);
+    paintTrackingView(dc);
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+// The three main-window tips are balloons made at start-up with their fixed places and
+// texts: the whole set-clock button, the Data LED and the third LED.
+TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
+{
+    ASSERT_NE(mainToolTipWindow, nullptr);
+    const LONG_PTR style = GetWindowLongPtrW(mainToolTipWindow, GWL_STYLE);
+    EXPECT_TRUE(style & TTS_BALLOON);
+    EXPECT_TRUE(style & TTS_ALWAYSTIP);
+    EXPECT_TRUE(style & TTS_NOPREFIX);
+    EXPECT_TRUE(GetWindowLongPtrW(mainToolTipWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    const std::map<UINT, Tool> expected{
+        {IDT_SETCLOCK_TIP, {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19}, L"To Correct System Time"}},
+        {IDT_DATA_LED_TIP, {mainWin(), RECT{486, 358, 506, 378}, L"Data Transfer Signal"}},
+        {IDT_SYNC_LED_TIP, {mainWin(), RECT{486, 459, 506, 479}, L"Protocol Synchronize Signal"}},
+    };
+    EXPECT_EQ(toolsOf(mainToolTipWindow), expected);
+}
+
+// Each satellite drawn on the sky view gets a plain tip over its marker; a satellite that
+// leaves the table loses its tip at the next paint, a moved marker moves its tip, and a
+// PRN above 40 (past the satellite range) keeps its tip for good.
+TEST(SatelliteToolTips, FollowTheMarkersAndLeaveWithTheirSatellite)
+{
+    const GsvSlot a = slot(5, 40, 90), b = slot(12, 10, 200), c = slot(33, 75, 300), high = slot(45, 20, 45);
+    paintSky({a, b, c, high});
+    ASSERT_NE(satelliteToolTipWindow, nullptr);
+    EXPECT_NE(satelliteToolTipWindow, mainToolTipWindow);
+    EXPECT_FALSE(GetWindowLongPtrW(satelliteToolTipWindow, GWL_STYLE) & TTS_BALLOON);
+    EXPECT_EQ(toolsOf(satelliteToolTipWindow),
+              (std::map<UINT, Tool>{{40015, markerTool(a)}, {40022, markerTool(b)}, {40043, markerTool(c)},
+                                    {40055, markerTool(high)}}));
+
+    // 12 has gone, 5 has moved.
+    const GsvSlot aMoved = slot(5, 55, 120);
+    paintSky({aMoved, c, high});
+    EXPECT_EQ(toolsOf(satelliteToolTipWindow),
+              (std::map<UINT, Tool>{{40015, markerTool(aMoved)}, {40043, markerTool(c)}, {40055, markerTool(high)}}));
+
+    // Only the high PRN is left when the table empties.
+    paintSky({});
+    EXPECT_EQ(toolsOf(satelliteToolTipWindow), (std::map<UINT, Tool>{{40055, markerTool(high)}}));
+}
+
+// Pruning removes every stale tool, also runs of neighbours (each removal moves the later
+// tools down), and leaves tools outside the satellite range alone.
+TEST(SatelliteToolTips, PruningVisitsEveryTool)
+{
+    HWND owner = trackingView;
+    for (UINT prn = 1; prn <= 9; ++prn)
+        setToolTip(owner, RECT{0, 0, 10, 10}, L"stale", IDT_SATELLITE_FIRST + prn);
+    setToolTip(owner, RECT{0, 0, 10, 10}, L"kept", IDT_SATELLITE_FIRST + 4);
+    setToolTip(owner, RECT{0, 0, 10, 10}, L"outside", 39000);
+    dashboard.satellites = GsvData{};
+    dashboard.satellites.satellitesInView = 1;
+    dashboard.satellites.slots[0].prn = 4;
+    pruneSatelliteToolTips();
+    std::map<UINT, Tool> left = toolsOf(satelliteToolTipWindow);
+    left.erase(40055);   // from the test before, when run together
+    EXPECT_EQ(left, (std::map<UINT, Tool>{{40014, {owner, RECT{0, 0, 10, 10}, L"kept"}},
+                                          {39000, {owner, RECT{0, 0, 10, 10}, L"outside"}}}));
+    // Only the first satellitesInView slots count, never more than 12.
+    dashboard.satellites.satellitesInView = 0;
+    pruneSatelliteToolTips();
+    left = toolsOf(satelliteToolTipWindow);
+    EXPECT_EQ(left.count(40014), 0u);
+    EXPECT_EQ(left.count(39000), 1u);
+}
+
+// setToolTip adds a tool once and afterwards only brings text and rectangle up to date.
+TEST(SatelliteToolTips, SetToolTipAddsOnceThenUpdatesTextAndRectangle)
+{
+    HWND owner = trackingView;
+    const UINT id = IDT_SATELLITE_FIRST + 30;
+    setToolTip(owner, RECT{1, 2, 3, 4}, L"SV: 30", id);
+    const int count = static_cast<int>(SendMessageW(satelliteToolTipWindow, TTM_GETTOOLCOUNT, 0, 0));
+    struct Step {
+        RECT rect;
+        const wchar_t* text;
+    };
+    const Step steps[] = {
+        {{1, 2, 3, 4}, L"SV: 30"},
+        {{1, 2, 3, 4}, L"sv: 30"},        // case matters
+        {{5, 2, 3, 4}, L"sv: 30"},
+        {{5, 6, 7, 8}, L"SV: 30, Azimuth: 1"},
+    };
+    for (const Step& s : steps) {
+        setToolTip(owner, s.rect, s.text, id);
+        EXPECT_EQ(SendMessageW(satelliteToolTipWindow, TTM_GETTOOLCOUNT, 0, 0), count);
+        EXPECT_EQ(toolsOf(satelliteToolTipWindow)[id], (Tool{owner, s.rect, s.text}));
+    }
+}
+
+bool hasPendingPaint(HWND window)
+{
+    RECT r{};
+    return GetUpdateRect(window, &r, FALSE) != FALSE;
+}
+
+// WM_SETCURSOR names the window under the cursor: a button (main or the log's pause
+// button) becomes the hovered one, anything else clears it, and the buttons that gain or
+// lose the hover are repainted.
+TEST(HoverTracking, ButtonsUnderTheCursorBecomeHoveredAndRepaint)
+{
+    HWND help = GetDlgItem(mainWin(), IDC_HELP);
+    HWND connect = GetDlgItem(mainWin(), IDC_CONNECT);
+    HWND pause = GetDlgItem(signalView, IDC_LOG_PAUSE);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(pause, nullptr);
+    ui_session::pumpFor(100);
+
+    struct Step {
+        HWND under;
+        HWND hovered;
+        const char* what;
+    };
+    const Step steps[] = {
+        {help, help, "onto Help"},
+        {help, help, "still on Help"},
+        {connect, connect, "across to Connect"},
+        {mainWin(), nullptr, "onto the skin background"},
+        {trackingView, nullptr, "onto the sky view"},
+        {pause, pause, "onto the pause button"},
+        {GetDlgItem(signalView, IDC_SENTENCE_LOG), nullptr, "onto the sentence log"},
+    };
+    HWND previous = dashboard.hoveredButton;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (HWND w : {help, connect, pause})
+            ValidateRect(w, nullptr);
+        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(dashboard.hoveredButton, s.hovered);
+        const bool changed = previous != s.hovered;
+        if (previous) {
+            EXPECT_EQ(hasPendingPaint(previous), changed);
+        }
+        if (s.hovered) {
+            EXPECT_EQ(hasPendingPaint(s.hovered), changed);
+        }
+        previous = s.hovered;
+    }
+}
+
+} // namespace
