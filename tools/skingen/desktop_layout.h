@@ -49,7 +49,6 @@ constexpr int kFixLampHeight = 26;
 constexpr double kSpeedCentreX = 140, kSpeedCentreY = 438 - kDashboardTop;
 constexpr double kCourseCentreX = 368, kCourseCentreY = 438 - kDashboardTop;
 constexpr double kGaugeRadius = 82;
-constexpr double kNeedleLength = 68;
 constexpr int kSpeedFullScale = 210;
 
 // Buttons that sit on the dashboard picture (window coordinates).
