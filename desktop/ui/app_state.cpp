@@ -19,6 +19,7 @@ HWND trackingView = nullptr;
 HWND signalView = nullptr;
 
 std::atomic<bool> receiverDataPending{false};
+std::atomic<HWND> receiverNoticeWindow{nullptr};
 
 void resetProgramState()
 {

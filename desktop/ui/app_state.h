@@ -59,6 +59,8 @@ extern HWND signalView;
 // Set by the reader thread when it has told the main window about new bytes and the UI
 // thread has not yet taken the notice; keeps the message queue to one notice at a time.
 extern std::atomic<bool> receiverDataPending;
+// Where the reader thread posts its notices: the main window while it exists.
+extern std::atomic<HWND> receiverNoticeWindow;
 
 inline bool portIsOpen() { return serialPort.isOpen != FALSE; }
 

@@ -69,7 +69,7 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
     // One notice in the queue at a time; the UI thread clears the flag before it restarts
     // the timer, so no chunk can slip between the two.
     if (!receiverDataPending.exchange(true)) {
-        HWND window = mainWindow;
+        HWND window = receiverNoticeWindow.load();
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }

@@ -86,6 +86,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         return 0;
     case WM_DESTROY:
+        // The port stays open until the program ends: its reader must stop posting here.
+        receiverNoticeWindow.store(nullptr);
         saveSettings();
         PostQuitMessage(0);
         return 0;
@@ -155,6 +157,7 @@ HWND createMainWindow(HINSTANCE instance)
     if (!window)
         return nullptr;
     mainWindow = window;
+    receiverNoticeWindow.store(window);
     createChildViews(window);
     createMainButtons(window);
     createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));

@@ -51,12 +51,13 @@ void drawMarker(HDC dc, int resourceId, int x, int y)
 void paintTrackingView(HDC dc)
 {
     drawBitmap(dc, drawing.trackingBitmap, 0, 0, kTrackingWidth, kTrackingHeight, 0, 0);
+    // Before the empty-table return: the tips of satellites that all left must go too.
+    pruneSatelliteToolTips();
     if (dashboard.satellites.satellitesInView == 0)
         return;
 
     HGDIOBJ oldFont = SelectObject(dc, drawing.smallFont);
     SetBkMode(dc, TRANSPARENT);
-    pruneSatelliteToolTips();
     const int n = slotsToDraw();
     for (int i = 0; i < n; ++i) {
         const GsvSlot& slot = dashboard.satellites.slots[i];

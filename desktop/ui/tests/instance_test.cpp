@@ -107,7 +107,8 @@ TEST(PelorinProgram, SecondCopyExitsQuietlyAndFirstKeepsRunning)
     EXPECT_EQ(first.waitExit(0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IsWindow(window));
 
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    // The Close/Exit button ends the program normally.
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(40002, BN_CLICKED), 0);
     EXPECT_EQ(first.waitExit(20000), 0u);
     EXPECT_EQ(readText(ini), "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=9600\nDeviceID=29456\n");
     DeleteFileW(ini.c_str());

@@ -381,6 +381,142 @@ TEST_F(MainWindowTest, SkyMarkersAreCentredOnTheirPositions)
     EXPECT_EQ(wrong, 0);
 }
 
+int drawnButtonFrame(int id, UINT itemState, int bitmapId, int width, int height, int frames)
+{
+    PixelSurface surface(width, height);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(id);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = itemState;
+    item.hwndItem = GetDlgItem(id == IDC_LOG_PAUSE ? signalView : mainWindow, id);
+    item.hDC = surface.dc();
+    item.rcItem = RECT{0, 0, width, height};
+    if (id == IDC_LOG_PAUSE)
+        SendMessageW(signalView, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+    else
+        SendMessageW(mainWindow, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+    for (int frame = 0; frame < frames; ++frame) {
+        BitmapImage image;
+        if (loadBitmapFrame(bitmapId, frame, width, height, image) && countDifferences(surface, 0, 0, image) == 0)
+            return frame;
+    }
+    return -1;
+}
+
+// Buttons show frame 0 normal, 1 hovered, 2 pressed; Connect stays pressed while the port
+// is open and its latch carries the pressed look over one more repaint; set-clock shows
+// nothing but frame 0 until a GGA time was taken.
+TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
+{
+    HWND help = GetDlgItem(mainWindow, IDC_HELP);
+    dashboard.hoveredButton = nullptr;
+    EXPECT_EQ(drawnButtonFrame(IDC_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDC_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
+    dashboard.hoveredButton = help;
+    EXPECT_EQ(drawnButtonFrame(IDC_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 1);
+    EXPECT_EQ(drawnButtonFrame(IDC_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
+    dashboard.hoveredButton = nullptr;
+
+    ASSERT_FALSE(portIsOpen());
+    dashboard.connectLatch = FALSE;
+    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, ODS_SELECTED, IDB_CONNECT_BUTTON, 86, 24, 3), 2);
+    EXPECT_TRUE(dashboard.connectLatch) << "a press sets the latch";
+    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 2) << "the latch repaint";
+    EXPECT_FALSE(dashboard.connectLatch);
+    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 0);
+
+    dashboard.timeValid = FALSE;
+    HWND setClock = GetDlgItem(mainWindow, IDC_SETCLOCK);
+    dashboard.hoveredButton = setClock;
+    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
+    dashboard.timeValid = TRUE;
+    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 1);
+    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 2);
+    dashboard.hoveredButton = nullptr;
+}
+
+// The pause button: 0/1/2 while running, 2/3 while paused.
+TEST_F(MainWindowTest, PauseButtonFrames)
+{
+    HWND pause = GetDlgItem(signalView, IDC_LOG_PAUSE);
+    struct Case {
+        BOOL paused;
+        bool hovered;
+        UINT state;
+        int frame;
+    };
+    const Case cases[] = {
+        {FALSE, false, 0, 0}, {FALSE, true, 0, 1}, {FALSE, true, ODS_SELECTED, 2}, {FALSE, false, ODS_SELECTED, 2},
+        {TRUE, false, 0, 2},  {TRUE, true, 0, 3},  {TRUE, true, ODS_SELECTED, 3},
+    };
+    for (const Case& c : cases) {
+        dashboard.logPaused = c.paused;
+        dashboard.hoveredButton = c.hovered ? pause : nullptr;
+        EXPECT_EQ(drawnButtonFrame(IDC_LOG_PAUSE, c.state, IDB_PAUSE_BUTTON, 17, 16, 4), c.frame)
+            << "paused " << c.paused << " hovered " << c.hovered << " state " << c.state;
+    }
+    dashboard.logPaused = FALSE;
+    dashboard.hoveredButton = nullptr;
+}
+
+// Bars stand on their label boxes and grow with the SNR; PRN 0 slots and anything past
+// the twelfth slot are not drawn.
+TEST_F(MainWindowTest, SignalBarsStandOnTheirLabels)
+{
+    const GsvData saved = dashboard.satellites;
+    GsvData gsv{};
+    gsv.satellitesInView = 14;  // more than the table holds
+    for (int i = 0; i < kGsvSlotCount; ++i)
+        gsv.slots[i] = GsvSlot{30, static_cast<int8_t>(10 + 4 * i), static_cast<uint16_t>(i + 1), 90, SatelliteStatusUsed};
+    gsv.slots[1].snr = 25;
+    gsv.slots[2].snr = 99;
+    gsv.slots[3].prn = 0;  // an empty slot
+    gsv.slots[4].snr = 0;
+    gsv.slots[5].status = SatelliteStatusTracked;
+
+    PixelSurface bare(402, 265), bars(402, 265);
+    dashboard.satellites = GsvData{};
+    paintSignalView(bare.dc());
+    dashboard.satellites = gsv;
+    paintSignalView(bars.dc());
+    dashboard.satellites = saved;
+
+    BitmapImage used, tracked;
+    ASSERT_TRUE(loadBitmapFrame(IDB_BAR_USED, 0, 24, 74, used));
+    ASSERT_TRUE(loadBitmapFrame(IDB_BAR_TRACKED, 0, 24, 74, tracked));
+    auto barMatches = [&](int slot, const BitmapImage& bar, int h) {
+        const int left = signalLabelLeft(slot);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (bars.pixel(left + x, 233 - h + y) != bar.at(x, 74 - h + y))
+                    return false;
+        // Above the bar the background is untouched.
+        for (int x = 0; x < 24; ++x)
+            if (h < 74 && bars.pixel(left + x, 233 - h - 1) != bare.pixel(left + x, 233 - h - 1))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(barMatches(0, used, signalBarHeight(10)));
+    EXPECT_TRUE(barMatches(1, used, 37)) << "SNR 25";
+    EXPECT_TRUE(barMatches(2, used, 74)) << "SNR 99 fills the bar";
+    EXPECT_TRUE(barMatches(5, tracked, signalBarHeight(30)));
+    EXPECT_TRUE(barMatches(11, used, signalBarHeight(54)));
+
+    auto columnUntouched = [&](int slot, int top, int bottom) {
+        const int left = signalLabelLeft(slot);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (bars.pixel(left + x, y) != bare.pixel(left + x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(columnUntouched(3, 159, 250)) << "PRN 0: neither bar nor label";
+    EXPECT_TRUE(columnUntouched(4, 159, 233)) << "SNR 0: no bar";
+    EXPECT_FALSE(columnUntouched(4, 233, 250)) << "SNR 0: the label is still drawn";
+}
+
 // Connect to a receiver that talks: the COM and Data lamps light, the watch stays quiet,
 // the Data LED goes dark a second after the last chunk; Connect again disconnects.
 TEST_F(MainWindowTest, ConnectToATalkingReceiver)
