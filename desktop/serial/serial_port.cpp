@@ -319,6 +319,8 @@ bool SerialPort::waitForCommEvents(HANDLE port, HANDLE waitEvent, HANDLE stop)
 
         if (events & EV_RXCHAR)
             readQueued(port, stop);
+        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            return true;
         if ((events & EV_TXEMPTY) && onTxEmpty)
             onTxEmpty(this);
         if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
@@ -365,6 +367,10 @@ void SerialPort::waitForBytes(HANDLE port, HANDLE stop)
         got += readInto(port, stop, buffer + got, kChunkSize - got);
         if (onData)
             onData(this, buffer, got);
+        // Checked before any further use of readRequest: a close that gave up on a slow
+        // callback may already have handed the object to a new connection.
+        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            return;
         readQueued(port, stop);
         if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
             return;
