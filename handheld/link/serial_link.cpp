@@ -77,49 +77,96 @@ void joinReader()
   }
 }
 
-// Waits for a port event or the stop signal.  False when the reader should end.
-bool waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
+enum class WaitResult { Data, Stopped, Failed };
+
+// Waits for a receive event or the stop signal.
+WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
 {
   events = 0;
   ResetEvent(overlapped.hEvent);
-  if (WaitCommEvent(handle, &events, &overlapped))
-    return true;
-  if (GetLastError() != ERROR_IO_PENDING)
-    return false;
-  HANDLE signals[2] = {overlapped.hEvent, readerStop};
-  DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
-  DWORD unused = 0;
-  if (result != WAIT_OBJECT_0) {
-    CancelIo(handle);
-    GetOverlappedResult(handle, &overlapped, &unused, TRUE);
-    return false;
+  if (!WaitCommEvent(handle, &events, &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING)
+      return WaitResult::Failed;
+    HANDLE signals[2] = {overlapped.hEvent, readerStop};
+    DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
+    DWORD unused = 0;
+    if (result != WAIT_OBJECT_0) {
+      // The pending wait still writes into events and overlapped: let it finish first.
+      CancelIo(handle);
+      GetOverlappedResult(handle, &overlapped, &unused, TRUE);
+      return WaitResult::Stopped;
+    }
+    if (!GetOverlappedResult(handle, &overlapped, &unused, FALSE))
+      return WaitResult::Failed;
   }
-  return GetOverlappedResult(handle, &overlapped, &unused, FALSE) != FALSE;
+  return WaitResult::Data;
 }
 
-DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool& failed)
+// The other way to wait: a read of one byte that blocks until it arrives.
+WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
 {
   OVERLAPPED overlapped{};
   overlapped.hEvent = event;
   ResetEvent(event);
   DWORD got = 0;
-  failed = false;
-  if (!ReadFile(handle, buffer, want, &got, &overlapped)) {
-    if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(handle, &overlapped, &got, TRUE)) {
-      failed = true;
-      got = 0;
+  if (!ReadFile(handle, byte, 1, nullptr, &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING)
+      return WaitResult::Failed;
+    HANDLE signals[2] = {event, readerStop};
+    if (WaitForMultipleObjects(2, signals, FALSE, INFINITE) != WAIT_OBJECT_0) {
+      CancelIo(handle);
+      GetOverlappedResult(handle, &overlapped, &got, TRUE);
+      return got == 1 ? WaitResult::Data : WaitResult::Stopped;
     }
-  } else {
-    GetOverlappedResult(handle, &overlapped, &got, FALSE);
+  }
+  if (!GetOverlappedResult(handle, &overlapped, &got, FALSE) || got != 1)
+    return WaitResult::Failed;
+  return WaitResult::Data;
+}
+
+// Reads with these timeouts wait until the requested count has arrived.
+bool useWaitingReads(HANDLE handle)
+{
+  COMMTIMEOUTS timeouts{};
+  if (!GetCommTimeouts(handle, &timeouts))
+    return false;
+  timeouts.ReadIntervalTimeout = 0;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
+  return SetCommTimeouts(handle, &timeouts) != FALSE;
+}
+
+DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool& failed)
+{
+  failed = false;
+  if (want == 0)
+    return 0;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event;
+  ResetEvent(event);
+  DWORD got = 0;
+  if (!ReadFile(handle, buffer, want, nullptr, &overlapped) &&
+      GetLastError() != ERROR_IO_PENDING) {
+    failed = true;
+    return 0;
+  }
+  if (!GetOverlappedResult(handle, &overlapped, &got, TRUE)) {
+    failed = true;
+    return 0;
   }
   return got;
 }
 
-void handleChunk(HANDLE handle, DWORD want, uint8_t (&buffer)[kReadLimit + 1], HANDLE readEvent)
+// One chunk: `held` bytes are already in the buffer (the byte a waiting read brought), up to
+// `queued` more are read behind them.
+void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kReadLimit + 1],
+                 HANDLE readEvent)
 {
   EnterCriticalSection(&receiveLock);
+  DWORD room = kReadLimit - held;
   bool failed = false;
-  DWORD got = readQueued(handle, buffer, want, readEvent, failed);
+  DWORD got = held + readQueued(handle, buffer + held, queued < room ? queued : room, readEvent,
+                                failed);
   if (failed)
     linkView->addRawMessageLine(L"Port Read File Error!\r\n");
   buffer[got] = 0;
@@ -130,6 +177,20 @@ void handleChunk(HANDLE handle, DWORD want, uint8_t (&buffer)[kReadLimit + 1], H
   }
   linkView->setActivityLamp(false);
   LeaveCriticalSection(&receiveLock);
+}
+
+DWORD queuedBytes(HANDLE handle)
+{
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!ClearCommError(handle, &errors, &status))
+    return 0;
+  return status.cbInQue;
+}
+
+bool stopRequested()
+{
+  return WaitForSingleObject(readerStop, 0) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI readerBody(LPVOID)
@@ -143,27 +204,45 @@ DWORD WINAPI readerBody(LPVOID)
   OVERLAPPED waitOverlapped{};
   waitOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Some drivers cannot report receive events (Wine's, for a port without modem lines,
+  // cancels every WaitCommEvent); the reader then waits with a one-byte read instead.
+  bool eventsWork = true;
 
-  while (WaitForSingleObject(readerStop, 0) != WAIT_OBJECT_0) {
-    DWORD errors = 0;
-    COMSTAT status{};
-    ClearCommError(handle, &errors, &status);
+  while (!stopRequested()) {
     // Bytes that came in while the last chunk was handled raise no new event, so they are
     // taken before waiting again.
-    if (status.cbInQue == 0) {
+    DWORD queued = queuedBytes(handle);
+    if (queued > 0) {
+      handleChunk(handle, 0, queued, buffer, readEvent);
+      continue;
+    }
+    if (eventsWork) {
       DWORD events = 0;
-      if (!waitForPortEvent(handle, waitOverlapped, events)) {
-        if (WaitForSingleObject(readerStop, 0) != WAIT_OBJECT_0)
-          Sleep(100);  // the port went away
+      WaitResult result = waitForPortEvent(handle, waitOverlapped, events);
+      if (result == WaitResult::Stopped)
         break;
+      if (result == WaitResult::Failed) {
+        if (stopRequested())
+          break;
+        eventsWork = false;
+        if (!useWaitingReads(handle)) {
+          Sleep(100);  // the port went away
+          break;
+        }
+        continue;
       }
       SetCommMask(handle, EV_RXCHAR);
-      ClearCommError(handle, &errors, &status);
-      if ((events & EV_RXCHAR) == 0 || status.cbInQue == 0)
-        continue;
+      continue;
     }
-    DWORD want = status.cbInQue < kReadLimit ? status.cbInQue : kReadLimit;
-    handleChunk(handle, want, buffer, readEvent);
+    WaitResult result = waitForFirstByte(handle, buffer, readEvent);
+    if (result == WaitResult::Stopped)
+      break;
+    if (result == WaitResult::Failed) {
+      if (!stopRequested())
+        Sleep(100);  // the port went away
+      break;
+    }
+    handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
   }
 
   CloseHandle(readEvent);

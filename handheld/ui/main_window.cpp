@@ -145,7 +145,8 @@ void layOutStatusBar(HWND window)
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(state.statusBar, WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
   int edges[5];
-  const wchar_t* samples[4] = {L"Disconnect", L"COM1:", L"38400", L"Unfixed"};
+  // Port numbers of two digits are common on the desktop, so part 1 is measured for one.
+  const wchar_t* samples[4] = {L"Disconnect", L"COM10:", L"38400", L"Unfixed"};
   int edge = 0;
   for (int i = 0; i < 4; ++i) {
     int width = sampleWidth(dc, samples[i]);

@@ -51,6 +51,9 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
                                 area.left, area.top, area.right - area.left,
                                 area.bottom - area.top, parent,
                                 reinterpret_cast<HMENU>(IDC_MESSAGE_LIST), instance, nullptr);
+  if (messageList != nullptr)
+    SendMessageW(messageList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
   redrawHeld.store(false);
   return messageList;
 }

@@ -83,6 +83,9 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
 {
   if (message == WM_CREATE) {
     HINSTANCE instance = reinterpret_cast<const CREATESTRUCTW*>(lParam)->hInstance;
+    // The handheld's small dialog font: the desktop's system font is too wide for the
+    // fixed layout.
+    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
     for (int i = 0; i < kNavigationControlCount; ++i) {
       const ControlRow& row = kControls[i];
       controls[i] = CreateWindowExW(0, row.className, row.text,
@@ -90,8 +93,14 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
                                     row.y, row.width, row.height, window,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                                     instance, nullptr);
+      SendMessageW(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     return 0;
+  }
+  if (message == WM_CTLCOLORSTATIC) {
+    // Labels on the view's white, as on the device.
+    SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
   }
   if (message == WM_DESTROY) {
     for (HWND& control : controls)

@@ -102,6 +102,7 @@ void paintSignalLevel(HDC dc)
   HBRUSH brushes[3] = {CreateSolidBrush(kDiscColours[0]), CreateSolidBrush(kDiscColours[1]),
                        CreateSolidBrush(kDiscColours[2])};
   HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
 
   static const struct {
     const char* text;
@@ -144,6 +145,7 @@ void paintSignalLevel(HDC dc)
     }
   }
 
+  SelectObject(dc, previousFont);
   SelectObject(dc, previousBrush);
   for (HBRUSH brush : brushes)
     DeleteObject(brush);

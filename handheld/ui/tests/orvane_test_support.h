@@ -1,0 +1,64 @@
+// What the Orvane window tests share: a main window in a private settings folder, a pump
+// that carries out window messages while waiting, readers for status parts and control
+// texts, and a recorder that answers message boxes in place of a user.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings_record.h"
+
+struct RecordedBox {
+  std::wstring text;
+  std::wstring caption;
+};
+
+// Boxes shown since the last clear (answered with OK at once).
+std::vector<RecordedBox>& recordedBoxes();
+void answerMessageBoxes();
+
+// Carries out window messages until done() or timeoutMs passed; returns done().
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void pumpFor(DWORD milliseconds);
+
+// A fresh folder under the prefix's temp folder.
+std::wstring makeTempFolder(const wchar_t* name);
+std::vector<uint8_t> readWholeFile(const std::wstring& path);
+void writeWholeFile(const std::wstring& path, const void* bytes, size_t size);
+
+// For failure messages.
+std::string narrow(const std::wstring& text);
+
+std::wstring statusPart(int part);
+std::wstring controlText(HWND control);
+bool menuItemChecked(int command);
+bool menuItemGrayed(int command);
+bool toolbarButtonChecked(int command);
+
+// Sets the port text the next connect opens ("Serial   COM20:" for COM20).
+void usePort(const std::wstring& comName, int baud);
+
+// The main window of one test, created with its settings file in folder, destroyed (and
+// so saved) when the object goes.
+class OrvaneWindow {
+ public:
+  explicit OrvaneWindow(const std::wstring& folder);
+  ~OrvaneWindow();
+  OrvaneWindow(const OrvaneWindow&) = delete;
+  OrvaneWindow& operator=(const OrvaneWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  bool ok() const { return window_ != nullptr; }
+  void command(int id);
+  // Ends the window like the Exit command.
+  void close();
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// Saves the main window's client area as a 24-bit BMP.
+bool saveWindowPicture(HWND window, const std::wstring& path);
