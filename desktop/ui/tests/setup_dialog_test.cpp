@@ -16,7 +16,9 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <devguid.h>
 #include <gtest/gtest.h>
+#include <setupapi.h>
 
 #include <cstring>
 #include <string>
@@ -167,6 +169,41 @@ PortSettings settingsWith(const wchar_t* port, DWORD baud)
     return settings;
 }
 
+// A serial device known to the device-setup database for the length of one test, the way
+// a driver-provided adapter appears.
+class ListedAdapter {
+public:
+    ListedAdapter(const wchar_t* friendlyName, const wchar_t* description)
+        : set_(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr))
+    {
+        device_.cbSize = sizeof device_;
+        registered_ = set_ != INVALID_HANDLE_VALUE &&
+                      SetupDiCreateDeviceInfoW(set_, L"PORTS", &GUID_DEVCLASS_PORTS, description, nullptr,
+                                               DICD_GENERATE_ID, &device_) &&
+                      setText(SPDRP_DEVICEDESC, description) && setText(SPDRP_FRIENDLYNAME, friendlyName) &&
+                      SetupDiRegisterDeviceInfo(set_, &device_, 0, nullptr, nullptr, nullptr);
+    }
+    ~ListedAdapter()
+    {
+        if (registered_)
+            SetupDiRemoveDevice(set_, &device_);
+        if (set_ != INVALID_HANDLE_VALUE)
+            SetupDiDestroyDeviceInfoList(set_);
+    }
+    bool registered() const { return registered_; }
+
+private:
+    bool setText(DWORD property, const wchar_t* text)
+    {
+        const DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
+        return SetupDiSetDeviceRegistryPropertyW(set_, &device_, property, reinterpret_cast<const BYTE*>(text), bytes);
+    }
+
+    HDEVINFO set_;
+    SP_DEVINFO_DATA device_{};
+    bool registered_ = false;
+};
+
 class SetupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -220,6 +257,26 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
 
     const std::vector<std::wstring> types{L"Kalvent 7310 series", L"Kalvent 8425D series"};
     EXPECT_EQ(view.deviceTypes, types);
+}
+
+// A port the device-setup database lists shows its device description beside its name,
+// in port-number order with the ports found by opening them.
+TEST_F(SetupDialogTest, ListedAdaptersShowTheirDeviceDescription)
+{
+    VirtualReceiver first(1);
+    ListedAdapter adapter(L"Kalvent USB GPS Port (COM150)", L"Kalvent USB GPS Port");
+    ASSERT_TRUE(adapter.registered());
+    DialogView view;
+    runScripted({
+        [&](HWND dialog) { view = viewOf(dialog); },
+        [&](HWND dialog) { press(dialog, IDCANCEL); },
+    });
+    const int row = indexOf(view.rowNames, L"COM150");
+    ASSERT_NE(row, -1);
+    EXPECT_EQ(view.rowDescriptions[row], L"Kalvent USB GPS Port");
+    EXPECT_EQ(view.ports[row], L"COM150");
+    EXPECT_LT(indexOf(view.rowNames, first.comName()), row);
+    EXPECT_EQ(view.rowDescriptions[indexOf(view.rowNames, first.comName())], L"");
 }
 
 // OK without touching anything takes the first listed port (not the one in use) and keeps
