@@ -39,7 +39,7 @@ const NameCase kNames[] = {
     {L"x(COM4)", 4, 6},
 };
 
-TEST(FindPortNumber, ReadsTheNumberOfTheFirstComMarker)
+TEST(SerialPortNameNumber, ReadsTheNumberOfTheFirstComMarker)
 {
     for (const NameCase& c : kNames) {
         const PortNumberMatch match = findPortNumber(c.name, std::wcslen(c.name) + 1);
@@ -51,7 +51,7 @@ TEST(FindPortNumber, ReadsTheNumberOfTheFirstComMarker)
     }
 }
 
-TEST(FindPortNumber, StopsAtTheCapacityWhenTheNameHasNoNul)
+TEST(SerialPortNameNumber, StopsAtTheCapacityWhenTheNameHasNoNul)
 {
     // Exactly the characters of the buffer, no terminator after them.
     const wchar_t full[] = {L'(', L'C', L'O', L'M', L'8', L')'};
@@ -62,7 +62,7 @@ TEST(FindPortNumber, StopsAtTheCapacityWhenTheNameHasNoNul)
     EXPECT_EQ(findPortNumber(nullptr, 10).portNumber, 0u);
 }
 
-class PortTableTest : public ::testing::Test {
+class SerialPortTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ protected:
     uint32_t count = 0;
 };
 
-TEST_F(PortTableTest, ClearLeavesEveryEntryUnusedAndEmpty)
+TEST_F(SerialPortTableTest, ClearLeavesEveryEntryUnusedAndEmpty)
 {
     EXPECT_EQ(count, 0u);
     for (const PortTableEntry& e : table) {
@@ -102,7 +102,7 @@ TEST_F(PortTableTest, ClearLeavesEveryEntryUnusedAndEmpty)
 }
 
 // A friendly name picks the port; the entry's text is the device description.
-TEST_F(PortTableTest, FriendlyNameGivesThePortAndDescriptionTheText)
+TEST_F(SerialPortTableTest, FriendlyNameGivesThePortAndDescriptionTheText)
 {
     const wchar_t friendly[] = L"Communications Port (COM1)";
     const wchar_t desc[] = L"Communications Port";
@@ -119,7 +119,7 @@ TEST_F(PortTableTest, FriendlyNameGivesThePortAndDescriptionTheText)
 }
 
 // Without a friendly name the description is searched and cut after the ")".
-TEST_F(PortTableTest, DescriptionStandsInForAMissingFriendlyName)
+TEST_F(SerialPortTableTest, DescriptionStandsInForAMissingFriendlyName)
 {
     EXPECT_TRUE(addListedDevice(table, count, nullptr, 0, L"GPS Receiver (COM7) rev B", 128));
     EXPECT_EQ(count, 1u);
@@ -128,7 +128,7 @@ TEST_F(PortTableTest, DescriptionStandsInForAMissingFriendlyName)
 }
 
 // A friendly name without a usable number skips the device; its description is not tried.
-TEST_F(PortTableTest, DevicesWithoutAUsablePortAddNothing)
+TEST_F(SerialPortTableTest, DevicesWithoutAUsablePortAddNothing)
 {
     const wchar_t* const names[] = {L"Standard Modem", L"(COM0)", L"(COM300)", L"(COM"};
     for (const wchar_t* name : names)
@@ -139,7 +139,7 @@ TEST_F(PortTableTest, DevicesWithoutAUsablePortAddNothing)
     EXPECT_EQ(presentEntries(), 0u);
 }
 
-TEST_F(PortTableTest, ADeviceListedTwiceOverwritesItsEntryAndCountsTwice)
+TEST_F(SerialPortTableTest, ADeviceListedTwiceOverwritesItsEntryAndCountsTwice)
 {
     EXPECT_TRUE(addListedDevice(table, count, L"First (COM2)", 128, L"First adapter", 128));
     EXPECT_TRUE(addListedDevice(table, count, L"Second (COM2)", 128, nullptr, 0));
@@ -148,7 +148,7 @@ TEST_F(PortTableTest, ADeviceListedTwiceOverwritesItsEntryAndCountsTwice)
     EXPECT_EQ(description(2), L"");
 }
 
-TEST_F(PortTableTest, ListedAndOpenedPortsSitSideBySide)
+TEST_F(SerialPortTableTest, ListedAndOpenedPortsSitSideBySide)
 {
     EXPECT_TRUE(addListedDevice(table, count, L"Communications Port (COM1)", 128, L"Communications Port", 128));
     EXPECT_TRUE(addOpenedPort(table, count, 3));
@@ -163,7 +163,7 @@ TEST_F(PortTableTest, ListedAndOpenedPortsSitSideBySide)
     EXPECT_EQ(description(1), L"Communications Port");
 }
 
-TEST_F(PortTableTest, LongTextsAreCutToTheEntryAndStayTerminated)
+TEST_F(SerialPortTableTest, LongTextsAreCutToTheEntryAndStayTerminated)
 {
     std::wstring longText(600, L'x');
     EXPECT_TRUE(addListedDevice(table, count, L"(COM9)", 128, longText.c_str(), longText.size() + 1));
