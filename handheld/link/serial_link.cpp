@@ -54,10 +54,12 @@ bool readerRunning()
 }
 
 // Waits for the reader to end while carrying out the messages it sends to our windows.
-void joinReader()
+// False when it is still running after the bound (a handler that never returns): the
+// handle it holds must then stay open.
+bool joinReader()
 {
   if (readerThread == nullptr)
-    return;
+    return true;
   SetEvent(readerStop);
   const DWORD start = GetTickCount();
   for (;;) {
@@ -71,10 +73,11 @@ void joinReader()
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
-  if (!readerRunning()) {
-    CloseHandle(readerThread);
-    readerThread = nullptr;
-  }
+  if (readerRunning())
+    return false;
+  CloseHandle(readerThread);
+  readerThread = nullptr;
+  return true;
 }
 
 enum class WaitResult { Data, Stopped, Failed };
@@ -350,7 +353,8 @@ bool disconnectPort()
   HANDLE handle = portHandle.load();
   if (handle == INVALID_HANDLE_VALUE)
     return true;
-  joinReader();
+  if (!joinReader())
+    return false;
   if (CloseHandle(handle)) {
     portHandle.store(INVALID_HANDLE_VALUE);
     linkView->showPortOpen(false);
@@ -363,7 +367,8 @@ void closePortAtShutdown()
   HANDLE handle = portHandle.load();
   if (handle == INVALID_HANDLE_VALUE)
     return;
-  joinReader();
+  if (!joinReader())
+    return;  // the process ends soon; the reader keeps the handle it is using
   CloseHandle(handle);
   portHandle.store(INVALID_HANDLE_VALUE);
 }
