@@ -3,9 +3,10 @@
 // commands, closes, and keeps the table of ports found on the machine.
 //
 // Threads: the UI thread calls open, close, write, the settings operations and
-// enumeratePorts. While the port is open one reader thread runs readerLoop: it waits on
-// the port's comm event and on the stop event, and calls onData / onTxEmpty. Close signals
-// the stop event and joins the thread before it closes any handle the thread uses.
+// enumeratePorts. While the port is open one reader thread runs: it waits on the port's
+// receive event (or, where the driver has no comm events, on a one-byte read) and on the
+// stop event, and calls onData / onTxEmpty. Close signals the stop event and joins the
+// thread before it closes any handle the thread uses; nothing is ever terminated.
 #pragma once
 
 #include "port_table.h"
