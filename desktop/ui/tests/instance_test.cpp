@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "startup.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -78,7 +79,43 @@ std::string readText(const std::wstring& path)
     return text;
 }
 
+LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        return FALSE;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 } // namespace
+
+// When the main window cannot be made the program ends with a failure code at once
+// instead of running a message loop with no window to end it from.
+TEST(PelorinProgram, NoWindowMeansAFailureExitNotAWindowlessProcess)
+{
+    // A class of the program's name whose windows refuse to be created.
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = refuseCreation;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Tarsel Pelorin";
+    ASSERT_TRUE(RegisterClassExW(&wc));
+
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    const std::wstring directory = makeDirectory();
+    SetCurrentDirectoryW(directory.c_str());
+    const DWORD start = GetTickCount();
+    EXPECT_NE(runPelorin(GetModuleHandleW(nullptr)), 0);
+    EXPECT_LT(GetTickCount() - start, 10000u);
+    SetCurrentDirectoryW(previous);
+    UnregisterClassW(L"Tarsel Pelorin", GetModuleHandleW(nullptr));
+
+    // The single-instance mutex was released on the way out.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Tarsel Pelorin");
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    CloseHandle(mutex);
+    RemoveDirectoryW(directory.c_str());
+}
 
 // A second copy ends at once with code 0 and leaves the first one running; the first
 // writes its settings into its working directory when closed.
