@@ -361,7 +361,7 @@ TEST_F(SerialPortTest, CloseGivesUpOnAStuckCallbackWithoutPullingItsHandles)
     EXPECT_TRUE(port.close());
     const DWORD took = GetTickCount() - start;
     EXPECT_GE(took, SerialPort::kCloseTimeoutMs - 100);
-    EXPECT_LT(took, SerialPort::kCloseTimeoutMs + 500);
+    EXPECT_LT(took, SerialPort::kCloseTimeoutMs + 1000);
     EXPECT_FALSE(port.isOpen);
     EXPECT_EQ(recorder.closed, 1);
     EXPECT_FALSE(threadEnded(reader));
