@@ -340,3 +340,36 @@ TEST_F(OrvaneLinkTest, BaudChangeWhileConnected)
   window->command(IDM_DISCONNECT);
   EXPECT_FALSE(writeCommand(currentPortHandle(), command.data(), static_cast<DWORD>(command.size())));
 }
+
+// A rate of 0 (an empty settings file) is refused with the configure message and leaves the
+// port closed; the button and menu keep their closed state.
+TEST_F(OrvaneLinkTest, RefusedLineSettingsReportAndStayClosed)
+{
+  protocolMode.store(ProtocolNmea);
+  usePort(device.comName(), 0);
+  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_CONNECT_BUTTON, TRUE);
+  window->command(IDM_CONNECT_BUTTON);
+  EXPECT_FALSE(portIsOpen());
+  EXPECT_FALSE(toolbarButtonChecked(IDM_CONNECT_BUTTON));
+  EXPECT_FALSE(menuItemGrayed(IDM_CONNECT));
+  ASSERT_EQ(recordedBoxes().size(), 1u);
+  EXPECT_EQ(recordedBoxes()[0].text,
+            L"Couldn't configure the Serial   " + device.comName() + L": port!");
+  EXPECT_EQ(recordedBoxes()[0].caption, L"Error!");
+  recordedBoxes().clear();
+}
+
+// When the device vanishes the reader ends on its own; disconnecting afterwards is clean,
+// and once the device is back a new connection reads again.
+TEST_F(OrvaneLinkTest, VanishedDeviceEndsTheReaderAndReconnects)
+{
+  connect(ProtocolNmea, 9600);
+  ASSERT_TRUE(sendUntil(device, ggaAt("130000"), [] { return navText(12) == L"13:00:00"; }));
+  ASSERT_TRUE(device.hangUp());
+  pumpFor(500);
+  EXPECT_TRUE(disconnectPort());
+  EXPECT_EQ(statusPart(0), L"Disconnect");
+  ASSERT_TRUE(device.plugIn());
+  connect(ProtocolNmea, 9600);
+  EXPECT_TRUE(sendUntil(device, ggaAt("130001"), [] { return navText(12) == L"13:00:01"; }));
+}
