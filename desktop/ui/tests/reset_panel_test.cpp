@@ -255,6 +255,65 @@ TEST_F(ResetPanelTest, MovingTheMainWindowMovesThePanelByTheSameOffset)
     }
 }
 
+COLORREF screenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// Once shown the panel is the bubble in its light face colour with a black outline two
+// pixels wide that follows the bubble, tail included.
+TEST_F(ResetPanelTest, PaintsTheFaceWithABlackOutlineAlongTheBubble)
+{
+    pressHwReset();
+    fadeIn();
+    ASSERT_TRUE(IsWindowVisible(resetPanelWindow));
+    UpdateWindow(resetPanelWindow);
+    ui_session::pumpFor(300);
+    const RECT panel = windowRect(resetPanelWindow);
+    const COLORREF face = RGB(255, 255, 225), black = RGB(0, 0, 0);
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {150, 100, face, "face"},
+        {125, 0, black, "outline, top row"},
+        {125, 1, black, "outline, second row"},
+        {125, 2, face, "inside the outline"},
+        {0, 60, black, "outline, left column"},
+        {201, 148, black, "outline at the tail's tip"},
+        {203, 125, face, "inside the tail"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(screenPixel(panel.left + p.x, panel.top + p.y), p.colour) << p.what;
+}
+
+// The panel belongs to the main window; closing it destroys it, and the next press of HW
+// Reset makes a fresh one with "Hot Start" chosen again.
+TEST_F(ResetPanelTest, ClosedPanelIsMadeAgainByTheNextPress)
+{
+    pressHwReset();
+    fadeIn();
+    HWND panel = resetPanelWindow;
+    EXPECT_EQ(GetWindow(panel, GW_OWNER), mainWin());
+    SendDlgItemMessageW(panel, IDC_RESET_FACTORY, BM_CLICK, 0, 0);
+    SendMessageW(panel, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_EQ(resetPanelWindow, nullptr);
+
+    pressHwReset();
+    ASSERT_NE(resetPanelWindow, nullptr);
+    EXPECT_TRUE(IsWindow(resetPanelWindow));
+    EXPECT_EQ(windowRect(resetPanelWindow).left, 450);
+    fadeIn();
+    EXPECT_TRUE(IsWindowVisible(resetPanelWindow));
+    EXPECT_EQ(checkedChoice(), IDC_RESET_HOT_START);
+}
+
 // The restart commands as the receiver sees them, byte for byte, for each device type and
 // restart kind; an unknown device type sends nothing. Each command is followed by a pause
 // of three transmission times at the configured rate, and a cold start empties the
