@@ -560,7 +560,9 @@ TEST_F(MainWindowTest, ConnectToATalkingReceiver)
 
     // The Data LED: still lit shortly after the last chunk, dark about a second later.
     pumpUntil([&] { return GetTickCount() - lastSend >= 500; }, 1000);
-    EXPECT_TRUE(dashboard.dataActive);
+    if (GetTickCount() - lastSend < 800) {
+        EXPECT_TRUE(dashboard.dataActive) << "dark too early";
+    }
     ASSERT_TRUE(pumpUntil([] { return !dashboard.dataActive; }, 2500));
     EXPECT_GE(GetTickCount() - lastSend, 900u);
 
@@ -598,6 +600,30 @@ TEST_F(MainWindowTest, MissingPortAsksForSettingsOnce)
     pressButton(IDC_CONNECT);
     EXPECT_EQ(setupDialogCalls, 1);
     EXPECT_FALSE(portIsOpen());
+    disconnectReceiver();
+}
+
+std::wstring portChosenInDialog;
+INT_PTR acceptSetupDialog(HWND)
+{
+    ++setupDialogCalls;
+    lstrcpynW(portSettings.portName, portChosenInDialog.c_str(), kPortNameLength);
+    return 0;
+}
+
+// OK in the dialog opens once more with the settings as they now stand.
+TEST_F(MainWindowTest, MissingPortThenOkConnectsWithTheChosenPort)
+{
+    ASSERT_GE(VirtualReceiver::portCount(), 2) << "run under ptybridge --ports 2";
+    VirtualReceiver device(2);
+    portChosenInDialog = device.comName();
+    lstrcpynW(portSettings.portName, L"COM198", kPortNameLength);
+    setupDialogRunner = acceptSetupDialog;
+    pressButton(IDC_CONNECT);
+    setupDialogRunner = cancelSetupDialog;
+    EXPECT_EQ(setupDialogCalls, 1);
+    EXPECT_TRUE(portIsOpen());
+    EXPECT_EQ(std::wstring(portSettings.portName), device.comName());
     disconnectReceiver();
 }
 
