@@ -99,10 +99,10 @@ INT_PTR CALLBACK signalViewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_LOG_PAUSE) {
-            dashboard.logPaused = !dashboard.logPaused;
-            InvalidateRect(GetDlgItem(dialog, IDC_LOG_PAUSE), nullptr, FALSE);
-        }
+        if (LOWORD(wParam) != IDC_LOG_PAUSE)
+            return FALSE;
+        dashboard.logPaused = !dashboard.logPaused;
+        InvalidateRect(GetDlgItem(dialog, IDC_LOG_PAUSE), nullptr, FALSE);
         return TRUE;
     case WM_CTLCOLORLISTBOX: {
         HDC dc = reinterpret_cast<HDC>(wParam);

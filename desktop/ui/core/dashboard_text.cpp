@@ -1,11 +1,17 @@
 #include "dashboard_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 bool formatCoordinate(double nmeaValue, char* out, size_t outSize)
 {
     if (outSize == 0)
         return false;
+    // "nan" and "inf" (strtod reads them from a sentence field) are no position.
+    if (!std::isfinite(nmeaValue)) {
+        out[0] = '\0';
+        return false;
+    }
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%3.5f", nmeaValue / 100.0);
     if (length < 0 || static_cast<size_t>(length) >= sizeof text ||

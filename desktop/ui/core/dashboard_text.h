@@ -9,7 +9,8 @@ constexpr size_t kCoordinateTextSize = 16;
 
 // "%3.5f" of a ddmm.mmmm number divided by 100 (2503.1234 shows 25.03123). A text that
 // would not fit the box (only absurd sentence fields produce one) is shown empty rather
-// than cut into a wrong-looking number. Returns false in that case.
+// than cut into a wrong-looking number, and so is a value that is not a number at all.
+// Returns false in those cases.
 bool formatCoordinate(double nmeaValue, char* out, size_t outSize);
 
 // "%4d/%2d/%2d" and "%2.2d:%2.2d:%2.2d".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 // Coordinates are the receiver's ddmm.mmmm numbers divided by 100, five decimals.
@@ -29,6 +30,10 @@ TEST(CoordinateText, AbsurdValuesShowNothing)
     EXPECT_FALSE(formatCoordinate(1e300, out, sizeof out));
     EXPECT_STREQ(out, "");
     EXPECT_FALSE(formatCoordinate(1234567890123.0, out, sizeof out));
+    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(formatCoordinate(std::nan(""), out, sizeof out));
+    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(formatCoordinate(-HUGE_VAL, out, sizeof out));
     EXPECT_STREQ(out, "");
 }
 
