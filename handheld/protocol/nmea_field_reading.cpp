@@ -71,9 +71,9 @@ int64_t readInteger(const char* text) {
   constexpr int64_t kSaturation = INT64_C(1) << 62;
   int64_t value = 0;
   while (isDigit(*text)) {
-    if (value < kSaturation) {
-      value = value * 10 + digitValue(*text);
-    }
+    // Held at the saturation value before the step could leave the 64-bit range.
+    const int digit = digitValue(*text);
+    value = value > (kSaturation - digit) / 10 ? kSaturation : value * 10 + digit;
     ++text;
   }
   return negative ? -value : value;

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under fuzz/corpus/<target>/: valid sentences and frames of our own
+making, plus a few damaged ones.  The files are checked in; run this again after changing it."""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def nmea(body, lower=False):
+    s = 0
+    for c in body.encode():
+        s ^= c
+    return ("$%s*%s\r\n" % (body, ("%02x" if lower else "%02X") % s)).encode()
+
+
+def frame(payload):
+    s = sum(payload) & 0x7FFF
+    return b"\xA0\xA2" + struct.pack(">H", len(payload)) + payload + struct.pack(">H", s) + b"\xB0\xB3"
+
+
+def write(target, name, data):
+    d = os.path.join(here, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+sentences = {
+    "gga": nmea("GPGGA,123519.000,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,0000"),
+    "gga_nofix": nmea("GPGGA,235959.500,,,,,0,00,,,M,,M,,"),
+    "gll": nmea("GPGLL,4916.4500,N,12311.1200,W,225444.000,A,A"),
+    "gsa": nmea("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
+    "gsv1": nmea("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"),
+    "gsv2": nmea("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00"),
+    "gsv3": nmea("GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00"),
+    "rmc": nmea("GPRMC,225446.000,A,4916.4500,N,12311.1200,W,000.5,054.7,191194,020.3,E,A"),
+    "vtg": nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"),
+    "mss": nmea("GPMSS,55,27,318.0,100,1"),
+    "zda": nmea("GPZDA,201530.00,04,07,2002,00,00"),
+    "oktosend": nmea("PSRF150,1"),
+    "zrq": nmea("ZRQ,7,some receiver text"),
+}
+for name, s in sentences.items():
+    write("desktop_decoder_fuzzer", name, s)
+cycle = b"".join(sentences[k] for k in ("gga", "gsa", "gsv1", "gsv2", "gsv3", "rmc", "vtg"))
+write("desktop_decoder_fuzzer", "cycle", cycle)
+write("desktop_decoder_fuzzer", "noise_between", b"\x00\x13garbage" + sentences["gga"][:30] + b"\xb0" +
+      sentences["rmc"] + b"$" + b"A" * 230 + b"\r\n" + sentences["vtg"])
+write("desktop_decoder_fuzzer", "lower_case_sum", nmea("GPGGA,000000.000,0000.0000,N,00000.0000,E,1,01,9.9,0,M,0,M,,", lower=True))
+write("desktop_decoder_fuzzer", "ring_full", cycle * 8)
+
+# Command builders and settings values: the integers come from the end of the input.
+write("desktop_commands_fuzzer", "hot", bytes(range(24)) + b"\x01\x01\x80\x25\x00\x00")
+write("desktop_commands_fuzzer", "cold", b"$PMTK*" + bytes(24) + b"\x04\x04\xff\xff\xff\xff")
+write("desktop_commands_fuzzer", "extremes", b"\xff" * 40 + b"\x80" * 8)
+write("desktop_settings_fuzzer", "com12", struct.pack("<HHHHH", 67, 79, 77, 49, 50) + struct.pack("<IIB", 57600, 541277, 2) + b"\x05")
+write("desktop_settings_fuzzer", "sirf", struct.pack("<IIB", 4800, 29456, 1) + b"\x04COM1")
+write("desktop_settings_fuzzer", "zero", bytes(16))
+
+# SiRF payloads: id first.
+nav = bytes([2]) + struct.pack(">iiihhhBBBHIB", -2430601, -4702442, 3546587, 8, -16, 3, 4, 5, 6, 1200, 34567800, 7) + bytes([4, 5, 9, 12, 24, 0, 0, 0, 0, 0, 0, 0])
+tracker = bytes([4]) + struct.pack(">HIB", 1200, 34567800, 12)
+for c in range(12):
+    tracker += bytes([c + 1, 90, 60]) + struct.pack(">H", 0xBF) + bytes([30 + c] * 10)
+clock = bytes([7]) + struct.pack(">HIBIII", 1200, 34567800, 7, 96250, 123456, 3456780000)
+payloads = {
+    "navdata": nav,
+    "tracker": tracker,
+    "version": bytes([6]) + b"231.000.000_A2",
+    "clock": clock,
+    "ack": bytes([11, 128]),
+    "nak": bytes([12, 129]),
+    "oktosend": bytes([18, 1]),
+    "text": bytes([255]) + b"Development text from the receiver",
+    "empty": b"",
+    "input128": bytes([128, 33]) + bytes(range(33)),
+    "input129": bytes([129, 32]) + bytes(32),
+    "input134": bytes([134, 17]) + struct.pack("<I", 38400) + bytes(12),
+}
+for name, p in payloads.items():
+    write("sirf_messages_fuzzer", name, p)
+
+# Dispatch: mode digit, then the stream.
+frames = b"".join(frame(payloads[k]) for k in ("navdata", "tracker", "version", "clock", "ack", "oktosend", "text"))
+write("handheld_dispatch_fuzzer", "nmea", b"1" + cycle + sentences["gll"])
+write("handheld_dispatch_fuzzer", "sirf", b"2" + frames)
+write("handheld_dispatch_fuzzer", "detect_nmea", b"0" + b"\x55" * 130 + cycle)
+write("handheld_dispatch_fuzzer", "detect_sirf", b"0" + frames)
+write("handheld_dispatch_fuzzer", "detect_noise", b"0" + bytes((i * 37) & 0xFF for i in range(700)))
+write("handheld_dispatch_fuzzer", "sirf_broken", b"2" + frame(payloads["ack"])[:-1] + b"\xA0\xA2\xff\xff" + frames)
+write("handheld_dispatch_fuzzer", "unknown_mode", b"3" + cycle)
+
+# Text: part selector, then the text.
+write("handheld_text_fuzzer", "numbers", b"\x00 -12.5e3,4807.038,N")
+write("handheld_text_fuzzer", "time", b"\x00" + b"123519.123")
+write("handheld_text_fuzzer", "gga", b"\x01" + sentences["gga"])
+write("handheld_text_fuzzer", "gsv", b"\x01" + sentences["gsv1"])
+write("handheld_text_fuzzer", "rmc", b"\x01" + sentences["rmc"])
+write("handheld_text_fuzzer", "commands", b"\x02" + bytes(range(64)))
+
+# Pelorin.dat: the new-file record, a used one, a cut one, an overlong one.
+def record(mode, port, baud, rates, sirf, nmea_baud):
+    r = struct.pack("<i", mode)
+    r += port.encode("utf-16-le").ljust(64, b"\0")
+    r += struct.pack("<i", baud)
+    for t in rates:
+        r += t.encode("utf-16-le").ljust(10, b"\0")
+    r += struct.pack("<ii", sirf, nmea_baud)
+    assert len(r) == 180
+    return r
+
+default_rates = ["1", "0", "5", "5", "1", "1", "0", "0", "0", "0"]
+write("settings_record_fuzzer", "new", record(0, "", 0, default_rates, 38400, 9600))
+used = record(2, "Serial   COM10:", 57600, ["1", "1", "10", "255", "1", "1", "0", "0", "0", "0"], 57600, 4800)
+write("settings_record_fuzzer", "used", used)
+write("settings_record_fuzzer", "cut", used[:70])
+write("settings_record_fuzzer", "overlong", used + used[:220])
+write("settings_record_fuzzer", "empty", b"")
