@@ -51,9 +51,19 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
                                 area.left, area.top, area.right - area.left,
                                 area.bottom - area.top, parent,
                                 reinterpret_cast<HMENU>(IDC_MESSAGE_LIST), instance, nullptr);
-  if (messageList != nullptr)
-    SendMessageW(messageList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                 FALSE);
+  if (messageList != nullptr) {
+    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+    SendMessageW(messageList, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Room to scroll to the end of the longest line the list keeps.
+    HDC dc = GetDC(messageList);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(messageList, dc);
+    SendMessageW(messageList, LB_SETHORIZONTALEXTENT,
+                 static_cast<WPARAM>(metrics.tmAveCharWidth * kMessageLineChars), 0);
+  }
   redrawHeld.store(false);
   return messageList;
 }
