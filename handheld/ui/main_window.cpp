@@ -130,10 +130,10 @@ void writeSettingsFile()
 
 int sampleWidth(HDC dc, const wchar_t* text)
 {
-  // Each sample is measured with one character more, which leaves a little room at the
+  // Each sample is measured with three blanks more, which leaves a little room at the
   // edges (the terminator the handheld measures has no width in desktop fonts).
   wchar_t padded[16];
-  swprintf(padded, 16, L"%ls ", text);
+  swprintf(padded, 16, L"%ls   ", text);
   SIZE size{};
   if (!GetTextExtentPoint32W(dc, padded, static_cast<int>(wcslen(padded)), &size))
     return 0;
