@@ -8,6 +8,7 @@
 #include "resource_ids.h"
 #include "satellite_views.h"
 #include "tooltips.h"
+#include "ui_test_support.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -236,6 +237,45 @@ TEST(HoverTracking, ButtonsUnderTheCursorBecomeHoveredAndRepaint)
             EXPECT_EQ(hasPendingPaint(s.hovered), changed);
         }
         previous = s.hovered;
+    }
+}
+
+// What the screen shows of a button, compared with each frame of its bitmap: the index of
+// the frame that matches exactly, or -1.
+int shownFrame(HWND button, int bitmapId, int frames)
+{
+    RECT r{};
+    GetWindowRect(button, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    PixelSurface shown(w, h);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shown.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    for (int frame = 0; frame < frames; ++frame) {
+        BitmapImage image;
+        if (loadBitmapFrame(bitmapId, frame, w, h, image) && countDifferences(shown, 0, 0, image) == 0)
+            return frame;
+    }
+    return -1;
+}
+
+// The cursor moving onto Help gives it its hovered frame on screen; moving onto the skin
+// background gives it back its normal frame.
+TEST(HoverTracking, HoveredButtonShowsItsHoverFrameOnScreen)
+{
+    HWND help = GetDlgItem(mainWin(), IDC_HELP);
+    BitmapImage probe;
+    if (!loadBitmapFrame(IDB_HELP_BUTTON, 0, 86, 24, probe))
+        GTEST_SKIP() << "built without the skin bitmaps";
+    const struct {
+        HWND under;
+        int frame;
+    } steps[] = {{help, 1}, {mainWin(), 0}, {help, 1}, {trackingView, 0}};
+    for (const auto& s : steps) {
+        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        UpdateWindow(help);
+        ui_session::pumpFor(100);
+        EXPECT_EQ(shownFrame(help, IDB_HELP_BUTTON, 3), s.frame);
     }
 }
 
