@@ -6,7 +6,6 @@
 #include "app_state.h"
 #include "dashboard_geometry.h"
 #include "resource_ids.h"
-#include "satellite_views.h"
 #include "tooltips.h"
 #include "ui_test_support.h"
 
@@ -77,7 +76,7 @@ Tool markerTool(const GsvSlot& s)
     return Tool{trackingView, RECT{centre.x - 20, centre.y - 12, centre.x + 20, centre.y + 12}, text};
 }
 
-// One paint of the sky view with this table, as the view's WM_PAINT draws it.
+// A GSV cycle with these satellites reaches the program, and the sky view repaints.
 void paintSky(std::initializer_list<GsvSlot> slots)
 {
     GsvData table{};
@@ -85,16 +84,9 @@ void paintSky(std::initializer_list<GsvSlot> slots)
     for (const GsvSlot& s : slots)
         table.slots[i++] = s;
     table.satellitesInView = static_cast<uint8_t>(i);
-    dashboard.satellites = table;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, 398, 265);
-    HGDIOBJ old = SelectObject(dc, surface);
-    paintTrackingView(dc);
-    SelectObject(dc, old);
-    DeleteObject(surface);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    ASSERT_NE(decoder.onGsv, nullptr);
+    decoder.onGsv(&table);
+    UpdateWindow(trackingView);
 }
 
 // The three main-window tips are balloons made at start-up with their fixed places and
