@@ -364,3 +364,80 @@ TEST_F(OrvaneWindowTest, AcceleratorsAndAboutBox)
   memcpy(&saved, bytes.data(), 180);
   EXPECT_EQ(saved.portBaud, 4800);
 }
+
+namespace {
+
+// Draws the signal level view into a white 240 x 260 picture and counts pixels of a colour
+// inside a rectangle.
+class SignalPicture {
+ public:
+  SignalPicture()
+  {
+    screen_ = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen_);
+    bitmap_ = CreateCompatibleBitmap(screen_, 240, 260);
+    old_ = SelectObject(memory_, bitmap_);
+    RECT all{0, 0, 240, 260};
+    FillRect(memory_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    paintSignalLevel(memory_);
+  }
+  ~SignalPicture()
+  {
+    SelectObject(memory_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+    ReleaseDC(nullptr, screen_);
+  }
+  int count(COLORREF colour, int left, int top, int right, int bottom) const
+  {
+    int n = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = top; y < bottom; ++y)
+        n += GetPixel(memory_, x, y) == colour ? 1 : 0;
+    return n;
+  }
+  COLORREF at(int x, int y) const { return GetPixel(memory_, x, y); }
+
+ private:
+  HDC screen_, memory_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+}  // namespace
+
+// The NMEA table: rows in their status colours, discs by elevation and azimuth, the
+// in-view count (at most 12) deciding how many are drawn; detect mode draws no entries.
+TEST_F(OrvaneWindowTest, SignalLevelViewDrawsTheNmeaTable)
+{
+  OrvaneWindow window(makeTempFolder(L"signal"));
+  ASSERT_TRUE(window.ok());
+  GsvRecord gsv{};
+  gsv.totalMessages = 4;
+  gsv.messageNumber = 4;
+  gsv.satellitesInView = 14;
+  gsv.satellites[0] = {7, 0, 90, 40, 2};    // used, east horizon: (180, 178)
+  gsv.satellites[1] = {9, 90, 0, 30, 1};    // tracked, zenith: (120, 178)
+  gsv.satellites[6] = {11, 0, 270, 10, 0};  // weak, west horizon, right column row 0
+  // Slot 11 left empty: drawn as satellite 0, red, straight north on the horizon.
+  onGsvView(nmeaStreamParser(), gsv);
+
+  protocolMode.store(ProtocolDetect);
+  {
+    SignalPicture picture;
+    EXPECT_EQ(picture.count(RGB(0, 255, 0), 0, 0, 240, 260), 0);
+    EXPECT_EQ(picture.count(RGB(255, 0, 0), 0, 0, 240, 260), 0);
+    EXPECT_EQ(picture.count(RGB(0, 0, 255), 0, 0, 240, 260), 0);
+  }
+  protocolMode.store(ProtocolNmea);
+  SignalPicture picture;
+  EXPECT_EQ(picture.at(180 - 8, 178), RGB(0, 255, 0));
+  EXPECT_EQ(picture.at(120 - 8, 178), RGB(0, 0, 255));
+  EXPECT_EQ(picture.at(60 - 8, 178), RGB(255, 0, 0));
+  EXPECT_EQ(picture.at(120 - 8, 118), RGB(255, 0, 0)) << "empty slot within the count";
+  EXPECT_GT(picture.count(RGB(0, 160, 0), 5, 16, 120, 30), 0) << "row 0, left column";
+  EXPECT_GT(picture.count(RGB(0, 0, 255), 5, 30, 120, 44), 0) << "row 1, left column";
+  EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 16, 240, 30), 0) << "row 0, right column";
+  EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 86, 240, 100), 0) << "entry 11 is drawn";
+  protocolMode.store(ProtocolDetect);
+}
