@@ -2,7 +2,8 @@
 # Every test of the suite: installs what is missing, builds the native configuration
 # (platform-free cores, Linux tools) and the Win32 configuration (the three programs and
 # their tests), runs the native tests, then the Win32 tests under a private Wine prefix
-# and Xvfb display that are removed afterwards.
+# and Xvfb display that are removed afterwards; a full run ends with the native tree under
+# ASan + UBSan and TSan and a short run of every fuzz target (PELORIN_FUZZ_SECONDS each).
 #
 #   tools/test-all.sh [--build-dir DIR] [--werror] [--native-only] [-R regex]
 set -eu
@@ -41,3 +42,14 @@ echo "== Win32 tests under Wine"
 # One at a time: the GUI tests share one display and the programs are single-instance.
 "$here/tools/wine-env.sh" run --keepalive "$build/win32/tests/win32/wine_keepalive.exe" -- \
     ctest --test-dir "$build/win32" --output-on-failure "${filter[@]}"
+
+# The whole native tree twice more, so only for a full run (not with -R).
+if [ ${#filter[@]} -eq 0 ]; then
+    echo "== sanitizer builds (ASan + UBSan, TSan) and fuzzing"
+    # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing).
+    "$here/tools/sanitize-tests.sh" --build-dir "$build"
+    fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
+    if [ "$fuzzSeconds" != 0 ]; then
+        PELORIN_FUZZ_BUILD_DIR="$build/fuzz" "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds"
+    fi
+fi
