@@ -166,6 +166,7 @@ void dialGlass(cairo_t* cr, double cx, double cy) {
   cairo_arc(cr, cx, cy, 13, 0, 2 * M_PI);
   cairo_set_source(cr, seat);
   cairo_fill(cr);
+  cairo_pattern_destroy(seat);
 }
 
 void speedDial(cairo_t* cr) {
