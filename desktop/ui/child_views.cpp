@@ -42,9 +42,17 @@ void logSentence(const char* line)
     HWND log = GetDlgItem(signalView, IDC_SENTENCE_LOG);
     if (!log)
         return;
+    // The list box would draw the line end as two boxes; show the sentence only.
+    int length = 0;
+    while (length < kNmeaLineSize - 1 && line[length] != '\0')
+        ++length;
+    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n'))
+        --length;
     wchar_t wide[kNmeaLineSize];
-    if (MultiByteToWideChar(CP_ACP, 0, line, -1, wide, kNmeaLineSize) == 0)
+    const int wideLength = length == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, line, length, wide, kNmeaLineSize - 1);
+    if (length > 0 && wideLength == 0)
         return;
+    wide[wideLength] = L'\0';
     // Drop the oldest lines first so the list stays bounded through a long session.
     LRESULT count = SendMessageW(log, LB_GETCOUNT, 0, 0);
     while (count != LB_ERR && count >= kSentenceLogLimit) {

@@ -145,6 +145,15 @@ std::wstring widen(const std::string& s)
     return std::wstring(s.begin(), s.end());
 }
 
+// The log shows a sentence without its CR LF.
+std::wstring logged(const std::string& sentence)
+{
+    std::string shown = sentence;
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n'))
+        shown.pop_back();
+    return widen(shown);
+}
+
 void pressButton(int id)
 {
     SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, id)));
@@ -197,9 +206,9 @@ TEST_F(MainWindowTest, HooksFillDashboardStateAndInvalidateTheirAreas)
     EXPECT_TRUE(isInvalid(mainWindow, kCourseGaugeRect));
     EXPECT_FALSE(isInvalid(mainWindow, kSpeedGaugeRect));
 
-    // Every accepted line reached the log as received, CR LF included.
+    // Every accepted line reached the log as received, without its line end.
     EXPECT_EQ(logCount(), linesBefore + 3);
-    EXPECT_EQ(logLine(logCount() - 1), widen(rmc));
+    EXPECT_EQ(logLine(logCount() - 1), logged(rmc));
 
     // A fix quality of 0 clears the fix.
     feed(kGgaNoFix);
@@ -291,7 +300,7 @@ TEST_F(MainWindowTest, SentenceLogIsBoundedAndPauses)
                  reinterpret_cast<LPARAM>(GetDlgItem(signalView, IDC_LOG_PAUSE)));
     EXPECT_FALSE(dashboard.logPaused);
     feed(kGgaFix);
-    EXPECT_EQ(logLine(logCount() - 1), widen(kGgaFix));
+    EXPECT_EQ(logLine(logCount() - 1), logged(kGgaFix));
 }
 
 struct Frame {
