@@ -7,12 +7,12 @@
 
 #include "link_values.h"
 #include "serial_link.h"
+#include "settings_file.h"  // settingsRecord
 #include "settings_record.h"
 
-// The record read from "Pelorin.dat" at creation and written back at destruction.  The
-// command pages read and write nmeaRateText, sirfPageBaud and nmeaPageBaud directly
+// settingsRecord is read from "Pelorin.dat" at creation and written back at destruction.
+// The command pages read and write nmeaRateText, sirfPageBaud and nmeaPageBaud directly
 // (user-interface thread only).
-extern SettingsRecord settingsRecord;
 
 // The main window while it exists, else nullptr.
 HWND mainWindowHandle();

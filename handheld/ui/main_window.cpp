@@ -13,13 +13,11 @@
 #include "message_boxes.h"
 #include "port_settings_dialog.h"
 #include "resource_ids.h"
+#include "settings_file.h"
 #include "views.h"
-
-SettingsRecord settingsRecord{};
 
 namespace {
 
-constexpr wchar_t kSettingsFileName[] = L"Pelorin.dat";
 constexpr wchar_t kHelpTopic[] = L"Pelorin.htm#Main_Contents";
 constexpr int kViewCommands[3] = {IDM_VIEW_DEVELOPMENT, IDM_VIEW_NAVIGATION, IDM_VIEW_SIGNAL};
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -34,7 +32,6 @@ struct MainWindowState {
   HWND navigationView = nullptr;
   HWND signalLevelView = nullptr;
   HWND activityLamp = nullptr;
-  HANDLE settingsFile = INVALID_HANDLE_VALUE;
   SHACTIVATEINFO activation{};
   wchar_t settingsDirectory[MAX_PATH] = {};
 };
@@ -47,85 +44,6 @@ void loadString(HINSTANCE instance, UINT id, wchar_t (&text)[101])
 {
   if (LoadStringW(instance, id, text, 101) <= 0)
     text[0] = L'\0';
-}
-
-void programDirectory(wchar_t (&directory)[MAX_PATH])
-{
-  DWORD length = GetModuleFileNameW(nullptr, directory, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    directory[0] = L'\0';
-    return;
-  }
-  wchar_t* slash = wcsrchr(directory, L'\\');
-  if (slash != nullptr)
-    slash[1] = L'\0';
-  else
-    directory[0] = L'\0';
-}
-
-void copyName(wchar_t* to, const char16_t* from)
-{
-  for (int i = 0; i < kPortDisplayNameUnits; ++i)
-    to[i] = static_cast<wchar_t>(from[i]);
-  to[kPortDisplayNameUnits - 1] = L'\0';
-}
-
-void openSettingsFile()
-{
-  wchar_t path[MAX_PATH];
-  if (state.settingsDirectory[0] != L'\0')
-    swprintf(path, MAX_PATH, L"%ls%ls%ls", state.settingsDirectory,
-             state.settingsDirectory[wcslen(state.settingsDirectory) - 1] == L'\\' ? L"" : L"\\",
-             kSettingsFileName);
-  else {
-    wchar_t directory[MAX_PATH];
-    programDirectory(directory);
-    swprintf(path, MAX_PATH, L"%ls%ls", directory, kSettingsFileName);
-  }
-
-  settingsRecord = SettingsRecord{};
-  state.settingsFile = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (state.settingsFile == INVALID_HANDLE_VALUE)
-    return;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    uint8_t bytes[kSettingsRecordSize] = {};
-    DWORD total = 0;
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(state.settingsFile, bytes + total, kSettingsRecordSize - total, &got, nullptr) ||
-          got == 0)
-        break;
-      total += got;
-      if (total >= kSettingsRecordSize)
-        break;
-    }
-    settingsRecord = settingsRecordFromBytes(bytes, total);
-    protocolMode.store(settingsRecord.ProtocolMode);
-    copyName(portDisplayName, settingsRecord.portDisplayName);
-    portBaud.store(settingsRecord.portBaud);
-  } else {
-    settingsRecord = newFileSettingsRecord();
-  }
-}
-
-void writeSettingsFile()
-{
-  if (state.settingsFile == INVALID_HANDLE_VALUE)
-    return;
-  settingsRecord.ProtocolMode = protocolMode.load();
-  for (int i = 0; i < kPortNameUnits; ++i)
-    settingsRecord.portDisplayName[i] = static_cast<char16_t>(portDisplayName[i]);
-  settingsRecord.portDisplayName[kPortNameUnits - 1] = u'\0';
-  settingsRecord.portBaud = portBaud.load();
-  uint8_t bytes[kSettingsRecordSize];
-  settingsRecordToBytes(settingsRecord, bytes);
-  SetFilePointer(state.settingsFile, 0, nullptr, FILE_BEGIN);
-  DWORD written = 0;
-  WriteFile(state.settingsFile, bytes, kSettingsRecordSize, &written, nullptr);
-  SetEndOfFile(state.settingsFile);
-  CloseHandle(state.settingsFile);
-  state.settingsFile = INVALID_HANDLE_VALUE;
 }
 
 int sampleWidth(HDC dc, const wchar_t* text)
@@ -341,7 +259,7 @@ bool onCreate(HWND window)
   state.activation = SHACTIVATEINFO{};
   state.activation.cbSize = sizeof state.activation;
 
-  openSettingsFile();
+  openSettingsFile(state.settingsDirectory);
 
   state.statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"test",
                                     WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, window,
