@@ -328,11 +328,14 @@ TEST_F(OrvaneLinkTest, PauseDropsWhatArrives)
 TEST_F(OrvaneLinkTest, BaudChangeWhileConnected)
 {
   connect(ProtocolNmea, 9600);
+  ASSERT_TRUE(sendUntil(device, ggaAt("140000"), [] { return navText(12) == L"14:00:00"; }));
   EXPECT_TRUE(setBaudRate(19200));
   EXPECT_EQ(device.lineBaud(), 19200u);
   EXPECT_EQ(statusPart(2), L"19200");
   EXPECT_EQ(portBaud.load(), 19200);
   EXPECT_TRUE(portIsOpen());
+  // The reader goes on reading at the new rate.
+  EXPECT_TRUE(sendUntil(device, ggaAt("140001"), [] { return navText(12) == L"14:00:01"; }));
   const std::string command = "$PSRF100,1,9600,8,1,0*0C\r\n";
   device.discardInput();
   EXPECT_TRUE(writeCommand(currentPortHandle(), command.data(), static_cast<DWORD>(command.size())));
