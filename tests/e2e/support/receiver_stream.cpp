@@ -1,0 +1,61 @@
+#include "receiver_stream.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "e2e_files.h"
+
+std::string batchTime(unsigned second)
+{
+    const unsigned s = second % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u%02u%02u.00", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
+
+std::string nmeaBatch(unsigned second)
+{
+    const std::string time = batchTime(second);
+    std::string batch;
+    batch += nmeaSentence("GPGGA," + time + ",4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,");
+    batch += nmeaSentence("GPGSA,A,3,04,05,09,12,24,25,29,31,,,,,1.8,0.9,1.5");
+    batch += nmeaSentence("GPGSV,3,1,11,04,64,284,45,05,33,213,41,09,18,048,38,12,77,118,47");
+    batch += nmeaSentence("GPGSV,3,2,11,24,22,310,40,25,49,096,44,29,11,160,33,31,05,258,30");
+    batch += nmeaSentence("GPGSV,3,3,11,02,03,020,00,14,07,330,00,21,01,120,00");
+    batch += nmeaSentence("GPRMC," + time + ",A,4807.0380,N,01131.0000,E,022.4,084.4,241226,003.1,W");
+    batch += nmeaSentence("GPVTG,084.4,T,087.5,M,022.4,N,041.5,K");
+    return batch;
+}
+
+ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond)
+    : device_(device), pauseMs_(pauseMs), second_(firstSecond)
+{
+    thread_ = std::thread([this] {
+        // A flood sends a long block of batches per call, so the line, not this loop, is the limit.
+        while (!stop_.load()) {
+            std::string block;
+            const int batches = pauseMs_ == 0 ? 16 : 1;
+            for (int i = 0; i < batches; ++i)
+                block += nmeaBatch(second_.fetch_add(1) + 1);
+            if (device_.send(block))
+                bytes_ += block.size();
+            else
+                Sleep(20);  // the device is unplugged: what it sends goes nowhere
+            if (pauseMs_ != 0)
+                Sleep(pauseMs_);
+        }
+    });
+}
+
+ReceiverStream::~ReceiverStream()
+{
+    stop();
+}
+
+void ReceiverStream::stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
