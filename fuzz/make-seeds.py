@@ -50,6 +50,11 @@ write("desktop_decoder_fuzzer", "noise_between", b"\x00\x13garbage" + sentences[
 write("desktop_decoder_fuzzer", "lower_case_sum", nmea("GPGGA,000000.000,0000.0000,N,00000.0000,E,1,01,9.9,0,M,0,M,,", lower=True))
 write("desktop_decoder_fuzzer", "ring_full", cycle * 8)
 
+# Field reader: the index comes from the end of the input, the line is the rest.
+write("desktop_fields_fuzzer", "gga", sentences["gga"] + b"\x02")
+write("desktop_fields_fuzzer", "numbers", b" -1.5e3,+12,0x1F,.5,,*\x01")
+write("desktop_fields_fuzzer", "rmc", sentences["rmc"] + b"\x09")
+
 # Command builders and settings values: the integers come from the end of the input.
 write("desktop_commands_fuzzer", "hot", bytes(range(24)) + b"\x01\x01\x80\x25\x00\x00")
 write("desktop_commands_fuzzer", "cold", b"$PMTK*" + bytes(24) + b"\x04\x04\xff\xff\xff\xff")

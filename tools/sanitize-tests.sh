@@ -48,7 +48,8 @@ for kind in "${kinds[@]}"; do
     dir="$build/asan"
     [ "$kind" = thread ] && dir="$build/tsan"
     echo "== native build, PELORIN_SANITIZE=$kind ($dir)"
-    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+    # Unoptimised: compiles in half the time, and the tests are short either way.
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
         -DPELORIN_SANITIZE="$kind" >/dev/null
     ninja -C "$dir"
     echo "== native tests under $kind sanitizer"
