@@ -50,10 +50,12 @@ TEST(OrvaneProgram, OpensOneWindowAndSavesItsSettingsBesideItself)
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(pumpUntil([] { return findMainWindow() != nullptr; }, 15000));
   HWND window = findMainWindow();
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 240);
-  EXPECT_EQ(client.bottom, 320);
+  // The window is found as soon as it exists; its shape is set while it is being created.
+  RECT client{};
+  EXPECT_TRUE(pumpUntil([&] {
+    GetClientRect(window, &client);
+    return IsWindowVisible(window) && client.right == 240 && client.bottom == 320;
+  }, 5000)) << client.right << " x " << client.bottom;
   EXPECT_TRUE(pumpUntil([&] { return GetFileAttributesW(settings.c_str()) != INVALID_FILE_ATTRIBUTES; },
                         3000))
       << "the settings file is made at start";
