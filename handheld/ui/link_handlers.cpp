@@ -28,7 +28,11 @@ void showDetected(int32_t mode, const wchar_t* name)
 {
   if (!portIsOpen())
     return;
-  protocolMode.store(mode);
+  // Only detection is concluded here.  A unit of the other protocol still on its way when a
+  // command page has just switched the receiver (and protocolMode) must not switch back.
+  int32_t current = ProtocolDetect;
+  if (!protocolMode.compare_exchange_strong(current, mode) && current != mode)
+    return;
   setStatusPart(0, name);
   checkDetectionButton(false);
 }
