@@ -46,10 +46,12 @@ echo "== Win32 tests under Wine"
 # The whole native tree twice more, so only for a full run (not with -R).
 if [ ${#filter[@]} -eq 0 ]; then
     echo "== sanitizer builds (ASan + UBSan, TSan) and fuzzing"
-    # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing).
+    # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing).  The bound is
+    # wall-clock time, so all targets run at once and the stage takes one period.
     "$here/tools/sanitize-tests.sh" --build-dir "$build"
     fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
     if [ "$fuzzSeconds" != 0 ]; then
-        PELORIN_FUZZ_BUILD_DIR="$build/fuzz" "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds"
+        PELORIN_FUZZ_BUILD_DIR="$build/fuzz" PELORIN_FUZZ_JOBS=${PELORIN_FUZZ_JOBS:-16} \
+            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds"
     fi
 fi
