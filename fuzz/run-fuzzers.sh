@@ -30,6 +30,8 @@ run_one() {
     cp "$here/fuzz/corpus/$target/"* "$dir/corpus/" 2>/dev/null || true
     # "Pelorin.dat" is read up to its 180 bytes; longer files only need to go a bit beyond.
     [ "$target" = settings_record_fuzzer ] && maxLen=400
+    # Twice the receive ring is enough to overflow it; longer inputs only run slower.
+    [ "$target" = desktop_decoder_fuzzer ] && maxLen=4096
     "$build/$target" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=$maxLen -dict="$here/fuzz/dict/nmea.dict" -print_final_stats=1 \
         -artifact_prefix="$dir/" >"$dir/log" 2>&1
