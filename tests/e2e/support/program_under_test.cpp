@@ -54,6 +54,9 @@ ProgramUnderTest::ProgramUnderTest(const std::wstring& exePath, const std::wstri
     std::wstring commandLine = L"\"" + exePath + L"\"";
     std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back(L'\0');
+    // A crash must end the program with its exception code instead of waiting in the
+    // debugger; the child inherits this error mode.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     if (!CreateProcessW(exePath.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workingDirectory.c_str(), &startup, &info)) {
         startError_ = GetLastError();

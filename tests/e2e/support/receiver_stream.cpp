@@ -28,14 +28,16 @@ std::string nmeaBatch(unsigned second)
     return batch;
 }
 
-ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond)
-    : device_(device), pauseMs_(pauseMs), second_(firstSecond)
+ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond,
+                               unsigned bytesPerSecond)
+    : device_(device), pauseMs_(pauseMs), bytesPerSecond_(bytesPerSecond), second_(firstSecond)
 {
     thread_ = std::thread([this] {
+        const DWORD start = GetTickCount();
         // A flood sends a long block of batches per call, so the line, not this loop, is the limit.
         while (!stop_.load()) {
             std::string block;
-            const int batches = pauseMs_ == 0 ? 16 : 1;
+            const int batches = pauseMs_ == 0 && bytesPerSecond_ == 0 ? 16 : 1;
             for (int i = 0; i < batches; ++i)
                 block += nmeaBatch(second_.fetch_add(1) + 1);
             if (device_.send(block))
@@ -44,6 +46,10 @@ ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsign
                 Sleep(20);  // the device is unplugged: what it sends goes nowhere
             if (pauseMs_ != 0)
                 Sleep(pauseMs_);
+            // A paced flood waits until the bytes sent so far are due.
+            while (bytesPerSecond_ != 0 && !stop_.load() &&
+                   (GetTickCount() - start) * static_cast<unsigned long long>(bytesPerSecond_) < bytes_.load() * 1000)
+                Sleep(5);
         }
     });
 }

@@ -16,8 +16,10 @@ std::string batchTime(unsigned second);
 
 class ReceiverStream {
 public:
-    // pauseMs 0 floods; otherwise one batch every pauseMs.
-    ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond = 100000);
+    // pauseMs 0 floods; otherwise one batch every pauseMs. A flood with bytesPerSecond set
+    // keeps to that rate (a fast line), without it it runs as fast as the line takes bytes.
+    ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond = 100000,
+                   unsigned bytesPerSecond = 0);
     ~ReceiverStream();
     ReceiverStream(const ReceiverStream&) = delete;
     ReceiverStream& operator=(const ReceiverStream&) = delete;
@@ -29,6 +31,7 @@ public:
 private:
     VirtualReceiver& device_;
     unsigned pauseMs_;
+    unsigned bytesPerSecond_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> second_;
     std::atomic<unsigned long long> bytes_{0};

@@ -22,18 +22,21 @@ int listBoxCount(HWND listBox)
 
 std::wstring listBoxLine(HWND listBox, int index)
 {
+    // The program may delete and add lines between any two of our messages, so the line
+    // copied can be another, longer one than the length asked first: the buffer is far
+    // larger than any line the programs make, and longer lines are not read at all.
+    constexpr size_t kUnits = 8192;
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(listBox, LB_GETTEXTLEN, index, 0, SMTO_ABORTIFHUNG, 2000, &length) ||
-        static_cast<LRESULT>(length) == LB_ERR)
+        static_cast<LRESULT>(length) == LB_ERR || length > kUnits / 4)
         return L"";
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    std::vector<wchar_t> text(kUnits, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(listBox, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutW(listBox, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                              2000, &copied) ||
-        static_cast<LRESULT>(copied) == LB_ERR)
+        static_cast<LRESULT>(copied) == LB_ERR || copied >= kUnits)
         return L"";
-    text.resize(static_cast<size_t>(copied));
-    return text;
+    return std::wstring(text.data(), static_cast<size_t>(copied));
 }
 
 std::vector<std::wstring> listBoxLines(HWND listBox)
