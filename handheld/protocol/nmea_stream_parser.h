@@ -65,6 +65,8 @@ class NmeaStreamParser {
   // Cuts and handles every complete line; true when at least one line was cut.
   bool process();
   const StreamBuffer& streamBuffer() const { return stream_; }
+  // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
+  void discardStream() { stream_.discard(); }
 
   // One complete NUL-terminated line from '$' (normally ending with CR LF).
   void handleSentence(const char* line);

@@ -34,4 +34,9 @@ void ReceiveDispatcher::dispatchReceived(int32_t protocolMode, const uint8_t* by
   }
   port_.setBaudRate(kDetectBaudTable[baudIndex_]);
   port_.purgeReceiveQueue();
+  // What the parsers hold came at the rate just left: noise that can hold a false frame
+  // start whose claimed length outlasts the next step, or real units that would lock the hunt
+  // onto the wrong rate.  Each rate is judged by its own bytes.
+  nmea_.discardStream();
+  sirf_.discardStream();
 }

@@ -86,6 +86,8 @@ class SirfStreamParser {
   // was cut, whatever its checksum.
   bool process();
   const StreamBuffer& streamBuffer() const { return stream_; }
+  // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
+  void discardStream() { stream_.discard(); }
 
   // Decodes one message by its id (payload[0]).  A payload shorter than the message's layout
   // is ignored, so nothing is ever read past the frame.

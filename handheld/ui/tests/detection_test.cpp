@@ -19,15 +19,16 @@
 
 namespace {
 
-// What a receiver at another rate looks like on the line: bytes with no '$' or start pair.
+// What a receiver at another rate looks like on the line: random bytes, among them now and
+// then what reads as the start of a SiRF frame claiming a long payload.
 std::string lineNoise(uint32_t& seed, size_t count)
 {
   std::string noise;
   while (noise.size() < count) {
     seed = seed * 1103515245u + 12345u;
-    char byte = static_cast<char>((seed >> 16) & 0xFF);
-    if (byte != '$' && static_cast<uint8_t>(byte) != 0xA0)
-      noise.push_back(byte);
+    noise.push_back(static_cast<char>((seed >> 16) & 0xFF));
+    if ((seed >> 8) % 97 == 0)
+      noise += std::string("\xA0\xA2\x07\xF0", 4);
   }
   return noise;
 }
