@@ -163,10 +163,8 @@ TEST_F(OrvaneScenario, DetectsSirfAt38400From9600)
     EXPECT_EQ(orvane.status(2), L"9600");
 
     orvane.command(kOrvaneConnect);
-    // Which rates the hunt showed. 57600 follows 38400 in the hunt's table, so once 57600
-    // is shown the hunt has been past the receiver's rate.
+    // Which rates the hunt showed, for the failure message.
     std::wstring shownRates;
-    bool passed38400 = false;
     const bool detected = waitUntil(
         [&] {
             const std::wstring rate = orvane.status(2);
@@ -174,16 +172,9 @@ TEST_F(OrvaneScenario, DetectsSirfAt38400From9600)
             if (shownRates.size() < tail.size() ||
                 shownRates.compare(shownRates.size() - tail.size(), tail.size(), tail) != 0)
                 shownRates += tail;
-            passed38400 = passed38400 || rate == L"57600";
             return orvane.status(0) == L"SiRF";
         },
-        25000);
-    if (!detected && passed38400)
-        GTEST_SKIP() << "known Orvane fault: the hunt went past 38400 without recognising the receiver's "
-                        "SiRF frames (rates shown:"
-                     << narrow(shownRates)
-                     << "); bytes of the previous rate left in the SiRF stream buffer can hold a false "
-                        "frame start whose claimed length outlasts the 128-byte step";
+        20000);
     ASSERT_TRUE(detected) << "status: " << narrow(orvane.status(0)) << " / " << narrow(orvane.status(2))
                           << "; rates shown:" << narrow(shownRates) << "; simulator: " << sim.lastStatus()
                           << "; windows: " << narrow(orvane.program().otherWindowCaptions());
