@@ -29,9 +29,11 @@ setup() {
     export WINEARCH=win64
     echo "$WINEPREFIX" > "$ENV_DIR/prefix.path"
 
+    local privateDisplay=0
     if [ "$userDisplay" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         : # the user's own display
     else
+        privateDisplay=1
         command -v Xvfb >/dev/null || die "Xvfb is not installed"
         # -displayfd picks a free display number and tells us which.
         Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp \
@@ -48,6 +50,12 @@ setup() {
     echo "$DISPLAY" > "$ENV_DIR/display.name"
 
     wineboot -i </dev/null >"$ENV_DIR/wineboot.log" 2>&1 || { teardown; die "wineboot -i failed (see $ENV_DIR/wineboot.log)"; }
+    # With no window manager on a private display, Wine waits about 2 s for every managed
+    # top-level window to be withdrawn when it closes; unmanaged windows close at once.
+    if [ "$privateDisplay" = 1 ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+            </dev/null >/dev/null 2>&1
+    fi
     # Persistent server and services, detached from our stdio.
     wineserver -p </dev/null >/dev/null 2>&1
     wineboot </dev/null >/dev/null 2>&1
