@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_faces.h"
+#include "remote_window.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ TEST_P(PelorinCorruptIni, StartsWithSafeValuesAndSavesAValidFile)
     Sleep(500);  // a box about the file would come up with the window
     EXPECT_EQ(pelorin.program().otherWindowCaptions(), L"") << "windows besides the main one";
     EXPECT_EQ(pelorin.fixLamp(), FixLamp::Closed);
+
+    // Connecting with the garbage port the file gave fails and offers the port dialog;
+    // leaving it leaves the program disconnected and well. (The default COM1 is the
+    // machine's own serial port under Wine, which a test does not open.)
+    if (c.port == nullptr) {
+        pelorin.command(kPelorinConnect);
+        HWND setup = pelorin.program().waitForOwnWindow(L"Data Source Setup", 5000);
+        ASSERT_NE(setup, nullptr) << "no port dialog; windows: " << narrow(pelorin.program().otherWindowCaptions());
+        answerDialog(setup, IDCANCEL);
+        EXPECT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000));
+        EXPECT_TRUE(pelorin.program().answers());
+    }
 
     DWORD exitCode = 1234;
     ASSERT_TRUE(pelorin.exitAndWait(kExitLimitMs, &exitCode)) << "Exit did not end the program";
@@ -97,6 +110,19 @@ TEST_P(OrvaneCorruptRecord, StartsWithSafeValuesAndSavesA180ByteRecord)
     EXPECT_EQ(orvane.program().otherWindowCaptions(), L"") << "windows besides the main one";
     EXPECT_EQ(orvane.status(0), L"Disconnect");
     EXPECT_EQ(orvane.status(3), L"Unfixed");
+
+    // Connecting with the port and rate the file gave fails with the link's message boxes,
+    // not a crash; the program stays disconnected.
+    orvane.command(kOrvaneConnect);
+    EXPECT_NE(orvane.program().waitForOwnWindow(L"Error!", 5000), nullptr) << "no port error shown";
+    int boxes = 0;
+    for (int round = 0; round < 3; ++round) {
+        Sleep(300);
+        boxes += orvane.answerMessageBoxes();
+    }
+    EXPECT_GE(boxes, 1);
+    EXPECT_TRUE(orvane.program().answers());
+    EXPECT_EQ(orvane.status(0), L"Disconnect");
 
     DWORD exitCode = 1234;
     ASSERT_TRUE(orvane.exitAndWait(kExitLimitMs, &exitCode)) << "Exit did not end the program";
