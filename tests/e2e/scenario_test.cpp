@@ -52,6 +52,9 @@ std::string printable(const std::string& bytes)
     return out;
 }
 
+// Pelorin's sky view (TrackingView) in main-window client pixels.
+constexpr RECT kSkyViewArea{0, 35, 398, 300};
+
 class PelorinScenario : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(sim.ok()) << "run this test through with_receiver_sim.sh"; }
@@ -115,9 +118,19 @@ TEST_F(PelorinScenario, ColdStartFromTheRestartPanelReachesTheReceiver)
     ASSERT_EQ(nmeaSentence("PSRF101,0,0,0,96250,0,0,12,4"), coldStart);
 
     PelorinSession pelorin(pelorinIni(sim.comName(), 9600, kDeviceIdSirf));
+    ASSERT_TRUE(pelorin.up());
+    // The sky view as it is with no satellites, before anything was received.
+    ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 5000));
+    ScreenBlock emptySky;
+    ASSERT_TRUE(captureClientBlock(pelorin.window(), kSkyViewArea, emptySky));
+    auto skyIsEmpty = [&] {
+        ScreenBlock now;
+        return captureClientBlock(pelorin.window(), kSkyViewArea, now) && countDifferences(now, emptySky) == 0;
+    };
     connectWithFix(pelorin);
     if (HasFatalFailure())
         return;
+    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000)) << "no satellites drawn in the sky view";
     const size_t statusMark = sim.statusLineCount();
 
     pelorin.command(kPelorinHwReset);
@@ -139,9 +152,12 @@ TEST_F(PelorinScenario, ColdStartFromTheRestartPanelReachesTheReceiver)
     const int lost = sim.waitForStatus(statusMark, {"fix=no"}, 5000);
     ASSERT_GE(lost, 0) << "the simulator kept its fix: " << sim.lastStatus();
     EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::NoFix, 5000)) << fixLampName(pelorin.fixLamp());
+    // A cold start forgets the sky: the view is empty until the receiver reports satellites again.
+    EXPECT_TRUE(waitUntil(skyIsEmpty, 3000)) << "the sky view kept its satellites after the cold start";
     const int regained = sim.waitForStatus(static_cast<size_t>(lost), {"fix=yes"}, 20000);
     ASSERT_GE(regained, 0) << "the simulator did not regain its fix: " << sim.lastStatus();
     EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
+    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000)) << "the satellites did not come back";
     EXPECT_TRUE(pelorin.program().answers());
 }
 
