@@ -30,6 +30,7 @@ struct FloodResult {
     DWORD slowestAnswerMs = 0;
     unsigned long long bytes = 0;
     bool recovered = true;  // answered again once the flood stopped
+    unsigned long long cpuMs = 0;
 };
 
 // Floods for warm-up plus measured time, asking the window every half second. With
@@ -38,6 +39,7 @@ FloodResult flood(VirtualReceiver& device, ProgramUnderTest& program, unsigned b
 {
     FloodResult result;
     ReceiverStream stream(device, 0, 300000, bytesPerSecond);
+    const unsigned long long cpuBefore = program.cpuMilliseconds();
     const DWORD start = GetTickCount();
     bool sampled = false;
     while (GetTickCount() - start < kWarmUpMs + kFloodMs && program.running()) {
@@ -56,6 +58,7 @@ FloodResult flood(VirtualReceiver& device, ProgramUnderTest& program, unsigned b
         Sleep(500);
     }
     result.after = program.workingSetBytes();
+    result.cpuMs = program.cpuMilliseconds() - cpuBefore;
     stream.stop();
     result.bytes = stream.bytesSent();
     if (result.unanswered > 0)
@@ -117,8 +120,10 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
 
     const bool fullSpeed = c.bytesPerSecond == 0;
     const FloodResult r = flood(device, *program, c.bytesPerSecond, c.pelorin && fullSpeed);
-    std::printf("%s: %llu bytes sent, working set %zu KB -> %zu KB, slowest answer %lu ms, %d unanswered\n", c.name,
-                r.bytes, r.before / 1024, r.after / 1024, static_cast<unsigned long>(r.slowestAnswerMs), r.unanswered);
+    std::printf("%s: %llu bytes sent, working set %zu KB -> %zu KB, slowest answer %lu ms, %d unanswered, "
+                "%llu ms of processor time\n",
+                c.name, r.bytes, r.before / 1024, r.after / 1024, static_cast<unsigned long>(r.slowestAnswerMs),
+                r.unanswered, r.cpuMs);
     RecordProperty("bytes_sent", std::to_string(r.bytes));
     RecordProperty("working_set_before_kb", std::to_string(r.before / 1024));
     RecordProperty("working_set_after_kb", std::to_string(r.after / 1024));

@@ -8,6 +8,8 @@
 
 #include <dbt.h>
 
+#include <cstdio>
+
 #include "program_faces.h"
 #include "receiver_stream.h"
 #include "remote_window.h"
@@ -18,15 +20,21 @@ namespace {
 constexpr DWORD kOutageMs = 3000;
 
 // Over the outage the window is asked every quarter second; every ask must be answered.
+// A program that waits for a vanished device must not spin on the failing port meanwhile.
 int unansweredDuring(ProgramUnderTest& program, DWORD ms)
 {
     int unanswered = 0;
+    const unsigned long long cpuBefore = program.cpuMilliseconds();
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
         if (!program.answers(2000))
             ++unanswered;
         Sleep(250);
     }
+    const unsigned long long busy = program.cpuMilliseconds() - cpuBefore;
+    const DWORD wall = GetTickCount() - start;
+    std::printf("outage: %llu ms of processor time in %lu ms\n", busy, static_cast<unsigned long>(wall));
+    EXPECT_LT(busy, wall / 2) << "the program kept a processor busy while the device was away";
     return unanswered;
 }
 

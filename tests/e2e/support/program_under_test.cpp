@@ -121,6 +121,17 @@ void ProgramUnderTest::terminate()
     window_ = nullptr;
 }
 
+unsigned long long ProgramUnderTest::cpuMilliseconds() const
+{
+    FILETIME created, ended, kernel, user;
+    if (!process_ || !GetProcessTimes(process_, &created, &ended, &kernel, &user))
+        return 0;
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10000;
+}
+
 size_t ProgramUnderTest::workingSetBytes() const
 {
     PROCESS_MEMORY_COUNTERS counters{};

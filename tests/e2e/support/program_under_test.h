@@ -36,6 +36,8 @@ public:
     // TerminateProcess on our own handle, then waits for it to go.
     void terminate();
 
+    // Processor time the process used so far (user and kernel), in milliseconds.
+    unsigned long long cpuMilliseconds() const;
     // Working set of the process in bytes, 0 when it cannot be read.
     size_t workingSetBytes() const;
 
