@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_state.h"
@@ -375,4 +377,45 @@ TEST_F(OrvaneLinkTest, VanishedDeviceEndsTheReaderAndReconnects)
   ASSERT_TRUE(device.plugIn());
   connect(ProtocolNmea, 9600);
   EXPECT_TRUE(sendUntil(device, ggaAt("130001"), [] { return navText(12) == L"13:00:01"; }));
+}
+
+// A receiver that floods the line as fast as it takes bytes (from a thread of its own, while
+// this thread runs the windows): the program keeps up without a crash, the list keeps its
+// 100 lines, and after the device is pulled and plugged in again a new connection decodes
+// an ordinary receiver.
+TEST_F(OrvaneLinkTest, FloodThenReplugAndReconnect)
+{
+  connect(ProtocolNmea, 57600);
+  window->command(IDM_VIEW_DEVELOPMENT);
+  std::string batch;
+  for (int i = 0; i < 60; ++i)
+    batch += ggaAt("150000") + nmeaSentence(kGsa);
+  std::atomic<bool> stop{false}, finished{false};
+  std::atomic<size_t> sent{0};
+  std::thread receiver([&] {
+    while (!stop.load() && device.send(batch))
+      sent += batch.size();
+    finished.store(true);
+  });
+  pumpUntil([] { return navText(12) == L"15:00:00"; }, 3000);
+  pumpFor(6000);
+  stop.store(true);
+  // The last send may wait for the line to drain, which needs this thread's pumping.
+  EXPECT_TRUE(pumpUntil([&] { return finished.load(); }, 20000));
+  receiver.join();
+  EXPECT_GT(sent.load(), 100000u) << "not much of a flood";
+  EXPECT_EQ(navText(12), L"15:00:00");
+  EXPECT_LE(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 100);
+  EXPECT_GT(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 0);
+
+  ASSERT_TRUE(device.hangUp());
+  pumpFor(1500);
+  ASSERT_TRUE(device.plugIn());
+  window->command(IDM_DISCONNECT);
+  EXPECT_FALSE(portIsOpen());
+  connect(ProtocolNmea, 57600);
+  EXPECT_TRUE(sendUntil(device, ggaAt("150100"), [] { return navText(12) == L"15:01:00"; }, 20000));
+  for (const RecordedBox& box : recordedBoxes())
+    ADD_FAILURE() << narrow(box.text);
+  recordedBoxes().clear();
 }
