@@ -108,7 +108,7 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
         ASSERT_TRUE(orvane->up());
         orvane->command(kOrvaneConnect);
         ASSERT_TRUE(orvane->waitForStatus(0, L"Connect...", 5000)) << narrow(orvane->status(0));
-        orvane->command(40020);  // the development view lists every sentence
+        orvane->command(kOrvaneDevelopmentView);  // the development view lists every sentence
         program = &orvane->program();
         decodes = [&](const std::wstring& time, DWORD ms) { return orvane->waitForMessageContaining(time, ms); };
         reconnect = [&] {

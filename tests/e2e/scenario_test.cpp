@@ -197,6 +197,11 @@ TEST_F(OrvaneScenario, DetectsSirfAt38400From9600)
     EXPECT_EQ(orvane.status(2), L"38400");
     EXPECT_GE(sim.waitForStatus(0, {"protocol=SiRF", "program=38400", "data"}, 3000), 0) << sim.lastStatus();
     EXPECT_EQ(sim.received(), "") << "the hunt sends nothing";
+    // The navigation view follows the SiRF navigation data: a position, and a clock that runs.
+    const std::wstring utc = orvane.waitForNavigationChange(kNavUtc, L"", 3000);
+    EXPECT_FALSE(utc.empty()) << "no UTC shown";
+    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc) << "the UTC shown does not move on";
+    EXPECT_FALSE(orvane.navigationText(kNavPosition).empty()) << "no position shown";
     EXPECT_TRUE(orvane.program().answers());
 
     DWORD exitCode = 1;
@@ -240,8 +245,13 @@ TEST_F(OrvaneScenario, SwitchesTheReceiverToNmeaThroughTheCommandSheet)
         << sim.lastStatus();
     ASSERT_TRUE(orvane.waitForStatus(0, L"NMEA", 10000)) << narrow(orvane.status(0));
 
-    // It keeps decoding: fresh sentences reach the development view.
-    orvane.command(40020);
+    // It keeps decoding: the navigation view shows the NMEA position and a running clock...
+    const std::wstring utc = orvane.waitForNavigationChange(kNavUtc, L"", 3000);
+    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc) << "the UTC shown does not move on";
+    EXPECT_NE(orvane.navigationText(kNavLatitude).find(L"48"), std::wstring::npos)
+        << "latitude shown: " << narrow(orvane.navigationText(kNavLatitude));
+    // ...and fresh sentences reach the development view.
+    orvane.command(kOrvaneDevelopmentView);
     ASSERT_TRUE(orvane.waitForMessageContaining(L"GPGGA", 5000)) << orvane.messageLines().size() << " lines";
     const std::vector<std::wstring> before = orvane.messageLines();
     EXPECT_TRUE(waitUntil([&] { return orvane.messageLines() != before; }, 4000)) << "the message list stopped";

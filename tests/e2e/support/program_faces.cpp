@@ -162,6 +162,25 @@ bool OrvaneSession::waitForStatus(int part, const std::wstring& text, DWORD time
     return waitUntil([&] { return status(part) == text; }, timeoutMs);
 }
 
+std::wstring OrvaneSession::navigationText(int controlId) const
+{
+    HWND view = window_ ? findDescendant(window_, L"NavWndClass") : nullptr;
+    HWND value = view ? GetDlgItem(view, controlId) : nullptr;
+    return value ? windowText(value) : L"";
+}
+
+std::wstring OrvaneSession::waitForNavigationChange(int controlId, const std::wstring& from, DWORD timeoutMs) const
+{
+    std::wstring now;
+    waitUntil(
+        [&] {
+            now = navigationText(controlId);
+            return !now.empty() && now != from;
+        },
+        timeoutMs);
+    return now;
+}
+
 HWND OrvaneSession::messageList() const
 {
     return window_ ? findDescendant(window_, L"ListBox", kMessageListId) : nullptr;

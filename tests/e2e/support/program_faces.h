@@ -61,6 +61,10 @@ constexpr int kOrvaneConnect = 40011;
 constexpr int kOrvaneDisconnect = 40012;
 constexpr int kOrvaneCommandSheet = 40034;
 constexpr int kOrvaneDetectButton = 40031;
+constexpr int kOrvaneDevelopmentView = 40020;
+constexpr int kNavPosition = 112;
+constexpr int kNavLatitude = 116;
+constexpr int kNavUtc = 122;
 
 class OrvaneSession {
 public:
@@ -77,6 +81,11 @@ public:
     void command(int id) const { PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     std::wstring status(int part) const;
     bool waitForStatus(int part, const std::wstring& text, DWORD timeoutMs) const;
+    // A value of the navigation view by its control id (112 position, 116 latitude,
+    // 118 longitude, 122 UTC).
+    std::wstring navigationText(int controlId) const;
+    // Waits until the value is not empty and differs from `from`; returns the new value.
+    std::wstring waitForNavigationChange(int controlId, const std::wstring& from, DWORD timeoutMs) const;
     HWND messageList() const;
     std::vector<std::wstring> messageLines() const;
     bool waitForMessageContaining(const std::wstring& text, DWORD timeoutMs) const;
