@@ -60,6 +60,7 @@ TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
     ASSERT_TRUE(device.hangUp());
     EXPECT_EQ(unansweredDuring(pelorin.program(), kOutageMs), 0) << "the window stopped answering";
     ASSERT_TRUE(pelorin.program().running()) << "Pelorin ended while the receiver was away";
+    std::printf("Pelorin after the unplug: fix indicator %s\n", fixLampName(pelorin.fixLamp()));
     const std::vector<std::wstring> during = pelorin.logLines();
     Sleep(500);
     EXPECT_EQ(pelorin.logLines(), during) << "sentences arrived from an unplugged receiver";
@@ -128,6 +129,8 @@ TEST_P(OrvaneUnplugFault, OrvaneSurvivesAndReconnects)
     EXPECT_EQ(unansweredDuring(orvane.program(), kOutageMs), 0) << "the window stopped answering";
     ASSERT_TRUE(orvane.program().running()) << "Orvane ended while the receiver was away";
     const std::wstring boxes = orvane.program().otherWindowCaptions();
+    std::printf("Orvane after the unplug: status \"%s\", windows %s\n", narrow(orvane.status(0)).c_str(),
+                narrow(boxes).c_str());
     orvane.answerMessageBoxes();
 
     ASSERT_TRUE(device.plugIn());
