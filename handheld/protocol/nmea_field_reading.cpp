@@ -82,7 +82,10 @@ int64_t readInteger(const char* text) {
 UtcTimeOfDay readTimeOfDay(const char* text) {
   UtcTimeOfDay time;
   const size_t length = std::strlen(text);
-  if (length < 8 || text[6] != '.') {
+  // hhmmss.sss as SiRF receivers write it, and plain hhmmss, which other receivers send:
+  // reading the latter as midnight would show a plainly wrong time.
+  const bool wholeSeconds = length == 6;
+  if (!wholeSeconds && (length < 7 || text[6] != '.')) {
     return time;
   }
   auto digitAt = [&](size_t index) { return index < length ? digitValue(text[index]) : 0; };

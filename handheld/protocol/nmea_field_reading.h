@@ -13,8 +13,8 @@ double readFloating(const char* text);
 // width; 0 when there is none.  Callers narrow it to their field.
 int64_t readInteger(const char* text);
 
-// hhmmss.sss: zero unless the text has at least 8 characters and a '.' at index 6.  Fraction
-// digits that are not present count as 0.
+// hhmmss.sss or plain hhmmss: zero unless the text is exactly 6 characters or has a '.' at
+// index 6.  Fraction digits that are not present count as 0.
 UtcTimeOfDay readTimeOfDay(const char* text);
 
 // ddmmyy: left untouched unless the text has at least 6 characters.

@@ -48,8 +48,9 @@ struct TimeCase {
   double seconds;
 };
 
-// Time fields: fewer than 8 characters or no '.' at index 6 leave the time zero; missing
-// fraction digits count as 0; a field longer than 10 characters is cut to 10.
+// Time fields: hhmmss with or without a fraction; anything else (too short, no '.' at
+// index 6) leaves the time zero; missing fraction digits count as 0; a field longer than
+// 10 characters is cut to 10.
 TEST_F(NmeaSentenceTest, TimeFieldsWithAnyNumberOfFractionDigits) {
   const TimeCase cases[] = {
       {"123519.000", 12, 35, 19.0},
@@ -58,8 +59,10 @@ TEST_F(NmeaSentenceTest, TimeFieldsWithAnyNumberOfFractionDigits) {
       {"123519.25", 12, 35, 19.0 + 0.1 * 2 + 0.01 * 5},
       {"235959.999", 23, 59, 59.0 + 0.1 * 9 + 0.01 * 9 + 0.001 * 9},
       {"235959.9999", 23, 59, 59.0 + 0.1 * 9 + 0.01 * 9 + 0.001 * 9},
-      {"123519.", 0, 0, 0.0},
-      {"123519", 0, 0, 0.0},
+      {"123519.", 12, 35, 19.0},
+      {"123519", 12, 35, 19.0},
+      {"12351", 0, 0, 0.0},
+      {"1235190", 0, 0, 0.0},
       {"12351900.5", 0, 0, 0.0},
       {"", 0, 0, 0.0},
   };
