@@ -24,6 +24,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +164,11 @@ int main(int argc, char** argv)
 
     pid_t child = fork();
     if (child == 0) {
+        // A bridge killed outright (a CTest timeout) takes the test with it, so no test
+        // process is left holding CTest's output pipe.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1)
+            _exit(127);
         execvp(argv[cmdIndex], argv + cmdIndex);
         std::perror("ptybridge: exec");
         _exit(127);
