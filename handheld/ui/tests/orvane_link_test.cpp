@@ -387,29 +387,50 @@ TEST_F(OrvaneLinkTest, FloodThenReplugAndReconnect)
 {
   connect(ProtocolNmea, 57600);
   window->command(IDM_VIEW_DEVELOPMENT);
-  std::string batch;
+  // Shared with the thread, so a thread that could not be stopped can be left behind
+  // without pointing into this frame.
+  struct Flood {
+    std::string batch;
+    std::atomic<bool> stop{false}, finished{false};
+    std::atomic<size_t> sent{0};
+  };
+  auto flood = std::make_shared<Flood>();
   for (int i = 0; i < 60; ++i)
-    batch += ggaAt("150000") + nmeaSentence(kGsa);
-  std::atomic<bool> stop{false}, finished{false};
-  std::atomic<size_t> sent{0};
-  std::thread receiver([&] {
-    while (!stop.load() && device.send(batch))
-      sent += batch.size();
-    finished.store(true);
+    flood->batch += ggaAt("150000") + nmeaSentence(kGsa);
+  // Loopback buffers take megabytes long before the program has decoded them, so a blocking
+  // send could wait minutes for room; each send gives up after a moment and the thread sees
+  // the stop in time.
+  std::thread receiver([flood] {
+    while (!flood->stop.load())
+      flood->sent += device.sendWithin(flood->batch, 200);
+    flood->finished.store(true);
   });
   pumpUntil([] { return navText(12) == L"15:00:00"; }, 3000);
   pumpFor(6000);
-  stop.store(true);
-  // The last send may wait for the line to drain, which needs this thread's pumping.
-  EXPECT_TRUE(pumpUntil([&] { return finished.load(); }, 20000));
-  receiver.join();
-  EXPECT_GT(sent.load(), 100000u) << "not much of a flood";
+  flood->stop.store(true);
+  // The reader's window messages need this thread's pumping while the last send runs out.
+  const bool finished = pumpUntil([&] { return flood->finished.load(); }, 20000);
+  EXPECT_TRUE(finished);
+  if (!finished) {
+    // A pulled device releases every send: a failure here must not hang the whole run.
+    device.hangUp();
+    pumpUntil([&] { return flood->finished.load(); }, 5000);
+  }
+  if (flood->finished.load()) {
+    receiver.join();
+  } else {
+    ADD_FAILURE() << "the flooding thread could not be stopped";
+    receiver.detach();
+  }
+  EXPECT_GT(flood->sent.load(), 100000u) << "not much of a flood";
   EXPECT_EQ(navText(12), L"15:00:00");
-  EXPECT_LE(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 100);
-  EXPECT_GT(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 0);
 
   ASSERT_TRUE(device.hangUp());
   pumpFor(1500);
+  // Counted once the reader has ended with the device: while it runs, a line it has just
+  // added can be seen before it drops the oldest one.
+  EXPECT_LE(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 100);
+  EXPECT_GT(SendMessageW(messageListWindow(), LB_GETCOUNT, 0, 0), 0);
   ASSERT_TRUE(device.plugIn());
   window->command(IDM_DISCONNECT);
   EXPECT_FALSE(portIsOpen());

@@ -90,6 +90,43 @@ bool VirtualReceiver::send(const void* data, size_t size)
     return true;
 }
 
+size_t VirtualReceiver::sendWithin(const void* data, size_t size, unsigned timeoutMs)
+{
+    SOCKET s = static_cast<SOCKET>(dataSocket_);
+    if (dataSocket_ == kNoSocket)
+        return 0;
+    // Non-blocking for this call only: a blocking send waits for the kernel buffers to
+    // drain, which with megabytes queued for a slow reader can take minutes.
+    u_long on = 1, off = 0;
+    if (ioctlsocket(s, FIONBIO, &on) != 0)
+        return 0;
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    const DWORD start = GetTickCount();
+    while (done < size) {
+        int chunk = size - done > 65536 ? 65536 : static_cast<int>(size - done);
+        int n = ::send(s, p + done, chunk, 0);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK)
+            break;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs)
+            break;
+        unsigned left = timeoutMs - elapsed;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s, &set);
+        timeval tv{static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        if (select(0, nullptr, &set, nullptr, &tv) < 0)
+            break;
+    }
+    ioctlsocket(s, FIONBIO, &off);
+    return done;
+}
+
 std::string VirtualReceiver::receive(unsigned timeoutMs, unsigned quietMs)
 {
     std::string out;

@@ -26,6 +26,13 @@ public:
     // Bytes the device sends to the program. Returns false if the bridge is gone.
     bool send(const void* data, size_t size);
     bool send(const std::string& text) { return send(text.data(), text.size()); }
+    // As much of the bytes as the bridge takes within timeoutMs; returns how many that was
+    // (never blocks longer, so a thread that floods the line can always be stopped).
+    size_t sendWithin(const void* data, size_t size, unsigned timeoutMs);
+    size_t sendWithin(const std::string& text, unsigned timeoutMs)
+    {
+        return sendWithin(text.data(), text.size(), timeoutMs);
+    }
 
     // Bytes the program sent to the device: waits up to timeoutMs for the first byte, then
     // takes whatever follows within quietMs of silence. Returns what arrived (maybe empty).
