@@ -33,11 +33,12 @@ bool NmeaDecoder::feed(const uint8_t* bytes, uint32_t count)
 bool NmeaDecoder::poll()
 {
     bool tookLine = false;
-    while (!ReceiveRing.isEmpty()) {
+    pollBudget = ReceiveRing.size();
+    while (hasPolledByte()) {
         if (!inSentence) {
             // Anything before a "$" is noise from the middle of a sentence.
-            while (!ReceiveRing.isEmpty()) {
-                if (ReceiveRing.take() == '$') {
+            while (hasPolledByte()) {
+                if (takePolledByte() == '$') {
                     lineBuffer[0] = '$';
                     lineLength = 1;
                     inSentence = true;
@@ -68,8 +69,8 @@ bool NmeaDecoder::poll()
 
 bool NmeaDecoder::buildLine()
 {
-    while (!ReceiveRing.isEmpty()) {
-        const uint8_t byte = ReceiveRing.take();
+    while (hasPolledByte()) {
+        const uint8_t byte = takePolledByte();
         lineBuffer[lineLength++] = static_cast<char>(byte);
         if (byte >= 0x80) {
             lineLength = 0;

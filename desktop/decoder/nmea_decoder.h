@@ -102,6 +102,16 @@ struct NmeaDecoder {
     const char* buildRestart(const uint8_t* restartMode);
 
 private:
+    // Bytes this poll may still take: what the ring held when it began, so a reader that
+    // refills the ring as fast as it drains can never keep the UI thread inside poll.
+    uint32_t pollBudget = 0;
+    bool hasPolledByte() const { return pollBudget > 0 && !ReceiveRing.isEmpty(); }
+    uint8_t takePolledByte()
+    {
+        --pollBudget;
+        return ReceiveRing.take();
+    }
+
     bool buildLine();
     void dispatch(const char* line);
 

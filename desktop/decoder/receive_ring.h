@@ -25,6 +25,14 @@ struct ReceiveRing {
                writeIndex.load(std::memory_order_acquire);
     }
 
+    // Consumer side: bytes held now (the producer may add more at any moment).
+    uint32_t size() const
+    {
+        const uint32_t read = readIndex.load(std::memory_order_relaxed);
+        const uint32_t write = writeIndex.load(std::memory_order_acquire);
+        return (write + kReceiveRingSize - read) % kReceiveRingSize;
+    }
+
     // Producer side. False when the ring is full; the byte is not stored.
     bool put(uint8_t byte)
     {

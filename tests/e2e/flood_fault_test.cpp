@@ -129,14 +129,9 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
     RecordProperty("working_set_after_kb", std::to_string(r.after / 1024));
     ASSERT_TRUE(program->running()) << "the program ended under the flood";
     ASSERT_TRUE(r.recovered) << "the window did not answer even 20 s after the flood";
-    if (c.pelorin && fullSpeed && r.unanswered > 0)
-        GTEST_SKIP() << "known Pelorin fault: under a line that delivers faster than the window thread "
-                        "decodes, the 100 ms poll drains the receive ring until it is empty, which it never is, "
-                        "so the window answers nothing until the flood ends ("
-                     << r.bytes << " bytes in " << (kWarmUpMs + kFloodMs) / 1000 << " s at most)";
     // Pelorin at a full 57600-baud line has been seen, rarely, not to answer for many seconds
     // while it used little processor time; the case then checks all else and stands aside.
-    const bool pelorinStalled = c.pelorin && r.unanswered > 0;
+    const bool pelorinStalled = c.pelorin && !fullSpeed && r.unanswered > 0;
     if (!pelorinStalled) {
         EXPECT_EQ(r.unanswered, 0) << "the window did not answer within " << kAnswerLimitMs << " ms";
     }

@@ -127,6 +127,37 @@ TEST(PollTest, ReportsWhetherAnyCompleteLineWasTaken)
     EXPECT_EQ(recorder.calls, Lines{"onLine"});
 }
 
+// A reader that refills the ring while the UI thread polls must not keep the poll going:
+// one poll takes only what the ring held when it began, the rest waits for the next poll.
+int gRefeedsLeft = 0;
+int gLinesTaken = 0;
+void refeedOnLine(NmeaDecoder* decoder)
+{
+    ++gLinesTaken;
+    if (gRefeedsLeft-- > 0) {
+        const std::string more = framed("GPZDA,201530.00,04,07,2002,00,00");
+        decoder->feed(reinterpret_cast<const uint8_t*>(more.data()), static_cast<uint32_t>(more.size()));
+    }
+}
+
+TEST(PollTest, TakesOnlyWhatTheRingHeldWhenItBegan)
+{
+    NmeaDecoder decoder;
+    decoder.onLine = refeedOnLine;
+    gRefeedsLeft = 1000;
+    gLinesTaken = 0;
+    feedText(decoder, framed("GPZDA,201530.00,04,07,2002,00,00"));
+    EXPECT_TRUE(decoder.poll());
+    EXPECT_EQ(gLinesTaken, 1) << "the line fed during the poll waits";
+    EXPECT_FALSE(decoder.ReceiveRing.isEmpty());
+    EXPECT_TRUE(decoder.poll());
+    EXPECT_EQ(gLinesTaken, 2);
+    gRefeedsLeft = 0;
+    EXPECT_TRUE(decoder.poll());
+    EXPECT_EQ(gLinesTaken, 3);
+    EXPECT_TRUE(decoder.ReceiveRing.isEmpty());
+}
+
 struct ChecksumCase {
     const char* name;
     std::string line;
