@@ -28,17 +28,35 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -65,19 +83,24 @@ size_t appendSecond(std::string& stream, unsigned second)
     const double lon = 452.7630 + (second % 7000) * 0.0005;
     const unsigned s = second % 7;
     char body[112];
-    std::snprintf(body, sizeof body, "GPGGA,%02u%02u%02u.00,%09.4f,N,%010.4f,E,1,08,1.02,12.6,M,46.9,M,,",
-                  hh, mm, ss, lat, lon);
+    std::snprintf(body, sizeof body,
+                  "GPGGA,%02u%02u%02u.00,%09.4f,N,%010.4f,E,1,08,1.02,12.6,M,46.9,M,,", hh, mm, ss,
+                  lat, lon);
     appendSentence(stream, body);
-    std::snprintf(body, sizeof body, "GPGLL,%09.4f,N,%010.4f,E,%02u%02u%02u.00,A,A", lat, lon, hh, mm, ss);
+    std::snprintf(body, sizeof body, "GPGLL,%09.4f,N,%010.4f,E,%02u%02u%02u.00,A,A", lat, lon, hh,
+                  mm, ss);
     appendSentence(stream, body);
     appendSentence(stream, "GPGSA,A,3,03,06,09,12,14,19,22,28,,,,,1.84,1.02,1.53");
-    std::snprintf(body, sizeof body, "GPGSV,3,1,11,03,62,112,%02u,06,48,051,41,09,33,276,38,12,20,310,33", 40 + s);
+    std::snprintf(body, sizeof body,
+                  "GPGSV,3,1,11,03,62,112,%02u,06,48,051,41,09,33,276,38,12,20,310,33", 40 + s);
     appendSentence(stream, body);
-    std::snprintf(body, sizeof body, "GPGSV,3,2,11,14,71,199,47,17,09,025,,19,15,140,%02u,22,41,237,40", 20 + s);
+    std::snprintf(body, sizeof body,
+                  "GPGSV,3,2,11,14,71,199,47,17,09,025,,19,15,140,%02u,22,41,237,40", 20 + s);
     appendSentence(stream, body);
     appendSentence(stream, "GPGSV,3,3,11,25,05,088,,28,27,173,31,31,12,342,22");
-    std::snprintf(body, sizeof body, "GPRMC,%02u%02u%02u.00,A,%09.4f,N,%010.4f,E,3.2,%.1f,241226,1.1,E,A",
-                  hh, mm, ss, lat, lon, 40.0 + s);
+    std::snprintf(body, sizeof body,
+                  "GPRMC,%02u%02u%02u.00,A,%09.4f,N,%010.4f,E,3.2,%.1f,241226,1.1,E,A", hh, mm, ss,
+                  lat, lon, 40.0 + s);
     appendSentence(stream, body);
     std::snprintf(body, sizeof body, "GPVTG,%.1f,T,%.1f,M,3.2,N,5.9,K,A", 40.0 + s, 38.9 + s);
     appendSentence(stream, body);
@@ -90,7 +113,7 @@ size_t appendSecond(std::string& stream, unsigned second)
 uint64_t sentencesSeen = 0;
 double checksum = 0;
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -102,11 +125,21 @@ int main()
 
     NmeaDecoder decoder;
     decoder.acceptBadChecksum = false;  // the checksum test is part of the work measured
-    decoder.onSentence = [](const char*) { ++sentencesSeen; };
-    decoder.onGga = [](const GgaData* gga) { checksum += gga->latitude; };
-    decoder.onGsv = [](const GsvData* gsv) { checksum += gsv->slots[0].snr; };
-    decoder.onRmc = [](const RmcData* rmc) { checksum += rmc->courseOverGround; };
-    decoder.onVtg = [](const VtgData* vtg) { checksum += vtg->speedKmh; };
+    decoder.onSentence = [](const char*) {
+        ++sentencesSeen;
+    };
+    decoder.onGga = [](const GgaData* gga) {
+        checksum += gga->latitude;
+    };
+    decoder.onGsv = [](const GsvData* gsv) {
+        checksum += gsv->slots[0].snr;
+    };
+    decoder.onRmc = [](const RmcData* rmc) {
+        checksum += rmc->courseOverGround;
+    };
+    decoder.onVtg = [](const VtgData* vtg) {
+        checksum += vtg->speedKmh;
+    };
 
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(stream.data());
     double bestSeconds = 1e9;
@@ -134,14 +167,16 @@ int main()
     }
 
     const double megabytes = stream.size() / (1024.0 * 1024.0);
-    std::printf("decoder_bench: %.1f MB, %zu sentences, best of %d runs\n", megabytes, sentences, kRuns);
+    std::printf("decoder_bench: %.1f MB, %zu sentences, best of %d runs\n", megabytes, sentences,
+                kRuns);
     std::printf("  throughput   %.1f MB/s\n", megabytes / bestSeconds);
     std::printf("  sentences    %.0f /s\n", sentences / bestSeconds);
     std::printf("  allocations  %.3f per sentence (%llu in all)\n",
                 double(allocations) / (double(sentences) * kRuns),
                 static_cast<unsigned long long>(allocations));
 #ifndef NDEBUG
-    std::printf("  (not a Release build: configure with -DCMAKE_BUILD_TYPE=Release for real figures)\n");
+    std::printf(
+        "  (not a Release build: configure with -DCMAKE_BUILD_TYPE=Release for real figures)\n");
 #endif
     std::printf("  (check value %.1f)\n", checksum);
     return allocations == 0 ? 0 : 2;

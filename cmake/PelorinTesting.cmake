@@ -30,7 +30,7 @@ function(pelorin_add_unit_test name)
 endfunction()
 
 # pelorin_add_wine_test(name PORTS n SOURCES ... LIBS ...)
-# A Win32 test that plays against the Linux side of n virtual COM ports.  The native
+# A Win32 test that plays against the Linux side of n virtual COM ports. The native
 # ptybridge makes the ptys, links them into the prefix and tells the test (through
 # environment variables) which COM names and loopback bridge ports it got.
 function(pelorin_add_wine_test name)

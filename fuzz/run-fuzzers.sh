@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang++-14, ASan + UBSan) and runs each for a bounded time
-# on a copy of its seed corpus.  Fails when any target reports a finding; the input that
+# on a copy of its seed corpus. Fails when any target reports a finding; the input that
 # caused it is kept as <work>/<target>/crash-* (or leak-, timeout-, oom-).
 #
 #   fuzz/run-fuzzers.sh [seconds-per-target]        (default 60)

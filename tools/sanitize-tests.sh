@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The native tree (platform-free cores, Linux tools and their tests) built and tested under
 # AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, into
-# <build>/asan and <build>/tsan.  Any report fails the test that caused it.
+# <build>/asan and <build>/tsan. Any report fails the test that caused it.
 #
 #   tools/sanitize-tests.sh [--build-dir DIR] [address] [thread]     (default: both)
 #

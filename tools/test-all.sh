@@ -46,7 +46,7 @@ echo "== Win32 tests under Wine"
 # The whole native tree twice more, so only for a full run (not with -R).
 if [ ${#filter[@]} -eq 0 ]; then
     echo "== sanitizer builds (ASan + UBSan, TSan) and fuzzing"
-    # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing).  The bound is
+    # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing). The bound is
     # wall-clock time, so all targets run at once and the stage takes one period.
     "$here/tools/sanitize-tests.sh" --build-dir "$build"
     fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}

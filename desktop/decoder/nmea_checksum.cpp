@@ -13,7 +13,7 @@ uint8_t hexDigitValue(char c)
     return static_cast<uint8_t>(u >= 'A' ? u - 0x37 : u - '0');
 }
 
-} // namespace
+}  // namespace
 
 bool checksumValid(const char* line)
 {

@@ -103,7 +103,7 @@ bool startsWith(const char* line, const char* prefix)
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-} // namespace
+}  // namespace
 
 void NmeaDecoder::dispatch(const char* line)
 {

@@ -20,7 +20,7 @@ struct NmeaDecoder;
 using FixHook = void (*)(NmeaDecoder* decoder);
 using LineErrorHook = void (*)(NmeaDecoder* decoder, int32_t lineError);
 using LineHook = void (*)(NmeaDecoder* decoder);
-using SentenceHook = void (*)(const char* line); // NUL-terminated, CR LF included
+using SentenceHook = void (*)(const char* line);  // NUL-terminated, CR LF included
 using GgaHook = void (*)(const GgaData* gga);
 using GllHook = void (*)(NmeaDecoder* decoder, const GllData* gll);
 using GsaHook = void (*)(NmeaDecoder* decoder, const GsaData* gsa);
@@ -29,10 +29,11 @@ using RmcHook = void (*)(const RmcData* rmc);
 using VtgHook = void (*)(const VtgData* vtg);
 using MssHook = void (*)(NmeaDecoder* decoder, const MssData* mss);
 using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
-using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier, const char* proprietaryText);
+using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier,
+                                 const char* proprietaryText);
 using OkToSendHook = void (*)(NmeaDecoder* decoder, const uint8_t* okToSend);
 
-constexpr int kNmeaLineSize = 200;    // the longest line is 199 bytes before its NUL
+constexpr int kNmeaLineSize = 200;  // the longest line is 199 bytes before its NUL
 constexpr int kCommandBufferSize = 200;
 
 // lineError values.
@@ -49,21 +50,21 @@ struct NmeaDecoder {
     bool acceptBadChecksum = false;
 
     // Hooks, assigned directly by the application before the first poll.
-    FixHook onFix = nullptr;                 // GGA with a fix, or RMC not 'V' of another second
-    FixHook onNoFix = nullptr;               // GGA quality 0, or RMC 'V' of another second
-    LineErrorHook onLineError = nullptr;     // a line was abandoned (lineError 1 or 2)
-    LineHook onLine = nullptr;               // a complete line, before its checksum test
-    SentenceHook onSentence = nullptr;       // a line accepted for dispatch
+    FixHook onFix = nullptr;              // GGA with a fix, or RMC not 'V' of another second
+    FixHook onNoFix = nullptr;            // GGA quality 0, or RMC 'V' of another second
+    LineErrorHook onLineError = nullptr;  // a line was abandoned (lineError 1 or 2)
+    LineHook onLine = nullptr;            // a complete line, before its checksum test
+    SentenceHook onSentence = nullptr;    // a line accepted for dispatch
     GgaHook onGga = nullptr;
     GllHook onGll = nullptr;
     GsaHook onGsa = nullptr;
-    GsvHook onGsv = nullptr;                 // once per cycle, after its last message
+    GsvHook onGsv = nullptr;  // once per cycle, after its last message
     RmcHook onRmc = nullptr;
     VtgHook onVtg = nullptr;
     MssHook onMss = nullptr;
     ZdaHook onZda = nullptr;
-    ProprietaryHook onProprietary = nullptr; // every "$ZRQ," line
-    OkToSendHook onOkToSend = nullptr;       // every "$PSRF150" line
+    ProprietaryHook onProprietary = nullptr;  // every "$ZRQ," line
+    OkToSendHook onOkToSend = nullptr;        // every "$PSRF150" line
 
     bool inSentence = false;  // a "$" was taken and a line is being assembled
     int32_t lineLength = 0;   // bytes stored in lineBuffer
@@ -82,9 +83,9 @@ struct NmeaDecoder {
     char proprietaryText[kNmeaLineSize];  // the last "$ZRQ," line with its CR LF
     int32_t lineError = kLineErrorNone;
 
-    ::ReceiveRing ReceiveRing;            // shared with the serial reader thread
+    ::ReceiveRing ReceiveRing;  // shared with the serial reader thread
 
-    char lineBuffer[kNmeaLineSize];       // "$" .. CR LF, then NUL
+    char lineBuffer[kNmeaLineSize];  // "$" .. CR LF, then NUL
     char commandBuffer[kCommandBufferSize];
 
     // Reader thread: appends bytes to the ring. False when the ring filled up; that byte
@@ -105,7 +106,10 @@ private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
     uint32_t pollBudget = 0;
-    bool hasPolledByte() const { return pollBudget > 0 && !ReceiveRing.isEmpty(); }
+    bool hasPolledByte() const
+    {
+        return pollBudget > 0 && !ReceiveRing.isEmpty();
+    }
     uint8_t takePolledByte()
     {
         --pollBudget;

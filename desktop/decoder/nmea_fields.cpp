@@ -43,7 +43,7 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-} // namespace
+}  // namespace
 
 double decimalToReal(const char* text)
 {
@@ -86,7 +86,7 @@ uint8_t twoCharacterValue(const char* text)
                                 static_cast<unsigned char>(text[1]) - 528);
 }
 
-} // namespace
+}  // namespace
 
 bool readTimeOfDay(const char* text, UtcTimeOfDay& time)
 {

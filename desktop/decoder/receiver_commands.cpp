@@ -32,16 +32,12 @@ const char* NmeaDecoder::buildNavInit(const NavInitRequest& request)
     commandBuffer[0] = '\0';
     if (!isRestartMode(request.resetConfiguration))
         return nullptr;
-    const int written = std::snprintf(commandBuffer, sizeof commandBuffer,
-                                      "$PSRF101,%d,%d,%d,%d,%d,%d,%d,%d*",
-                                      static_cast<int>(request.ecefX),
-                                      static_cast<int>(request.ecefY),
-                                      static_cast<int>(request.ecefZ),
-                                      static_cast<int>(request.clockDrift),
-                                      static_cast<int>(request.timeOfWeek),
-                                      static_cast<int>(request.weekNumber),
-                                      static_cast<int>(request.channels),
-                                      static_cast<int>(request.resetConfiguration));
+    const int written = std::snprintf(
+        commandBuffer, sizeof commandBuffer, "$PSRF101,%d,%d,%d,%d,%d,%d,%d,%d*",
+        static_cast<int>(request.ecefX), static_cast<int>(request.ecefY),
+        static_cast<int>(request.ecefZ), static_cast<int>(request.clockDrift),
+        static_cast<int>(request.timeOfWeek), static_cast<int>(request.weekNumber),
+        static_cast<int>(request.channels), static_cast<int>(request.resetConfiguration));
     if (written <= 0 || !appendChecksum(commandBuffer, sizeof commandBuffer)) {
         commandBuffer[0] = '\0';
         return nullptr;
@@ -53,10 +49,18 @@ const char* NmeaDecoder::buildRestart(const uint8_t* restartMode)
 {
     const char* sentence = nullptr;
     switch (restartMode ? *restartMode : 0) {
-    case RestartModeHot: sentence = "$PMTK101*"; break;
-    case RestartModeWarm: sentence = "$PMTK102*"; break;
-    case RestartModeCold: sentence = "$PMTK103*"; break;
-    case RestartModeFactory: sentence = "$PMTK104*"; break;
+    case RestartModeHot:
+        sentence = "$PMTK101*";
+        break;
+    case RestartModeWarm:
+        sentence = "$PMTK102*";
+        break;
+    case RestartModeCold:
+        sentence = "$PMTK103*";
+        break;
+    case RestartModeFactory:
+        sentence = "$PMTK104*";
+        break;
     default:
         // No sentence for this mode: leave nothing behind that could be sent by mistake.
         commandBuffer[0] = '\0';

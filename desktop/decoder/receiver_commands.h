@@ -19,14 +19,14 @@ bool isRestartMode(int mode);
 
 // Arguments of the SiRF navigation initialisation sentence "$PSRF101".
 struct NavInitRequest {
-    int32_t ecefX;             // metres
-    int32_t ecefY;             // metres
-    int32_t ecefZ;             // metres
-    int32_t clockDrift;        // Hz
+    int32_t ecefX;       // metres
+    int32_t ecefY;       // metres
+    int32_t ecefZ;       // metres
+    int32_t clockDrift;  // Hz
     int32_t timeOfWeek;
     int16_t weekNumber;
     int8_t channels;
-    int8_t resetConfiguration; // a RestartMode
+    int8_t resetConfiguration;  // a RestartMode
 };
 
 // Appends the checksum of the characters between the leading "$" and the closing "*" as

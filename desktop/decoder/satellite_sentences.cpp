@@ -34,7 +34,7 @@ SatelliteStatus statusOf(const GsvSlot& slot, const GsaData& gsa)
     return slot.snr > 0 ? SatelliteStatusTracked : SatelliteStatusInView;
 }
 
-} // namespace
+}  // namespace
 
 void NmeaDecoder::parseGsv(const char* line)
 {

@@ -54,4 +54,4 @@ inline void storeDate(const char* line, int32_t index, NmeaDate& member)
         readDate(field, member);
 }
 
-} // namespace sentence_reading
+}  // namespace sentence_reading

@@ -11,49 +11,49 @@
 #endif
 
 // Skin bitmaps.
-#define IDB_TITLE            101
-#define IDB_EXIT_BUTTON      103
-#define IDB_CONNECT_BUTTON   104
-#define IDB_HELP_BUTTON      105
-#define IDB_CLOSE_BUTTON     106
-#define IDB_MINIMIZE_BUTTON  107
-#define IDB_DASHBOARD        108
-#define IDB_TRACKING_VIEW    110
-#define IDB_SIGNAL_VIEW      111
-#define IDB_PAUSE_BUTTON     115
-#define IDB_BAR_TRACKED      116
-#define IDB_BAR_USED         117
-#define IDB_BAR_IN_VIEW      118
-#define IDB_MARKER_USED      119
-#define IDB_MARKER_IN_VIEW   120
-#define IDB_MARKER_TRACKED   121
-#define IDB_SETCLOCK_BUTTON  123
-#define IDB_RED_LED          124
-#define IDB_GREEN_LED        125
-#define IDB_FIX_INDICATOR    126
-#define IDB_HWRESET_BUTTON   128
+#define IDB_TITLE           101
+#define IDB_EXIT_BUTTON     103
+#define IDB_CONNECT_BUTTON  104
+#define IDB_HELP_BUTTON     105
+#define IDB_CLOSE_BUTTON    106
+#define IDB_MINIMIZE_BUTTON 107
+#define IDB_DASHBOARD       108
+#define IDB_TRACKING_VIEW   110
+#define IDB_SIGNAL_VIEW     111
+#define IDB_PAUSE_BUTTON    115
+#define IDB_BAR_TRACKED     116
+#define IDB_BAR_USED        117
+#define IDB_BAR_IN_VIEW     118
+#define IDB_MARKER_USED     119
+#define IDB_MARKER_IN_VIEW  120
+#define IDB_MARKER_TRACKED  121
+#define IDB_SETCLOCK_BUTTON 123
+#define IDB_RED_LED         124
+#define IDB_GREEN_LED       125
+#define IDB_FIX_INDICATOR   126
+#define IDB_HWRESET_BUTTON  128
 
-#define IDI_PELORIN          114
+#define IDI_PELORIN 114
 
 // Child views.
-#define IDD_TRACKING_VIEW    109
-#define IDD_SIGNAL_VIEW      112
-#define IDC_SENTENCE_LOG     1001
-#define IDC_LOG_PAUSE        1002
+#define IDD_TRACKING_VIEW 109
+#define IDD_SIGNAL_VIEW   112
+#define IDC_SENTENCE_LOG  1001
+#define IDC_LOG_PAUSE     1002
 
 // Main-window commands; each owner-drawn button carries its command's number.
-#define IDC_CONNECT          40001
-#define IDC_EXIT             40002
-#define IDC_ADVANCED         40003
-#define IDC_HELP             40004
-#define IDC_MINIMIZE         40005
-#define IDC_CLOSE            40006
-#define IDC_SETCLOCK         40007
-#define IDC_HWRESET          40008
+#define IDC_CONNECT  40001
+#define IDC_EXIT     40002
+#define IDC_ADVANCED 40003
+#define IDC_HELP     40004
+#define IDC_MINIMIZE 40005
+#define IDC_CLOSE    40006
+#define IDC_SETCLOCK 40007
+#define IDC_HWRESET  40008
 
 // Tooltip tools: the satellite range, then the main window's three.
-#define IDT_SATELLITE_FIRST  40010
-#define IDT_SATELLITE_LAST   40050
-#define IDT_SETCLOCK_TIP     40051
-#define IDT_DATA_LED_TIP     40052
-#define IDT_SYNC_LED_TIP     40053
+#define IDT_SATELLITE_FIRST 40010
+#define IDT_SATELLITE_LAST  40050
+#define IDT_SETCLOCK_TIP    40051
+#define IDT_DATA_LED_TIP    40052
+#define IDT_SYNC_LED_TIP    40053

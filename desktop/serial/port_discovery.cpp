@@ -49,7 +49,7 @@ void addDatabasePorts(PortTableEntry (&table)[kPortTableSize], uint32_t& count)
         wchar_t description[kPropertyChars + 1];
         const bool haveName = readDeviceText(devices, device, SPDRP_FRIENDLYNAME, friendlyName);
         if (haveName && findPortNumber(friendlyName, kPropertyChars).portNumber == 0)
-            continue;   // a modem or the like: not a COM port
+            continue;  // a modem or the like: not a COM port
         const bool haveDescription = readDeviceText(devices, device, SPDRP_DEVICEDESC, description);
         addListedDevice(table, count, haveName ? friendlyName : nullptr, kPropertyChars,
                         haveDescription ? description : nullptr, kPropertyChars);
@@ -57,7 +57,7 @@ void addDatabasePorts(PortTableEntry (&table)[kPortTableSize], uint32_t& count)
     SetupDiDestroyDeviceInfoList(devices);
 }
 
-} // namespace
+}  // namespace
 
 DWORD SerialPort::enumeratePorts()
 {

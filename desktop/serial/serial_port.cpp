@@ -58,11 +58,9 @@ DCB initialLineSettings()
     return dcb;
 }
 
-} // namespace
+}  // namespace
 
-SerialPort::SerialPort()
-    : lineSettings(initialLineSettings()),
-      timeouts{MAXDWORD, 0, 0, 0, 0}
+SerialPort::SerialPort() : lineSettings(initialLineSettings()), timeouts{MAXDWORD, 0, 0, 0, 0}
 {
     std::memset(&readRequest, 0, sizeof readRequest);
     std::memset(&writeRequest, 0, sizeof writeRequest);
@@ -105,7 +103,7 @@ bool SerialPort::open(const PortSettings& settings)
     while (nameLength < kPortNameLength && settings.portName[nameLength] != L'\0')
         ++nameLength;
     if (nameLength == kPortNameLength) {
-        lastError = ERROR_INVALID_NAME;   // no terminator inside the name field
+        lastError = ERROR_INVALID_NAME;  // no terminator inside the name field
         return false;
     }
     // "\\.\" in front, so COM10 and above open as well as COM1 ... COM9.
@@ -137,7 +135,7 @@ bool SerialPort::open(const PortSettings& settings)
         !setTimeouts(timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
                      timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
                      timeouts.WriteTotalTimeoutConstant)) {
-        releaseOpenHandles();   // lastError holds the failing call's code
+        releaseOpenHandles();  // lastError holds the failing call's code
         return false;
     }
     SetCommMask(portHandle, eventMask);
@@ -271,7 +269,7 @@ DWORD SerialPort::write(const uint8_t* bytes, DWORD count)
             }
         }
         if (written == 0)
-            return total;   // the line took nothing: going round again would spin
+            return total;  // the line took nothing: going round again would spin
         total += written;
     }
     return total;
@@ -354,7 +352,7 @@ void SerialPort::waitForBytes(HANDLE port, HANDLE stop)
                 return;
             }
             if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-                CancelIo(port);   // the read writes into `buffer`: finish it before leaving
+                CancelIo(port);  // the read writes into `buffer`: finish it before leaving
                 GetOverlappedResult(port, &readRequest, &got, TRUE);
                 return;
             }
@@ -414,7 +412,8 @@ DWORD SerialPort::readInto(HANDLE port, HANDLE stop, uint8_t* buffer, DWORD room
             return 0;
         }
         const HANDLE wakers[2] = {stop, readRequest.hEvent};
-        if (stop != nullptr && WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        if (stop != nullptr &&
+            WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
             CancelIo(port);
             GetOverlappedResult(port, &readRequest, &got, TRUE);
             return got;

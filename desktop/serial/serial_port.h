@@ -16,21 +16,21 @@
 #include <atomic>
 #include <cstdint>
 
-constexpr DWORD kPortNameLength = 10;   // wide characters, NUL included ("COM256" fits)
+constexpr DWORD kPortNameLength = 10;  // wide characters, NUL included ("COM256" fits)
 
 // Flow-control choices of PortSettings::flowControl.
 constexpr DWORD kFlowNone = 0;
-constexpr DWORD kFlowDtrRts = 1;        // DTR and RTS asserted
-constexpr DWORD kFlowHardware = 2;      // CTS/RTS/DTR handshake
+constexpr DWORD kFlowDtrRts = 1;    // DTR and RTS asserted
+constexpr DWORD kFlowHardware = 2;  // CTS/RTS/DTR handshake
 
 struct PortSettings {
     wchar_t portName[kPortNameLength];  // "COM1"
     DWORD baudRate;
     DWORD byteSize;
-    DWORD parity;                       // NOPARITY, ODDPARITY, ...
-    DWORD stopBits;                     // ONESTOPBIT, ...
-    DWORD flowControl;                  // kFlowNone, kFlowDtrRts, kFlowHardware
-    BOOL xonXoff;                       // software flow control both ways
+    DWORD parity;       // NOPARITY, ODDPARITY, ...
+    DWORD stopBits;     // ONESTOPBIT, ...
+    DWORD flowControl;  // kFlowNone, kFlowDtrRts, kFlowHardware
+    BOOL xonXoff;       // software flow control both ways
 };
 
 class SerialPort {
@@ -40,8 +40,8 @@ public:
     using OpenedCallback = void (*)(SerialPort* port);
     using ClosedCallback = void (*)(SerialPort* port);
 
-    static constexpr DWORD kChunkSize = 4096;          // most bytes per read / per write call
-    static constexpr DWORD kCloseTimeoutMs = 2000;     // close waits this long for the reader
+    static constexpr DWORD kChunkSize = 4096;       // most bytes per read / per write call
+    static constexpr DWORD kCloseTimeoutMs = 2000;  // close waits this long for the reader
 
     SerialPort();
     ~SerialPort();
@@ -49,33 +49,33 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     bool open(const PortSettings& settings);
-    bool close();                                      // false when the port was not open
-    DWORD write(const uint8_t* bytes, DWORD count);    // bytes written
+    bool close();                                    // false when the port was not open
+    DWORD write(const uint8_t* bytes, DWORD count);  // bytes written
     bool applySettings(const PortSettings& settings);
     bool configure();
     bool setTimeouts(DWORD readIntervalTimeout, DWORD readTotalTimeoutMultiplier,
                      DWORD readTotalTimeoutConstant, DWORD writeTotalTimeoutMultiplier,
                      DWORD writeTotalTimeoutConstant);
-    void readAvailable();                              // reader thread only
+    void readAvailable();  // reader thread only
 
     // Rebuilds portTable and portCount; returns portCount. UI thread.
     DWORD enumeratePorts();
 
     // Written by open/close (UI thread); the reader thread uses its own copy of the handle.
     HANDLE portHandle = INVALID_HANDLE_VALUE;
-    DCB lineSettings;                  // persists across opens
+    DCB lineSettings;  // persists across opens
     BOOL dtrState = FALSE;
     BOOL rtsState = FALSE;
-    COMMTIMEOUTS timeouts;             // applied at open
+    COMMTIMEOUTS timeouts;  // applied at open
     DWORD readerThreadId = 0;
     HANDLE readerThread = nullptr;
-    OVERLAPPED readRequest;            // reader thread only (between open and close)
-    OVERLAPPED writeRequest;           // write only (UI thread)
-    PortTableEntry portTable[kPortTableSize];   // enumeratePorts only; read by the setup dialog
+    OVERLAPPED readRequest;                    // reader thread only (between open and close)
+    OVERLAPPED writeRequest;                   // write only (UI thread)
+    PortTableEntry portTable[kPortTableSize];  // enumeratePorts only; read by the setup dialog
     uint32_t portCount = 0;
-    std::atomic<DWORD> lastError{0};   // stored by both threads
-    DWORD eventMask = EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_BREAK;   // 0x5F
-    BOOL isOpen = FALSE;               // connected and the reader thread runs
+    std::atomic<DWORD> lastError{0};  // stored by both threads
+    DWORD eventMask = EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_BREAK;  // 0x5F
+    BOOL isOpen = FALSE;  // connected and the reader thread runs
 
     // Assigned by the application before open; onData and onTxEmpty run on the reader thread.
     TxEmptyCallback onTxEmpty = nullptr;
@@ -94,6 +94,6 @@ private:
     void releaseOpenHandles();
 
     // Made by open, closed by close once the reader thread has ended.
-    HANDLE stopEvent = nullptr;        // set by close: the reader loop ends
-    HANDLE commEvent = nullptr;        // the reader's WaitCommEvent completion
+    HANDLE stopEvent = nullptr;  // set by close: the reader loop ends
+    HANDLE commEvent = nullptr;  // the reader's WaitCommEvent completion
 };

@@ -14,8 +14,8 @@
 #include "nmea_decoder.h"
 #include "serial_port.h"
 
-constexpr DWORD kDeviceIdSirf = 29456;     // "$PSRF101" restarts
-constexpr DWORD kDeviceIdMediaTek = 541277; // "$PMTK" restarts
+constexpr DWORD kDeviceIdSirf = 29456;       // "$PSRF101" restarts
+constexpr DWORD kDeviceIdMediaTek = 541277;  // "$PMTK" restarts
 
 constexpr int kDeviceNameLength = 128;
 struct DeviceType {
@@ -27,18 +27,18 @@ constexpr int kDeviceTypeCount = 2;
 extern const DeviceType DeviceTable[kDeviceTypeCount];
 
 struct DashboardState {
-    BOOL timeValid;            // a GGA time was taken; enables the set-clock command
-    SYSTEMTIME displayTime;    // local time; today's date at 00:00:00 until the first GGA
-    double latitude;           // ddmm.mmmm as sent
-    double longitude;          // dddmm.mmmm as sent
-    BOOL fixValid;             // the last GGA had a fix
+    BOOL timeValid;          // a GGA time was taken; enables the set-clock command
+    SYSTEMTIME displayTime;  // local time; today's date at 00:00:00 until the first GGA
+    double latitude;         // ddmm.mmmm as sent
+    double longitude;        // dddmm.mmmm as sent
+    BOOL fixValid;           // the last GGA had a fix
     DWORD speedKmh;
     DWORD courseDeg;
-    GsvData satellites;        // the last complete GSV cycle
-    uint8_t drawnSatellitesInView;             // what the satellite views last repainted for
+    GsvData satellites;             // the last complete GSV cycle
+    uint8_t drawnSatellitesInView;  // what the satellite views last repainted for
     GsvSlot drawnSlots[kGsvSlotCount];
-    BOOL dataActive;           // bytes arrived within the last second (Data LED)
-    BOOL protocolSynced;       // a complete line was taken since the last connect
+    BOOL dataActive;      // bytes arrived within the last second (Data LED)
+    BOOL protocolSynced;  // a complete line was taken since the last connect
     BOOL logPaused;
     HWND hoveredButton;
     BOOL connectLatch;
@@ -49,9 +49,9 @@ extern DashboardState dashboard;
 extern NmeaDecoder decoder;
 extern SerialPort serialPort;
 extern PortSettings portSettings;
-extern DWORD deviceId;          // "DeviceID" of the settings file
+extern DWORD deviceId;  // "DeviceID" of the settings file
 
-extern HINSTANCE appInstance;   // for every resource load
+extern HINSTANCE appInstance;  // for every resource load
 extern HWND mainWindow;
 extern HWND trackingView;
 extern HWND signalView;
@@ -62,7 +62,10 @@ extern std::atomic<bool> receiverDataPending;
 // Where the reader thread posts its notices: the main window while it exists.
 extern std::atomic<HWND> receiverNoticeWindow;
 
-inline bool portIsOpen() { return serialPort.isOpen != FALSE; }
+inline bool portIsOpen()
+{
+    return serialPort.isOpen != FALSE;
+}
 
 // The settings and the dashboard as they are before the settings file is read.
 void resetProgramState();

@@ -27,12 +27,14 @@ void drawPauseButton(const DRAWITEMSTRUCT& item)
     drawButtonFrame(item, IDB_PAUSE_BUTTON, frame);
 }
 
-} // namespace
+}  // namespace
 
 void createChildViews(HWND parent)
 {
-    trackingView = CreateDialogParamW(appInstance, MAKEINTRESOURCEW(IDD_TRACKING_VIEW), parent, trackingViewProc, 0);
-    signalView = CreateDialogParamW(appInstance, MAKEINTRESOURCEW(IDD_SIGNAL_VIEW), parent, signalViewProc, 0);
+    trackingView = CreateDialogParamW(appInstance, MAKEINTRESOURCEW(IDD_TRACKING_VIEW), parent,
+                                      trackingViewProc, 0);
+    signalView = CreateDialogParamW(appInstance, MAKEINTRESOURCEW(IDD_SIGNAL_VIEW), parent,
+                                    signalViewProc, 0);
 }
 
 void logSentence(const char* line)
@@ -49,7 +51,8 @@ void logSentence(const char* line)
     while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n'))
         --length;
     wchar_t wide[kNmeaLineSize];
-    const int wideLength = length == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, line, length, wide, kNmeaLineSize - 1);
+    const int wideLength =
+        length == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, line, length, wide, kNmeaLineSize - 1);
     if (length > 0 && wideLength == 0)
         return;
     wide[wideLength] = L'\0';

@@ -38,7 +38,8 @@ DWORD truncatedUnsigned(double value)
 
 CalendarTime toCalendarTime(const SYSTEMTIME& st)
 {
-    return CalendarTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+    return CalendarTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
+                        st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
 void takeGgaTime(const GgaData& gga)
@@ -50,8 +51,9 @@ void takeGgaTime(const GgaData& gga)
         return;
     SYSTEMTIME pcUtc{};
     pcClock.readUtc(&pcUtc);
-    const CalendarTime utc = combineGpsTimeWithPcDate(toCalendarTime(pcUtc), gga.time.hours, gga.time.minutes,
-                                                      clampedGpsSecond(gga.time.seconds));
+    const CalendarTime utc =
+        combineGpsTimeWithPcDate(toCalendarTime(pcUtc), gga.time.hours, gga.time.minutes,
+                                 clampedGpsSecond(gga.time.seconds));
     const SYSTEMTIME combined = toSystemTime(utc);
     SYSTEMTIME local{};
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &combined, &local))
@@ -62,7 +64,7 @@ void takeGgaTime(const GgaData& gga)
     invalidateArea(kTimeRect);
 }
 
-} // namespace
+}  // namespace
 
 void onData(SerialPort*, const uint8_t* bytes, DWORD count)
 {

@@ -34,8 +34,8 @@ void drawFrame(HDC dc, int resourceId, int x, int y, int w, int h, int frame)
         DeleteObject(bitmap);
 }
 
-void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub, const PixelRect& number,
-                DWORD value)
+void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
+                const PixelRect& number, DWORD value)
 {
     HGDIOBJ oldPen = SelectObject(dc, drawing.needlePen);
     const NeedleTriangle needle = needleTriangle(centre, degrees);
@@ -60,8 +60,9 @@ void paintFace(HDC dc)
 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 128, 128));
-    HFONT versionFont = CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Monotype Corsiva");
+    HFONT versionFont =
+        CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Monotype Corsiva");
     HGDIOBJ oldFont = SelectObject(dc, versionFont);
     // Not clipped: where the script font is missing a wider one stands in, and the
     // space either side of the box is free.
@@ -69,13 +70,15 @@ void paintFace(HDC dc)
     DrawTextW(dc, kVersionText, -1, &version, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
 
     const bool open = portIsOpen();
-    drawFrame(dc, IDB_RED_LED, kDataLedRect.left, kDataLedRect.top, kLedSize, kLedSize, dashboard.dataActive ? 1 : 0);
-    drawFrame(dc, IDB_GREEN_LED, kComLedRect.left, kComLedRect.top, kLedSize, kLedSize, open ? 1 : 0);
+    drawFrame(dc, IDB_RED_LED, kDataLedRect.left, kDataLedRect.top, kLedSize, kLedSize,
+              dashboard.dataActive ? 1 : 0);
+    drawFrame(dc, IDB_GREEN_LED, kComLedRect.left, kComLedRect.top, kLedSize, kLedSize,
+              open ? 1 : 0);
     // The third lamp is lit whatever the state: it only marks the protocol socket.
     drawFrame(dc, IDB_GREEN_LED, kThirdLedRect.left, kThirdLedRect.top, kLedSize, kLedSize, 1);
     const int fixFrame = !open ? 0 : (dashboard.fixValid ? 1 : 3);
-    drawFrame(dc, IDB_FIX_INDICATOR, kFixIndicatorX, kFixIndicatorY, kFixIndicatorWidth, kFixIndicatorHeight,
-              fixFrame);
+    drawFrame(dc, IDB_FIX_INDICATOR, kFixIndicatorX, kFixIndicatorY, kFixIndicatorWidth,
+              kFixIndicatorHeight, fixFrame);
 
     SetTextColor(dc, RGB(255, 255, 0));
     SelectObject(dc, drawing.smallFont);
@@ -103,12 +106,12 @@ void paintFace(HDC dc)
     DeleteObject(versionFont);
 }
 
-} // namespace
+}  // namespace
 
 void paintSpeedGauge(HDC dc)
 {
-    paintGauge(dc, kSpeedGaugeCentre, speedNeedleDegrees(dashboard.speedKmh), kSpeedHubRect, kSpeedNumberRect,
-               dashboard.speedKmh);
+    paintGauge(dc, kSpeedGaugeCentre, speedNeedleDegrees(dashboard.speedKmh), kSpeedHubRect,
+               kSpeedNumberRect, dashboard.speedKmh);
 }
 
 void paintCourseGauge(HDC dc)

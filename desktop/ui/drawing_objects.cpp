@@ -9,8 +9,9 @@ namespace {
 
 HFONT makeArial(int height)
 {
-    return CreateFontW(-height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial");
+    return CreateFontW(-height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
+                       L"Arial");
 }
 
 HBITMAP loadSkin(int id)
@@ -18,7 +19,7 @@ HBITMAP loadSkin(int id)
     return LoadBitmapW(appInstance, MAKEINTRESOURCEW(id));
 }
 
-} // namespace
+}  // namespace
 
 void createDrawingObjects()
 {

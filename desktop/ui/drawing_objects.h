@@ -7,10 +7,10 @@
 #include "dashboard_layout.h"
 
 struct DrawingObjects {
-    HBRUSH backgroundBrush;   // RGB(230,232,237): window class, top strip
-    HBRUSH panelBrush;        // RGB(255,255,225): restart panel
-    HFONT smallFont;          // Arial 12 px bold: coordinates, date, time, sky PRNs
-    HFONT largeFont;          // Arial 16 px bold: port, baud rate, gauge numbers
+    HBRUSH backgroundBrush;  // RGB(230,232,237): window class, top strip
+    HBRUSH panelBrush;       // RGB(255,255,225): restart panel
+    HFONT smallFont;         // Arial 12 px bold: coordinates, date, time, sky PRNs
+    HFONT largeFont;         // Arial 16 px bold: port, baud rate, gauge numbers
     HPEN needlePen;
     HBITMAP titleBitmap;      // 101
     HBITMAP dashboardBitmap;  // 108

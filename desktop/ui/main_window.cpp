@@ -78,7 +78,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     }
 }
 
-} // namespace
+}  // namespace
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -122,7 +122,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
         return onTimer(window, wParam);
     case WM_DEVICECHANGE:
-        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && isSetupDialogOpen()) {
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
+            isSetupDialogOpen()) {
             onDeviceChangeForSetup(wParam, lParam);
             return TRUE;
         }
@@ -145,15 +146,15 @@ HWND createMainWindow(HINSTANCE instance)
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PELORIN));
     wc.hIconSm = wc.hIcon;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.hbrBackground = drawing.backgroundBrush;
     wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return nullptr;
 
-    HWND window = CreateWindowExW(0, kMainWindowClass, kMainWindowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance,
-                                  nullptr);
+    HWND window = CreateWindowExW(
+        0, kMainWindowClass, kMainWindowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+        CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
     mainWindow = window;

@@ -12,7 +12,7 @@ BOOL setPlatformLocal(const SYSTEMTIME* local)
     return SetLocalTime(local);
 }
 
-} // namespace
+}  // namespace
 
 PcClock pcClock = {readPlatformUtc, setPlatformLocal};
 

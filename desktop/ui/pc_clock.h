@@ -8,8 +8,8 @@ using ReadUtcClock = void (*)(SYSTEMTIME* utc);
 using SetLocalClock = BOOL (*)(const SYSTEMTIME* local);
 
 struct PcClock {
-    ReadUtcClock readUtc;      // GetSystemTime
-    SetLocalClock setLocal;    // SetLocalTime
+    ReadUtcClock readUtc;    // GetSystemTime
+    SetLocalClock setLocal;  // SetLocalTime
 };
 
 extern PcClock pcClock;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr INT_PTR kSetupOk = 0;
 
-} // namespace
+}  // namespace
 
 bool connectReceiver()
 {

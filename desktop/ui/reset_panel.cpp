@@ -12,7 +12,10 @@ uint8_t panelAlpha = kPanelRestAlpha;
 
 namespace {
 
-void sleepOnUiThread(DWORD milliseconds) { Sleep(milliseconds); }
+void sleepOnUiThread(DWORD milliseconds)
+{
+    Sleep(milliseconds);
+}
 
 // The radio buttons sit on the panel's face, so they share its colour.
 HBRUSH panelFaceBrush()
@@ -163,7 +166,7 @@ INT_PTR CALLBACK resetPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
 DrainPause drainPause = sleepOnUiThread;
 
@@ -201,7 +204,8 @@ void dockResetPanel(HWND mainWindow, const WINDOWPOS* newPosition)
     // Neither z-order nor activation changes: a hidden panel must not take the activation
     // away from the window being dragged.
     SetWindowPos(resetPanelWindow, nullptr, panel.left + newPosition->x - main.left,
-                 panel.top + newPosition->y - main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 panel.top + newPosition->y - main.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 DWORD sendPaced(const char* text, DWORD length)

@@ -9,15 +9,15 @@
 
 constexpr UINT_PTR TIMER_FADE = 16;
 constexpr UINT kFadePeriodMs = 100;
-constexpr uint8_t kPanelRestAlpha = 15;     // opacity of the first visible fade step
-constexpr uint8_t kPanelAlphaStep = 48;     // 15 + 5 steps = 255
+constexpr uint8_t kPanelRestAlpha = 15;  // opacity of the first visible fade step
+constexpr uint8_t kPanelAlphaStep = 48;  // 15 + 5 steps = 255
 
 // Bubble geometry in pixels: the body, then the tail that reaches down to the button.
 constexpr int kPanelWidth = 250;
 constexpr int kPanelHeight = 150;
 constexpr int kPanelBodyHeight = 120;
-constexpr int kPanelLeftOfButton = 187;     // panel left = button left - 187
-constexpr int kPanelAboveButton = 150;      // panel top = button top - 150
+constexpr int kPanelLeftOfButton = 187;  // panel left = button left - 187
+constexpr int kPanelAboveButton = 150;   // panel top = button top - 150
 constexpr int kPanelTailWidth = 20;
 
 // The panel while it exists (shown or hidden); null before it is first shown and after it

@@ -39,14 +39,14 @@ void drawMarker(HDC dc, int resourceId, int x, int y)
         return;
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
-    TransparentBlt(dc, x, y, kSkyMarkerWidth, kSkyMarkerHeight, source, 0, 0, kSkyMarkerWidth, kSkyMarkerHeight,
-                   RGB(0, 0, 0));
+    TransparentBlt(dc, x, y, kSkyMarkerWidth, kSkyMarkerHeight, source, 0, 0, kSkyMarkerWidth,
+                   kSkyMarkerHeight, RGB(0, 0, 0));
     SelectObject(source, old);
     DeleteDC(source);
     DeleteObject(bitmap);
 }
 
-} // namespace
+}  // namespace
 
 void paintTrackingView(HDC dc)
 {
@@ -64,16 +64,18 @@ void paintTrackingView(HDC dc)
         if (slot.prn == 0)
             continue;
         const PixelPoint centre = skyPosition(slot.elevation, slot.azimuth);
-        drawMarker(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2);
+        drawMarker(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2,
+                   centre.y - kSkyMarkerHeight / 2);
 
         wchar_t text[64];
         swprintf(text, 64, L"%d", slot.prn);
         RECT label{centre.x - 8, centre.y - 9, centre.x + 8, centre.y + 7};
         DrawTextW(dc, text, -1, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 
-        swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", slot.prn, slot.azimuth, slot.elevation);
-        RECT tool{centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2, centre.x + kSkyMarkerWidth / 2,
-                  centre.y + kSkyMarkerHeight / 2};
+        swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", slot.prn, slot.azimuth,
+                 slot.elevation);
+        RECT tool{centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2,
+                  centre.x + kSkyMarkerWidth / 2, centre.y + kSkyMarkerHeight / 2};
         setToolTip(trackingView, tool, text, IDT_SATELLITE_FIRST + slot.prn);
     }
     SelectObject(dc, oldFont);
@@ -110,7 +112,8 @@ void paintSignalView(HDC dc)
         const int h = signalBarHeight(slot.snr);
         if (h > 0) {
             HBITMAP bar = LoadBitmapW(appInstance, MAKEINTRESOURCEW(barBitmap));
-            drawBitmap(dc, bar, left, kSignalLabelTop - h, kSignalLabelWidth, h, 0, kSignalBarHeight - h);
+            drawBitmap(dc, bar, left, kSignalLabelTop - h, kSignalLabelWidth, h, 0,
+                       kSignalBarHeight - h);
             if (bar)
                 DeleteObject(bar);
         }

@@ -11,14 +11,16 @@ const wchar_t kSettingsSection[] = L"Pelorin";
 void loadSettings()
 {
     // A buffer of kPortNameLength keeps at most 9 characters of a longer value.
-    GetPrivateProfileStringW(kSettingsSection, L"Port", L"COM1", portSettings.portName, kPortNameLength,
-                             kSettingsPath);
-    portSettings.baudRate = GetPrivateProfileIntW(kSettingsSection, L"BaudRate", 9600, kSettingsPath);
+    GetPrivateProfileStringW(kSettingsSection, L"Port", L"COM1", portSettings.portName,
+                             kPortNameLength, kSettingsPath);
+    portSettings.baudRate =
+        GetPrivateProfileIntW(kSettingsSection, L"BaudRate", 9600, kSettingsPath);
     // A hand-edited 0 (or text the platform reads as 0) can open no port and would pace
     // commands by a division by zero: take the default rate instead.
     if (portSettings.baudRate == 0)
         portSettings.baudRate = 9600;
-    deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf), kSettingsPath);
+    deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf),
+                                     kSettingsPath);
 }
 
 void saveSettings()

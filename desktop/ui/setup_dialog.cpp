@@ -86,7 +86,8 @@ BOOL onInitDialog(HWND dialog)
 
 void acceptChoices(HWND dialog)
 {
-    const LRESULT deviceChoice = SendDlgItemMessageW(dialog, IDC_SETUP_DEVICE_COMBO, CB_GETCURSEL, 0, 0);
+    const LRESULT deviceChoice =
+        SendDlgItemMessageW(dialog, IDC_SETUP_DEVICE_COMBO, CB_GETCURSEL, 0, 0);
     if (deviceChoice >= 0 && deviceChoice < kDeviceTypeCount) {
         deviceTypeIndex = static_cast<int32_t>(deviceChoice);
         deviceId = DeviceTable[deviceTypeIndex].deviceId;
@@ -96,7 +97,8 @@ void acceptChoices(HWND dialog)
     GetDlgItemTextW(dialog, IDC_SETUP_PORT_COMBO, port, kPortTextLimit);
     lstrcpynW(portSettings.portName, port, kPortNameLength);
 
-    const LRESULT baudChoice = SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETCURSEL, 0, 0);
+    const LRESULT baudChoice =
+        SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETCURSEL, 0, 0);
     if (baudChoice != CB_ERR)
         portSettings.baudRate = static_cast<DWORD>(
             SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETITEMDATA, baudChoice, 0));
@@ -113,7 +115,8 @@ BOOL onNotify(HWND dialog, const NMHDR* header)
     if (header->idFrom != IDC_SETUP_PORT_LIST || header->code != LVN_ITEMCHANGED)
         return FALSE;
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) && change->iItem != -1)
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+        change->iItem != -1)
         SendDlgItemMessageW(dialog, IDC_SETUP_PORT_COMBO, CB_SETCURSEL, change->iItem, 0);
     return FALSE;
 }
@@ -157,7 +160,7 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
 void fillSetupLists(HWND dialog)
 {
@@ -211,8 +214,8 @@ INT_PTR runSetupDialog(HWND mainWindow)
     if (setupDialogWindow)
         return kSetupAccepted;
     setupDialogResult = kSetupDismissed;
-    const INT_PTR result = DialogBoxParamW(appInstance, MAKEINTRESOURCEW(IDD_SETUP_DIALOG), mainWindow,
-                                           setupDialogProc, 0);
+    const INT_PTR result = DialogBoxParamW(appInstance, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
+                                           mainWindow, setupDialogProc, 0);
     setupDialogWindow = nullptr;
     // A dialog that could not be made changed nothing: report it as dismissed so the
     // caller does not retry a port it knows fails.

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 // What runSetupDialog hands back to the connect flows.
-constexpr INT_PTR kSetupAccepted = 0;    // OK: the settings may have changed, connect again
-constexpr INT_PTR kSetupDismissed = 1;   // Cancel or the title-bar close: nothing changed
+constexpr INT_PTR kSetupAccepted = 0;   // OK: the settings may have changed, connect again
+constexpr INT_PTR kSetupDismissed = 1;  // Cancel or the title-bar close: nothing changed
 
 // The dialog while its modal loop runs, null otherwise.
 extern HWND setupDialogWindow;

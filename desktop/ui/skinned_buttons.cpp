@@ -16,8 +16,9 @@ const MainButton kMainButtons[kMainButtonCount] = {
 void createMainButtons(HWND parent)
 {
     for (const MainButton& b : kMainButtons) {
-        CreateWindowExW(0, L"button", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, b.x, b.y, b.width, b.height,
-                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), appInstance, nullptr);
+        CreateWindowExW(0, L"button", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, b.x, b.y,
+                        b.width, b.height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), appInstance, nullptr);
     }
 }
 

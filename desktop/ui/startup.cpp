@@ -25,7 +25,7 @@ void startDisplayTime()
     dashboard.displayTime = today;
 }
 
-} // namespace
+}  // namespace
 
 void initializeProgram(HINSTANCE instance)
 {

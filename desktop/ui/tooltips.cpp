@@ -17,7 +17,10 @@ namespace {
 // shorter than this.
 constexpr size_t kToolTextCapacity = 512;
 
-bool isMainFamily(UINT id) { return id >= IDT_SETCLOCK_TIP && id <= IDT_SYNC_LED_TIP; }
+bool isMainFamily(UINT id)
+{
+    return id >= IDT_SETCLOCK_TIP && id <= IDT_SYNC_LED_TIP;
+}
 
 // The record both the query and the update use, at the platform's own size of the
 // version-2 layout (it differs between 32- and 64-bit builds).
@@ -43,24 +46,26 @@ HWND toolTipWindowFor(HWND owner, UINT id)
         if (isMainFamily(id))
             style |= TTS_BALLOON;
         window = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, appInstance,
-                                 nullptr);
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                 appInstance, nullptr);
         if (window)
-            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return window;
 }
 
 bool prnInView(const GsvData& table, UINT prn)
 {
-    const int inView = table.satellitesInView < kGsvSlotCount ? table.satellitesInView : kGsvSlotCount;
+    const int inView =
+        table.satellitesInView < kGsvSlotCount ? table.satellitesInView : kGsvSlotCount;
     for (int i = 0; i < inView; ++i)
         if (table.slots[i].prn == prn)
             return true;
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void setToolTip(HWND owner, const RECT& rect, const wchar_t* text, UINT id)
 {
@@ -116,11 +121,11 @@ void createMainToolTips(HWND mainWindow, HWND setClockButton)
     const RECT wholeButton{0, 0, 20, 19};
     setToolTip(setClockButton, wholeButton, L"To Correct System Time", IDT_SETCLOCK_TIP);
     const PixelRect& data = kDataLedRect;
-    setToolTip(mainWindow, RECT{data.left, data.top, data.right, data.bottom}, L"Data Transfer Signal",
-               IDT_DATA_LED_TIP);
+    setToolTip(mainWindow, RECT{data.left, data.top, data.right, data.bottom},
+               L"Data Transfer Signal", IDT_DATA_LED_TIP);
     const PixelRect& sync = kThirdLedRect;
-    setToolTip(mainWindow, RECT{sync.left, sync.top, sync.right, sync.bottom}, L"Protocol Synchronize Signal",
-               IDT_SYNC_LED_TIP);
+    setToolTip(mainWindow, RECT{sync.left, sync.top, sync.right, sync.bottom},
+               L"Protocol Synchronize Signal", IDT_SYNC_LED_TIP);
 }
 
 void trackHover(HWND windowUnderCursor)
@@ -129,7 +134,8 @@ void trackHover(HWND windowUnderCursor)
     if (windowUnderCursor == previous)
         return;
     wchar_t className[128] = L"";
-    const bool isButton = windowUnderCursor && GetClassNameW(windowUnderCursor, className, 128) > 0 &&
+    const bool isButton = windowUnderCursor &&
+                          GetClassNameW(windowUnderCursor, className, 128) > 0 &&
                           _wcsicmp(className, L"BUTTON") == 0;
     if (previous)
         InvalidateRect(previous, nullptr, FALSE);

@@ -22,172 +22,208 @@ std::vector<std::string>* recordedLines = nullptr;
 NmeaDecoder* currentDecoder = nullptr;
 
 // The program's guard for readouts taken from a double (speed, course).
-uint32_t truncatedUnsigned(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 4294967295.0) return 0xFFFFFFFFu;
-  return static_cast<uint32_t>(value);
+uint32_t truncatedUnsigned(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(value);
 }
 
-void onSentence(const char* line) {
-  // The line is the decoder's buffer; a NUL received inside a line only shortens its text.
-  const NmeaDecoder& d = *currentDecoder;
-  FUZZ_CHECK(line == d.lineBuffer);
-  const int32_t n = d.lineLength;
-  FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && line[0] == '$' && line[n - 2] == '\r' &&
-             line[n - 1] == '\n' && line[n] == '\0');
-  if (recordedLines != nullptr) recordedLines->emplace_back(line, static_cast<size_t>(n));
+void onSentence(const char* line)
+{
+    // The line is the decoder's buffer; a NUL received inside a line only shortens its text.
+    const NmeaDecoder& d = *currentDecoder;
+    FUZZ_CHECK(line == d.lineBuffer);
+    const int32_t n = d.lineLength;
+    FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && line[0] == '$' && line[n - 2] == '\r' &&
+               line[n - 1] == '\n' && line[n] == '\0');
+    if (recordedLines != nullptr)
+        recordedLines->emplace_back(line, static_cast<size_t>(n));
 }
 
-void onLine(NmeaDecoder* decoder) {
-  FUZZ_CHECK(decoder == currentDecoder);
-  FUZZ_CHECK(terminatedWithin(decoder->lineBuffer, kNmeaLineSize));
+void onLine(NmeaDecoder* decoder)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
+    FUZZ_CHECK(terminatedWithin(decoder->lineBuffer, kNmeaLineSize));
 }
 
-void onLineError(NmeaDecoder* decoder, int32_t lineError) {
-  FUZZ_CHECK(decoder == currentDecoder);
-  FUZZ_CHECK(lineError == kLineErrorHighBitByte || lineError == kLineErrorTooLong);
+void onLineError(NmeaDecoder* decoder, int32_t lineError)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
+    FUZZ_CHECK(lineError == kLineErrorHighBitByte || lineError == kLineErrorTooLong);
 }
 
-void onFix(NmeaDecoder* decoder) { FUZZ_CHECK(decoder == currentDecoder); }
-
-void onGga(const GgaData* gga) {
-  // As the dashboard takes the time: only a usable field is put on the PC's date.
-  const NmeaDecoder& d = *currentDecoder;
-  const size_t length = nmeaFieldLength(d.lineBuffer, sizeof d.lineBuffer, 1);
-  FUZZ_CHECK(length < sizeof d.lineBuffer);
-  if (gpsTimeUsable(length, gga->time.hours, gga->time.minutes, gga->time.seconds)) {
-    const CalendarTime pc{2026, 12, 31, 23, 59, 30, 500};
-    const CalendarTime t = combineGpsTimeWithPcDate(pc, gga->time.hours, gga->time.minutes,
-                                                    clampedGpsSecond(gga->time.seconds));
-    FUZZ_CHECK(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
-    FUZZ_CHECK(t.second >= 0 && t.second <= 59);
-  }
-  char text[kCoordinateTextSize];
-  formatCoordinate(gga->latitude, text, sizeof text);
-  FUZZ_CHECK(terminatedWithin(text, sizeof text));
-  formatCoordinate(gga->longitude, text, sizeof text);
-  FUZZ_CHECK(terminatedWithin(text, sizeof text));
+void onFix(NmeaDecoder* decoder)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
 }
 
-void onGll(NmeaDecoder* decoder, const GllData*) { FUZZ_CHECK(decoder == currentDecoder); }
-void onGsa(NmeaDecoder* decoder, const GsaData*) { FUZZ_CHECK(decoder == currentDecoder); }
-
-void onGsv(const GsvData* gsv) {
-  FUZZ_CHECK(gsv->messageNumber != 0 && gsv->messageNumber == gsv->totalMessages);
-  for (const GsvSlot& slot : gsv->slots) {
-    const PixelPoint p = skyPosition(slot.elevation, slot.azimuth);
-    FUZZ_CHECK(std::abs(p.x - kSkyZenith.x) <= kSkyHorizonRadius + 1);
-    FUZZ_CHECK(std::abs(p.y - kSkyZenith.y) <= kSkyHorizonRadius + 1);
-    const int h = signalBarHeight(slot.snr);
-    FUZZ_CHECK(h >= 0 && h <= kSignalBarHeight);
-    FUZZ_CHECK(slot.status >= SatelliteStatusNone && slot.status <= SatelliteStatusUsed);
-  }
+void onGga(const GgaData* gga)
+{
+    // As the dashboard takes the time: only a usable field is put on the PC's date.
+    const NmeaDecoder& d = *currentDecoder;
+    const size_t length = nmeaFieldLength(d.lineBuffer, sizeof d.lineBuffer, 1);
+    FUZZ_CHECK(length < sizeof d.lineBuffer);
+    if (gpsTimeUsable(length, gga->time.hours, gga->time.minutes, gga->time.seconds)) {
+        const CalendarTime pc{2026, 12, 31, 23, 59, 30, 500};
+        const CalendarTime t = combineGpsTimeWithPcDate(pc, gga->time.hours, gga->time.minutes,
+                                                        clampedGpsSecond(gga->time.seconds));
+        FUZZ_CHECK(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
+        FUZZ_CHECK(t.second >= 0 && t.second <= 59);
+    }
+    char text[kCoordinateTextSize];
+    formatCoordinate(gga->latitude, text, sizeof text);
+    FUZZ_CHECK(terminatedWithin(text, sizeof text));
+    formatCoordinate(gga->longitude, text, sizeof text);
+    FUZZ_CHECK(terminatedWithin(text, sizeof text));
 }
 
-void onRmc(const RmcData* rmc) {
-  const double degrees = courseNeedleDegrees(truncatedUnsigned(rmc->courseOverGround));
-  FUZZ_CHECK(std::isfinite(degrees));
-  needleTriangle(kCourseGaugeCentre, degrees);
+void onGll(NmeaDecoder* decoder, const GllData*)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
+}
+void onGsa(NmeaDecoder* decoder, const GsaData*)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
 }
 
-void onVtg(const VtgData* vtg) {
-  const double degrees = speedNeedleDegrees(truncatedUnsigned(vtg->speedKmh));
-  FUZZ_CHECK(std::isfinite(degrees));
-  needleTriangle(kSpeedGaugeCentre, degrees);
+void onGsv(const GsvData* gsv)
+{
+    FUZZ_CHECK(gsv->messageNumber != 0 && gsv->messageNumber == gsv->totalMessages);
+    for (const GsvSlot& slot : gsv->slots) {
+        const PixelPoint p = skyPosition(slot.elevation, slot.azimuth);
+        FUZZ_CHECK(std::abs(p.x - kSkyZenith.x) <= kSkyHorizonRadius + 1);
+        FUZZ_CHECK(std::abs(p.y - kSkyZenith.y) <= kSkyHorizonRadius + 1);
+        const int h = signalBarHeight(slot.snr);
+        FUZZ_CHECK(h >= 0 && h <= kSignalBarHeight);
+        FUZZ_CHECK(slot.status >= SatelliteStatusNone && slot.status <= SatelliteStatusUsed);
+    }
 }
 
-void onMss(NmeaDecoder* decoder, const MssData*) { FUZZ_CHECK(decoder == currentDecoder); }
-void onZda(NmeaDecoder* decoder, const ZdaData*) { FUZZ_CHECK(decoder == currentDecoder); }
-
-void onProprietary(NmeaDecoder* decoder, int32_t, const char* text) {
-  FUZZ_CHECK(decoder == currentDecoder);
-  FUZZ_CHECK(terminatedWithin(text, kNmeaLineSize));
-  FUZZ_CHECK(std::strncmp(text, "$ZRQ,", 5) == 0);
+void onRmc(const RmcData* rmc)
+{
+    const double degrees = courseNeedleDegrees(truncatedUnsigned(rmc->courseOverGround));
+    FUZZ_CHECK(std::isfinite(degrees));
+    needleTriangle(kCourseGaugeCentre, degrees);
 }
 
-void onOkToSend(NmeaDecoder* decoder, const uint8_t* okToSend) {
-  FUZZ_CHECK(decoder == currentDecoder && okToSend == &decoder->okToSend);
+void onVtg(const VtgData* vtg)
+{
+    const double degrees = speedNeedleDegrees(truncatedUnsigned(vtg->speedKmh));
+    FUZZ_CHECK(std::isfinite(degrees));
+    needleTriangle(kSpeedGaugeCentre, degrees);
 }
 
-std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum) {
-  auto decoder = std::make_unique<NmeaDecoder>();
-  decoder->acceptBadChecksum = acceptBadChecksum;
-  decoder->onFix = onFix;
-  decoder->onNoFix = onFix;
-  decoder->onLineError = onLineError;
-  decoder->onLine = onLine;
-  decoder->onSentence = onSentence;
-  decoder->onGga = onGga;
-  decoder->onGll = onGll;
-  decoder->onGsa = onGsa;
-  decoder->onGsv = onGsv;
-  decoder->onRmc = onRmc;
-  decoder->onVtg = onVtg;
-  decoder->onMss = onMss;
-  decoder->onZda = onZda;
-  decoder->onProprietary = onProprietary;
-  decoder->onOkToSend = onOkToSend;
-  return decoder;
+void onMss(NmeaDecoder* decoder, const MssData*)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
+}
+void onZda(NmeaDecoder* decoder, const ZdaData*)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
 }
 
-uint32_t ringHeld(const ReceiveRing& ring) {
-  return (ring.writeIndex.load() + kReceiveRingSize - ring.readIndex.load()) % kReceiveRingSize;
+void onProprietary(NmeaDecoder* decoder, int32_t, const char* text)
+{
+    FUZZ_CHECK(decoder == currentDecoder);
+    FUZZ_CHECK(terminatedWithin(text, kNmeaLineSize));
+    FUZZ_CHECK(std::strncmp(text, "$ZRQ,", 5) == 0);
+}
+
+void onOkToSend(NmeaDecoder* decoder, const uint8_t* okToSend)
+{
+    FUZZ_CHECK(decoder == currentDecoder && okToSend == &decoder->okToSend);
+}
+
+std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
+{
+    auto decoder = std::make_unique<NmeaDecoder>();
+    decoder->acceptBadChecksum = acceptBadChecksum;
+    decoder->onFix = onFix;
+    decoder->onNoFix = onFix;
+    decoder->onLineError = onLineError;
+    decoder->onLine = onLine;
+    decoder->onSentence = onSentence;
+    decoder->onGga = onGga;
+    decoder->onGll = onGll;
+    decoder->onGsa = onGsa;
+    decoder->onGsv = onGsv;
+    decoder->onRmc = onRmc;
+    decoder->onVtg = onVtg;
+    decoder->onMss = onMss;
+    decoder->onZda = onZda;
+    decoder->onProprietary = onProprietary;
+    decoder->onOkToSend = onOkToSend;
+    return decoder;
+}
+
+uint32_t ringHeld(const ReceiveRing& ring)
+{
+    return (ring.writeIndex.load() + kReceiveRingSize - ring.readIndex.load()) % kReceiveRingSize;
 }
 
 // Chunks that always fit (the poll drains the ring after each), so no byte is lost.
 std::vector<std::string> linesFedInChunks(const uint8_t* data, size_t size, bool acceptBad,
-                                          ChunkCutter* cutter) {
-  std::vector<std::string> lines;
-  auto decoder = makeDecoder(acceptBad);
-  currentDecoder = decoder.get();
-  recordedLines = &lines;
-  size_t at = 0;
-  while (at < size) {
-    size_t n = cutter != nullptr ? cutter->chunkSize(kReceiveRingSize - 1) : kReceiveRingSize - 1;
-    if (n > size - at) n = size - at;
-    FUZZ_CHECK(decoder->feed(data + at, static_cast<uint32_t>(n)));
-    decoder->poll();
-    FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
-    FUZZ_CHECK(decoder->lineLength >= 0 && decoder->lineLength < kNmeaLineSize - 1);
-    at += n;
-  }
-  recordedLines = nullptr;
-  return lines;
+                                          ChunkCutter* cutter)
+{
+    std::vector<std::string> lines;
+    auto decoder = makeDecoder(acceptBad);
+    currentDecoder = decoder.get();
+    recordedLines = &lines;
+    size_t at = 0;
+    while (at < size) {
+        size_t n =
+            cutter != nullptr ? cutter->chunkSize(kReceiveRingSize - 1) : kReceiveRingSize - 1;
+        if (n > size - at)
+            n = size - at;
+        FUZZ_CHECK(decoder->feed(data + at, static_cast<uint32_t>(n)));
+        decoder->poll();
+        FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
+        FUZZ_CHECK(decoder->lineLength >= 0 && decoder->lineLength < kNmeaLineSize - 1);
+        at += n;
+    }
+    recordedLines = nullptr;
+    return lines;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ChunkCutter cutter(data, size, 0x5eed);
-  const bool acceptBad = (cutter.next() & 1) != 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ChunkCutter cutter(data, size, 0x5eed);
+    const bool acceptBad = (cutter.next() & 1) != 0;
 
-  const std::vector<std::string> whole = linesFedInChunks(data, size, acceptBad, nullptr);
-  const std::vector<std::string> cut = linesFedInChunks(data, size, acceptBad, &cutter);
-  FUZZ_CHECK(whole == cut);
-  if (!acceptBad) {
-    for (const std::string& line : whole) FUZZ_CHECK(checksumValid(line.c_str()));
-  }
-
-  // Now as the serial thread may really deliver: chunks larger than the room left, several
-  // chunks between polls.  What does not fit is dropped and reported.
-  auto decoder = makeDecoder(true);
-  currentDecoder = decoder.get();
-  size_t at = 0;
-  while (at < size) {
-    size_t n = cutter.chunkSize(3 * kReceiveRingSize);
-    if (n > size - at) n = size - at;
-    const uint32_t before = ringHeld(decoder->ReceiveRing);
-    const uint32_t room = kReceiveRingSize - 1 - before;
-    const bool stored = decoder->feed(data + at, static_cast<uint32_t>(n));
-    FUZZ_CHECK(stored == (n <= room));
-    FUZZ_CHECK(ringHeld(decoder->ReceiveRing) == (stored ? before + n : kReceiveRingSize - 1));
-    if ((cutter.next() & 3) != 0) {
-      decoder->poll();
-      FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
+    const std::vector<std::string> whole = linesFedInChunks(data, size, acceptBad, nullptr);
+    const std::vector<std::string> cut = linesFedInChunks(data, size, acceptBad, &cutter);
+    FUZZ_CHECK(whole == cut);
+    if (!acceptBad) {
+        for (const std::string& line : whole)
+            FUZZ_CHECK(checksumValid(line.c_str()));
     }
-    at += n;
-  }
-  decoder->poll();
-  currentDecoder = nullptr;
-  return 0;
+
+    // Now as the serial thread may really deliver: chunks larger than the room left, several
+    // chunks between polls. What does not fit is dropped and reported.
+    auto decoder = makeDecoder(true);
+    currentDecoder = decoder.get();
+    size_t at = 0;
+    while (at < size) {
+        size_t n = cutter.chunkSize(3 * kReceiveRingSize);
+        if (n > size - at)
+            n = size - at;
+        const uint32_t before = ringHeld(decoder->ReceiveRing);
+        const uint32_t room = kReceiveRingSize - 1 - before;
+        const bool stored = decoder->feed(data + at, static_cast<uint32_t>(n));
+        FUZZ_CHECK(stored == (n <= room));
+        FUZZ_CHECK(ringHeld(decoder->ReceiveRing) == (stored ? before + n : kReceiveRingSize - 1));
+        if ((cutter.next() & 3) != 0) {
+            decoder->poll();
+            FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
+        }
+        at += n;
+    }
+    decoder->poll();
+    currentDecoder = nullptr;
+    return 0;
 }

@@ -10,57 +10,62 @@
 
 // A broken promise of the code under test is as much a finding as a memory error: abort so
 // libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                             \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                       \
-    }                                                                                     \
-  } while (0)
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
 
 // Chunk sizes drawn from the input's own hash: each input always gets the same cut, while
-// the fuzzer's mutations keep producing new cuts.  The stream bytes themselves are all
+// the fuzzer's mutations keep producing new cuts. The stream bytes themselves are all
 // data, so seed sentences and frames stay intact.
 class ChunkCutter {
- public:
-  ChunkCutter(const uint8_t* data, size_t size, uint64_t salt) {
-    uint64_t hash = 1469598103934665603ull ^ salt;
-    for (size_t i = 0; i < size; ++i) {
-      hash = (hash ^ data[i]) * 1099511628211ull;
+public:
+    ChunkCutter(const uint8_t* data, size_t size, uint64_t salt)
+    {
+        uint64_t hash = 1469598103934665603ull ^ salt;
+        for (size_t i = 0; i < size; ++i) {
+            hash = (hash ^ data[i]) * 1099511628211ull;
+        }
+        state_ = hash | 1;
     }
-    state_ = hash | 1;
-  }
 
-  uint64_t next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
+    uint64_t next()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
 
-  // 1 .. limit, mostly small, sometimes up to the limit.
-  size_t chunkSize(size_t limit) {
-    const uint64_t r = next();
-    const size_t bound = (r & 3) == 0 ? limit : (r & 3) == 1 ? 64 : 8;
-    const size_t cap = bound < limit ? bound : limit;
-    return 1 + static_cast<size_t>((r >> 8) % cap);
-  }
+    // 1 .. limit, mostly small, sometimes up to the limit.
+    size_t chunkSize(size_t limit)
+    {
+        const uint64_t r = next();
+        const size_t bound = (r & 3) == 0 ? limit : (r & 3) == 1 ? 64 : 8;
+        const size_t cap = bound < limit ? bound : limit;
+        return 1 + static_cast<size_t>((r >> 8) % cap);
+    }
 
- private:
-  uint64_t state_;
+private:
+    uint64_t state_;
 };
 
 // True when text is terminated within capacity.
-inline bool terminatedWithin(const char* text, size_t capacity) {
-  return std::memchr(text, '\0', capacity) != nullptr;
+inline bool terminatedWithin(const char* text, size_t capacity)
+{
+    return std::memchr(text, '\0', capacity) != nullptr;
 }
 
 template <typename Char>
-bool terminatedWithin(const Char* text, size_t capacity) {
-  for (size_t i = 0; i < capacity; ++i) {
-    if (text[i] == 0) {
-      return true;
+bool terminatedWithin(const Char* text, size_t capacity)
+{
+    for (size_t i = 0; i < capacity; ++i) {
+        if (text[i] == 0) {
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }

@@ -2,7 +2,7 @@
 // first byte the message id), twice: straight into dispatchMessage from a buffer of exactly
 // the payload's size, so that any read past the frame is caught, and wrapped in a correct
 // frame that goes through the stream parser in random chunks, which must hand on exactly
-// that one frame.  Then the input message builders: every id, any capacity, any field bytes,
+// that one frame. Then the input message builders: every id, any capacity, any field bytes,
 // each frame read back by the parser.
 #include <memory>
 #include <string>
@@ -18,118 +18,147 @@ namespace {
 int goodFrames = 0;
 int decoded = 0;
 
-void onGoodFrame(SirfStreamParser&) { ++goodFrames; }
-void onNavData(SirfStreamParser& parser, NavDataRecord nav) {
-  ++decoded;
-  FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60 && nav.seconds >= 0.0 && nav.seconds < 60.0);
-  FUZZ_CHECK(parser.fixFlag() == ((nav.mode2 & 0x02) != 0));
-  const NavigationTexts texts = navigationTextsFromNavData(nav);
-  FUZZ_CHECK(terminatedWithin(texts.usedSatellites, kNavigationTextSize));
-  FUZZ_CHECK(terminatedWithin(texts.latitude, kNavigationTextSize));
+void onGoodFrame(SirfStreamParser&)
+{
+    ++goodFrames;
 }
-void onTracker(SirfStreamParser&, TrackerRecord tracker) {
-  ++decoded;
-  for (int i = 0; i < kSatelliteSlots; ++i) {
-    const TrackerChannel& c = tracker.channels[i];
-    FUZZ_CHECK(c.status >= 0 && c.status <= 2);
-    const SatelliteRowTexts row = sirfSatelliteRow(c, i);
-    for (int k = 0; k < row.cellCount; ++k) FUZZ_CHECK(terminatedWithin(row.cell[k], kSkyCellSize));
-    skyPosition(c.elevation, c.azimuth);
-  }
+void onNavData(SirfStreamParser& parser, NavDataRecord nav)
+{
+    ++decoded;
+    FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60 && nav.seconds >= 0.0 && nav.seconds < 60.0);
+    FUZZ_CHECK(parser.fixFlag() == ((nav.mode2 & 0x02) != 0));
+    const NavigationTexts texts = navigationTextsFromNavData(nav);
+    FUZZ_CHECK(terminatedWithin(texts.usedSatellites, kNavigationTextSize));
+    FUZZ_CHECK(terminatedWithin(texts.latitude, kNavigationTextSize));
 }
-void onVersion(SirfStreamParser&, VersionRecord) { ++decoded; }
-void onClock(SirfStreamParser&, ClockStatusRecord) { ++decoded; }
-void onId(SirfStreamParser&, uint8_t) { ++decoded; }
-void onOkToSend(SirfStreamParser&, bool) { ++decoded; }
-void onText(SirfStreamParser&, const char* text) {
-  ++decoded;
-  FUZZ_CHECK(terminatedWithin(text, kSirfTextSize));
+void onTracker(SirfStreamParser&, TrackerRecord tracker)
+{
+    ++decoded;
+    for (int i = 0; i < kSatelliteSlots; ++i) {
+        const TrackerChannel& c = tracker.channels[i];
+        FUZZ_CHECK(c.status >= 0 && c.status <= 2);
+        const SatelliteRowTexts row = sirfSatelliteRow(c, i);
+        for (int k = 0; k < row.cellCount; ++k)
+            FUZZ_CHECK(terminatedWithin(row.cell[k], kSkyCellSize));
+        skyPosition(c.elevation, c.azimuth);
+    }
+}
+void onVersion(SirfStreamParser&, VersionRecord)
+{
+    ++decoded;
+}
+void onClock(SirfStreamParser&, ClockStatusRecord)
+{
+    ++decoded;
+}
+void onId(SirfStreamParser&, uint8_t)
+{
+    ++decoded;
+}
+void onOkToSend(SirfStreamParser&, bool)
+{
+    ++decoded;
+}
+void onText(SirfStreamParser&, const char* text)
+{
+    ++decoded;
+    FUZZ_CHECK(terminatedWithin(text, kSirfTextSize));
 }
 void onFix(SirfStreamParser&, bool) {}
 
-std::unique_ptr<SirfStreamParser> makeParser() {
-  auto parser = std::make_unique<SirfStreamParser>();
-  parser->onFixChange = onFix;
-  parser->onText = onText;
-  parser->onGoodFrame = onGoodFrame;
-  parser->onNavData = onNavData;
-  parser->onTracker = onTracker;
-  parser->onVersion = onVersion;
-  parser->onClockStatus = onClock;
-  parser->onAck = onId;
-  parser->onNak = onId;
-  parser->onOkToSend = onOkToSend;
-  return parser;
+std::unique_ptr<SirfStreamParser> makeParser()
+{
+    auto parser = std::make_unique<SirfStreamParser>();
+    parser->onFixChange = onFix;
+    parser->onText = onText;
+    parser->onGoodFrame = onGoodFrame;
+    parser->onNavData = onNavData;
+    parser->onTracker = onTracker;
+    parser->onVersion = onVersion;
+    parser->onClockStatus = onClock;
+    parser->onAck = onId;
+    parser->onNak = onId;
+    parser->onOkToSend = onOkToSend;
+    return parser;
 }
 
-std::vector<uint8_t> frameOf(const uint8_t* payload, size_t length) {
-  std::vector<uint8_t> frame = {0xA0, 0xA2, static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length & 0xFF)};
-  uint32_t sum = 0;
-  for (size_t i = 0; i < length; ++i) {
-    frame.push_back(payload[i]);
-    sum += payload[i];
-  }
-  sum &= 0x7FFF;
-  frame.push_back(static_cast<uint8_t>(sum >> 8));
-  frame.push_back(static_cast<uint8_t>(sum & 0xFF));
-  frame.push_back(0xB0);
-  frame.push_back(0xB3);
-  return frame;
+std::vector<uint8_t> frameOf(const uint8_t* payload, size_t length)
+{
+    std::vector<uint8_t> frame = {0xA0, 0xA2, static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length & 0xFF)};
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; ++i) {
+        frame.push_back(payload[i]);
+        sum += payload[i];
+    }
+    sum &= 0x7FFF;
+    frame.push_back(static_cast<uint8_t>(sum >> 8));
+    frame.push_back(static_cast<uint8_t>(sum & 0xFF));
+    frame.push_back(0xB0);
+    frame.push_back(0xB3);
+    return frame;
 }
 
 // Feeds a frame in random chunks, with a fill of 10 bytes behind it so the scan reaches it
-// even for the shortest frames.  Returns the good frames seen.
-int framesThroughParser(const std::vector<uint8_t>& frame, ChunkCutter& cutter, int* decodedOut) {
-  std::vector<uint8_t> stream = frame;
-  stream.insert(stream.end(), 10, 0x00);
-  auto parser = makeParser();
-  goodFrames = 0;
-  decoded = 0;
-  size_t at = 0;
-  while (at < stream.size()) {
-    size_t n = cutter.chunkSize(2047);
-    if (n > stream.size() - at) n = stream.size() - at;
-    parser->append(stream.data() + at, n);
-    parser->process();
-    FUZZ_CHECK(parser->streamBuffer().count >= 0 && parser->streamBuffer().count <= kStreamBufferLimit);
-    at += n;
-  }
-  if (decodedOut != nullptr) *decodedOut = decoded;
-  return goodFrames;
+// even for the shortest frames. Returns the good frames seen.
+int framesThroughParser(const std::vector<uint8_t>& frame, ChunkCutter& cutter, int* decodedOut)
+{
+    std::vector<uint8_t> stream = frame;
+    stream.insert(stream.end(), 10, 0x00);
+    auto parser = makeParser();
+    goodFrames = 0;
+    decoded = 0;
+    size_t at = 0;
+    while (at < stream.size()) {
+        size_t n = cutter.chunkSize(2047);
+        if (n > stream.size() - at)
+            n = stream.size() - at;
+        parser->append(stream.data() + at, n);
+        parser->process();
+        FUZZ_CHECK(parser->streamBuffer().count >= 0 &&
+                   parser->streamBuffer().count <= kStreamBufferLimit);
+        at += n;
+    }
+    if (decodedOut != nullptr)
+        *decodedOut = decoded;
+    return goodFrames;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ChunkCutter cutter(data, size, 0x51f);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ChunkCutter cutter(data, size, 0x51f);
 
-  // Straight into the decoders, from a buffer the payload fills exactly.
-  std::unique_ptr<uint8_t[]> payload(new uint8_t[size == 0 ? 1 : size]);
-  if (size > 0) std::memcpy(payload.get(), data, size);
-  auto direct = makeParser();
-  decoded = 0;
-  direct->dispatchMessage(payload.get(), size);
-  const int decodedDirect = decoded;
+    // Straight into the decoders, from a buffer the payload fills exactly.
+    std::unique_ptr<uint8_t[]> payload(new uint8_t[size == 0 ? 1 : size]);
+    if (size > 0)
+        std::memcpy(payload.get(), data, size);
+    auto direct = makeParser();
+    decoded = 0;
+    direct->dispatchMessage(payload.get(), size);
+    const int decodedDirect = decoded;
 
-  // Framed, through the stream parser: exactly this frame, decoded the same way.
-  if (size + kSirfFrameOverhead <= static_cast<size_t>(kStreamBufferLimit) - 10) {
-    int decodedFramed = 0;
-    FUZZ_CHECK(framesThroughParser(frameOf(data, size), cutter, &decodedFramed) == 1);
-    FUZZ_CHECK(decodedFramed == decodedDirect);
-  }
+    // Framed, through the stream parser: exactly this frame, decoded the same way.
+    if (size + kSirfFrameOverhead <= static_cast<size_t>(kStreamBufferLimit) - 10) {
+        int decodedFramed = 0;
+        FUZZ_CHECK(framesThroughParser(frameOf(data, size), cutter, &decodedFramed) == 1);
+        FUZZ_CHECK(decodedFramed == decodedDirect);
+    }
 
-  // The input message builders, with field bytes from the input.
-  const uint8_t id = size > 0 ? data[0] : 0;
-  const size_t capacity = size > 1 ? data[1] % 48 : 0;
-  std::unique_ptr<uint8_t[]> frame(new uint8_t[capacity == 0 ? 1 : capacity]);
-  for (size_t i = 0; i < capacity; ++i) frame[i] = i + 2 < size ? data[i + 2] : 0;
-  const size_t built = SirfStreamParser::buildInputFrame(id, capacity == 0 ? nullptr : frame.get(), capacity);
-  FUZZ_CHECK(built <= capacity);
-  if (built > 0) {
-    FUZZ_CHECK(frame[4] == id && id >= 128);
-    const std::vector<uint8_t> out(frame.get(), frame.get() + built);
-    FUZZ_CHECK(framesThroughParser(out, cutter, nullptr) == 1);
-  }
-  return 0;
+    // The input message builders, with field bytes from the input.
+    const uint8_t id = size > 0 ? data[0] : 0;
+    const size_t capacity = size > 1 ? data[1] % 48 : 0;
+    std::unique_ptr<uint8_t[]> frame(new uint8_t[capacity == 0 ? 1 : capacity]);
+    for (size_t i = 0; i < capacity; ++i)
+        frame[i] = i + 2 < size ? data[i + 2] : 0;
+    const size_t built =
+        SirfStreamParser::buildInputFrame(id, capacity == 0 ? nullptr : frame.get(), capacity);
+    FUZZ_CHECK(built <= capacity);
+    if (built > 0) {
+        FUZZ_CHECK(frame[4] == id && id >= 128);
+        const std::vector<uint8_t> out(frame.get(), frame.get() + built);
+        FUZZ_CHECK(framesThroughParser(out, cutter, nullptr) == 1);
+    }
+    return 0;
 }

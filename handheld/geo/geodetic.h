@@ -2,15 +2,15 @@
 #pragma once
 
 struct GeodeticPosition {
-  double latitude = 0.0;   // degrees, north positive
-  double longitude = 0.0;  // degrees, east positive
-  double height = 0.0;     // metres above the ellipsoid
+    double latitude = 0.0;   // degrees, north positive
+    double longitude = 0.0;  // degrees, east positive
+    double height = 0.0;     // metres above the ellipsoid
 };
 
 struct EcefPosition {
-  double x = 0.0;  // metres
-  double y = 0.0;
-  double z = 0.0;
+    double x = 0.0;  // metres
+    double y = 0.0;
+    double z = 0.0;
 };
 
 void geodeticToEcef(const GeodeticPosition& geodetic, EcefPosition& ecef);

@@ -9,5 +9,5 @@ std::atomic<bool> pauseFlag{false};
 
 const wchar_t* portDeviceName()
 {
-  return portDeviceNameOf(portDisplayName);
+    return portDeviceNameOf(portDisplayName);
 }

@@ -1,10 +1,10 @@
 // Process-wide values of the handheld program that the serial link, the main window and the
-// dialogs share.  The main window loads them from the settings file at creation and writes
+// dialogs share. The main window loads them from the settings file at creation and writes
 // them back at destruction.
 //
 // Threads: protocolMode is written by the user-interface thread (buttons, dialogs, command
 // pages) and by the reader thread (detection); pauseFlag and portBaud are read by the reader
-// thread.  They are atomics so each read sees one whole value.  portDisplayName is written by
+// thread. They are atomics so each read sees one whole value.  portDisplayName is written by
 // the user-interface thread only while the port is closed (the port dialog disconnects first).
 #pragma once
 

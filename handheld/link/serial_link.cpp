@@ -26,14 +26,17 @@ SirfStreamParser sirfParser;
 
 // Detection's hold on the port: runs on the reader thread, inside receiveLock.
 class LinkPortControl : public PortControl {
- public:
-  bool setBaudRate(int32_t baud) override { return ::setBaudRate(baud); }
-  void purgeReceiveQueue() override
-  {
-    HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE)
-      PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
-  }
+public:
+    bool setBaudRate(int32_t baud) override
+    {
+        return ::setBaudRate(baud);
+    }
+    void purgeReceiveQueue() override
+    {
+        HANDLE handle = portHandle.load();
+        if (handle != INVALID_HANDLE_VALUE)
+            PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+    }
 };
 
 LinkPortControl linkPortControl;
@@ -41,16 +44,16 @@ ReceiveDispatcher dispatcher(nmeaParser, sirfParser, linkPortControl);
 
 void reportPortError(HWND owner, const wchar_t* format, const wchar_t* portText)
 {
-  wchar_t text[160];
-  swprintf(text, sizeof text / sizeof text[0], format, portText);
-  showMessageBox(owner, text, L"Error!", MB_OK | MB_ICONEXCLAMATION);
+    wchar_t text[160];
+    swprintf(text, sizeof text / sizeof text[0], format, portText);
+    showMessageBox(owner, text, L"Error!", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool readerRunning()
 {
-  DWORD exitCode = 0;
-  return readerThread != nullptr && GetExitCodeThread(readerThread, &exitCode) &&
-         exitCode == STILL_ACTIVE;
+    DWORD exitCode = 0;
+    return readerThread != nullptr && GetExitCodeThread(readerThread, &exitCode) &&
+           exitCode == STILL_ACTIVE;
 }
 
 // Waits for the reader to end while carrying out the messages it sends to our windows.
@@ -58,26 +61,26 @@ bool readerRunning()
 // handle it holds must then stay open.
 bool joinReader()
 {
-  if (readerThread == nullptr)
+    if (readerThread == nullptr)
+        return true;
+    SetEvent(readerStop);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kJoinLimitMs)
+            break;
+        DWORD result = MsgWaitForMultipleObjects(1, &readerThread, FALSE, kJoinLimitMs - elapsed,
+                                                 QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + 1)
+            break;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (readerRunning())
+        return false;
+    CloseHandle(readerThread);
+    readerThread = nullptr;
     return true;
-  SetEvent(readerStop);
-  const DWORD start = GetTickCount();
-  for (;;) {
-    DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= kJoinLimitMs)
-      break;
-    DWORD result = MsgWaitForMultipleObjects(1, &readerThread, FALSE, kJoinLimitMs - elapsed,
-                                             QS_SENDMESSAGE);
-    if (result != WAIT_OBJECT_0 + 1)
-      break;
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
-  if (readerRunning())
-    return false;
-  CloseHandle(readerThread);
-  readerThread = nullptr;
-  return true;
 }
 
 enum class WaitResult { Data, Stopped, Failed };
@@ -85,79 +88,79 @@ enum class WaitResult { Data, Stopped, Failed };
 // Waits for a receive event or the stop signal.
 WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
 {
-  events = 0;
-  ResetEvent(overlapped.hEvent);
-  if (!WaitCommEvent(handle, &events, &overlapped)) {
-    if (GetLastError() != ERROR_IO_PENDING)
-      return WaitResult::Failed;
-    HANDLE signals[2] = {overlapped.hEvent, readerStop};
-    DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
-    DWORD unused = 0;
-    if (result != WAIT_OBJECT_0) {
-      // The pending wait still writes into events and overlapped: let it finish first.
-      CancelIo(handle);
-      GetOverlappedResult(handle, &overlapped, &unused, TRUE);
-      return WaitResult::Stopped;
+    events = 0;
+    ResetEvent(overlapped.hEvent);
+    if (!WaitCommEvent(handle, &events, &overlapped)) {
+        if (GetLastError() != ERROR_IO_PENDING)
+            return WaitResult::Failed;
+        HANDLE signals[2] = {overlapped.hEvent, readerStop};
+        DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
+        DWORD unused = 0;
+        if (result != WAIT_OBJECT_0) {
+            // The pending wait still writes into events and overlapped: let it finish first.
+            CancelIo(handle);
+            GetOverlappedResult(handle, &overlapped, &unused, TRUE);
+            return WaitResult::Stopped;
+        }
+        if (!GetOverlappedResult(handle, &overlapped, &unused, FALSE))
+            return WaitResult::Failed;
     }
-    if (!GetOverlappedResult(handle, &overlapped, &unused, FALSE))
-      return WaitResult::Failed;
-  }
-  return WaitResult::Data;
+    return WaitResult::Data;
 }
 
 // The other way to wait: a read of one byte that blocks until it arrives.
 WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
 {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = event;
-  ResetEvent(event);
-  DWORD got = 0;
-  if (!ReadFile(handle, byte, 1, nullptr, &overlapped)) {
-    if (GetLastError() != ERROR_IO_PENDING)
-      return WaitResult::Failed;
-    HANDLE signals[2] = {event, readerStop};
-    if (WaitForMultipleObjects(2, signals, FALSE, INFINITE) != WAIT_OBJECT_0) {
-      CancelIo(handle);
-      GetOverlappedResult(handle, &overlapped, &got, TRUE);
-      return got == 1 ? WaitResult::Data : WaitResult::Stopped;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event;
+    ResetEvent(event);
+    DWORD got = 0;
+    if (!ReadFile(handle, byte, 1, nullptr, &overlapped)) {
+        if (GetLastError() != ERROR_IO_PENDING)
+            return WaitResult::Failed;
+        HANDLE signals[2] = {event, readerStop};
+        if (WaitForMultipleObjects(2, signals, FALSE, INFINITE) != WAIT_OBJECT_0) {
+            CancelIo(handle);
+            GetOverlappedResult(handle, &overlapped, &got, TRUE);
+            return got == 1 ? WaitResult::Data : WaitResult::Stopped;
+        }
     }
-  }
-  if (!GetOverlappedResult(handle, &overlapped, &got, FALSE) || got != 1)
-    return WaitResult::Failed;
-  return WaitResult::Data;
+    if (!GetOverlappedResult(handle, &overlapped, &got, FALSE) || got != 1)
+        return WaitResult::Failed;
+    return WaitResult::Data;
 }
 
 // Reads with these timeouts wait until the requested count has arrived.
 bool useWaitingReads(HANDLE handle)
 {
-  COMMTIMEOUTS timeouts{};
-  if (!GetCommTimeouts(handle, &timeouts))
-    return false;
-  timeouts.ReadIntervalTimeout = 0;
-  timeouts.ReadTotalTimeoutMultiplier = 0;
-  timeouts.ReadTotalTimeoutConstant = 0;
-  return SetCommTimeouts(handle, &timeouts) != FALSE;
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(handle, &timeouts))
+        return false;
+    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    return SetCommTimeouts(handle, &timeouts) != FALSE;
 }
 
 DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool& failed)
 {
-  failed = false;
-  if (want == 0)
-    return 0;
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = event;
-  ResetEvent(event);
-  DWORD got = 0;
-  if (!ReadFile(handle, buffer, want, nullptr, &overlapped) &&
-      GetLastError() != ERROR_IO_PENDING) {
-    failed = true;
-    return 0;
-  }
-  if (!GetOverlappedResult(handle, &overlapped, &got, TRUE)) {
-    failed = true;
-    return 0;
-  }
-  return got;
+    failed = false;
+    if (want == 0)
+        return 0;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event;
+    ResetEvent(event);
+    DWORD got = 0;
+    if (!ReadFile(handle, buffer, want, nullptr, &overlapped) &&
+        GetLastError() != ERROR_IO_PENDING) {
+        failed = true;
+        return 0;
+    }
+    if (!GetOverlappedResult(handle, &overlapped, &got, TRUE)) {
+        failed = true;
+        return 0;
+    }
+    return got;
 }
 
 // One chunk: `held` bytes are already in the buffer (the byte a waiting read brought), up to
@@ -165,269 +168,269 @@ DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool&
 void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kReadLimit + 1],
                  HANDLE readEvent)
 {
-  EnterCriticalSection(&receiveLock);
-  DWORD room = kReadLimit - held;
-  bool failed = false;
-  DWORD got = held + readQueued(handle, buffer + held, queued < room ? queued : room, readEvent,
-                                failed);
-  if (failed)
-    linkView->addRawMessageLine(L"Port Read File Error!\r\n");
-  buffer[got] = 0;
-  linkView->setActivityLamp(true);
-  if (!pauseFlag.load()) {
-    linkView->holdMessageListRedraw();
-    dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
-  }
-  linkView->setActivityLamp(false);
-  LeaveCriticalSection(&receiveLock);
+    EnterCriticalSection(&receiveLock);
+    DWORD room = kReadLimit - held;
+    bool failed = false;
+    DWORD got =
+        held + readQueued(handle, buffer + held, queued < room ? queued : room, readEvent, failed);
+    if (failed)
+        linkView->addRawMessageLine(L"Port Read File Error!\r\n");
+    buffer[got] = 0;
+    linkView->setActivityLamp(true);
+    if (!pauseFlag.load()) {
+        linkView->holdMessageListRedraw();
+        dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
+    }
+    linkView->setActivityLamp(false);
+    LeaveCriticalSection(&receiveLock);
 }
 
 DWORD queuedBytes(HANDLE handle)
 {
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (!ClearCommError(handle, &errors, &status))
-    return 0;
-  return status.cbInQue;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(handle, &errors, &status))
+        return 0;
+    return status.cbInQue;
 }
 
 bool stopRequested()
 {
-  return WaitForSingleObject(readerStop, 0) == WAIT_OBJECT_0;
+    return WaitForSingleObject(readerStop, 0) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI readerBody(LPVOID)
 {
-  // The handle stays open until this thread has ended (disconnectPort joins first).
-  const HANDLE handle = portHandle.load();
-  linkView->installHandlers(nmeaParser, sirfParser);
-  SetCommMask(handle, EV_RXCHAR);
+    // The handle stays open until this thread has ended (disconnectPort joins first).
+    const HANDLE handle = portHandle.load();
+    linkView->installHandlers(nmeaParser, sirfParser);
+    SetCommMask(handle, EV_RXCHAR);
 
-  uint8_t buffer[kReadLimit + 1];
-  OVERLAPPED waitOverlapped{};
-  waitOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  // Some drivers cannot report receive events (Wine's, for a port without modem lines,
-  // cancels every WaitCommEvent); the reader then waits with a one-byte read instead.
-  bool eventsWork = true;
+    uint8_t buffer[kReadLimit + 1];
+    OVERLAPPED waitOverlapped{};
+    waitOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // Some drivers cannot report receive events (Wine's, for a port without modem lines,
+    // cancels every WaitCommEvent); the reader then waits with a one-byte read instead.
+    bool eventsWork = true;
 
-  while (!stopRequested()) {
-    // Bytes that came in while the last chunk was handled raise no new event, so they are
-    // taken before waiting again.
-    DWORD queued = queuedBytes(handle);
-    if (queued > 0) {
-      handleChunk(handle, 0, queued, buffer, readEvent);
-      continue;
-    }
-    if (eventsWork) {
-      DWORD events = 0;
-      WaitResult result = waitForPortEvent(handle, waitOverlapped, events);
-      if (result == WaitResult::Stopped)
-        break;
-      if (result == WaitResult::Failed) {
-        if (stopRequested())
-          break;
-        eventsWork = false;
-        if (!useWaitingReads(handle)) {
-          Sleep(100);  // the port went away
-          break;
+    while (!stopRequested()) {
+        // Bytes that came in while the last chunk was handled raise no new event, so they are
+        // taken before waiting again.
+        DWORD queued = queuedBytes(handle);
+        if (queued > 0) {
+            handleChunk(handle, 0, queued, buffer, readEvent);
+            continue;
         }
-        continue;
-      }
-      SetCommMask(handle, EV_RXCHAR);
-      continue;
+        if (eventsWork) {
+            DWORD events = 0;
+            WaitResult result = waitForPortEvent(handle, waitOverlapped, events);
+            if (result == WaitResult::Stopped)
+                break;
+            if (result == WaitResult::Failed) {
+                if (stopRequested())
+                    break;
+                eventsWork = false;
+                if (!useWaitingReads(handle)) {
+                    Sleep(100);  // the port went away
+                    break;
+                }
+                continue;
+            }
+            SetCommMask(handle, EV_RXCHAR);
+            continue;
+        }
+        WaitResult result = waitForFirstByte(handle, buffer, readEvent);
+        if (result == WaitResult::Stopped)
+            break;
+        if (result == WaitResult::Failed) {
+            if (!stopRequested())
+                Sleep(100);  // the port went away
+            break;
+        }
+        handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
     }
-    WaitResult result = waitForFirstByte(handle, buffer, readEvent);
-    if (result == WaitResult::Stopped)
-      break;
-    if (result == WaitResult::Failed) {
-      if (!stopRequested())
-        Sleep(100);  // the port went away
-      break;
-    }
-    handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
-  }
 
-  CloseHandle(readEvent);
-  CloseHandle(waitOverlapped.hEvent);
-  return 0;
+    CloseHandle(readEvent);
+    CloseHandle(waitOverlapped.hEvent);
+    return 0;
 }
 
 }  // namespace
 
 void initializeLink(LinkView* view)
 {
-  linkView = view;
-  if (linkInitialized)
-    return;
-  InitializeCriticalSection(&receiveLock);
-  readerStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  linkInitialized = true;
+    linkView = view;
+    if (linkInitialized)
+        return;
+    InitializeCriticalSection(&receiveLock);
+    readerStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    linkInitialized = true;
 }
 
 HANDLE openPort(HWND owner, const wchar_t* portText, int32_t baud)
 {
-  wchar_t path[40];
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  if (portOpenPathOf(portDeviceNameOf(portText), path, sizeof path / sizeof path[0]))
-    handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_OVERLAPPED, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    reportPortError(owner, L"Couldn't open the %ls port!", portText);
-    return INVALID_HANDLE_VALUE;
-  }
+    wchar_t path[40];
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (portOpenPathOf(portDeviceNameOf(portText), path, sizeof path / sizeof path[0]))
+        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reportPortError(owner, L"Couldn't open the %ls port!", portText);
+        return INVALID_HANDLE_VALUE;
+    }
 
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  bool configured = GetCommState(handle, &dcb) != FALSE;
-  if (configured) {
-    dcb.BaudRate = static_cast<DWORD>(baud);
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = TRUE;
-    dcb.fParity = TRUE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fTXContinueOnXoff = TRUE;
-    dcb.fNull = FALSE;
-    dcb.fAbortOnError = FALSE;
-    dcb.ErrorChar = 0;
-    configured = baud > 0 && SetCommState(handle, &dcb) != FALSE;
-  }
-  if (!configured) {
-    reportPortError(owner, L"Couldn't configure the %ls port!", portText);
-    CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
-  }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    bool configured = GetCommState(handle, &dcb) != FALSE;
+    if (configured) {
+        dcb.BaudRate = static_cast<DWORD>(baud);
+        dcb.ByteSize = 8;
+        dcb.Parity = NOPARITY;
+        dcb.StopBits = ONESTOPBIT;
+        dcb.fBinary = TRUE;
+        dcb.fParity = TRUE;
+        dcb.fOutxCtsFlow = FALSE;
+        dcb.fOutxDsrFlow = FALSE;
+        dcb.fDtrControl = DTR_CONTROL_DISABLE;
+        dcb.fRtsControl = RTS_CONTROL_DISABLE;
+        dcb.fDsrSensitivity = FALSE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        dcb.fTXContinueOnXoff = TRUE;
+        dcb.fNull = FALSE;
+        dcb.fAbortOnError = FALSE;
+        dcb.ErrorChar = 0;
+        configured = baud > 0 && SetCommState(handle, &dcb) != FALSE;
+    }
+    if (!configured) {
+        reportPortError(owner, L"Couldn't configure the %ls port!", portText);
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
 
-  COMMTIMEOUTS timeouts{};
-  bool timed = GetCommTimeouts(handle, &timeouts) != FALSE;
-  if (timed) {
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = 3;
-    timeouts.ReadTotalTimeoutConstant = 10;
-    timeouts.WriteTotalTimeoutMultiplier = 10;
-    timeouts.WriteTotalTimeoutConstant = 100;
-    timed = SetCommTimeouts(handle, &timeouts) != FALSE;
-  }
-  if (!timed) {
-    reportPortError(owner, L"Couldn't set the %ls port timeout parameters!", portText);
-    CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
-  }
+    COMMTIMEOUTS timeouts{};
+    bool timed = GetCommTimeouts(handle, &timeouts) != FALSE;
+    if (timed) {
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        timeouts.ReadTotalTimeoutMultiplier = 3;
+        timeouts.ReadTotalTimeoutConstant = 10;
+        timeouts.WriteTotalTimeoutMultiplier = 10;
+        timeouts.WriteTotalTimeoutConstant = 100;
+        timed = SetCommTimeouts(handle, &timeouts) != FALSE;
+    }
+    if (!timed) {
+        reportPortError(owner, L"Couldn't set the %ls port timeout parameters!", portText);
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
 
-  PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
-  return handle;
+    PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
+    return handle;
 }
 
 bool connectPort(HWND owner)
 {
-  if (portHandle.load() != INVALID_HANDLE_VALUE)
-    return true;
-  HANDLE handle = openPort(owner, portDisplayName, portBaud.load());
-  if (handle == INVALID_HANDLE_VALUE)
-    return false;
-  portHandle.store(handle);
-  linkView->showPortOpen(true);
-  linkView->showPortRate(portDeviceName(), portBaud.load());
+    if (portHandle.load() != INVALID_HANDLE_VALUE)
+        return true;
+    HANDLE handle = openPort(owner, portDisplayName, portBaud.load());
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    portHandle.store(handle);
+    linkView->showPortOpen(true);
+    linkView->showPortRate(portDeviceName(), portBaud.load());
 
-  if (readerRunning()) {
-    showMessageBox(owner, L"Couldn't open ReadThread!", L"Error!", MB_OK | MB_ICONEXCLAMATION);
-  } else {
-    if (readerThread != nullptr)
-      CloseHandle(readerThread);
-    ResetEvent(readerStop);
-    readerThread = CreateThread(nullptr, 0, readerBody, nullptr, 0, nullptr);
-  }
-  return portHandle.load() != INVALID_HANDLE_VALUE;
+    if (readerRunning()) {
+        showMessageBox(owner, L"Couldn't open ReadThread!", L"Error!", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        if (readerThread != nullptr)
+            CloseHandle(readerThread);
+        ResetEvent(readerStop);
+        readerThread = CreateThread(nullptr, 0, readerBody, nullptr, 0, nullptr);
+    }
+    return portHandle.load() != INVALID_HANDLE_VALUE;
 }
 
 bool disconnectPort()
 {
-  HANDLE handle = portHandle.load();
-  if (handle == INVALID_HANDLE_VALUE)
-    return true;
-  if (!joinReader())
-    return false;
-  if (CloseHandle(handle)) {
-    portHandle.store(INVALID_HANDLE_VALUE);
-    linkView->showPortOpen(false);
-  }
-  return portHandle.load() == INVALID_HANDLE_VALUE;
+    HANDLE handle = portHandle.load();
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;
+    if (!joinReader())
+        return false;
+    if (CloseHandle(handle)) {
+        portHandle.store(INVALID_HANDLE_VALUE);
+        linkView->showPortOpen(false);
+    }
+    return portHandle.load() == INVALID_HANDLE_VALUE;
 }
 
 void closePortAtShutdown()
 {
-  HANDLE handle = portHandle.load();
-  if (handle == INVALID_HANDLE_VALUE)
-    return;
-  if (!joinReader())
-    return;  // the process ends soon; the reader keeps the handle it is using
-  CloseHandle(handle);
-  portHandle.store(INVALID_HANDLE_VALUE);
+    HANDLE handle = portHandle.load();
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    if (!joinReader())
+        return;  // the process ends soon; the reader keeps the handle it is using
+    CloseHandle(handle);
+    portHandle.store(INVALID_HANDLE_VALUE);
 }
 
 bool setBaudRate(int32_t baud)
 {
-  bool applied = false;
-  HANDLE handle = portHandle.load();
-  if (handle != INVALID_HANDLE_VALUE && baud > 0) {
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (GetCommState(handle, &dcb)) {
-      dcb.BaudRate = static_cast<DWORD>(baud);
-      applied = SetCommState(handle, &dcb) != FALSE;
+    bool applied = false;
+    HANDLE handle = portHandle.load();
+    if (handle != INVALID_HANDLE_VALUE && baud > 0) {
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        if (GetCommState(handle, &dcb)) {
+            dcb.BaudRate = static_cast<DWORD>(baud);
+            applied = SetCommState(handle, &dcb) != FALSE;
+        }
     }
-  }
-  if (linkView != nullptr)
-    linkView->showPortRate(portDeviceName(), baud);
-  portBaud.store(baud);
-  return applied;
+    if (linkView != nullptr)
+        linkView->showPortRate(portDeviceName(), baud);
+    portBaud.store(baud);
+    return applied;
 }
 
 bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
 {
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
-    return false;
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DWORD written = 0;
-  BOOL ok = WriteFile(handle, bytes, length, &written, &overlapped);
-  if (!ok && GetLastError() == ERROR_IO_PENDING)
-    ok = GetOverlappedResult(handle, &overlapped, &written, TRUE);
-  else if (ok)
-    GetOverlappedResult(handle, &overlapped, &written, FALSE);
-  CloseHandle(overlapped.hEvent);
-  return ok && written == length;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+        return false;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD written = 0;
+    BOOL ok = WriteFile(handle, bytes, length, &written, &overlapped);
+    if (!ok && GetLastError() == ERROR_IO_PENDING)
+        ok = GetOverlappedResult(handle, &overlapped, &written, TRUE);
+    else if (ok)
+        GetOverlappedResult(handle, &overlapped, &written, FALSE);
+    CloseHandle(overlapped.hEvent);
+    return ok && written == length;
 }
 
 HANDLE currentPortHandle()
 {
-  return portHandle.load();
+    return portHandle.load();
 }
 
 bool portIsOpen()
 {
-  return portHandle.load() != INVALID_HANDLE_VALUE;
+    return portHandle.load() != INVALID_HANDLE_VALUE;
 }
 
 NmeaStreamParser& nmeaStreamParser()
 {
-  return nmeaParser;
+    return nmeaParser;
 }
 
 SirfStreamParser& sirfStreamParser()
 {
-  return sirfParser;
+    return sirfParser;
 }
 
 ReceiveDispatcher& receiveDispatcher()
 {
-  return dispatcher;
+    return dispatcher;
 }

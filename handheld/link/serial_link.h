@@ -3,14 +3,14 @@
 // changes and command writes.
 //
 // Threads.  connectPort, disconnectPort, setBaudRate (from the menus and pages) and
-// writeCommand run on the user-interface thread.  The reader thread exists while the port is
+// writeCommand run on the user-interface thread. The reader thread exists while the port is
 // open; it installs the view's handlers, then loops: wait for received bytes, take
 // receiveLock, read at most 2047 bytes, lamp on, dispatch unless paused, lamp off, release.
 // Detection calls setBaudRate and the purge from the reader thread.
 //
 // Ending a connection: disconnectPort wakes the reader's wait, lets the thread end and joins
 // it before the handle is closed, so a reader never touches a closed (or already reused)
-// handle, and an immediate reconnect finds no reader left over.  While it joins it still
+// handle, and an immediate reconnect finds no reader left over. While it joins it still
 // carries out the window messages the reader sends, so a reader that is updating a view
 // cannot hold it up.
 #pragma once
@@ -24,32 +24,32 @@
 #include "receive_dispatch.h"
 #include "sirf_stream_parser.h"
 
-// What the link shows in the main window.  The main window implements it; every call but
+// What the link shows in the main window. The main window implements it; every call but
 // showPortOpen comes (also) from the reader thread.
 class LinkView {
- public:
-  virtual ~LinkView() = default;
-  // Installs the application's handlers in the parsers' slots (reader thread, at its start).
-  virtual void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf) = 0;
-  // Connect button, menu items, status part 0, timer 137 and the message list redraw, for
-  // an open or a closed port (user-interface thread).
-  virtual void showPortOpen(bool open) = 0;
-  // Status parts 1 and 2.
-  virtual void showPortRate(const wchar_t* deviceName, int32_t baud) = 0;
-  // Activity lamp around each chunk (includes the 25 ms pause).
-  virtual void setActivityLamp(bool on) = 0;
-  // The reader switches the message list's redraw off before each chunk it decodes.
-  virtual void holdMessageListRedraw() = 0;
-  // A line straight into the message list ("Port Read File Error!").
-  virtual void addRawMessageLine(const wchar_t* line) = 0;
+public:
+    virtual ~LinkView() = default;
+    // Installs the application's handlers in the parsers' slots (reader thread, at its start).
+    virtual void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf) = 0;
+    // Connect button, menu items, status part 0, timer 137 and the message list redraw, for
+    // an open or a closed port (user-interface thread).
+    virtual void showPortOpen(bool open) = 0;
+    // Status parts 1 and 2.
+    virtual void showPortRate(const wchar_t* deviceName, int32_t baud) = 0;
+    // Activity lamp around each chunk (includes the 25 ms pause).
+    virtual void setActivityLamp(bool on) = 0;
+    // The reader switches the message list's redraw off before each chunk it decodes.
+    virtual void holdMessageListRedraw() = 0;
+    // A line straight into the message list ("Port Read File Error!").
+    virtual void addRawMessageLine(const wchar_t* line) = 0;
 };
 
 // Sets up receiveLock and the reader's stop signal; once, before the first connect.
 void initializeLink(LinkView* view);
 
 // Opens the device named by the port text (the text after its three blanks), applies the
-// line settings and timeouts and purges the queues.  Reports its own failures in "Error!"
-// boxes owned by owner; returns INVALID_HANDLE_VALUE then.  The handle is overlapped.
+// line settings and timeouts and purges the queues. Reports its own failures in "Error!"
+// boxes owned by owner; returns INVALID_HANDLE_VALUE then. The handle is overlapped.
 HANDLE openPort(HWND owner, const wchar_t* portText, int32_t baud);
 
 // Opens portDisplayName at portBaud and starts the reader; true when the port is open

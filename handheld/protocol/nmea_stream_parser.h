@@ -3,7 +3,7 @@
 // and builds the "$PSRF10x" input sentences.
 //
 // Threads: append/process and everything they call (decoders, handlers) run on the reader
-// thread.  Handlers run inside process and must not append to or process the same parser.  The command builders run on the user-interface thread and touch only the command
+// thread. Handlers run inside process and must not append to or process the same parser. The command builders run on the user-interface thread and touch only the command
 // text area, which nothing else uses.
 #pragma once
 
@@ -23,7 +23,7 @@ using NmeaRmcHandler = void (*)(NmeaStreamParser& parser, RmcRecord record);
 using NmeaVtgHandler = void (*)(NmeaStreamParser& parser, VtgRecord record);
 using NmeaFixChangeHandler = void (*)(NmeaStreamParser& parser, bool fixed);
 // The complete line from '$' through the line feed, NUL-terminated, before its checksum is
-// tested.  Valid only during the call.
+// tested. Valid only during the call.
 using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line);
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
 
@@ -36,91 +36,118 @@ constexpr int kNmeaCommandSize = 200;
 bool nmeaChecksumOk(const char* line);
 
 // Completes a command text that ends with '*' with the XOR of the characters between '$' and
-// that '*', as two lower-case hexadecimal digits, and CR LF.  Returns false (text unchanged)
+// that '*', as two lower-case hexadecimal digits, and CR LF. Returns false (text unchanged)
 // when the text does not end with '*' or capacity leaves no room for the five characters.
 bool nmeaCommandChecksum(char* text, size_t capacity);
 
 class NmeaStreamParser {
- public:
-  NmeaStreamParser() = default;
-  NmeaStreamParser(const NmeaStreamParser&) = delete;
-  NmeaStreamParser& operator=(const NmeaStreamParser&) = delete;
+public:
+    NmeaStreamParser() = default;
+    NmeaStreamParser(const NmeaStreamParser&) = delete;
+    NmeaStreamParser& operator=(const NmeaStreamParser&) = delete;
 
-  // Handler slots, in object order.  A null slot means nobody listens.
-  NmeaGgaHandler onGga = nullptr;
-  NmeaGllHandler onGll = nullptr;
-  NmeaGsaHandler onGsa = nullptr;
-  NmeaGsvHandler onGsv = nullptr;  // after the last sentence of a GSV cycle
-  NmeaRmcHandler onRmc = nullptr;
-  NmeaVtgHandler onVtg = nullptr;
-  NmeaFixChangeHandler onFixChange = nullptr;
-  NmeaSentenceHandler onSentence = nullptr;
-  NmeaEventHandler onNoStart = nullptr;       // the buffer held no '$' and was emptied
-  NmeaEventHandler onGoodSentence = nullptr;  // any sentence with a good checksum
+    // Handler slots, in object order. A null slot means nobody listens.
+    NmeaGgaHandler onGga = nullptr;
+    NmeaGllHandler onGll = nullptr;
+    NmeaGsaHandler onGsa = nullptr;
+    NmeaGsvHandler onGsv = nullptr;  // after the last sentence of a GSV cycle
+    NmeaRmcHandler onRmc = nullptr;
+    NmeaVtgHandler onVtg = nullptr;
+    NmeaFixChangeHandler onFixChange = nullptr;
+    NmeaSentenceHandler onSentence = nullptr;
+    NmeaEventHandler onNoStart = nullptr;       // the buffer held no '$' and was emptied
+    NmeaEventHandler onGoodSentence = nullptr;  // any sentence with a good checksum
 
-  FixFlag fixFlag() const { return fixFlag_; }
+    FixFlag fixFlag() const
+    {
+        return fixFlag_;
+    }
 
-  // Stream framing.
-  void append(const uint8_t* bytes, size_t length);
-  // Cuts and handles every complete line; true when at least one line was cut.
-  bool process();
-  const StreamBuffer& streamBuffer() const { return stream_; }
-  // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
-  void discardStream() { stream_.discard(); }
+    // Stream framing.
+    void append(const uint8_t* bytes, size_t length);
+    // Cuts and handles every complete line; true when at least one line was cut.
+    bool process();
+    const StreamBuffer& streamBuffer() const
+    {
+        return stream_;
+    }
+    // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
+    void discardStream()
+    {
+        stream_.discard();
+    }
 
-  // One complete NUL-terminated line from '$' (normally ending with CR LF).
-  void handleSentence(const char* line);
-  // Fills the field table from a line: slot 0 the address, slot i the i-th field.
-  void splitFields(const char* line);
-  // Text of one field slot ("" for a slot out of range).
-  const char* field(int slot) const;
+    // One complete NUL-terminated line from '$' (normally ending with CR LF).
+    void handleSentence(const char* line);
+    // Fills the field table from a line: slot 0 the address, slot i the i-th field.
+    void splitFields(const char* line);
+    // Text of one field slot ("" for a slot out of range).
+    const char* field(int slot) const;
 
-  // The decoders work on the field table filled by splitFields.
-  bool decodeGga();
-  bool decodeGll();
-  bool decodeGsa();
-  bool decodeGsv();
-  bool decodeRmc();
-  bool decodeVtg();
+    // The decoders work on the field table filled by splitFields.
+    bool decodeGga();
+    bool decodeGll();
+    bool decodeGsa();
+    bool decodeGsv();
+    bool decodeRmc();
+    bool decodeVtg();
 
-  const GgaRecord& gga() const { return gga_; }
-  const GllRecord& gll() const { return gll_; }
-  const GsaRecord& gsa() const { return gsa_; }
-  const GsvRecord& gsv() const { return gsv_; }
-  const RmcRecord& rmc() const { return rmc_; }
-  const VtgRecord& vtg() const { return vtg_; }
+    const GgaRecord& gga() const
+    {
+        return gga_;
+    }
+    const GllRecord& gll() const
+    {
+        return gll_;
+    }
+    const GsaRecord& gsa() const
+    {
+        return gsa_;
+    }
+    const GsvRecord& gsv() const
+    {
+        return gsv_;
+    }
+    const RmcRecord& rmc() const
+    {
+        return rmc_;
+    }
+    const VtgRecord& vtg() const
+    {
+        return vtg_;
+    }
 
-  // Input sentences.  Each formats into the one command text area and returns it, finished
-  // with "*hh" and CR LF; the next build overwrites it.
-  // Protocol 0 SiRF binary, 1 NMEA.
-  const char* buildPsrf100(uint8_t protocol, int32_t baud, uint8_t dataBits, uint8_t stopBits,
-                           uint8_t parity);
-  // Navigation initialisation (restart).
-  const char* buildPsrf101(int32_t x, int32_t y, int32_t z, int32_t clockOffset,
-                           int32_t timeOfWeek, int32_t weekNumber, uint8_t channelCount,
-                           uint8_t resetConfiguration);
-  // DGPS port settings.
-  const char* buildPsrf102(int32_t baud, uint8_t dataBits, uint8_t stopBits, uint8_t parity);
-  // Output rate of one NMEA message (0 GGA ... 9).
-  const char* buildPsrf103(uint8_t message, uint8_t mode, uint8_t rate, uint8_t checksumFlag);
-  // Seven 32-bit values, then a 16-bit value.
-  const char* buildPsrf104(int32_t value1, int32_t value2, int32_t value3, int32_t value4,
-                           int32_t value5, int32_t value6, int32_t value7, int16_t value8);
-  const char* buildPsrf105(uint8_t value);
+    // Input sentences. Each formats into the one command text area and returns it, finished
+    // with "*hh" and CR LF; the next build overwrites it.
+    // Protocol 0 SiRF binary, 1 NMEA.
+    const char* buildPsrf100(uint8_t protocol, int32_t baud, uint8_t dataBits, uint8_t stopBits,
+                             uint8_t parity);
+    // Navigation initialisation (restart).
+    const char* buildPsrf101(int32_t x, int32_t y, int32_t z, int32_t clockOffset,
+                             int32_t timeOfWeek, int32_t weekNumber, uint8_t channelCount,
+                             uint8_t resetConfiguration);
+    // DGPS port settings.
+    const char* buildPsrf102(int32_t baud, uint8_t dataBits, uint8_t stopBits, uint8_t parity);
+    // Output rate of one NMEA message (0 GGA ... 9).
+    const char* buildPsrf103(uint8_t message, uint8_t mode, uint8_t rate, uint8_t checksumFlag);
+    // Seven 32-bit values, then a 16-bit value.
+    const char* buildPsrf104(int32_t value1, int32_t value2, int32_t value3, int32_t value4,
+                             int32_t value5, int32_t value6, int32_t value7, int16_t value8);
+    const char* buildPsrf105(uint8_t value);
 
- private:
-  void lineStep();
-  void updateFixFlag(bool fixed);
+private:
+    void lineStep();
+    void updateFixFlag(bool fixed);
 
-  FixFlag fixFlag_ = false;
-  StreamBuffer stream_;
-  char lineText_[kStreamBufferSize + 1] = {};  // the line being handled
-  char fields_[kNmeaFieldSlots][kNmeaFieldSize] = {};
-  GgaRecord gga_;
-  GllRecord gll_;
-  GsaRecord gsa_;
-  GsvRecord gsv_;
-  RmcRecord rmc_;
-  VtgRecord vtg_;
-  char commandText_[kNmeaCommandSize] = {};
+    FixFlag fixFlag_ = false;
+    StreamBuffer stream_;
+    char lineText_[kStreamBufferSize + 1] = {};  // the line being handled
+    char fields_[kNmeaFieldSlots][kNmeaFieldSize] = {};
+    GgaRecord gga_;
+    GllRecord gll_;
+    GsaRecord gsa_;
+    GsvRecord gsv_;
+    RmcRecord rmc_;
+    VtgRecord vtg_;
+    char commandText_[kNmeaCommandSize] = {};
 };

@@ -18,22 +18,29 @@ constexpr int32_t kDetectBaudTable[kDetectBaudCount] = {4800, 9600, 19200, 38400
 constexpr uint32_t kDetectStepBytes = 128;  // unrecognised bytes per baud step
 
 class ReceiveDispatcher {
- public:
-  ReceiveDispatcher(NmeaStreamParser& nmea, SirfStreamParser& sirf, PortControl& port)
-      : nmea_(nmea), sirf_(sirf), port_(port) {}
+public:
+    ReceiveDispatcher(NmeaStreamParser& nmea, SirfStreamParser& sirf, PortControl& port)
+        : nmea_(nmea), sirf_(sirf), port_(port)
+    {}
 
-  // One chunk from the reader thread.  protocolMode is the application's ProtocolMode, read
-  // once by the caller for this chunk; any value other than 0, 1 or 2 drops the chunk.
-  void dispatchReceived(int32_t protocolMode, const uint8_t* bytes, size_t length);
+    // One chunk from the reader thread.  protocolMode is the application's ProtocolMode, read
+    // once by the caller for this chunk; any value other than 0, 1 or 2 drops the chunk.
+    void dispatchReceived(int32_t protocolMode, const uint8_t* bytes, size_t length);
 
-  // Detection state; both persist for the life of the program (no reset on reconnect).
-  uint32_t detectByteCount() const { return detectByteCount_; }
-  uint32_t baudIndex() const { return baudIndex_; }
+    // Detection state; both persist for the life of the program (no reset on reconnect).
+    uint32_t detectByteCount() const
+    {
+        return detectByteCount_;
+    }
+    uint32_t baudIndex() const
+    {
+        return baudIndex_;
+    }
 
- private:
-  NmeaStreamParser& nmea_;
-  SirfStreamParser& sirf_;
-  PortControl& port_;
-  uint32_t detectByteCount_ = 0;
-  uint32_t baudIndex_ = 0;
+private:
+    NmeaStreamParser& nmea_;
+    SirfStreamParser& sirf_;
+    PortControl& port_;
+    uint32_t detectByteCount_ = 0;
+    uint32_t baudIndex_ = 0;
 };

@@ -1,7 +1,7 @@
 // Decoded receiver records of the handheld program.
 //
 // Each stream parser keeps one record per sentence or message type and hands a copy to the
-// application's handler, so the views never share memory with the decoders.  All records are
+// application's handler, so the views never share memory with the decoders. All records are
 // plain aggregates: `GgaRecord record{};` is the cleared record.
 #pragma once
 
@@ -17,144 +17,144 @@ using FixFlag = bool;
 // Route of received bytes, chosen by the application and stored as a 32-bit value in the
 // settings file.
 enum ProtocolMode : int32_t {
-  ProtocolDetect = 0,
-  ProtocolNmea = 1,
-  ProtocolSirf = 2,
+    ProtocolDetect = 0,
+    ProtocolNmea = 1,
+    ProtocolSirf = 2,
 };
 
 struct UtcTimeOfDay {
-  uint8_t hours = 0;
-  uint8_t minutes = 0;
-  double seconds = 0.0;  // fraction as sent
+    uint8_t hours = 0;
+    uint8_t minutes = 0;
+    double seconds = 0.0;  // fraction as sent
 };
 
 // Latitude and longitude stay as the sentence writes them: degrees x 100 + minutes.
 struct GgaRecord {
-  UtcTimeOfDay time;
-  double latitude = 0.0;
-  char latitudeHemisphere = 0;
-  double longitude = 0.0;
-  char longitudeHemisphere = 0;
-  int32_t quality = 0;  // 0 no fix, 1 GPS, 2 differential
-  uint8_t satellitesUsed = 0;
-  double hdop = 0.0;
-  double altitude = 0.0;
-  char altitudeUnit = 0;
-  double geoidSeparation = 0.0;
-  char geoidUnit = 0;
-  double dgpsAge = 0.0;
-  int16_t dgpsStation = 0;
+    UtcTimeOfDay time;
+    double latitude = 0.0;
+    char latitudeHemisphere = 0;
+    double longitude = 0.0;
+    char longitudeHemisphere = 0;
+    int32_t quality = 0;  // 0 no fix, 1 GPS, 2 differential
+    uint8_t satellitesUsed = 0;
+    double hdop = 0.0;
+    double altitude = 0.0;
+    char altitudeUnit = 0;
+    double geoidSeparation = 0.0;
+    char geoidUnit = 0;
+    double dgpsAge = 0.0;
+    int16_t dgpsStation = 0;
 };
 
 struct GllRecord {
-  double latitude = 0.0;
-  char latitudeHemisphere = 0;
-  double longitude = 0.0;
-  char longitudeHemisphere = 0;
-  UtcTimeOfDay time;
-  char status = 0;  // 'A' valid, 'V' not valid
+    double latitude = 0.0;
+    char latitudeHemisphere = 0;
+    double longitude = 0.0;
+    char longitudeHemisphere = 0;
+    UtcTimeOfDay time;
+    char status = 0;  // 'A' valid, 'V' not valid
 };
 
 struct GsaRecord {
-  char mode = 0;        // 'M' manual, 'A' automatic
-  uint8_t fixType = 0;  // 1 none, 2 two-dimensional, 3 three-dimensional
-  uint8_t usedPrn[kSatelliteSlots] = {};
-  double pdop = 0.0;
-  double hdop = 0.0;
-  double vdop = 0.0;
+    char mode = 0;        // 'M' manual, 'A' automatic
+    uint8_t fixType = 0;  // 1 none, 2 two-dimensional, 3 three-dimensional
+    uint8_t usedPrn[kSatelliteSlots] = {};
+    double pdop = 0.0;
+    double hdop = 0.0;
+    double vdop = 0.0;
 };
 
 struct GsvSatellite {
-  uint8_t prn = 0;
-  int8_t elevation = 0;  // degrees
-  int16_t azimuth = 0;   // degrees
-  uint8_t snr = 0;       // dB-Hz, 0 when not tracked
-  int32_t status = 0;    // 2 used in the solution, 1 snr above 15, else 0
+    uint8_t prn = 0;
+    int8_t elevation = 0;  // degrees
+    int16_t azimuth = 0;   // degrees
+    uint8_t snr = 0;       // dB-Hz, 0 when not tracked
+    int32_t status = 0;    // 2 used in the solution, 1 snr above 15, else 0
 };
 
 // One complete cycle of GSV sentences: entry k of sentence n lands in slot (n - 1) * 4 + k.
 struct GsvRecord {
-  uint8_t totalMessages = 0;
-  uint8_t messageNumber = 0;
-  uint8_t satellitesInView = 0;
-  GsvSatellite satellites[kSatelliteSlots];
+    uint8_t totalMessages = 0;
+    uint8_t messageNumber = 0;
+    uint8_t satellitesInView = 0;
+    GsvSatellite satellites[kSatelliteSlots];
 };
 
 struct RmcRecord {
-  UtcTimeOfDay time;
-  char status = 0;  // 'A' valid, 'V' warning
-  double latitude = 0.0;
-  char latitudeHemisphere = 0;
-  double longitude = 0.0;
-  char longitudeHemisphere = 0;
-  double speedKnots = 0.0;
-  double courseDegrees = 0.0;  // true
-  uint8_t year = 0;            // two digits
-  uint8_t month = 0;
-  uint8_t day = 0;
-  double magneticVariation = 0.0;  // degrees, E/W letter not kept
+    UtcTimeOfDay time;
+    char status = 0;  // 'A' valid, 'V' warning
+    double latitude = 0.0;
+    char latitudeHemisphere = 0;
+    double longitude = 0.0;
+    char longitudeHemisphere = 0;
+    double speedKnots = 0.0;
+    double courseDegrees = 0.0;  // true
+    uint8_t year = 0;            // two digits
+    uint8_t month = 0;
+    uint8_t day = 0;
+    double magneticVariation = 0.0;  // degrees, E/W letter not kept
 };
 
 struct VtgRecord {
-  double courseTrue = 0.0;
-  char courseTrueTag = 0;
-  double courseMagnetic = 0.0;
-  char courseMagneticTag = 0;
-  double speedKnots = 0.0;
-  char speedKnotsTag = 0;
-  double speedKmh = 0.0;
-  char speedKmhTag = 0;
+    double courseTrue = 0.0;
+    char courseTrueTag = 0;
+    double courseMagnetic = 0.0;
+    char courseMagneticTag = 0;
+    double speedKnots = 0.0;
+    char speedKnotsTag = 0;
+    double speedKmh = 0.0;
+    char speedKmhTag = 0;
 };
 
 // SiRF message 2.  hours/minutes/seconds are GPS time of day (no leap seconds).
 struct NavDataRecord {
-  int32_t x = 0;  // ECEF metres
-  int32_t y = 0;
-  int32_t z = 0;
-  float vx = 0.0f;  // ECEF m/s
-  float vy = 0.0f;
-  float vz = 0.0f;
-  uint8_t mode1 = 0;
-  float hdop = 0.0f;
-  uint8_t mode2 = 0;  // bit value 2: the receiver has a fix
-  uint16_t gpsWeek = 0;
-  float timeOfWeek = 0.0f;  // seconds
-  uint8_t satellitesInFix = 0;
-  uint8_t channelPrn[kSatelliteSlots] = {};
-  uint8_t hours = 0;
-  uint8_t minutes = 0;
-  double seconds = 0.0;  // carries single precision
+    int32_t x = 0;  // ECEF metres
+    int32_t y = 0;
+    int32_t z = 0;
+    float vx = 0.0f;  // ECEF m/s
+    float vy = 0.0f;
+    float vz = 0.0f;
+    uint8_t mode1 = 0;
+    float hdop = 0.0f;
+    uint8_t mode2 = 0;  // bit value 2: the receiver has a fix
+    uint16_t gpsWeek = 0;
+    float timeOfWeek = 0.0f;  // seconds
+    uint8_t satellitesInFix = 0;
+    uint8_t channelPrn[kSatelliteSlots] = {};
+    uint8_t hours = 0;
+    uint8_t minutes = 0;
+    double seconds = 0.0;  // carries single precision
 };
 
 struct TrackerChannel {
-  uint8_t prn = 0;           // 0 for an idle channel
-  float azimuth = 0.0f;      // degrees
-  float elevation = 0.0f;    // degrees
-  uint16_t state = 0;
-  uint8_t cn0[kCn0Samples] = {};  // dB-Hz
-  uint8_t averageCn0 = 0;    // truncated mean of the non-zero samples
-  int32_t status = 0;        // 2 in the last navigation solution, 1 average above 15, else 0
+    uint8_t prn = 0;         // 0 for an idle channel
+    float azimuth = 0.0f;    // degrees
+    float elevation = 0.0f;  // degrees
+    uint16_t state = 0;
+    uint8_t cn0[kCn0Samples] = {};  // dB-Hz
+    uint8_t averageCn0 = 0;         // truncated mean of the non-zero samples
+    int32_t status = 0;             // 2 in the last navigation solution, 1 average above 15, else 0
 };
 
 // SiRF message 4: always 12 channels, whatever channelCount says.
 struct TrackerRecord {
-  uint16_t gpsWeek = 0;
-  float timeOfWeek = 0.0f;  // seconds
-  uint8_t channelCount = 0;
-  TrackerChannel channels[kSatelliteSlots];
+    uint16_t gpsWeek = 0;
+    float timeOfWeek = 0.0f;  // seconds
+    uint8_t channelCount = 0;
+    TrackerChannel channels[kSatelliteSlots];
 };
 
 // SiRF message 6: the version text as sent, not terminated; a shorter text is padded with NUL.
 struct VersionRecord {
-  char text[kVersionTextSize] = {};
+    char text[kVersionTextSize] = {};
 };
 
 // SiRF message 7.
 struct ClockStatusRecord {
-  uint16_t gpsWeek = 0;
-  float timeOfWeek = 0.0f;  // seconds
-  uint8_t satellitesUsed = 0;
-  uint32_t clockDrift = 0;        // Hz
-  uint32_t clockBias = 0;         // nanoseconds
-  uint32_t estimatedGpsTime = 0;  // milliseconds
+    uint16_t gpsWeek = 0;
+    float timeOfWeek = 0.0f;  // seconds
+    uint8_t satellitesUsed = 0;
+    uint32_t clockDrift = 0;        // Hz
+    uint32_t clockBias = 0;         // nanoseconds
+    uint32_t estimatedGpsTime = 0;  // milliseconds
 };

@@ -1,4 +1,4 @@
-// Input message frames.  The caller fills the fields in device order; the wire wants them
+// Input message frames. The caller fills the fields in device order; the wire wants them
 // big-endian, so each listed multi-byte field is reversed in place.
 #include <cstring>
 
@@ -7,15 +7,15 @@
 namespace {
 
 struct WireField {
-  uint8_t payloadOffset;  // from the id byte
-  uint8_t width;          // 2 or 4
+    uint8_t payloadOffset;  // from the id byte
+    uint8_t width;          // 2 or 4
 };
 
 struct InputMessageLayout {
-  uint8_t id;
-  uint8_t payloadLength;  // the id included
-  uint8_t fieldCount;
-  WireField fields[6];
+    uint8_t id;
+    uint8_t payloadLength;  // the id included
+    uint8_t fieldCount;
+    WireField fields[6];
 };
 
 constexpr uint8_t kInitializeDataSourceId = 128;
@@ -41,100 +41,159 @@ constexpr InputMessageLayout kInputMessages[] = {
     {167, 2, 0, {}},
 };
 
-const InputMessageLayout* findLayout(uint8_t id) {
-  for (const InputMessageLayout& layout : kInputMessages) {
-    if (layout.id == id) {
-      return &layout;
+const InputMessageLayout* findLayout(uint8_t id)
+{
+    for (const InputMessageLayout& layout : kInputMessages) {
+        if (layout.id == id) {
+            return &layout;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
-uint32_t readDeviceOrder32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+uint32_t readDeviceOrder32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
 }
 
-void reverseBytes(uint8_t* at, size_t width) {
-  for (size_t i = 0; i < width / 2; ++i) {
-    const uint8_t low = at[i];
-    at[i] = at[width - 1 - i];
-    at[width - 1 - i] = low;
-  }
+void reverseBytes(uint8_t* at, size_t width)
+{
+    for (size_t i = 0; i < width / 2; ++i) {
+        const uint8_t low = at[i];
+        at[i] = at[width - 1 - i];
+        at[width - 1 - i] = low;
+    }
 }
 
-size_t completeFrame(const InputMessageLayout& layout, uint8_t* frame) {
-  const size_t length = layout.payloadLength;
-  uint8_t* payload = frame + 4;
-  frame[0] = 0xA0;
-  frame[1] = 0xA2;
-  payload[0] = layout.id;
-  if (layout.id == kInitializeDataSourceId) {
-    const uint32_t hundredths = readDeviceOrder32(payload + kTimeOfWeekOffset) * 100u;
-    putDeviceOrder32(payload + kTimeOfWeekOffset, hundredths);
-  }
-  for (uint8_t i = 0; i < layout.fieldCount; ++i) {
-    reverseBytes(payload + layout.fields[i].payloadOffset, layout.fields[i].width);
-  }
-  uint16_t sum = 0;
-  for (size_t i = 0; i < length; ++i) {
-    sum = static_cast<uint16_t>(sum + payload[i]);
-  }
-  const uint16_t checksum = sum & 0x7FFFu;
-  payload[length] = static_cast<uint8_t>(checksum >> 8);
-  payload[length + 1] = static_cast<uint8_t>(checksum & 0xFF);
-  frame[2] = static_cast<uint8_t>(length >> 8);
-  frame[3] = static_cast<uint8_t>(length & 0xFF);
-  payload[length + 2] = 0xB0;
-  payload[length + 3] = 0xB3;
-  return length + kSirfFrameOverhead;
+size_t completeFrame(const InputMessageLayout& layout, uint8_t* frame)
+{
+    const size_t length = layout.payloadLength;
+    uint8_t* payload = frame + 4;
+    frame[0] = 0xA0;
+    frame[1] = 0xA2;
+    payload[0] = layout.id;
+    if (layout.id == kInitializeDataSourceId) {
+        const uint32_t hundredths = readDeviceOrder32(payload + kTimeOfWeekOffset) * 100u;
+        putDeviceOrder32(payload + kTimeOfWeekOffset, hundredths);
+    }
+    for (uint8_t i = 0; i < layout.fieldCount; ++i) {
+        reverseBytes(payload + layout.fields[i].payloadOffset, layout.fields[i].width);
+    }
+    uint16_t sum = 0;
+    for (size_t i = 0; i < length; ++i) {
+        sum = static_cast<uint16_t>(sum + payload[i]);
+    }
+    const uint16_t checksum = sum & 0x7FFFu;
+    payload[length] = static_cast<uint8_t>(checksum >> 8);
+    payload[length + 1] = static_cast<uint8_t>(checksum & 0xFF);
+    frame[2] = static_cast<uint8_t>(length >> 8);
+    frame[3] = static_cast<uint8_t>(length & 0xFF);
+    payload[length + 2] = 0xB0;
+    payload[length + 3] = 0xB3;
+    return length + kSirfFrameOverhead;
 }
 
 template <size_t N>
-size_t buildFixed(uint8_t id, uint8_t (&frame)[N]) {
-  const InputMessageLayout* layout = findLayout(id);
-  // The array sizes in the header and the table belong together.
-  return layout != nullptr && layout->payloadLength + kSirfFrameOverhead == N
-             ? completeFrame(*layout, frame)
-             : 0;
+size_t buildFixed(uint8_t id, uint8_t (&frame)[N])
+{
+    const InputMessageLayout* layout = findLayout(id);
+    // The array sizes in the header and the table belong together.
+    return layout != nullptr && layout->payloadLength + kSirfFrameOverhead == N
+               ? completeFrame(*layout, frame)
+               : 0;
 }
 
 }  // namespace
 
-void putDeviceOrder16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>(value >> 8);
+void putDeviceOrder16(uint8_t* at, uint16_t value)
+{
+    at[0] = static_cast<uint8_t>(value & 0xFF);
+    at[1] = static_cast<uint8_t>(value >> 8);
 }
 
-void putDeviceOrder32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    at[i] = static_cast<uint8_t>(value >> (8 * i));
-  }
+void putDeviceOrder32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
 }
 
-size_t SirfStreamParser::buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity) {
-  const InputMessageLayout* layout = findLayout(messageId);
-  if (layout == nullptr || frame == nullptr ||
-      capacity < layout->payloadLength + static_cast<size_t>(kSirfFrameOverhead)) {
-    return 0;
-  }
-  return completeFrame(*layout, frame);
+size_t SirfStreamParser::buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity)
+{
+    const InputMessageLayout* layout = findLayout(messageId);
+    if (layout == nullptr || frame == nullptr ||
+        capacity < layout->payloadLength + static_cast<size_t>(kSirfFrameOverhead)) {
+        return 0;
+    }
+    return completeFrame(*layout, frame);
 }
 
-size_t SirfStreamParser::buildInitializeDataSource(uint8_t (&frame)[33]) { return buildFixed(128, frame); }
-size_t SirfStreamParser::buildSwitchToNmea(uint8_t (&frame)[32]) { return buildFixed(129, frame); }
-size_t SirfStreamParser::buildPollSoftwareVersion(uint8_t (&frame)[10]) { return buildFixed(132, frame); }
-size_t SirfStreamParser::buildSetMainSerialPort(uint8_t (&frame)[17]) { return buildFixed(134, frame); }
-size_t SirfStreamParser::buildModeControl(uint8_t (&frame)[22]) { return buildFixed(136, frame); }
-size_t SirfStreamParser::buildDopMaskControl(uint8_t (&frame)[13]) { return buildFixed(137, frame); }
-size_t SirfStreamParser::buildDgpsControl(uint8_t (&frame)[11]) { return buildFixed(138, frame); }
-size_t SirfStreamParser::buildElevationMask(uint8_t (&frame)[13]) { return buildFixed(139, frame); }
-size_t SirfStreamParser::buildPowerMask(uint8_t (&frame)[11]) { return buildFixed(140, frame); }
-size_t SirfStreamParser::buildEditingResidual(uint8_t (&frame)[11]) { return buildFixed(141, frame); }
-size_t SirfStreamParser::buildSteadyStateDetection(uint8_t (&frame)[10]) { return buildFixed(142, frame); }
-size_t SirfStreamParser::buildStaticNavigation(uint8_t (&frame)[10]) { return buildFixed(143, frame); }
-size_t SirfStreamParser::buildPollClockStatus(uint8_t (&frame)[10]) { return buildFixed(144, frame); }
-size_t SirfStreamParser::buildSetDgpsSerialPort(uint8_t (&frame)[17]) { return buildFixed(145, frame); }
-size_t SirfStreamParser::buildSetTricklePower(uint8_t (&frame)[17]) { return buildFixed(151, frame); }
-size_t SirfStreamParser::buildPollNavigationParameters(uint8_t (&frame)[10]) { return buildFixed(152, frame); }
-size_t SirfStreamParser::buildSetLowPowerAcquisition(uint8_t (&frame)[10]) { return buildFixed(167, frame); }
+size_t SirfStreamParser::buildInitializeDataSource(uint8_t (&frame)[33])
+{
+    return buildFixed(128, frame);
+}
+size_t SirfStreamParser::buildSwitchToNmea(uint8_t (&frame)[32])
+{
+    return buildFixed(129, frame);
+}
+size_t SirfStreamParser::buildPollSoftwareVersion(uint8_t (&frame)[10])
+{
+    return buildFixed(132, frame);
+}
+size_t SirfStreamParser::buildSetMainSerialPort(uint8_t (&frame)[17])
+{
+    return buildFixed(134, frame);
+}
+size_t SirfStreamParser::buildModeControl(uint8_t (&frame)[22])
+{
+    return buildFixed(136, frame);
+}
+size_t SirfStreamParser::buildDopMaskControl(uint8_t (&frame)[13])
+{
+    return buildFixed(137, frame);
+}
+size_t SirfStreamParser::buildDgpsControl(uint8_t (&frame)[11])
+{
+    return buildFixed(138, frame);
+}
+size_t SirfStreamParser::buildElevationMask(uint8_t (&frame)[13])
+{
+    return buildFixed(139, frame);
+}
+size_t SirfStreamParser::buildPowerMask(uint8_t (&frame)[11])
+{
+    return buildFixed(140, frame);
+}
+size_t SirfStreamParser::buildEditingResidual(uint8_t (&frame)[11])
+{
+    return buildFixed(141, frame);
+}
+size_t SirfStreamParser::buildSteadyStateDetection(uint8_t (&frame)[10])
+{
+    return buildFixed(142, frame);
+}
+size_t SirfStreamParser::buildStaticNavigation(uint8_t (&frame)[10])
+{
+    return buildFixed(143, frame);
+}
+size_t SirfStreamParser::buildPollClockStatus(uint8_t (&frame)[10])
+{
+    return buildFixed(144, frame);
+}
+size_t SirfStreamParser::buildSetDgpsSerialPort(uint8_t (&frame)[17])
+{
+    return buildFixed(145, frame);
+}
+size_t SirfStreamParser::buildSetTricklePower(uint8_t (&frame)[17])
+{
+    return buildFixed(151, frame);
+}
+size_t SirfStreamParser::buildPollNavigationParameters(uint8_t (&frame)[10])
+{
+    return buildFixed(152, frame);
+}
+size_t SirfStreamParser::buildSetLowPowerAcquisition(uint8_t (&frame)[10])
+{
+    return buildFixed(167, frame);
+}

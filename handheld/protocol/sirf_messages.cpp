@@ -1,4 +1,4 @@
-// Output message decoders.  Every fixed layout is length-checked first: a shorter payload is
+// Output message decoders. Every fixed layout is length-checked first: a shorter payload is
 // ignored rather than decoded from bytes beyond the frame.
 #include <cmath>
 #include <cstring>
@@ -15,143 +15,147 @@ constexpr size_t kClockStatusLength = 20;
 constexpr size_t kIdAndByteLength = 2;
 
 // Wire units of 0.01 s, kept in single precision as the record does.
-float hundredthsToSeconds(uint32_t wire) {
-  return static_cast<float>(static_cast<double>(wire) * 0.01);
+float hundredthsToSeconds(uint32_t wire)
+{
+    return static_cast<float>(static_cast<double>(wire) * 0.01);
 }
 
 }  // namespace
 
-void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLength) {
-  if (payloadLength == 0) {
-    return;  // no id byte: the byte after the length belongs to the checksum
-  }
-  switch (payload[0]) {
+void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLength)
+{
+    if (payloadLength == 0) {
+        return;  // no id byte: the byte after the length belongs to the checksum
+    }
+    switch (payload[0]) {
     case 2:
-      if (onNavData != nullptr && payloadLength >= kNavDataLength) {
-        decodeNavData(payload);
-        onNavData(*this, navData_);
-      }
-      break;
+        if (onNavData != nullptr && payloadLength >= kNavDataLength) {
+            decodeNavData(payload);
+            onNavData(*this, navData_);
+        }
+        break;
     case 4:
-      if (onTracker != nullptr && payloadLength >= kTrackerLength) {
-        decodeTracker(payload);
-      }
-      break;
+        if (onTracker != nullptr && payloadLength >= kTrackerLength) {
+            decodeTracker(payload);
+        }
+        break;
     case 6:
-      if (onVersion != nullptr) {
-        // Version texts vary in length; a shorter one is kept and padded with NUL.
-        VersionRecord version;
-        const size_t available = payloadLength - 1;
-        std::memcpy(version.text, payload + 1,
-                    available < sizeof version.text ? available : sizeof version.text);
-        onVersion(*this, version);
-      }
-      break;
+        if (onVersion != nullptr) {
+            // Version texts vary in length; a shorter one is kept and padded with NUL.
+            VersionRecord version;
+            const size_t available = payloadLength - 1;
+            std::memcpy(version.text, payload + 1,
+                        available < sizeof version.text ? available : sizeof version.text);
+            onVersion(*this, version);
+        }
+        break;
     case 7:
-      if (onClockStatus != nullptr && payloadLength >= kClockStatusLength) {
-        ClockStatusRecord clock;
-        clock.gpsWeek = readWire16(payload + 1);
-        clock.timeOfWeek = hundredthsToSeconds(readWire32(payload + 3));
-        clock.satellitesUsed = payload[7];
-        clock.clockDrift = readWire32(payload + 8);
-        clock.clockBias = readWire32(payload + 12);
-        clock.estimatedGpsTime = readWire32(payload + 16);
-        onClockStatus(*this, clock);
-      }
-      break;
+        if (onClockStatus != nullptr && payloadLength >= kClockStatusLength) {
+            ClockStatusRecord clock;
+            clock.gpsWeek = readWire16(payload + 1);
+            clock.timeOfWeek = hundredthsToSeconds(readWire32(payload + 3));
+            clock.satellitesUsed = payload[7];
+            clock.clockDrift = readWire32(payload + 8);
+            clock.clockBias = readWire32(payload + 12);
+            clock.estimatedGpsTime = readWire32(payload + 16);
+            onClockStatus(*this, clock);
+        }
+        break;
     case 11:
-      if (onAck != nullptr && payloadLength >= kIdAndByteLength) {
-        onAck(*this, payload[1]);
-      }
-      break;
+        if (onAck != nullptr && payloadLength >= kIdAndByteLength) {
+            onAck(*this, payload[1]);
+        }
+        break;
     case 12:
-      if (onNak != nullptr && payloadLength >= kIdAndByteLength) {
-        onNak(*this, payload[1]);
-      }
-      break;
+        if (onNak != nullptr && payloadLength >= kIdAndByteLength) {
+            onNak(*this, payload[1]);
+        }
+        break;
     case 18:
-      if (onOkToSend != nullptr && payloadLength >= kIdAndByteLength) {
-        onOkToSend(*this, payload[1] != 0);
-      }
-      break;
+        if (onOkToSend != nullptr && payloadLength >= kIdAndByteLength) {
+            onOkToSend(*this, payload[1] != 0);
+        }
+        break;
     case 255:
-      if (onText != nullptr) {
-        char text[kSirfTextSize] = {};
-        const size_t available = payloadLength - 1;
-        std::memcpy(text, payload + 1,
-                    available < sizeof text - 1 ? available : sizeof text - 1);
-        onText(*this, text);
-      }
-      break;
+        if (onText != nullptr) {
+            char text[kSirfTextSize] = {};
+            const size_t available = payloadLength - 1;
+            std::memcpy(text, payload + 1,
+                        available < sizeof text - 1 ? available : sizeof text - 1);
+            onText(*this, text);
+        }
+        break;
     default:
-      break;
-  }
+        break;
+    }
 }
 
-void SirfStreamParser::decodeNavData(const uint8_t* payload) {
-  NavDataRecord& nav = navData_;
-  nav = NavDataRecord{};
-  nav.x = static_cast<int32_t>(readWire32(payload + 1));
-  nav.y = static_cast<int32_t>(readWire32(payload + 5));
-  nav.z = static_cast<int32_t>(readWire32(payload + 9));
-  nav.vx = static_cast<float>(static_cast<int16_t>(readWire16(payload + 13))) * 0.125f;
-  nav.vy = static_cast<float>(static_cast<int16_t>(readWire16(payload + 15))) * 0.125f;
-  nav.vz = static_cast<float>(static_cast<int16_t>(readWire16(payload + 17))) * 0.125f;
-  nav.mode1 = payload[19];
-  nav.hdop = static_cast<float>(payload[20] * 0.2);
-  nav.mode2 = payload[21];
-  nav.gpsWeek = readWire16(payload + 22);
-  nav.timeOfWeek = hundredthsToSeconds(readWire32(payload + 24));
-  nav.satellitesInFix = payload[28];
-  std::memcpy(nav.channelPrn, payload + 29, sizeof nav.channelPrn);
+void SirfStreamParser::decodeNavData(const uint8_t* payload)
+{
+    NavDataRecord& nav = navData_;
+    nav = NavDataRecord{};
+    nav.x = static_cast<int32_t>(readWire32(payload + 1));
+    nav.y = static_cast<int32_t>(readWire32(payload + 5));
+    nav.z = static_cast<int32_t>(readWire32(payload + 9));
+    nav.vx = static_cast<float>(static_cast<int16_t>(readWire16(payload + 13))) * 0.125f;
+    nav.vy = static_cast<float>(static_cast<int16_t>(readWire16(payload + 15))) * 0.125f;
+    nav.vz = static_cast<float>(static_cast<int16_t>(readWire16(payload + 17))) * 0.125f;
+    nav.mode1 = payload[19];
+    nav.hdop = static_cast<float>(payload[20] * 0.2);
+    nav.mode2 = payload[21];
+    nav.gpsWeek = readWire16(payload + 22);
+    nav.timeOfWeek = hundredthsToSeconds(readWire32(payload + 24));
+    nav.satellitesInFix = payload[28];
+    std::memcpy(nav.channelPrn, payload + 29, sizeof nav.channelPrn);
 
-  // GPS time of day, without leap seconds.
-  const double dayTime = std::fmod(static_cast<double>(nav.timeOfWeek), 86400.0);
-  nav.hours = static_cast<uint8_t>(std::floor(dayTime / 3600.0));
-  const double hourTime = std::fmod(dayTime, 3600.0);
-  nav.minutes = static_cast<uint8_t>(std::floor(hourTime / 60.0));
-  nav.seconds = static_cast<float>(std::fmod(hourTime, 60.0));
+    // GPS time of day, without leap seconds.
+    const double dayTime = std::fmod(static_cast<double>(nav.timeOfWeek), 86400.0);
+    nav.hours = static_cast<uint8_t>(std::floor(dayTime / 3600.0));
+    const double hourTime = std::fmod(dayTime, 3600.0);
+    nav.minutes = static_cast<uint8_t>(std::floor(hourTime / 60.0));
+    nav.seconds = static_cast<float>(std::fmod(hourTime, 60.0));
 
-  const bool fixed = (nav.mode2 & 0x02) != 0;
-  if (fixed != fixFlag_) {
-    fixFlag_ = fixed;
-    if (onFixChange != nullptr) {
-      onFixChange(*this, fixed);
+    const bool fixed = (nav.mode2 & 0x02) != 0;
+    if (fixed != fixFlag_) {
+        fixFlag_ = fixed;
+        if (onFixChange != nullptr) {
+            onFixChange(*this, fixed);
+        }
     }
-  }
 }
 
-void SirfStreamParser::decodeTracker(const uint8_t* payload) {
-  TrackerRecord tracker;
-  tracker.gpsWeek = readWire16(payload + 1);
-  tracker.timeOfWeek = hundredthsToSeconds(readWire32(payload + 3));
-  tracker.channelCount = payload[7];
-  for (int c = 0; c < kSatelliteSlots; ++c) {
-    const uint8_t* block = payload + 8 + kTrackerChannelBlock * static_cast<size_t>(c);
-    TrackerChannel& channel = tracker.channels[c];
-    channel.prn = block[0];
-    channel.azimuth = static_cast<float>(block[1]) * 1.5f;
-    channel.elevation = static_cast<float>(block[2]) * 0.5f;
-    channel.state = readWire16(block + 3);
-    unsigned sum = 0;
-    unsigned samples = 0;
-    for (int i = 0; i < kCn0Samples; ++i) {
-      channel.cn0[i] = block[5 + i];
-      if (channel.cn0[i] != 0) {
-        sum += channel.cn0[i];
-        ++samples;
-      }
+void SirfStreamParser::decodeTracker(const uint8_t* payload)
+{
+    TrackerRecord tracker;
+    tracker.gpsWeek = readWire16(payload + 1);
+    tracker.timeOfWeek = hundredthsToSeconds(readWire32(payload + 3));
+    tracker.channelCount = payload[7];
+    for (int c = 0; c < kSatelliteSlots; ++c) {
+        const uint8_t* block = payload + 8 + kTrackerChannelBlock * static_cast<size_t>(c);
+        TrackerChannel& channel = tracker.channels[c];
+        channel.prn = block[0];
+        channel.azimuth = static_cast<float>(block[1]) * 1.5f;
+        channel.elevation = static_cast<float>(block[2]) * 0.5f;
+        channel.state = readWire16(block + 3);
+        unsigned sum = 0;
+        unsigned samples = 0;
+        for (int i = 0; i < kCn0Samples; ++i) {
+            channel.cn0[i] = block[5 + i];
+            if (channel.cn0[i] != 0) {
+                sum += channel.cn0[i];
+                ++samples;
+            }
+        }
+        channel.averageCn0 = static_cast<uint8_t>(samples == 0 ? 0 : sum / samples);
+        bool inSolution = false;
+        for (uint8_t prn : navData_.channelPrn) {
+            inSolution = inSolution || prn == channel.prn;
+        }
+        if (inSolution) {
+            channel.status = 2;
+        } else {
+            channel.status = channel.averageCn0 > 15 ? 1 : 0;
+        }
     }
-    channel.averageCn0 = static_cast<uint8_t>(samples == 0 ? 0 : sum / samples);
-    bool inSolution = false;
-    for (uint8_t prn : navData_.channelPrn) {
-      inSolution = inSolution || prn == channel.prn;
-    }
-    if (inSolution) {
-      channel.status = 2;
-    } else {
-      channel.status = channel.averageCn0 > 15 ? 1 : 0;
-    }
-  }
-  onTracker(*this, tracker);
+    onTracker(*this, tracker);
 }

@@ -2,8 +2,8 @@
 // 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 6, 7,
 // 11, 12, 18 and 255 into records for the installed handlers, and builds input messages.
 //
-// Threads: append/process and everything they call run on the reader thread.  Handlers run
-// inside process and must not append to or process the same parser.  The frame
+// Threads: append/process and everything they call run on the reader thread. Handlers run
+// inside process and must not append to or process the same parser. The frame
 // builders are static and touch only the caller's buffer, so the user-interface thread may
 // use them at any time.
 #pragma once
@@ -37,7 +37,7 @@ constexpr size_t kSetMainSerialPortFrameSize = 17;     // id 134
 
 // Where the caller puts the fields of the input messages it sends (offsets into the frame,
 // values in device order, see putDeviceOrder16/32).
-namespace InitializeDataSourceField {  // id 128
+namespace InitializeDataSourceField {      // id 128
 constexpr size_t x = 5, y = 9, z = 13;     // ECEF metres, 32 bits
 constexpr size_t clockDrift = 17;          // 32 bits
 constexpr size_t timeOfWeek = 21;          // 32 bits, whole seconds (sent in hundredths)
@@ -45,13 +45,13 @@ constexpr size_t week = 25;                // 16 bits
 constexpr size_t channels = 27;            // 8 bits
 constexpr size_t resetConfiguration = 28;  // 8 bits
 }  // namespace InitializeDataSourceField
-namespace SwitchToNmeaField {  // id 129
-constexpr size_t mode = 5;              // 8 bits
-constexpr size_t firstRatePair = 6;     // ten pairs (rate, checksum flag), GGA first
-constexpr size_t baud = 26;             // 16 bits
+namespace SwitchToNmeaField {        // id 129
+constexpr size_t mode = 5;           // 8 bits
+constexpr size_t firstRatePair = 6;  // ten pairs (rate, checksum flag), GGA first
+constexpr size_t baud = 26;          // 16 bits
 }  // namespace SwitchToNmeaField
 namespace SetMainSerialPortField {  // id 134
-constexpr size_t baud = 5;  // 32 bits
+constexpr size_t baud = 5;          // 32 bits
 constexpr size_t dataBits = 9, stopBits = 10, parity = 11, reserved = 12;
 }  // namespace SetMainSerialPortField
 
@@ -60,75 +60,87 @@ void putDeviceOrder16(uint8_t* at, uint16_t value);
 void putDeviceOrder32(uint8_t* at, uint32_t value);
 
 class SirfStreamParser {
- public:
-  SirfStreamParser() = default;
-  SirfStreamParser(const SirfStreamParser&) = delete;
-  SirfStreamParser& operator=(const SirfStreamParser&) = delete;
+public:
+    SirfStreamParser() = default;
+    SirfStreamParser(const SirfStreamParser&) = delete;
+    SirfStreamParser& operator=(const SirfStreamParser&) = delete;
 
-  // Handler slots, in object order.  A message whose slot is empty is not decoded at all.
-  SirfFixChangeHandler onFixChange = nullptr;
-  SirfTextHandler onText = nullptr;            // message 255
-  SirfEventHandler onNoSync = nullptr;         // no start pair in the buffer; buffer emptied
-  SirfEventHandler onGoodFrame = nullptr;      // end pair and checksum good, before decoding
-  SirfNavDataHandler onNavData = nullptr;      // message 2
-  SirfTrackerHandler onTracker = nullptr;      // message 4
-  SirfVersionHandler onVersion = nullptr;      // message 6
-  SirfClockStatusHandler onClockStatus = nullptr;  // message 7
-  SirfMessageIdHandler onAck = nullptr;        // message 11
-  SirfMessageIdHandler onNak = nullptr;        // message 12
-  SirfOkToSendHandler onOkToSend = nullptr;    // message 18
+    // Handler slots, in object order. A message whose slot is empty is not decoded at all.
+    SirfFixChangeHandler onFixChange = nullptr;
+    SirfTextHandler onText = nullptr;                // message 255
+    SirfEventHandler onNoSync = nullptr;             // no start pair in the buffer; buffer emptied
+    SirfEventHandler onGoodFrame = nullptr;          // end pair and checksum good, before decoding
+    SirfNavDataHandler onNavData = nullptr;          // message 2
+    SirfTrackerHandler onTracker = nullptr;          // message 4
+    SirfVersionHandler onVersion = nullptr;          // message 6
+    SirfClockStatusHandler onClockStatus = nullptr;  // message 7
+    SirfMessageIdHandler onAck = nullptr;            // message 11
+    SirfMessageIdHandler onNak = nullptr;            // message 12
+    SirfOkToSendHandler onOkToSend = nullptr;        // message 18
 
-  FixFlag fixFlag() const { return fixFlag_; }
+    FixFlag fixFlag() const
+    {
+        return fixFlag_;
+    }
 
-  // Stream framing.
-  void append(const uint8_t* bytes, size_t length);
-  // Cuts and handles every complete frame; true when at least one frame with a good end pair
-  // was cut, whatever its checksum.
-  bool process();
-  const StreamBuffer& streamBuffer() const { return stream_; }
-  // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
-  void discardStream() { stream_.discard(); }
+    // Stream framing.
+    void append(const uint8_t* bytes, size_t length);
+    // Cuts and handles every complete frame; true when at least one frame with a good end pair
+    // was cut, whatever its checksum.
+    bool process();
+    const StreamBuffer& streamBuffer() const
+    {
+        return stream_;
+    }
+    // Forgets every held byte (the detection hunt drops what arrived at a rate it leaves).
+    void discardStream()
+    {
+        stream_.discard();
+    }
 
-  // Decodes one message by its id (payload[0]).  A payload shorter than the message's layout
-  // is ignored, so nothing is ever read past the frame.
-  void dispatchMessage(const uint8_t* payload, size_t payloadLength);
+    // Decodes one message by its id (payload[0]). A payload shorter than the message's layout
+    // is ignored, so nothing is ever read past the frame.
+    void dispatchMessage(const uint8_t* payload, size_t payloadLength);
 
-  // The navigation record of the last message 2 decoded (message 4 status uses its channels).
-  const NavDataRecord& navData() const { return navData_; }
+    // The navigation record of the last message 2 decoded (message 4 status uses its channels).
+    const NavDataRecord& navData() const
+    {
+        return navData_;
+    }
 
-  // Input message builders.  The caller has put the fields after the id in device order; the
-  // builder writes start pair, length, id, checksum and end pair, converts the multi-byte
-  // fields to the wire's big-endian order in place and returns the frame size to write.
-  static size_t buildInitializeDataSource(uint8_t (&frame)[33]);   // 128
-  static size_t buildSwitchToNmea(uint8_t (&frame)[32]);           // 129
-  static size_t buildPollSoftwareVersion(uint8_t (&frame)[10]);    // 132
-  static size_t buildSetMainSerialPort(uint8_t (&frame)[17]);      // 134
-  static size_t buildModeControl(uint8_t (&frame)[22]);            // 136
-  static size_t buildDopMaskControl(uint8_t (&frame)[13]);         // 137
-  static size_t buildDgpsControl(uint8_t (&frame)[11]);            // 138
-  static size_t buildElevationMask(uint8_t (&frame)[13]);          // 139
-  static size_t buildPowerMask(uint8_t (&frame)[11]);              // 140
-  static size_t buildEditingResidual(uint8_t (&frame)[11]);        // 141
-  static size_t buildSteadyStateDetection(uint8_t (&frame)[10]);   // 142
-  static size_t buildStaticNavigation(uint8_t (&frame)[10]);       // 143
-  static size_t buildPollClockStatus(uint8_t (&frame)[10]);        // 144
-  static size_t buildSetDgpsSerialPort(uint8_t (&frame)[17]);      // 145
-  static size_t buildSetTricklePower(uint8_t (&frame)[17]);        // 151
-  static size_t buildPollNavigationParameters(uint8_t (&frame)[10]);  // 152
-  static size_t buildSetLowPowerAcquisition(uint8_t (&frame)[10]);    // 167
+    // Input message builders. The caller has put the fields after the id in device order; the
+    // builder writes start pair, length, id, checksum and end pair, converts the multi-byte
+    // fields to the wire's big-endian order in place and returns the frame size to write.
+    static size_t buildInitializeDataSource(uint8_t (&frame)[33]);      // 128
+    static size_t buildSwitchToNmea(uint8_t (&frame)[32]);              // 129
+    static size_t buildPollSoftwareVersion(uint8_t (&frame)[10]);       // 132
+    static size_t buildSetMainSerialPort(uint8_t (&frame)[17]);         // 134
+    static size_t buildModeControl(uint8_t (&frame)[22]);               // 136
+    static size_t buildDopMaskControl(uint8_t (&frame)[13]);            // 137
+    static size_t buildDgpsControl(uint8_t (&frame)[11]);               // 138
+    static size_t buildElevationMask(uint8_t (&frame)[13]);             // 139
+    static size_t buildPowerMask(uint8_t (&frame)[11]);                 // 140
+    static size_t buildEditingResidual(uint8_t (&frame)[11]);           // 141
+    static size_t buildSteadyStateDetection(uint8_t (&frame)[10]);      // 142
+    static size_t buildStaticNavigation(uint8_t (&frame)[10]);          // 143
+    static size_t buildPollClockStatus(uint8_t (&frame)[10]);           // 144
+    static size_t buildSetDgpsSerialPort(uint8_t (&frame)[17]);         // 145
+    static size_t buildSetTricklePower(uint8_t (&frame)[17]);           // 151
+    static size_t buildPollNavigationParameters(uint8_t (&frame)[10]);  // 152
+    static size_t buildSetLowPowerAcquisition(uint8_t (&frame)[10]);    // 167
 
-  // The same for any id of the family: returns the frame size, or 0 (buffer untouched) for an
-  // id outside the family or a capacity below the frame size.
-  static size_t buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity);
+    // The same for any id of the family: returns the frame size, or 0 (buffer untouched) for an
+    // id outside the family or a capacity below the frame size.
+    static size_t buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity);
 
- private:
-  void frameStep();
-  void decodeNavData(const uint8_t* payload);
-  void decodeTracker(const uint8_t* payload);
+private:
+    void frameStep();
+    void decodeNavData(const uint8_t* payload);
+    void decodeTracker(const uint8_t* payload);
 
-  FixFlag fixFlag_ = false;
-  StreamBuffer stream_;
-  int32_t payloadLength_ = 0;  // of the frame just cut
-  int32_t payloadIndex_ = 0;   // index of its message id in the stream buffer
-  NavDataRecord navData_;
+    FixFlag fixFlag_ = false;
+    StreamBuffer stream_;
+    int32_t payloadLength_ = 0;  // of the frame just cut
+    int32_t payloadIndex_ = 0;   // index of its message id in the stream buffer
+    NavDataRecord navData_;
 };

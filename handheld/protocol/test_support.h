@@ -21,7 +21,7 @@ std::string describe(const NavDataRecord& record);
 std::string describe(const TrackerRecord& record);
 std::string describe(const ClockStatusRecord& record);
 
-// Every handler call, in order.  Cleared by the install functions.
+// Every handler call, in order. Cleared by the install functions.
 std::vector<std::string>& events();
 
 // Installs a recorder in every slot of the parser.

@@ -17,6 +17,6 @@
 // The main window while it exists, else nullptr.
 HWND mainWindowHandle();
 
-// Checks or releases the menu bar's detection button (40031).  Checking it does not change
+// Checks or releases the menu bar's detection button (40031). Checking it does not change
 // protocolMode; the caller sets the value.
 void checkDetectionButton(bool checked);

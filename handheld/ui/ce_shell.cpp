@@ -8,9 +8,9 @@
 namespace {
 
 struct MenuBarButton {
-  int image;  // -1: no image
-  int command;
-  BYTE style;
+    int image;  // -1: no image
+    int command;
+    BYTE style;
 };
 
 // The menu bar's image buttons; the drop-down buttons of the device are the window menu here.
@@ -27,101 +27,101 @@ constexpr int kStripImages = 5;
 
 HWND createToolbar(const SHMENUBARINFO& info)
 {
-  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                                 WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
-                                     CCS_TOP | CCS_NODIVIDER,
-                                 0, 0, 0, 0, info.hwndParent, nullptr, info.hInstRes, nullptr);
-  if (toolbar == nullptr)
-    return nullptr;
-  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
-  int images = info.cBmpImages > kStripImages ? info.cBmpImages : kStripImages;
-  TBADDBITMAP strip{info.hInstRes, static_cast<UINT_PTR>(info.nBmpId)};
-  SendMessageW(toolbar, TB_ADDBITMAP, images, reinterpret_cast<LPARAM>(&strip));
+    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
+                                       CCS_TOP | CCS_NODIVIDER,
+                                   0, 0, 0, 0, info.hwndParent, nullptr, info.hInstRes, nullptr);
+    if (toolbar == nullptr)
+        return nullptr;
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
+    int images = info.cBmpImages > kStripImages ? info.cBmpImages : kStripImages;
+    TBADDBITMAP strip{info.hInstRes, static_cast<UINT_PTR>(info.nBmpId)};
+    SendMessageW(toolbar, TB_ADDBITMAP, images, reinterpret_cast<LPARAM>(&strip));
 
-  TBBUTTON buttons[sizeof kMenuBarButtons / sizeof kMenuBarButtons[0]] = {};
-  int count = 0;
-  for (const MenuBarButton& b : kMenuBarButtons) {
-    TBBUTTON& button = buttons[count++];
-    button.iBitmap = b.image;
-    button.idCommand = b.command;
-    button.fsState = TBSTATE_ENABLED;
-    button.fsStyle = b.style;
-  }
-  SendMessageW(toolbar, TB_ADDBUTTONSW, count, reinterpret_cast<LPARAM>(buttons));
-  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
-  return toolbar;
+    TBBUTTON buttons[sizeof kMenuBarButtons / sizeof kMenuBarButtons[0]] = {};
+    int count = 0;
+    for (const MenuBarButton& b : kMenuBarButtons) {
+        TBBUTTON& button = buttons[count++];
+        button.iBitmap = b.image;
+        button.idCommand = b.command;
+        button.fsState = TBSTATE_ENABLED;
+        button.fsStyle = b.style;
+    }
+    SendMessageW(toolbar, TB_ADDBUTTONSW, count, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    return toolbar;
 }
 
 }  // namespace
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info)
 {
-  if (info == nullptr || info->hwndParent == nullptr)
-    return FALSE;
-  info->hwndMB = nullptr;
-  HMENU menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId));
-  if (menu != nullptr && !SetMenu(info->hwndParent, menu)) {
-    DestroyMenu(menu);
-    menu = nullptr;
-  }
-  info->hwndMB = createToolbar(*info);
-  return info->hwndMB != nullptr || menu != nullptr;
+    if (info == nullptr || info->hwndParent == nullptr)
+        return FALSE;
+    info->hwndMB = nullptr;
+    HMENU menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId));
+    if (menu != nullptr && !SetMenu(info->hwndParent, menu)) {
+        DestroyMenu(menu);
+        menu = nullptr;
+    }
+    info->hwndMB = createToolbar(*info);
+    return info->hwndMB != nullptr || menu != nullptr;
 }
 
 BOOL SHInitDialog(SHINITDLGINFO* info)
 {
-  if (info == nullptr || info->hDlg == nullptr)
-    return FALSE;
-  if ((info->dwMask & SHIDIM_FLAGS) == 0)
-    return TRUE;
-  HWND owner = GetWindow(info->hDlg, GW_OWNER);
-  RECT area;
-  if (owner != nullptr) {
-    GetClientRect(owner, &area);
-    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  } else {
-    area = {0, 0, ceshell::kScreenClientWidth, ceshell::kScreenClientHeight};
-  }
-  return SetWindowPos(info->hDlg, HWND_TOP, area.left, area.top, area.right - area.left,
-                      area.bottom - area.top, SWP_NOACTIVATE);
+    if (info == nullptr || info->hDlg == nullptr)
+        return FALSE;
+    if ((info->dwMask & SHIDIM_FLAGS) == 0)
+        return TRUE;
+    HWND owner = GetWindow(info->hDlg, GW_OWNER);
+    RECT area;
+    if (owner != nullptr) {
+        GetClientRect(owner, &area);
+        MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    } else {
+        area = {0, 0, ceshell::kScreenClientWidth, ceshell::kScreenClientHeight};
+    }
+    return SetWindowPos(info->hDlg, HWND_TOP, area.left, area.top, area.right - area.left,
+                        area.bottom - area.top, SWP_NOACTIVATE);
 }
 
 BOOL SHHandleWMSettingChange(HWND, WPARAM, LPARAM, SHACTIVATEINFO*)
 {
-  return TRUE;
+    return TRUE;
 }
 
 namespace ceshell {
 
 int menuBarHeight(HWND menuBar)
 {
-  if (menuBar == nullptr)
-    return 0;
-  RECT rect;
-  if (!GetWindowRect(menuBar, &rect))
-    return 0;
-  return rect.bottom - rect.top;
+    if (menuBar == nullptr)
+        return 0;
+    RECT rect;
+    if (!GetWindowRect(menuBar, &rect))
+        return 0;
+    return rect.bottom - rect.top;
 }
 
 bool startHelpViewer(const wchar_t* topic)
 {
-  wchar_t commandLine[MAX_PATH] = L"PegHelp.exe ";
-  wcsncat(commandLine, topic, MAX_PATH - wcslen(commandLine) - 1);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+    wchar_t commandLine[MAX_PATH] = L"PegHelp.exe ";
+    wcsncat(commandLine, topic, MAX_PATH - wcslen(commandLine) - 1);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
 void playSoundFile(const wchar_t* path)
 {
-  PlaySoundW(path, nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+    PlaySoundW(path, nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
 }
 
 }  // namespace ceshell

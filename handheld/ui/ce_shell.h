@@ -1,7 +1,7 @@
 // The few things Windows CE and the Pocket PC shell give the program that desktop Win32
 // lacks, built from desktop pieces under the CE names:
 //  - the shell menu bar: the resource's two drop-down menus become the window menu, and the
-//    four menu-bar buttons a toolbar at the top of the client area.  As on the device, the
+//    four menu-bar buttons a toolbar at the top of the client area. As on the device, the
 //    returned menu-bar window takes the toolbar messages (TB_CHECKBUTTON, TB_CHANGEBITMAP).
 //  - the full-screen dialog and settings-change helpers,
 //  - starting the help viewer and playing a sound file.
@@ -11,15 +11,15 @@
 
 // Menu bar creation (the fields the program uses).
 struct SHMENUBARINFO {
-  DWORD cbSize;
-  HWND hwndParent;
-  DWORD dwFlags;
-  UINT nToolBarId;  // menu resource with the drop-down menus
-  HINSTANCE hInstRes;
-  int nBmpId;       // button image strip, 16 x 16 per image
-  int cBmpImages;
-  HWND hwndMB;      // out: the menu-bar window
-  COLORREF clrBk;
+    DWORD cbSize;
+    HWND hwndParent;
+    DWORD dwFlags;
+    UINT nToolBarId;  // menu resource with the drop-down menus
+    HINSTANCE hInstRes;
+    int nBmpId;  // button image strip, 16 x 16 per image
+    int cBmpImages;
+    HWND hwndMB;  // out: the menu-bar window
+    COLORREF clrBk;
 };
 
 // Full-screen dialog set-up.
@@ -29,22 +29,22 @@ constexpr DWORD SHIDIF_SIPDOWN = 0x0008;
 constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;
 
 struct SHINITDLGINFO {
-  DWORD dwMask;
-  HWND hDlg;
-  DWORD dwFlags;
+    DWORD dwMask;
+    HWND hDlg;
+    DWORD dwFlags;
 };
 
 // The shell's activation record for settings-change notices.
 struct SHACTIVATEINFO {
-  DWORD cbSize;
-  HWND hwndLastFocus;
-  UINT fSipUp : 1;
-  UINT fSipOnDeactivation : 1;
-  UINT fActive : 1;
-  UINT fReserved : 29;
+    DWORD cbSize;
+    HWND hwndLastFocus;
+    UINT fSipUp : 1;
+    UINT fSipOnDeactivation : 1;
+    UINT fActive : 1;
+    UINT fReserved : 29;
 };
 
-// Creates the menu and the toolbar; fills hwndMB.  FALSE when neither could be made.
+// Creates the menu and the toolbar; fills hwndMB. FALSE when neither could be made.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 // Sizes the dialog to cover its owner's client area, the desktop's nearest to full screen.
 BOOL SHInitDialog(SHINITDLGINFO* info);

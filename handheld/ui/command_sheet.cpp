@@ -27,305 +27,305 @@ const wchar_t* const kBaudTexts[] = {L"4800", L"9600", L"19200", L"38400", L"576
 
 // The ten rows of the NMEA page, in the receiver's message order.
 const int kRateEdits[kNmeaRateCount] = {
-    IDC_NMEA_RATE_GGA, IDC_NMEA_RATE_GLL, IDC_NMEA_RATE_GSA,   IDC_NMEA_RATE_GSV,
-    IDC_NMEA_RATE_RMC, IDC_NMEA_RATE_VTG, IDC_NMEA_RATE_MSS,   IDC_NMEA_RATE_USER1,
+    IDC_NMEA_RATE_GGA,   IDC_NMEA_RATE_GLL,  IDC_NMEA_RATE_GSA, IDC_NMEA_RATE_GSV,
+    IDC_NMEA_RATE_RMC,   IDC_NMEA_RATE_VTG,  IDC_NMEA_RATE_MSS, IDC_NMEA_RATE_USER1,
     IDC_NMEA_RATE_USER2, IDC_NMEA_RATE_USER3};
 const char16_t* const kDefaultRates[kNmeaRateCount] = {u"1", u"0", u"5", u"5", u"1",
                                                        u"1", u"0", u"0", u"0", u"0"};
 
 void warn(HWND page, const wchar_t* text)
 {
-  showMessageBox(page, text, L"Warning!", MB_OK | MB_ICONEXCLAMATION);
+    showMessageBox(page, text, L"Warning!", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Writes one command to the open port and waits for it to leave; on failure shows the
-// page's warning.  The wait uses the rate in force before the command.
+// page's warning. The wait uses the rate in force before the command.
 bool sendCommand(HWND page, const void* bytes, size_t length, const wchar_t* failureText)
 {
-  const int32_t baudBefore = portBaud.load();
-  if (!writeCommand(currentPortHandle(), bytes, static_cast<DWORD>(length))) {
-    warn(page, failureText);
-    return false;
-  }
-  Sleep(commandWaitMilliseconds(length, baudBefore));
-  return true;
+    const int32_t baudBefore = portBaud.load();
+    if (!writeCommand(currentPortHandle(), bytes, static_cast<DWORD>(length))) {
+        warn(page, failureText);
+        return false;
+    }
+    Sleep(commandWaitMilliseconds(length, baudBefore));
+    return true;
 }
 
 bool sendSentence(HWND page, const char* text, const wchar_t* failureText)
 {
-  return sendCommand(page, text, strlen(text), failureText);
+    return sendCommand(page, text, strlen(text), failureText);
 }
 
 void pressSheetButton(HWND page, int button)
 {
-  PropSheet_PressButton(GetParent(page), button);
+    PropSheet_PressButton(GetParent(page), button);
 }
 
 bool checked(HWND page, int id)
 {
-  return IsDlgButtonChecked(page, id) == BST_CHECKED;
+    return IsDlgButtonChecked(page, id) == BST_CHECKED;
 }
 
 long numberIn(HWND page, int id)
 {
-  wchar_t text[kNumberUnits] = {};
-  GetDlgItemTextW(page, id, text, kNumberUnits);
-  return wcstol(text, nullptr, 10);
+    wchar_t text[kNumberUnits] = {};
+    GetDlgItemTextW(page, id, text, kNumberUnits);
+    return wcstol(text, nullptr, 10);
 }
 
 void fillBaudList(HWND page, int id, int32_t selected)
 {
-  HWND list = GetDlgItem(page, id);
-  for (int i = 0; i < 5; ++i)
-    SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(kBaudTexts[i]));
-  wchar_t text[16];
-  swprintf(text, 16, L"%d", static_cast<int>(selected));
-  LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>(text));
-  SendMessageW(list, CB_SETCURSEL, index == CB_ERR ? static_cast<WPARAM>(-1) : index, 0);
+    HWND list = GetDlgItem(page, id);
+    for (int i = 0; i < 5; ++i)
+        SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(kBaudTexts[i]));
+    wchar_t text[16];
+    swprintf(text, 16, L"%d", static_cast<int>(selected));
+    LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(text));
+    SendMessageW(list, CB_SETCURSEL, index == CB_ERR ? static_cast<WPARAM>(-1) : index, 0);
 }
 
-// The rate chosen in a baud list.  With nothing chosen (the stored rate was none of the
+// The rate chosen in a baud list. With nothing chosen (the stored rate was none of the
 // five) the port's current rate stands: telling the receiver to go to 0 baud would cut it
 // off for good.
 int32_t chosenBaud(HWND page, int id)
 {
-  const long baud = numberIn(page, id);
-  return baud > 0 ? static_cast<int32_t>(baud) : portBaud.load();
+    const long baud = numberIn(page, id);
+    return baud > 0 ? static_cast<int32_t>(baud) : portBaud.load();
 }
 
 void setRateText(HWND page, int index, const char16_t* text)
 {
-  wchar_t wide[kNmeaRateUnits] = {};
-  for (int i = 0; i < kNmeaRateUnits - 1 && text[i] != u'\0'; ++i)
-    wide[i] = static_cast<wchar_t>(text[i]);
-  SetDlgItemTextW(page, kRateEdits[index], wide);
+    wchar_t wide[kNmeaRateUnits] = {};
+    for (int i = 0; i < kNmeaRateUnits - 1 && text[i] != u'\0'; ++i)
+        wide[i] = static_cast<wchar_t>(text[i]);
+    SetDlgItemTextW(page, kRateEdits[index], wide);
 }
 
 void storeRateText(int index, const wchar_t* text)
 {
-  char16_t(&stored)[kNmeaRateUnits] = settingsRecord.nmeaRateText[index];
-  int i = 0;
-  for (; i < kNmeaRateUnits - 1 && text[i] != L'\0'; ++i)
-    stored[i] = static_cast<char16_t>(text[i]);
-  for (; i < kNmeaRateUnits; ++i)
-    stored[i] = u'\0';
+    char16_t(&stored)[kNmeaRateUnits] = settingsRecord.nmeaRateText[index];
+    int i = 0;
+    for (; i < kNmeaRateUnits - 1 && text[i] != L'\0'; ++i)
+        stored[i] = static_cast<char16_t>(text[i]);
+    for (; i < kNmeaRateUnits; ++i)
+        stored[i] = u'\0';
 }
 
 // ---- Page "Initialize"
 
 uint8_t resetConfiguration(HWND page)
 {
-  uint8_t kind = checked(page, IDC_INIT_FACTORY) ? 8
-                 : checked(page, IDC_INIT_COLD)  ? 4
-                 : checked(page, IDC_INIT_WARM)  ? 2
-                                                 : 0;
-  if (checked(page, IDC_INIT_RAW_TRACK))
-    kind += 0x10;
-  if (checked(page, IDC_INIT_DEVELOPMENT))
-    kind += 0x20;
-  return kind;
+    uint8_t kind = checked(page, IDC_INIT_FACTORY) ? 8
+                   : checked(page, IDC_INIT_COLD)  ? 4
+                   : checked(page, IDC_INIT_WARM)  ? 2
+                                                   : 0;
+    if (checked(page, IDC_INIT_RAW_TRACK))
+        kind += 0x10;
+    if (checked(page, IDC_INIT_DEVELOPMENT))
+        kind += 0x20;
+    return kind;
 }
 
 void initializePageOk(HWND page)
 {
-  const uint8_t configuration = resetConfiguration(page);
-  const bool factory = checked(page, IDC_INIT_FACTORY);
-  switch (protocolMode.load()) {
+    const uint8_t configuration = resetConfiguration(page);
+    const bool factory = checked(page, IDC_INIT_FACTORY);
+    switch (protocolMode.load()) {
     case ProtocolSirf: {
-      uint8_t frame[kInitializeDataSourceFrameSize] = {};
-      putDeviceOrder32(frame + InitializeDataSourceField::clockDrift, kClockDrift);
-      frame[InitializeDataSourceField::channels] = kChannels;
-      frame[InitializeDataSourceField::resetConfiguration] = configuration;
-      size_t length = SirfStreamParser::buildInitializeDataSource(frame);
-      sendCommand(page, frame, length, L"ID128 Command Error!");
-      break;
+        uint8_t frame[kInitializeDataSourceFrameSize] = {};
+        putDeviceOrder32(frame + InitializeDataSourceField::clockDrift, kClockDrift);
+        frame[InitializeDataSourceField::channels] = kChannels;
+        frame[InitializeDataSourceField::resetConfiguration] = configuration;
+        size_t length = SirfStreamParser::buildInitializeDataSource(frame);
+        sendCommand(page, frame, length, L"ID128 Command Error!");
+        break;
     }
     case ProtocolNmea:
-      sendSentence(page,
-                   nmeaStreamParser().buildPsrf101(0, 0, 0, kClockDrift, 0, 0, kChannels,
-                                                   configuration),
-                   L"SiRF101 Command Error!");
-      break;
+        sendSentence(
+            page,
+            nmeaStreamParser().buildPsrf101(0, 0, 0, kClockDrift, 0, 0, kChannels, configuration),
+            L"SiRF101 Command Error!");
+        break;
     default:
-      break;
-  }
-  // A factory reset also forgets the receiver's protocol and rate: find them again.
-  if (factory) {
-    Sleep(kFactoryResetPause);
-    protocolMode.store(ProtocolDetect);
-    checkDetectionButton(true);
-  }
-  pressSheetButton(page, PSBTN_OK);
+        break;
+    }
+    // A factory reset also forgets the receiver's protocol and rate: find them again.
+    if (factory) {
+        Sleep(kFactoryResetPause);
+        protocolMode.store(ProtocolDetect);
+        checkDetectionButton(true);
+    }
+    pressSheetButton(page, PSBTN_OK);
 }
 
 INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
+    switch (message) {
     case WM_INITDIALOG:
-      CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_FACTORY);
-      CheckDlgButton(page, IDC_INIT_RAW_TRACK, BST_CHECKED);
-      CheckDlgButton(page, IDC_INIT_DEVELOPMENT, BST_CHECKED);
-      return TRUE;
+        CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_FACTORY);
+        CheckDlgButton(page, IDC_INIT_RAW_TRACK, BST_CHECKED);
+        CheckDlgButton(page, IDC_INIT_DEVELOPMENT, BST_CHECKED);
+        return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_PAGE_OK) {
-        initializePageOk(page);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
-        pressSheetButton(page, PSBTN_CANCEL);
-        return TRUE;
-      }
-      return FALSE;
-  }
-  return FALSE;
+        if (LOWORD(wParam) == IDC_PAGE_OK) {
+            initializePageOk(page);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
+            pressSheetButton(page, PSBTN_CANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
 }
 
 // ---- Page "NMEA"
 
 void nmeaPageDefault(HWND page)
 {
-  SendDlgItemMessageW(page, IDC_NMEA_BAUD, CB_SETCURSEL, 0, 0);  // "4800"
-  for (int i = 0; i < kNmeaRateCount; ++i) {
-    setRateText(page, i, kDefaultRates[i]);
-    char16_t(&stored)[kNmeaRateUnits] = settingsRecord.nmeaRateText[i];
-    memset(stored, 0, sizeof stored);
-    for (int c = 0; kDefaultRates[i][c] != u'\0'; ++c)
-      stored[c] = kDefaultRates[i][c];
-  }
+    SendDlgItemMessageW(page, IDC_NMEA_BAUD, CB_SETCURSEL, 0, 0);  // "4800"
+    for (int i = 0; i < kNmeaRateCount; ++i) {
+        setRateText(page, i, kDefaultRates[i]);
+        char16_t(&stored)[kNmeaRateUnits] = settingsRecord.nmeaRateText[i];
+        memset(stored, 0, sizeof stored);
+        for (int c = 0; kDefaultRates[i][c] != u'\0'; ++c)
+            stored[c] = kDefaultRates[i][c];
+    }
 }
 
 void nmeaPageOk(HWND page)
 {
-  const int32_t baud = chosenBaud(page, IDC_NMEA_BAUD);
-  settingsRecord.nmeaPageBaud = baud;
-  uint8_t rates[kNmeaRateCount];
-  for (int i = 0; i < kNmeaRateCount; ++i)
-    rates[i] = static_cast<uint8_t>(numberIn(page, kRateEdits[i]));  // its low 8 bits
+    const int32_t baud = chosenBaud(page, IDC_NMEA_BAUD);
+    settingsRecord.nmeaPageBaud = baud;
+    uint8_t rates[kNmeaRateCount];
+    for (int i = 0; i < kNmeaRateCount; ++i)
+        rates[i] = static_cast<uint8_t>(numberIn(page, kRateEdits[i]));  // its low 8 bits
 
-  switch (protocolMode.load()) {
+    switch (protocolMode.load()) {
     case ProtocolSirf: {
-      uint8_t frame[kSwitchToNmeaFrameSize] = {};
-      frame[SwitchToNmeaField::mode] = 2;
-      for (int i = 0; i < kNmeaRateCount; ++i) {
-        frame[SwitchToNmeaField::firstRatePair + 2 * i] = rates[i];
-        frame[SwitchToNmeaField::firstRatePair + 2 * i + 1] = 1;
-      }
-      putDeviceOrder16(frame + SwitchToNmeaField::baud, static_cast<uint16_t>(baud));
-      size_t length = SirfStreamParser::buildSwitchToNmea(frame);
-      if (sendCommand(page, frame, length, L"ID129 Command Error!")) {
-        setBaudRate(baud);
-        protocolMode.store(ProtocolNmea);
-      }
-      break;
+        uint8_t frame[kSwitchToNmeaFrameSize] = {};
+        frame[SwitchToNmeaField::mode] = 2;
+        for (int i = 0; i < kNmeaRateCount; ++i) {
+            frame[SwitchToNmeaField::firstRatePair + 2 * i] = rates[i];
+            frame[SwitchToNmeaField::firstRatePair + 2 * i + 1] = 1;
+        }
+        putDeviceOrder16(frame + SwitchToNmeaField::baud, static_cast<uint16_t>(baud));
+        size_t length = SirfStreamParser::buildSwitchToNmea(frame);
+        if (sendCommand(page, frame, length, L"ID129 Command Error!")) {
+            setBaudRate(baud);
+            protocolMode.store(ProtocolNmea);
+        }
+        break;
     }
     case ProtocolNmea: {
-      NmeaStreamParser& nmea = nmeaStreamParser();
-      for (int i = 0; i < kNmeaRateCount; ++i)
-        sendSentence(page, nmea.buildPsrf103(static_cast<uint8_t>(i), 0, rates[i], 1),
-                     L"SiRF103 Command Error!");
-      if (baud != portBaud.load() &&
-          sendSentence(page, nmea.buildPsrf100(1, baud, 8, 1, 0), L"SiRF100 Command Error!"))
-        setBaudRate(baud);
-      break;
+        NmeaStreamParser& nmea = nmeaStreamParser();
+        for (int i = 0; i < kNmeaRateCount; ++i)
+            sendSentence(page, nmea.buildPsrf103(static_cast<uint8_t>(i), 0, rates[i], 1),
+                         L"SiRF103 Command Error!");
+        if (baud != portBaud.load() &&
+            sendSentence(page, nmea.buildPsrf100(1, baud, 8, 1, 0), L"SiRF100 Command Error!"))
+            setBaudRate(baud);
+        break;
     }
     default:
-      break;
-  }
+        break;
+    }
 
-  for (int i = 0; i < kNmeaRateCount; ++i) {
-    wchar_t text[kNmeaRateUnits] = {};
-    GetDlgItemTextW(page, kRateEdits[i], text, kNmeaRateUnits);
-    storeRateText(i, text);
-  }
-  pressSheetButton(page, PSBTN_OK);
+    for (int i = 0; i < kNmeaRateCount; ++i) {
+        wchar_t text[kNmeaRateUnits] = {};
+        GetDlgItemTextW(page, kRateEdits[i], text, kNmeaRateUnits);
+        storeRateText(i, text);
+    }
+    pressSheetButton(page, PSBTN_OK);
 }
 
 void initializeNmeaPage(HWND page)
 {
-  fillBaudList(page, IDC_NMEA_BAUD, settingsRecord.nmeaPageBaud);
-  for (int i = 0; i < kNmeaRateCount; ++i)
-    setRateText(page, i, settingsRecord.nmeaRateText[i]);
+    fillBaudList(page, IDC_NMEA_BAUD, settingsRecord.nmeaPageBaud);
+    for (int i = 0; i < kNmeaRateCount; ++i)
+        setRateText(page, i, settingsRecord.nmeaRateText[i]);
 }
 
 INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
+    switch (message) {
     case WM_INITDIALOG:
-      initializeNmeaPage(page);
-      return TRUE;
+        initializeNmeaPage(page);
+        return TRUE;
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
+        switch (LOWORD(wParam)) {
         case IDC_PAGE_OK:
-          nmeaPageOk(page);
-          return TRUE;
+            nmeaPageOk(page);
+            return TRUE;
         case IDC_PAGE_CANCEL:
-          pressSheetButton(page, PSBTN_CANCEL);
-          return TRUE;
+            pressSheetButton(page, PSBTN_CANCEL);
+            return TRUE;
         case IDC_NMEA_DEFAULT:
-          nmeaPageDefault(page);
-          return TRUE;
-      }
-      return FALSE;
-  }
-  return FALSE;
+            nmeaPageDefault(page);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
 }
 
 // ---- Page "SiRF"
 
 void sirfPageOk(HWND page)
 {
-  const int32_t baud = chosenBaud(page, IDC_SIRF_BAUD);
-  settingsRecord.sirfPageBaud = baud;
-  switch (protocolMode.load()) {
+    const int32_t baud = chosenBaud(page, IDC_SIRF_BAUD);
+    settingsRecord.sirfPageBaud = baud;
+    switch (protocolMode.load()) {
     case ProtocolSirf:
-      if (baud != portBaud.load()) {
-        uint8_t frame[kSetMainSerialPortFrameSize] = {};
-        putDeviceOrder32(frame + SetMainSerialPortField::baud, static_cast<uint32_t>(baud));
-        frame[SetMainSerialPortField::dataBits] = 8;
-        frame[SetMainSerialPortField::stopBits] = 1;
-        frame[SetMainSerialPortField::parity] = 0;
-        frame[SetMainSerialPortField::reserved] = 0;
-        size_t length = SirfStreamParser::buildSetMainSerialPort(frame);
-        if (sendCommand(page, frame, length, L"ID134 Command Error!"))
-          setBaudRate(baud);
-      }
-      break;
+        if (baud != portBaud.load()) {
+            uint8_t frame[kSetMainSerialPortFrameSize] = {};
+            putDeviceOrder32(frame + SetMainSerialPortField::baud, static_cast<uint32_t>(baud));
+            frame[SetMainSerialPortField::dataBits] = 8;
+            frame[SetMainSerialPortField::stopBits] = 1;
+            frame[SetMainSerialPortField::parity] = 0;
+            frame[SetMainSerialPortField::reserved] = 0;
+            size_t length = SirfStreamParser::buildSetMainSerialPort(frame);
+            if (sendCommand(page, frame, length, L"ID134 Command Error!"))
+                setBaudRate(baud);
+        }
+        break;
     case ProtocolNmea:
-      // Sent at the same rate too: it is what switches the protocol.
-      if (sendSentence(page, nmeaStreamParser().buildPsrf100(0, baud, 8, 1, 0),
-                       L"SiRF100 Command Error!")) {
-        setBaudRate(baud);
-        protocolMode.store(ProtocolSirf);
-      }
-      break;
+        // Sent at the same rate too: it is what switches the protocol.
+        if (sendSentence(page, nmeaStreamParser().buildPsrf100(0, baud, 8, 1, 0),
+                         L"SiRF100 Command Error!")) {
+            setBaudRate(baud);
+            protocolMode.store(ProtocolSirf);
+        }
+        break;
     default:
-      break;
-  }
-  pressSheetButton(page, PSBTN_OK);
+        break;
+    }
+    pressSheetButton(page, PSBTN_OK);
 }
 
 INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
+    switch (message) {
     case WM_INITDIALOG:
-      fillBaudList(page, IDC_SIRF_BAUD, settingsRecord.sirfPageBaud);
-      SetDlgItemTextW(page, IDC_SIRF_DATA_BITS, L"8");
-      SetDlgItemTextW(page, IDC_SIRF_STOP_BITS, L"1");
-      SetDlgItemTextW(page, IDC_SIRF_PARITY, L"N");
-      return TRUE;
+        fillBaudList(page, IDC_SIRF_BAUD, settingsRecord.sirfPageBaud);
+        SetDlgItemTextW(page, IDC_SIRF_DATA_BITS, L"8");
+        SetDlgItemTextW(page, IDC_SIRF_STOP_BITS, L"1");
+        SetDlgItemTextW(page, IDC_SIRF_PARITY, L"N");
+        return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_PAGE_OK) {
-        sirfPageOk(page);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
-        pressSheetButton(page, PSBTN_CANCEL);
-        return TRUE;
-      }
-      return FALSE;
-  }
-  return FALSE;
+        if (LOWORD(wParam) == IDC_PAGE_OK) {
+            sirfPageOk(page);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
+            pressSheetButton(page, PSBTN_CANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
 }
 
 // ---- The sheet
@@ -336,54 +336,54 @@ HWND sheetOwner = nullptr;
 // client area, the nearest to the handheld's full-screen sheet.
 int CALLBACK sheetCallback(HWND sheet, UINT message, LPARAM)
 {
-  if (message == kSheetCallbackGetVersion && sheet == nullptr)
-    return kSheetVersion;
-  if (message == PSCB_INITIALIZED) {
-    HWND tabs = GetDlgItem(sheet, kSheetTabControlId);
-    if (tabs != nullptr)
-      SetWindowLongW(tabs, GWL_STYLE, GetWindowLongW(tabs, GWL_STYLE) | TCS_BOTTOM);
-    if (sheetOwner != nullptr) {
-      POINT origin{0, 0};
-      ClientToScreen(sheetOwner, &origin);
-      SetWindowPos(sheet, nullptr, origin.x, origin.y, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (message == kSheetCallbackGetVersion && sheet == nullptr)
+        return kSheetVersion;
+    if (message == PSCB_INITIALIZED) {
+        HWND tabs = GetDlgItem(sheet, kSheetTabControlId);
+        if (tabs != nullptr)
+            SetWindowLongW(tabs, GWL_STYLE, GetWindowLongW(tabs, GWL_STYLE) | TCS_BOTTOM);
+        if (sheetOwner != nullptr) {
+            POINT origin{0, 0};
+            ClientToScreen(sheetOwner, &origin);
+            SetWindowPos(sheet, nullptr, origin.x, origin.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
-  }
-  return 0;
+    return 0;
 }
 
 PROPSHEETPAGEW pageOf(int templateId, DLGPROC procedure)
 {
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.dwFlags = PSP_DEFAULT;
-  page.hInstance = GetModuleHandleW(nullptr);
-  page.pszTemplate = MAKEINTRESOURCEW(templateId);
-  page.pfnDlgProc = procedure;
-  return page;
+    PROPSHEETPAGEW page{};
+    page.dwSize = sizeof page;
+    page.dwFlags = PSP_DEFAULT;
+    page.hInstance = GetModuleHandleW(nullptr);
+    page.pszTemplate = MAKEINTRESOURCEW(templateId);
+    page.pfnDlgProc = procedure;
+    return page;
 }
 
 }  // namespace
 
 void runCommandSheet(HWND mainWindow)
 {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
-  InitCommonControlsEx(&controls);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
 
-  PROPSHEETPAGEW pages[3] = {pageOf(IDD_PAGE_INITIALIZE, initializePageProc),
-                             pageOf(IDD_PAGE_NMEA, nmeaPageProc),
-                             pageOf(IDD_PAGE_SIRF, sirfPageProc)};
-  PROPSHEETHEADERW header{};
-  header.dwSize = sizeof header;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | PSH_NOAPPLYNOW;
-  header.hwndParent = mainWindow;
-  header.hInstance = GetModuleHandleW(nullptr);
-  header.pszCaption = L"Orvane Sheet";
-  header.nPages = 3;
-  header.nStartPage = 0;
-  header.ppsp = pages;
-  header.pfnCallback = sheetCallback;
-  sheetOwner = mainWindow;
-  PropertySheetW(&header);
-  sheetOwner = nullptr;
+    PROPSHEETPAGEW pages[3] = {pageOf(IDD_PAGE_INITIALIZE, initializePageProc),
+                               pageOf(IDD_PAGE_NMEA, nmeaPageProc),
+                               pageOf(IDD_PAGE_SIRF, sirfPageProc)};
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | PSH_NOAPPLYNOW;
+    header.hwndParent = mainWindow;
+    header.hInstance = GetModuleHandleW(nullptr);
+    header.pszCaption = L"Orvane Sheet";
+    header.nPages = 3;
+    header.nStartPage = 0;
+    header.ppsp = pages;
+    header.pfnCallback = sheetCallback;
+    sheetOwner = mainWindow;
+    PropertySheetW(&header);
+    sheetOwner = nullptr;
 }

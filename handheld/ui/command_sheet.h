@@ -1,11 +1,11 @@
 // The modal command property sheet "Orvane Sheet" with the pages "Initialize" (restarts),
 // "NMEA" (output rates, NMEA baud rate, or the switch from SiRF binary to NMEA) and "SiRF"
-// (binary baud rate, or the switch from NMEA to SiRF binary).  Each page speaks the protocol
+// (binary baud rate, or the switch from NMEA to SiRF binary). Each page speaks the protocol
 // protocolMode names: NMEA input sentences in mode 1, SiRF binary input messages in mode 2,
-// nothing in detect mode.  After each command written the page waits about three times its
+// nothing in detect mode. After each command written the page waits about three times its
 // time on the wire (at the rate in force before the command), so the receiver has taken it
 // before the next one follows or the local rate changes; a failed write shows the page's
-// "Warning!" message and skips that command's follow-ups.  The pages keep their choices in
+// "Warning!" message and skips that command's follow-ups. The pages keep their choices in
 // settingsRecord (nmeaRateText, nmeaPageBaud, sirfPageBaud).
 //
 // Opened by "Command..." with the main window as owner; returns when the sheet closes.

@@ -9,13 +9,13 @@
 #include "sirf_stream_parser.h"
 
 class MainLinkView : public LinkView {
- public:
-  void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf) override;
-  void showPortOpen(bool open) override;
-  void showPortRate(const wchar_t* deviceName, int32_t baud) override;
-  void setActivityLamp(bool on) override;
-  void holdMessageListRedraw() override;
-  void addRawMessageLine(const wchar_t* line) override;
+public:
+    void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf) override;
+    void showPortOpen(bool open) override;
+    void showPortRate(const wchar_t* deviceName, int32_t baud) override;
+    void setActivityLamp(bool on) override;
+    void holdMessageListRedraw() override;
+    void addRawMessageLine(const wchar_t* line) override;
 };
 
 // Status part 3 "Fixed" (with the alarm sound) or "Unfixed".

@@ -24,16 +24,16 @@ constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 
 // The main window and its children; user-interface thread writes, the reader only reads.
 struct MainWindowState {
-  HINSTANCE instance = nullptr;
-  HWND window = nullptr;
-  HWND menuBar = nullptr;
-  HWND statusBar = nullptr;
-  HWND messageList = nullptr;
-  HWND navigationView = nullptr;
-  HWND signalLevelView = nullptr;
-  HWND activityLamp = nullptr;
-  SHACTIVATEINFO activation{};
-  wchar_t settingsDirectory[MAX_PATH] = {};
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    HWND menuBar = nullptr;
+    HWND statusBar = nullptr;
+    HWND messageList = nullptr;
+    HWND navigationView = nullptr;
+    HWND signalLevelView = nullptr;
+    HWND activityLamp = nullptr;
+    SHACTIVATEINFO activation{};
+    wchar_t settingsDirectory[MAX_PATH] = {};
 };
 
 MainWindowState state;
@@ -42,459 +42,478 @@ MainLinkView mainLinkView;
 
 void loadString(HINSTANCE instance, UINT id, wchar_t (&text)[101])
 {
-  if (LoadStringW(instance, id, text, 101) <= 0)
-    text[0] = L'\0';
+    if (LoadStringW(instance, id, text, 101) <= 0)
+        text[0] = L'\0';
 }
 
 int sampleWidth(HDC dc, const wchar_t* text)
 {
-  // Each sample is measured with three blanks more, which leaves a little room at the
-  // edges (the terminator the handheld measures has no width in desktop fonts).
-  wchar_t padded[16];
-  swprintf(padded, 16, L"%ls   ", text);
-  SIZE size{};
-  if (!GetTextExtentPoint32W(dc, padded, static_cast<int>(wcslen(padded)), &size))
-    return 0;
-  return size.cx;
+    // Each sample is measured with three blanks more, which leaves a little room at the
+    // edges (the terminator the handheld measures has no width in desktop fonts).
+    wchar_t padded[16];
+    swprintf(padded, 16, L"%ls   ", text);
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc, padded, static_cast<int>(wcslen(padded)), &size))
+        return 0;
+    return size.cx;
 }
 
 void layOutStatusBar(HWND window)
 {
-  HDC dc = GetDC(window);
-  RECT client;
-  GetClientRect(window, &client);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(state.statusBar, WM_GETFONT, 0, 0));
-  HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
-  int edges[5];
-  // Port numbers of two digits are common on the desktop, so part 1 is measured for one.
-  const wchar_t* samples[4] = {L"Disconnect", L"COM10:", L"38400", L"Unfixed"};
-  int edge = 0;
-  for (int i = 0; i < 4; ++i) {
-    int width = sampleWidth(dc, samples[i]);
-    edge = width > 0 ? edge + width - 3 : 0;
-    edges[i] = edge;
-  }
-  edges[4] = client.right;
-  if (oldFont != nullptr)
-    SelectObject(dc, oldFont);
-  ReleaseDC(window, dc);
+    HDC dc = GetDC(window);
+    RECT client;
+    GetClientRect(window, &client);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(state.statusBar, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    int edges[5];
+    // Port numbers of two digits are common on the desktop, so part 1 is measured for one.
+    const wchar_t* samples[4] = {L"Disconnect", L"COM10:", L"38400", L"Unfixed"};
+    int edge = 0;
+    for (int i = 0; i < 4; ++i) {
+        int width = sampleWidth(dc, samples[i]);
+        edge = width > 0 ? edge + width - 3 : 0;
+        edges[i] = edge;
+    }
+    edges[4] = client.right;
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
 
-  SendMessageW(state.statusBar, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(edges));
-  setStatusPart(0, L"Disconnect");
-  setStatusPart(1, portDeviceName());
-  wchar_t baud[16];
-  swprintf(baud, 16, L"%d", static_cast<int>(portBaud.load()));
-  setStatusPart(2, baud);
-  setStatusPart(3, L"Unfixed");
-  setStatusPart(4, L"");
+    SendMessageW(state.statusBar, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(edges));
+    setStatusPart(0, L"Disconnect");
+    setStatusPart(1, portDeviceName());
+    wchar_t baud[16];
+    swprintf(baud, 16, L"%d", static_cast<int>(portBaud.load()));
+    setStatusPart(2, baud);
+    setStatusPart(3, L"Unfixed");
+    setStatusPart(4, L"");
 }
 
 RECT viewArea(HWND window)
 {
-  RECT client;
-  GetClientRect(window, &client);
-  RECT status{};
-  if (state.statusBar != nullptr)
-    GetWindowRect(state.statusBar, &status);
-  RECT area;
-  area.left = 0;
-  area.top = ceshell::menuBarHeight(state.menuBar);
-  area.right = client.right;
-  area.bottom = client.bottom - (status.bottom - status.top);
-  return area;
+    RECT client;
+    GetClientRect(window, &client);
+    RECT status{};
+    if (state.statusBar != nullptr)
+        GetWindowRect(state.statusBar, &status);
+    RECT area;
+    area.left = 0;
+    area.top = ceshell::menuBarHeight(state.menuBar);
+    area.right = client.right;
+    area.bottom = client.bottom - (status.bottom - status.top);
+    return area;
 }
 
 bool buttonChecked(int command)
 {
-  return state.menuBar != nullptr &&
-         SendMessageW(state.menuBar, TB_ISBUTTONCHECKED, command, 0) != 0;
+    return state.menuBar != nullptr &&
+           SendMessageW(state.menuBar, TB_ISBUTTONCHECKED, command, 0) != 0;
 }
 
 void checkButton(int command, bool checked)
 {
-  if (state.menuBar != nullptr)
-    SendMessageW(state.menuBar, TB_CHECKBUTTON, command, MAKELPARAM(checked ? TRUE : FALSE, 0));
+    if (state.menuBar != nullptr)
+        SendMessageW(state.menuBar, TB_CHECKBUTTON, command, MAKELPARAM(checked ? TRUE : FALSE, 0));
 }
 
 void showView(int command)
 {
-  HWND target = command == IDM_VIEW_DEVELOPMENT  ? state.messageList
-                : command == IDM_VIEW_NAVIGATION ? state.navigationView
-                                                 : state.signalLevelView;
-  HWND previous = switchView(command);
-  if (previous != nullptr && previous != target)
-    ShowWindow(previous, SW_HIDE);
-  // Without a menu to say which one was shown, the others are hidden all the same.
-  for (HWND view : {state.messageList, state.navigationView, state.signalLevelView})
-    if (view != target && IsWindowVisible(view))
-      ShowWindow(view, SW_HIDE);
-  ShowWindow(target, SW_SHOW);
+    HWND target = command == IDM_VIEW_DEVELOPMENT  ? state.messageList
+                  : command == IDM_VIEW_NAVIGATION ? state.navigationView
+                                                   : state.signalLevelView;
+    HWND previous = switchView(command);
+    if (previous != nullptr && previous != target)
+        ShowWindow(previous, SW_HIDE);
+    // Without a menu to say which one was shown, the others are hidden all the same.
+    for (HWND view : {state.messageList, state.navigationView, state.signalLevelView})
+        if (view != target && IsWindowVisible(view))
+            ShowWindow(view, SW_HIDE);
+    ShowWindow(target, SW_SHOW);
 }
 
 void closeProgram(HWND window)
 {
-  SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
-  SendMessageW(window, WM_CLOSE, 0, 0);
+    SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
+    SendMessageW(window, WM_CLOSE, 0, 0);
 }
 
 void onPortSetting(HWND window)
 {
-  if (runPortSettingsDialog(window) != IDOK)
-    return;
-  if (portIsOpen())
-    setBaudRate(portBaud.load());
-  else if (connectPort(window))
-    updateConnectMenu(IDM_CONNECT);
+    if (runPortSettingsDialog(window) != IDOK)
+        return;
+    if (portIsOpen())
+        setBaudRate(portBaud.load());
+    else if (connectPort(window))
+        updateConnectMenu(IDM_CONNECT);
 }
 
 void onConnectButton(HWND window)
 {
-  if (!buttonChecked(IDM_CONNECT_BUTTON))
-    disconnectPort();
-  else if (!connectPort(window))
-    checkButton(IDM_CONNECT_BUTTON, false);
+    if (!buttonChecked(IDM_CONNECT_BUTTON))
+        disconnectPort();
+    else if (!connectPort(window))
+        checkButton(IDM_CONNECT_BUTTON, false);
 }
 
 bool onCommand(HWND window, int command)
 {
-  switch (command) {
+    switch (command) {
     case IDM_SHELL_OK:
     case IDM_EXIT:
-      closeProgram(window);
-      return true;
+        closeProgram(window);
+        return true;
     case IDM_ABOUT:
-      showAboutBox(window);
-      return true;
+        showAboutBox(window);
+        return true;
     case IDM_PORT_SETTING:
-      onPortSetting(window);
-      return true;
+        onPortSetting(window);
+        return true;
     case IDM_CONNECT:
-      connectPort(window);
-      return true;
+        connectPort(window);
+        return true;
     case IDM_DISCONNECT:
-      disconnectPort();
-      return true;
+        disconnectPort();
+        return true;
     case IDM_VIEW_DEVELOPMENT:
     case IDM_VIEW_NAVIGATION:
     case IDM_VIEW_SIGNAL:
-      showView(command);
-      return true;
+        showView(command);
+        return true;
     case IDM_PAUSE:
-      pauseFlag.store(buttonChecked(IDM_PAUSE));
-      return true;
+        pauseFlag.store(buttonChecked(IDM_PAUSE));
+        return true;
     case IDM_DETECT:
-      protocolMode.store(buttonChecked(IDM_DETECT) ? ProtocolDetect : ProtocolNmea);
-      return true;
+        protocolMode.store(buttonChecked(IDM_DETECT) ? ProtocolDetect : ProtocolNmea);
+        return true;
     case IDM_CLEAR:
-      clearMessageList();
-      return true;
+        clearMessageList();
+        return true;
     case IDM_COMMAND:
-      runCommandSheet(window);
-      return true;
+        runCommandSheet(window);
+        return true;
     case IDM_CONNECT_BUTTON:
-      onConnectButton(window);
-      return true;
+        onConnectButton(window);
+        return true;
     default:
-      return false;
-  }
+        return false;
+    }
 }
 
 // The port name a device notice carries: a DEV_BROADCAST_PORT on the desktop.
 bool noticePortName(LPARAM lParam, wchar_t (&name)[64])
 {
-  name[0] = L'\0';
-  auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-  if (header == nullptr || header->dbch_devicetype != DBT_DEVTYP_PORT)
-    return false;
-  auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(header);
-  size_t limit = (header->dbch_size - offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) / sizeof(wchar_t);
-  if (header->dbch_size < offsetof(DEV_BROADCAST_PORT_W, dbcp_name) || limit == 0)
-    return false;
-  size_t i = 0;
-  for (; i < limit && i < 63 && port->dbcp_name[i] != L'\0'; ++i)
-    name[i] = port->dbcp_name[i];
-  name[i] = L'\0';
-  return true;
+    name[0] = L'\0';
+    auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+    if (header == nullptr || header->dbch_devicetype != DBT_DEVTYP_PORT)
+        return false;
+    auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(header);
+    size_t limit =
+        (header->dbch_size - offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) / sizeof(wchar_t);
+    if (header->dbch_size < offsetof(DEV_BROADCAST_PORT_W, dbcp_name) || limit == 0)
+        return false;
+    size_t i = 0;
+    for (; i < limit && i < 63 && port->dbcp_name[i] != L'\0'; ++i)
+        name[i] = port->dbcp_name[i];
+    name[i] = L'\0';
+    return true;
 }
 
 // Notices name the port with or without the colon the port list writes ("COM1" / "COM1:").
 bool sameDeviceName(const wchar_t* notice, const wchar_t* device)
 {
-  size_t a = wcslen(notice), b = wcslen(device);
-  if (a > 0 && notice[a - 1] == L':')
-    --a;
-  if (b > 0 && device[b - 1] == L':')
-    --b;
-  return a == b && a > 0 && wcsncmp(notice, device, a) == 0;
+    size_t a = wcslen(notice), b = wcslen(device);
+    if (a > 0 && notice[a - 1] == L':')
+        --a;
+    if (b > 0 && device[b - 1] == L':')
+        --b;
+    return a == b && a > 0 && wcsncmp(notice, device, a) == 0;
 }
 
 void onDeviceChange(HWND window, WPARAM event, LPARAM lParam)
 {
-  wchar_t name[64];
-  if (event == DBT_DEVICEARRIVAL) {
-    if (!noticePortName(lParam, name))
-      return;
-    wchar_t text[80];
-    swprintf(text, 80, L"%ls", name);
-    showMessageBox(window, text, L"Device plug-in!", MB_OK);
-  } else if (event == DBT_DEVICEREMOVECOMPLETE) {
-    if (noticePortName(lParam, name) && sameDeviceName(name, portDeviceName()))
-      disconnectPort();
-  }
+    wchar_t name[64];
+    if (event == DBT_DEVICEARRIVAL) {
+        if (!noticePortName(lParam, name))
+            return;
+        wchar_t text[80];
+        swprintf(text, 80, L"%ls", name);
+        showMessageBox(window, text, L"Device plug-in!", MB_OK);
+    } else if (event == DBT_DEVICEREMOVECOMPLETE) {
+        if (noticePortName(lParam, name) && sameDeviceName(name, portDeviceName()))
+            disconnectPort();
+    }
 }
 
 bool onCreate(HWND window)
 {
-  state.window = window;
-  initializeLink(&mainLinkView);
+    state.window = window;
+    initializeLink(&mainLinkView);
 
-  SHMENUBARINFO menuBar{};
-  menuBar.cbSize = sizeof menuBar;
-  menuBar.hwndParent = window;
-  menuBar.nToolBarId = IDR_MENUBAR;
-  menuBar.hInstRes = state.instance;
-  menuBar.nBmpId = IDB_TOOLBAR;
-  menuBar.cBmpImages = 4;
-  state.menuBar = SHCreateMenuBar(&menuBar) ? menuBar.hwndMB : nullptr;
-  state.activation = SHACTIVATEINFO{};
-  state.activation.cbSize = sizeof state.activation;
+    SHMENUBARINFO menuBar{};
+    menuBar.cbSize = sizeof menuBar;
+    menuBar.hwndParent = window;
+    menuBar.nToolBarId = IDR_MENUBAR;
+    menuBar.hInstRes = state.instance;
+    menuBar.nBmpId = IDB_TOOLBAR;
+    menuBar.cBmpImages = 4;
+    state.menuBar = SHCreateMenuBar(&menuBar) ? menuBar.hwndMB : nullptr;
+    state.activation = SHACTIVATEINFO{};
+    state.activation.cbSize = sizeof state.activation;
 
-  openSettingsFile(state.settingsDirectory);
+    openSettingsFile(state.settingsDirectory);
 
-  state.statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"test",
-                                    WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, window,
-                                    reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance,
-                                    nullptr);
-  if (state.statusBar != nullptr)
-    layOutStatusBar(window);
+    state.statusBar =
+        CreateWindowExW(0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
+                        window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance, nullptr);
+    if (state.statusBar != nullptr)
+        layOutStatusBar(window);
 
-  RECT area = viewArea(window);
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  state.messageList = createMessageList(window, state.instance, area);
-  state.navigationView = CreateWindowExW(WS_EX_CLIENTEDGE, L"NavWndClass", L"", WS_CHILD,
-                                         area.left, area.top, width, height, window,
-                                         reinterpret_cast<HMENU>(IDC_NAVIGATION_VIEW),
-                                         state.instance, nullptr);
-  state.signalLevelView = CreateWindowExW(WS_EX_CLIENTEDGE, L"SignalWndClass", L"", WS_CHILD,
-                                          area.left, area.top, width, height, window,
-                                          reinterpret_cast<HMENU>(IDC_SIGNAL_VIEW),
-                                          state.instance, nullptr);
-  if (state.statusBar != nullptr)
-    state.activityLamp = CreateWindowExW(0, L"LEDWndClass", L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                                         24, 16, state.statusBar,
-                                         reinterpret_cast<HMENU>(IDC_ACTIVITY_LAMP),
-                                         state.instance, nullptr);
-  if (state.messageList == nullptr || state.navigationView == nullptr ||
-      state.signalLevelView == nullptr)
-    return false;
-  ShowWindow(state.navigationView, SW_SHOW);
-  return true;
+    RECT area = viewArea(window);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    state.messageList = createMessageList(window, state.instance, area);
+    state.navigationView = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"NavWndClass", L"", WS_CHILD, area.left, area.top, width, height, window,
+        reinterpret_cast<HMENU>(IDC_NAVIGATION_VIEW), state.instance, nullptr);
+    state.signalLevelView = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"SignalWndClass", L"", WS_CHILD, area.left, area.top, width, height,
+        window, reinterpret_cast<HMENU>(IDC_SIGNAL_VIEW), state.instance, nullptr);
+    if (state.statusBar != nullptr)
+        state.activityLamp = CreateWindowExW(
+            0, L"LEDWndClass", L"", WS_CHILD | WS_VISIBLE, 0, 0, 24, 16, state.statusBar,
+            reinterpret_cast<HMENU>(IDC_ACTIVITY_LAMP), state.instance, nullptr);
+    if (state.messageList == nullptr || state.navigationView == nullptr ||
+        state.signalLevelView == nullptr)
+        return false;
+    ShowWindow(state.navigationView, SW_SHOW);
+    return true;
 }
 
 void onSize(HWND window)
 {
-  RECT client;
-  GetClientRect(window, &client);
-  if (state.statusBar != nullptr)
-    SendMessageW(state.statusBar, WM_SIZE, 0, 0);
-  if (state.menuBar != nullptr)
-    SendMessageW(state.menuBar, TB_AUTOSIZE, 0, 0);
-  if (state.activityLamp != nullptr)
-    MoveWindow(state.activityLamp, client.right - 20, 3, client.right, 16, FALSE);
+    RECT client;
+    GetClientRect(window, &client);
+    if (state.statusBar != nullptr)
+        SendMessageW(state.statusBar, WM_SIZE, 0, 0);
+    if (state.menuBar != nullptr)
+        SendMessageW(state.menuBar, TB_AUTOSIZE, 0, 0);
+    if (state.activityLamp != nullptr)
+        MoveWindow(state.activityLamp, client.right - 20, 3, client.right, 16, FALSE);
 }
 
 void onDestroy()
 {
-  closePortAtShutdown();
-  writeSettingsFile();
-  if (state.menuBar != nullptr)
-    DestroyWindow(state.menuBar);
-  state = MainWindowState{};
-  PostQuitMessage(0);
+    closePortAtShutdown();
+    writeSettingsFile();
+    if (state.menuBar != nullptr)
+        DestroyWindow(state.menuBar);
+    state = MainWindowState{};
+    PostQuitMessage(0);
 }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  switch (message) {
+    switch (message) {
     case WM_CREATE:
-      return onCreate(window) ? 0 : -1;
+        return onCreate(window) ? 0 : -1;
     case WM_COMMAND:
-      if (onCommand(window, LOWORD(wParam)))
-        return 0;
-      break;
+        if (onCommand(window, LOWORD(wParam)))
+            return 0;
+        break;
     case WM_SIZE:
-      onSize(window);
-      return 0;
+        onSize(window);
+        return 0;
     case WM_TIMER:
-      if (protocolMode.load() != ProtocolDetect)
-        setMessageListRedraw(true);
-      return 0;
+        if (protocolMode.load() != ProtocolDetect)
+            setMessageListRedraw(true);
+        return 0;
     case WM_HELP:
-      ceshell::startHelpViewer(kHelpTopic);
-      return TRUE;
+        ceshell::startHelpViewer(kHelpTopic);
+        return TRUE;
     case WM_SETTINGCHANGE:
-      SHHandleWMSettingChange(window, wParam, lParam, &state.activation);
-      return 0;
+        SHHandleWMSettingChange(window, wParam, lParam, &state.activation);
+        return 0;
     case WM_DEVICECHANGE:
-      onDeviceChange(window, wParam, lParam);
-      return TRUE;
+        onDeviceChange(window, wParam, lParam);
+        return TRUE;
     case WM_DESTROY:
-      onDestroy();
-      return 0;
+        onDestroy();
+        return 0;
     default:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
 
 void registerOrvaneClasses(HINSTANCE instance)
 {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
 
-  wchar_t className[101];
-  loadString(instance, IDS_APP_CLASS, className);
-  WNDCLASSW main{};
-  main.style = CS_HREDRAW | CS_VREDRAW;
-  main.lpfnWndProc = mainWindowProc;
-  main.hInstance = instance;
-  main.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_ORVANE));
-  main.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  main.lpszClassName = className;
-  RegisterClassW(&main);
-  registerNavigationViewClass(instance);
-  registerSignalLevelViewClass(instance);
-  registerActivityLampClass(instance);
+    wchar_t className[101];
+    loadString(instance, IDS_APP_CLASS, className);
+    WNDCLASSW main{};
+    main.style = CS_HREDRAW | CS_VREDRAW;
+    main.lpfnWndProc = mainWindowProc;
+    main.hInstance = instance;
+    main.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_ORVANE));
+    main.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    main.lpszClassName = className;
+    RegisterClassW(&main);
+    registerNavigationViewClass(instance);
+    registerSignalLevelViewClass(instance);
+    registerActivityLampClass(instance);
 }
 
 HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
 {
-  wchar_t className[101], title[101];
-  loadString(instance, IDS_APP_CLASS, className);
-  loadString(instance, IDS_APP_TITLE, title);
-  state = MainWindowState{};
-  state.instance = instance;
-  if (options.settingsDirectory != nullptr)
-    wcsncpy(state.settingsDirectory, options.settingsDirectory, MAX_PATH - 1);
+    wchar_t className[101], title[101];
+    loadString(instance, IDS_APP_CLASS, className);
+    loadString(instance, IDS_APP_TITLE, title);
+    state = MainWindowState{};
+    state.instance = instance;
+    if (options.settingsDirectory != nullptr)
+        wcsncpy(state.settingsDirectory, options.settingsDirectory, MAX_PATH - 1);
 
-  // The handheld's screen shape: the client area below the window menu is 240 x 320.
-  RECT frame{0, 0, ceshell::kScreenClientWidth, ceshell::kScreenClientHeight};
-  AdjustWindowRectEx(&frame, kMainStyle, TRUE, 0);
-  HWND window = CreateWindowExW(0, className, title, kMainStyle | WS_VISIBLE, CW_USEDEFAULT,
-                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                nullptr, nullptr, instance, nullptr);
-  if (window == nullptr)
-    return nullptr;
-  // A menu that wrapped onto a second line takes client height; give it back.
-  RECT client;
-  GetClientRect(window, &client);
-  if (client.bottom != ceshell::kScreenClientHeight || client.right != ceshell::kScreenClientWidth) {
-    RECT outer;
-    GetWindowRect(window, &outer);
-    SetWindowPos(window, nullptr, 0, 0,
-                 outer.right - outer.left + ceshell::kScreenClientWidth - client.right,
-                 outer.bottom - outer.top + ceshell::kScreenClientHeight - client.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
-  }
-  return window;
+    // The handheld's screen shape: the client area below the window menu is 240 x 320.
+    RECT frame{0, 0, ceshell::kScreenClientWidth, ceshell::kScreenClientHeight};
+    AdjustWindowRectEx(&frame, kMainStyle, TRUE, 0);
+    HWND window = CreateWindowExW(0, className, title, kMainStyle | WS_VISIBLE, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                  nullptr, nullptr, instance, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    // A menu that wrapped onto a second line takes client height; give it back.
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.bottom != ceshell::kScreenClientHeight ||
+        client.right != ceshell::kScreenClientWidth) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        SetWindowPos(window, nullptr, 0, 0,
+                     outer.right - outer.left + ceshell::kScreenClientWidth - client.right,
+                     outer.bottom - outer.top + ceshell::kScreenClientHeight - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    }
+    return window;
 }
 
 int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options)
 {
-  wchar_t className[101], title[101];
-  loadString(instance, IDS_APP_CLASS, className);
-  loadString(instance, IDS_APP_TITLE, title);
-  HWND existing = FindWindowW(className, title);
-  if (existing != nullptr) {
-    HWND popup = GetLastActivePopup(existing);
-    SetForegroundWindow(popup != nullptr ? popup : existing);
-    return 0;
-  }
-  registerOrvaneClasses(instance);
-  HWND window = createMainWindow(instance, options);
-  if (window == nullptr)
-    return 0;
-  ShowWindow(window, showCommand);
-  UpdateWindow(window);
+    wchar_t className[101], title[101];
+    loadString(instance, IDS_APP_CLASS, className);
+    loadString(instance, IDS_APP_TITLE, title);
+    HWND existing = FindWindowW(className, title);
+    if (existing != nullptr) {
+        HWND popup = GetLastActivePopup(existing);
+        SetForegroundWindow(popup != nullptr ? popup : existing);
+        return 0;
+    }
+    registerOrvaneClasses(instance);
+    HWND window = createMainWindow(instance, options);
+    if (window == nullptr)
+        return 0;
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
 
-  HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (accelerators != nullptr && TranslateAcceleratorW(window, accelerators, &message))
-      continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (accelerators != nullptr && TranslateAcceleratorW(window, accelerators, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
 }
 
 void setStatusPart(int part, const wchar_t* text)
 {
-  if (state.statusBar != nullptr)
-    SendMessageW(state.statusBar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
-                 reinterpret_cast<LPARAM>(text));
+    if (state.statusBar != nullptr)
+        SendMessageW(state.statusBar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
+                     reinterpret_cast<LPARAM>(text));
 }
 
 void updateConnectMenu(int command)
 {
-  HMENU menu = state.window != nullptr ? GetMenu(state.window) : nullptr;
-  if (menu == nullptr)
-    return;
-  if (command == IDM_CONNECT) {
-    EnableMenuItem(menu, IDM_CONNECT, MF_BYCOMMAND | MF_GRAYED);
-    EnableMenuItem(menu, IDM_DISCONNECT, MF_BYCOMMAND | MF_ENABLED);
-  } else if (command == IDM_DISCONNECT) {
-    EnableMenuItem(menu, IDM_CONNECT, MF_BYCOMMAND | MF_ENABLED);
-    EnableMenuItem(menu, IDM_DISCONNECT, MF_BYCOMMAND | MF_GRAYED);
-  }
+    HMENU menu = state.window != nullptr ? GetMenu(state.window) : nullptr;
+    if (menu == nullptr)
+        return;
+    if (command == IDM_CONNECT) {
+        EnableMenuItem(menu, IDM_CONNECT, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, IDM_DISCONNECT, MF_BYCOMMAND | MF_ENABLED);
+    } else if (command == IDM_DISCONNECT) {
+        EnableMenuItem(menu, IDM_CONNECT, MF_BYCOMMAND | MF_ENABLED);
+        EnableMenuItem(menu, IDM_DISCONNECT, MF_BYCOMMAND | MF_GRAYED);
+    }
 }
 
 HWND switchView(int command)
 {
-  HMENU menu = state.window != nullptr ? GetMenu(state.window) : nullptr;
-  const HWND views[3] = {state.messageList, state.navigationView, state.signalLevelView};
-  HWND previous = nullptr;
-  if (menu == nullptr)
-    return nullptr;
-  for (int i = 0; i < 3; ++i) {
-    if (GetMenuState(menu, kViewCommands[i], MF_BYCOMMAND) & MF_CHECKED)
-      previous = views[i];
-    CheckMenuItem(menu, kViewCommands[i], MF_BYCOMMAND | MF_UNCHECKED);
-  }
-  for (int viewCommand : kViewCommands)
-    if (viewCommand == command)
-      CheckMenuItem(menu, command, MF_BYCOMMAND | MF_CHECKED);
-  return previous;
+    HMENU menu = state.window != nullptr ? GetMenu(state.window) : nullptr;
+    const HWND views[3] = {state.messageList, state.navigationView, state.signalLevelView};
+    HWND previous = nullptr;
+    if (menu == nullptr)
+        return nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (GetMenuState(menu, kViewCommands[i], MF_BYCOMMAND) & MF_CHECKED)
+            previous = views[i];
+        CheckMenuItem(menu, kViewCommands[i], MF_BYCOMMAND | MF_UNCHECKED);
+    }
+    for (int viewCommand : kViewCommands)
+        if (viewCommand == command)
+            CheckMenuItem(menu, command, MF_BYCOMMAND | MF_CHECKED);
+    return previous;
 }
 
 void setActivityLamp(bool on)
 {
-  lampOn.store(on);
-  Sleep(25);
-  HWND lamp = state.activityLamp;
-  if (lamp == nullptr)
-    return;
-  RECT lampRect{0, 0, 24, 16};
-  InvalidateRect(lamp, &lampRect, FALSE);
-  UpdateWindow(lamp);
+    lampOn.store(on);
+    Sleep(25);
+    HWND lamp = state.activityLamp;
+    if (lamp == nullptr)
+        return;
+    RECT lampRect{0, 0, 24, 16};
+    InvalidateRect(lamp, &lampRect, FALSE);
+    UpdateWindow(lamp);
 }
 
 bool activityLampState()
 {
-  return lampOn.load();
+    return lampOn.load();
 }
 
-HWND mainWindowHandle() { return state.window; }
-HWND menuBarWindow() { return state.menuBar; }
-HWND statusBarWindow() { return state.statusBar; }
-HWND messageListWindow() { return state.messageList; }
-HWND navigationViewWindow() { return state.navigationView; }
-HWND signalLevelViewWindow() { return state.signalLevelView; }
-HWND activityLampWindow() { return state.activityLamp; }
+HWND mainWindowHandle()
+{
+    return state.window;
+}
+HWND menuBarWindow()
+{
+    return state.menuBar;
+}
+HWND statusBarWindow()
+{
+    return state.statusBar;
+}
+HWND messageListWindow()
+{
+    return state.messageList;
+}
+HWND navigationViewWindow()
+{
+    return state.navigationView;
+}
+HWND signalLevelViewWindow()
+{
+    return state.signalLevelView;
+}
+HWND activityLampWindow()
+{
+    return state.activityLamp;
+}
 
 void checkDetectionButton(bool checked)
 {
-  checkButton(IDM_DETECT, checked);
+    checkButton(IDM_DETECT, checked);
 }

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 struct OrvaneOptions {
-  // Where "Pelorin.dat" lives; nullptr for the program's own directory.
-  const wchar_t* settingsDirectory = nullptr;
+    // Where "Pelorin.dat" lives; nullptr for the program's own directory.
+    const wchar_t* settingsDirectory = nullptr;
 };
 
 // The four window classes (main, "NavWndClass", "SignalWndClass", "LEDWndClass").

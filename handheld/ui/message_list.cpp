@@ -16,83 +16,89 @@ std::atomic<bool> redrawHeld{false};
 
 void appendLine(const wchar_t* line)
 {
-  if (messageList == nullptr)
-    return;
-  SendMessageW(messageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-  LRESULT count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
-  while (count > kMessageListLines) {
-    SendMessageW(messageList, LB_DELETESTRING, 0, 0);
-    count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
-  }
-  if (count > 0)
-    SendMessageW(messageList, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+    if (messageList == nullptr)
+        return;
+    SendMessageW(messageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    LRESULT count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
+    while (count > kMessageListLines) {
+        SendMessageW(messageList, LB_DELETESTRING, 0, 0);
+        count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
+    }
+    if (count > 0)
+        SendMessageW(messageList, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
 }
 
 void listText(const char* text)
 {
-  char16_t line[kMessageLineChars + 1];
-  if (!messageLineFromText(protocolMode.load(), text, line))
-    return;
-  wchar_t wide[kMessageLineChars + 1];
-  for (int i = 0; i <= kMessageLineChars; ++i) {
-    wide[i] = static_cast<wchar_t>(line[i]);
-    if (line[i] == u'\0')
-      break;
-  }
-  appendLine(wide);
+    char16_t line[kMessageLineChars + 1];
+    if (!messageLineFromText(protocolMode.load(), text, line))
+        return;
+    wchar_t wide[kMessageLineChars + 1];
+    for (int i = 0; i <= kMessageLineChars; ++i) {
+        wide[i] = static_cast<wchar_t>(line[i]);
+        if (line[i] == u'\0')
+            break;
+    }
+    appendLine(wide);
 }
 
 }  // namespace
 
 HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
 {
-  messageList = CreateWindowExW(WS_EX_CLIENTEDGE, L"listbox", L"",
-                                WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY,
-                                area.left, area.top, area.right - area.left,
-                                area.bottom - area.top, parent,
-                                reinterpret_cast<HMENU>(IDC_MESSAGE_LIST), instance, nullptr);
-  if (messageList != nullptr) {
-    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
-    SendMessageW(messageList, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // Room to scroll to the end of the longest line the list keeps.
-    HDC dc = GetDC(messageList);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(messageList, dc);
-    SendMessageW(messageList, LB_SETHORIZONTALEXTENT,
-                 static_cast<WPARAM>(metrics.tmAveCharWidth * kMessageLineChars), 0);
-  }
-  redrawHeld.store(false);
-  return messageList;
+    messageList =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"listbox", L"",
+                        WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY, area.left,
+                        area.top, area.right - area.left, area.bottom - area.top, parent,
+                        reinterpret_cast<HMENU>(IDC_MESSAGE_LIST), instance, nullptr);
+    if (messageList != nullptr) {
+        HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+        SendMessageW(messageList, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        // Room to scroll to the end of the longest line the list keeps.
+        HDC dc = GetDC(messageList);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(messageList, dc);
+        SendMessageW(messageList, LB_SETHORIZONTALEXTENT,
+                     static_cast<WPARAM>(metrics.tmAveCharWidth * kMessageLineChars), 0);
+    }
+    redrawHeld.store(false);
+    return messageList;
 }
 
-void onMessageLine(NmeaStreamParser&, const char* text) { listText(text); }
-void onMessageLine(SirfStreamParser&, const char* text) { listText(text); }
+void onMessageLine(NmeaStreamParser&, const char* text)
+{
+    listText(text);
+}
+void onMessageLine(SirfStreamParser&, const char* text)
+{
+    listText(text);
+}
 
 void addMessageListLine(const wchar_t* line)
 {
-  appendLine(line);
+    appendLine(line);
 }
 
 void clearMessageList()
 {
-  if (messageList != nullptr)
-    SendMessageW(messageList, LB_RESETCONTENT, 0, 0);
+    if (messageList != nullptr)
+        SendMessageW(messageList, LB_RESETCONTENT, 0, 0);
 }
 
 void setMessageListRedraw(bool on)
 {
-  if (messageList == nullptr)
-    return;
-  if (!on) {
-    if (!redrawHeld.exchange(true))
-      SendMessageW(messageList, WM_SETREDRAW, FALSE, 0);
-    return;
-  }
-  if (redrawHeld.exchange(false)) {
-    SendMessageW(messageList, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(messageList, nullptr, TRUE);
-  }
+    if (messageList == nullptr)
+        return;
+    if (!on) {
+        if (!redrawHeld.exchange(true))
+            SendMessageW(messageList, WM_SETREDRAW, FALSE, 0);
+        return;
+    }
+    if (redrawHeld.exchange(false)) {
+        SendMessageW(messageList, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(messageList, nullptr, TRUE);
+    }
 }

@@ -5,5 +5,5 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-  return runOrvane(instance, showCommand, OrvaneOptions{});
+    return runOrvane(instance, showCommand, OrvaneOptions{});
 }

@@ -15,81 +15,81 @@ HANDLE settingsFile = INVALID_HANDLE_VALUE;
 
 void programDirectory(wchar_t (&directory)[MAX_PATH])
 {
-  DWORD length = GetModuleFileNameW(nullptr, directory, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    directory[0] = L'\0';
-    return;
-  }
-  wchar_t* slash = wcsrchr(directory, L'\\');
-  if (slash != nullptr)
-    slash[1] = L'\0';
-  else
-    directory[0] = L'\0';
+    DWORD length = GetModuleFileNameW(nullptr, directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        directory[0] = L'\0';
+        return;
+    }
+    wchar_t* slash = wcsrchr(directory, L'\\');
+    if (slash != nullptr)
+        slash[1] = L'\0';
+    else
+        directory[0] = L'\0';
 }
 
 void copyName(wchar_t* to, const char16_t* from)
 {
-  for (int i = 0; i < kPortDisplayNameUnits; ++i)
-    to[i] = static_cast<wchar_t>(from[i]);
-  to[kPortDisplayNameUnits - 1] = L'\0';
+    for (int i = 0; i < kPortDisplayNameUnits; ++i)
+        to[i] = static_cast<wchar_t>(from[i]);
+    to[kPortDisplayNameUnits - 1] = L'\0';
 }
 
 }  // namespace
 
 void openSettingsFile(const wchar_t* directory)
 {
-  wchar_t path[MAX_PATH];
-  if (directory != nullptr && directory[0] != L'\0')
-    swprintf(path, MAX_PATH, L"%ls%ls%ls", directory,
-             directory[wcslen(directory) - 1] == L'\\' ? L"" : L"\\", kSettingsFileName);
-  else {
-    wchar_t own[MAX_PATH];
-    programDirectory(own);
-    swprintf(path, MAX_PATH, L"%ls%ls", own, kSettingsFileName);
-  }
-
-  settingsRecord = SettingsRecord{};
-  settingsFile = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (settingsFile == INVALID_HANDLE_VALUE)
-    return;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    uint8_t bytes[kSettingsRecordSize] = {};
-    DWORD total = 0;
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(settingsFile, bytes + total, kSettingsRecordSize - total, &got, nullptr) ||
-          got == 0)
-        break;
-      total += got;
-      if (total >= kSettingsRecordSize)
-        break;
+    wchar_t path[MAX_PATH];
+    if (directory != nullptr && directory[0] != L'\0')
+        swprintf(path, MAX_PATH, L"%ls%ls%ls", directory,
+                 directory[wcslen(directory) - 1] == L'\\' ? L"" : L"\\", kSettingsFileName);
+    else {
+        wchar_t own[MAX_PATH];
+        programDirectory(own);
+        swprintf(path, MAX_PATH, L"%ls%ls", own, kSettingsFileName);
     }
-    settingsRecord = settingsRecordFromBytes(bytes, total);
-    protocolMode.store(settingsRecord.ProtocolMode);
-    copyName(portDisplayName, settingsRecord.portDisplayName);
-    portBaud.store(settingsRecord.portBaud);
-  } else {
-    settingsRecord = newFileSettingsRecord();
-  }
+
+    settingsRecord = SettingsRecord{};
+    settingsFile = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (settingsFile == INVALID_HANDLE_VALUE)
+        return;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        uint8_t bytes[kSettingsRecordSize] = {};
+        DWORD total = 0;
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(settingsFile, bytes + total, kSettingsRecordSize - total, &got,
+                          nullptr) ||
+                got == 0)
+                break;
+            total += got;
+            if (total >= kSettingsRecordSize)
+                break;
+        }
+        settingsRecord = settingsRecordFromBytes(bytes, total);
+        protocolMode.store(settingsRecord.ProtocolMode);
+        copyName(portDisplayName, settingsRecord.portDisplayName);
+        portBaud.store(settingsRecord.portBaud);
+    } else {
+        settingsRecord = newFileSettingsRecord();
+    }
 }
 
 void writeSettingsFile()
 {
-  if (settingsFile == INVALID_HANDLE_VALUE)
-    return;
-  settingsRecord.ProtocolMode = protocolMode.load();
-  for (int i = 0; i < kPortNameUnits; ++i)
-    settingsRecord.portDisplayName[i] = static_cast<char16_t>(portDisplayName[i]);
-  settingsRecord.portDisplayName[kPortNameUnits - 1] = u'\0';
-  settingsRecord.portBaud = portBaud.load();
-  uint8_t bytes[kSettingsRecordSize];
-  settingsRecordToBytes(settingsRecord, bytes);
-  SetFilePointer(settingsFile, 0, nullptr, FILE_BEGIN);
-  DWORD written = 0;
-  WriteFile(settingsFile, bytes, kSettingsRecordSize, &written, nullptr);
-  SetEndOfFile(settingsFile);
-  CloseHandle(settingsFile);
-  settingsFile = INVALID_HANDLE_VALUE;
+    if (settingsFile == INVALID_HANDLE_VALUE)
+        return;
+    settingsRecord.ProtocolMode = protocolMode.load();
+    for (int i = 0; i < kPortNameUnits; ++i)
+        settingsRecord.portDisplayName[i] = static_cast<char16_t>(portDisplayName[i]);
+    settingsRecord.portDisplayName[kPortNameUnits - 1] = u'\0';
+    settingsRecord.portBaud = portBaud.load();
+    uint8_t bytes[kSettingsRecordSize];
+    settingsRecordToBytes(settingsRecord, bytes);
+    SetFilePointer(settingsFile, 0, nullptr, FILE_BEGIN);
+    DWORD written = 0;
+    WriteFile(settingsFile, bytes, kSettingsRecordSize, &written, nullptr);
+    SetEndOfFile(settingsFile);
+    CloseHandle(settingsFile);
+    settingsFile = INVALID_HANDLE_VALUE;
 }
-

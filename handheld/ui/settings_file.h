@@ -1,4 +1,4 @@
-// "Pelorin.dat": read when the main window is created, written when it is destroyed.  The
+// "Pelorin.dat": read when the main window is created, written when it is destroyed. The
 // file stays open in between; if it cannot be opened the program runs with its initial
 // values and saves nothing.
 #pragma once
@@ -11,7 +11,7 @@
 extern SettingsRecord settingsRecord;
 
 // Opens (or creates) the file in directory, or in the program's own directory for nullptr or
-// an empty text.  An existing file sets protocolMode, portDisplayName and portBaud; a new
+// an empty text. An existing file sets protocolMode, portDisplayName and portBaud; a new
 // one gets the new-file values in the record and leaves those three as they are.
 void openSettingsFile(const wchar_t* directory);
 

@@ -28,7 +28,7 @@ void onMessageLine(NmeaStreamParser& parser, const char* text);
 void onMessageLine(SirfStreamParser& parser, const char* text);
 void addMessageListLine(const wchar_t* line);
 void clearMessageList();
-// Off: the reader holds the list's repaint while it decodes a chunk.  On: the list repaints
+// Off: the reader holds the list's repaint while it decodes a chunk. On: the list repaints
 // what arrived meanwhile.
 void setMessageListRedraw(bool on);
 

@@ -20,8 +20,8 @@ std::string pathOfLength(std::size_t length, const std::string& tail)
 {
     std::string path = "C:\\";
     while (path.size() + tail.size() < length) {
-        const bool startDirectory = path.size() % 32 == 0 && path.back() != '\\' &&
-                                    path.size() + tail.size() + 1 < length;
+        const bool startDirectory =
+            path.size() % 32 == 0 && path.back() != '\\' && path.size() + tail.size() + 1 < length;
         path += startDirectory ? '\\' : 'd';
     }
     path += tail;
@@ -72,9 +72,9 @@ struct CutCase {
 TEST(DeriveIniPath, DerivesFromAPathCutAt255Characters)
 {
     // Each tail is placed so that the cut falls at the spot the description names.
-    const std::string inExtension = pathOfLength(251 + 6, "\\S.exe");  // "...\S.e"
+    const std::string inExtension = pathOfLength(251 + 6, "\\S.exe");      // "...\S.e"
     const std::string inBaseName = pathOfLength(250 + 10, "\\Setup.exe");  // "...\Setu"
-    const std::string atDot = pathOfLength(248 + 10, "\\Setup.exe");  // "...\Setup."
+    const std::string atDot = pathOfLength(248 + 10, "\\Setup.exe");       // "...\Setup."
     const std::string afterDottedDirectory =
         pathOfLength(246 + 16, "\\Rel.2\\Setup.exe");  // "...\Rel.2\Se"
     const std::string inDottedDirectory =

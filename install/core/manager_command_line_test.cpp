@@ -14,9 +14,8 @@ TEST(FormatManagerCommandLine, QuotesTheManagerAndTheIniPath)
     char commandLine[kManagerCommandLineBufferSize];
     ASSERT_TRUE(formatManagerCommandLine(kAppManagerPath, "C:\\My Files\\Setup.ini", commandLine,
                                          sizeof commandLine));
-    EXPECT_STREQ(commandLine,
-                 "\"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe\" "
-                 "\"C:\\My Files\\Setup.ini\"");
+    EXPECT_STREQ(commandLine, "\"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe\" "
+                              "\"C:\\My Files\\Setup.ini\"");
 }
 
 // The longest INI path the launcher can derive still fits, with nothing lost at the end.

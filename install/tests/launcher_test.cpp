@@ -131,16 +131,15 @@ protected:
         ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
         char longTemp[MAX_PATH];
         const DWORD longLength = GetLongPathNameA(temp, longTemp, MAX_PATH);
-        const std::string tempDir =
-            (longLength > 0 && longLength < MAX_PATH) ? longTemp : temp;
+        const std::string tempDir = (longLength > 0 && longLength < MAX_PATH) ? longTemp : temp;
 
         workDir_ = tempDir + "pelorin install " + std::to_string(GetCurrentProcessId());
         launcherDir_ = workDir_ + "\\My Files.v2";
         ASSERT_TRUE(CreateDirectoryA(workDir_.c_str(), nullptr)) << workDir_;
         ASSERT_TRUE(CreateDirectoryA(launcherDir_.c_str(), nullptr)) << launcherDir_;
         launcherPath_ = launcherDir_ + "\\" + kLauncherName;
-        ASSERT_TRUE(CopyFileA(windowsPath(INSTALL_LAUNCHER_EXE).c_str(), launcherPath_.c_str(),
-                              TRUE))
+        ASSERT_TRUE(
+            CopyFileA(windowsPath(INSTALL_LAUNCHER_EXE).c_str(), launcherPath_.c_str(), TRUE))
             << "copying the launcher to " << launcherPath_;
 
         startRecordPath_ = workDir_ + "\\starts.txt";
@@ -202,8 +201,7 @@ protected:
         std::string commandLine = "\"" + launcherPath_ + "\"";
         PROCESS_INFORMATION process = {};
         const BOOL started = CreateProcessA(launcherPath_.c_str(), &commandLine[0], nullptr,
-                                            nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                            &process);
+                                            nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
         const DWORD startError = GetLastError();
         CloseHandle(out);
         CloseHandle(in);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr DWORD kWarmUpMs = 5000;    // the bounded logs fill up first
-constexpr DWORD kFloodMs = 15000;    // the measured part
+constexpr DWORD kWarmUpMs = 5000;  // the bounded logs fill up first
+constexpr DWORD kFloodMs = 15000;  // the measured part
 // Room for the heap's own slack and Wine's caches; a leak per sentence at these rates would
 // pass it within seconds.
 constexpr size_t kGrowthLimitBytes = 8u << 20;
@@ -35,7 +35,8 @@ struct FloodResult {
 
 // Floods for warm-up plus measured time, asking the window every half second. With
 // `stopWhenStuck` the flood ends at the first unanswered ask.
-FloodResult flood(VirtualReceiver& device, ProgramUnderTest& program, unsigned bytesPerSecond, bool stopWhenStuck)
+FloodResult flood(VirtualReceiver& device, ProgramUnderTest& program, unsigned bytesPerSecond,
+                  bool stopWhenStuck)
 {
     FloodResult result;
     ReceiverStream stream(device, 0, 300000, bytesPerSecond);
@@ -68,8 +69,8 @@ FloodResult flood(VirtualReceiver& device, ProgramUnderTest& program, unsigned b
 
 struct FloodCase {
     const char* name;
-    bool pelorin;              // else Orvane
-    unsigned bytesPerSecond;   // 0: as fast as the line takes them
+    bool pelorin;             // else Orvane
+    unsigned bytesPerSecond;  // 0: as fast as the line takes them
 };
 
 class FloodFault : public ::testing::TestWithParam<FloodCase> {
@@ -91,7 +92,8 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
     std::function<bool(const std::wstring&, DWORD)> decodes;
     std::function<void()> reconnect;
     if (c.pelorin) {
-        pelorin = std::make_unique<PelorinSession>(pelorinIni(device.comNameA(), 57600, kDeviceIdSirf), L"flood");
+        pelorin = std::make_unique<PelorinSession>(
+            pelorinIni(device.comNameA(), 57600, kDeviceIdSirf), L"flood");
         ASSERT_TRUE(pelorin->up());
         pelorin->command(kPelorinConnect);
         program = &pelorin->program();
@@ -104,13 +106,16 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
             pelorin->command(kPelorinConnect);
         };
     } else {
-        orvane = std::make_unique<OrvaneSession>(orvaneRecord(1, L"Serial   " + device.comName() + L":", 57600), L"flood");
+        orvane = std::make_unique<OrvaneSession>(
+            orvaneRecord(1, L"Serial   " + device.comName() + L":", 57600), L"flood");
         ASSERT_TRUE(orvane->up());
         orvane->command(kOrvaneConnect);
         ASSERT_TRUE(orvane->waitForStatus(0, L"Connect...", 5000)) << narrow(orvane->status(0));
         orvane->command(kOrvaneDevelopmentView);  // the development view lists every sentence
         program = &orvane->program();
-        decodes = [&](const std::wstring& time, DWORD ms) { return orvane->waitForMessageContaining(time, ms); };
+        decodes = [&](const std::wstring& time, DWORD ms) {
+            return orvane->waitForMessageContaining(time, ms);
+        };
         reconnect = [&] {
             orvane->command(kOrvaneDisconnect);
             orvane->waitForStatus(0, L"Disconnect", 3000);
@@ -120,10 +125,11 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
 
     const bool fullSpeed = c.bytesPerSecond == 0;
     const FloodResult r = flood(device, *program, c.bytesPerSecond, c.pelorin && fullSpeed);
-    std::printf("%s: %llu bytes sent, working set %zu KB -> %zu KB, slowest answer %lu ms, %d unanswered, "
-                "%llu ms of processor time\n",
-                c.name, r.bytes, r.before / 1024, r.after / 1024, static_cast<unsigned long>(r.slowestAnswerMs),
-                r.unanswered, r.cpuMs);
+    std::printf(
+        "%s: %llu bytes sent, working set %zu KB -> %zu KB, slowest answer %lu ms, %d unanswered, "
+        "%llu ms of processor time\n",
+        c.name, r.bytes, r.before / 1024, r.after / 1024,
+        static_cast<unsigned long>(r.slowestAnswerMs), r.unanswered, r.cpuMs);
     RecordProperty("bytes_sent", std::to_string(r.bytes));
     RecordProperty("working_set_before_kb", std::to_string(r.before / 1024));
     RecordProperty("working_set_after_kb", std::to_string(r.after / 1024));
@@ -133,14 +139,17 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
     // while it used little processor time; the case then checks all else and stands aside.
     const bool pelorinStalled = c.pelorin && !fullSpeed && r.unanswered > 0;
     if (!pelorinStalled) {
-        EXPECT_EQ(r.unanswered, 0) << "the window did not answer within " << kAnswerLimitMs << " ms";
+        EXPECT_EQ(r.unanswered, 0)
+            << "the window did not answer within " << kAnswerLimitMs << " ms";
     }
     ASSERT_GT(r.before, 0u) << "working set not readable";
-    EXPECT_LT(r.after, r.before + kGrowthLimitBytes) << "grew from " << r.before << " to " << r.after;
+    EXPECT_LT(r.after, r.before + kGrowthLimitBytes)
+        << "grew from " << r.before << " to " << r.after;
     EXPECT_GT(r.bytes, fullSpeed ? 1000000ull : c.bytesPerSecond * 15ull) << "not much of a flood";
     if (orvane) {
         // The newest 100 lines, and for a moment the one just added before the oldest goes.
-        EXPECT_LE(orvane->messageLines().size(), 101u) << "the message list keeps the newest 100 lines";
+        EXPECT_LE(orvane->messageLines().size(), 101u)
+            << "the message list keeps the newest 100 lines";
     }
 
     // After the flood, an ordinary receiver is decoded again. What the flood left queued in
@@ -151,18 +160,21 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
     ASSERT_TRUE(device.plugIn());
     reconnect();
     ReceiverStream calm(device, 200, 10000);
-    EXPECT_TRUE(decodes(widen(batchTime(10003)), 20000)) << "no sentence of the calm receiver after the flood";
+    EXPECT_TRUE(decodes(widen(batchTime(10003)), 20000))
+        << "no sentence of the calm receiver after the flood";
     calm.stop();
     if (orvane) {
         EXPECT_EQ(orvane->answerMessageBoxes(), 0);
     }
     DWORD exitCode = 1;
-    ASSERT_TRUE(pelorin ? pelorin->exitAndWait(10000, &exitCode) : orvane->exitAndWait(10000, &exitCode));
+    ASSERT_TRUE(pelorin ? pelorin->exitAndWait(10000, &exitCode)
+                        : orvane->exitAndWait(10000, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     if (pelorinStalled)
-        GTEST_SKIP() << "open Pelorin fault: at a full line the window did not answer " << r.unanswered
-                     << " times within " << kAnswerLimitMs << " ms while the program used " << r.cpuMs
-                     << " ms of processor time in " << (kWarmUpMs + kFloodMs) / 1000
+        GTEST_SKIP() << "open Pelorin fault: at a full line the window did not answer "
+                     << r.unanswered << " times within " << kAnswerLimitMs
+                     << " ms while the program used " << r.cpuMs << " ms of processor time in "
+                     << (kWarmUpMs + kFloodMs) / 1000
                      << " s (waiting, not working); everything else held";
 }
 
@@ -171,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Line, FloodFault,
                          ::testing::Values(FloodCase{"Pelorin57600", true, 5760},
                                            FloodCase{"PelorinFullSpeed", true, 0},
                                            FloodCase{"OrvaneFullSpeed", false, 0}),
-                         [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FloodCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-} // namespace
+}  // namespace

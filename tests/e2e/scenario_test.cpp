@@ -57,13 +57,17 @@ constexpr RECT kSkyViewArea{0, 35, 398, 300};
 
 class PelorinScenario : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(sim.ok()) << "run this test through with_receiver_sim.sh"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << "run this test through with_receiver_sim.sh";
+    }
 
     // Starts Pelorin on the simulator's port and connects; ends with the fix shown.
     void connectWithFix(PelorinSession& pelorin)
     {
         ASSERT_TRUE(pelorin.up()) << "no main window";
-        ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 5000)) << fixLampName(pelorin.fixLamp());
+        ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 5000))
+            << fixLampName(pelorin.fixLamp());
         pelorin.command(kPelorinConnect);
         ASSERT_FALSE(pelorin.waitForLogLine(L"$GPGGA,", 10000).empty())
             << "no GGA in the sentence log; simulator: " << sim.lastStatus()
@@ -125,12 +129,14 @@ TEST_F(PelorinScenario, ColdStartFromTheRestartPanelReachesTheReceiver)
     ASSERT_TRUE(captureClientBlock(pelorin.window(), kSkyViewArea, emptySky));
     auto skyIsEmpty = [&] {
         ScreenBlock now;
-        return captureClientBlock(pelorin.window(), kSkyViewArea, now) && countDifferences(now, emptySky) == 0;
+        return captureClientBlock(pelorin.window(), kSkyViewArea, now) &&
+               countDifferences(now, emptySky) == 0;
     };
     connectWithFix(pelorin);
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000)) << "no satellites drawn in the sky view";
+    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000))
+        << "no satellites drawn in the sky view";
     const size_t statusMark = sim.statusLineCount();
 
     pelorin.command(kPelorinHwReset);
@@ -140,31 +146,41 @@ TEST_F(PelorinScenario, ColdStartFromTheRestartPanelReachesTheReceiver)
     for (int radio : {1014, 1019, 1021})
         SendMessageW(GetDlgItem(panel, radio), BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageW(GetDlgItem(panel, 1020), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageW(panel, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, IDOK)));
+    PostMessageW(panel, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(panel, IDOK)));
 
     ASSERT_TRUE(waitUntil([&] { return sim.received().size() >= coldStart.size(); }, 5000))
         << "nothing reached the receiver";
     Sleep(300);
     EXPECT_EQ(printable(sim.received()), printable(coldStart)) << "exactly one cold-start sentence";
-    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(panel); }, 2000)) << "the panel stayed up after OK";
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(panel); }, 2000))
+        << "the panel stayed up after OK";
 
     // The receiver drops its fix, and the dashboard follows it down and up again.
     const int lost = sim.waitForStatus(statusMark, {"fix=no"}, 5000);
     ASSERT_GE(lost, 0) << "the simulator kept its fix: " << sim.lastStatus();
     EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::NoFix, 5000)) << fixLampName(pelorin.fixLamp());
     // A cold start forgets the sky: the view is empty until the receiver reports satellites again.
-    EXPECT_TRUE(waitUntil(skyIsEmpty, 3000)) << "the sky view kept its satellites after the cold start";
+    EXPECT_TRUE(waitUntil(skyIsEmpty, 3000))
+        << "the sky view kept its satellites after the cold start";
     const int regained = sim.waitForStatus(static_cast<size_t>(lost), {"fix=yes"}, 20000);
     ASSERT_GE(regained, 0) << "the simulator did not regain its fix: " << sim.lastStatus();
     EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
-    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000)) << "the satellites did not come back";
+    EXPECT_TRUE(waitUntil([&] { return !skyIsEmpty(); }, 5000))
+        << "the satellites did not come back";
     EXPECT_TRUE(pelorin.program().answers());
 }
 
 class OrvaneScenario : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(sim.ok()) << "run this test through with_receiver_sim.sh"; }
-    std::wstring portText() const { return L"Serial   " + widen(sim.comName()) + L":"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << "run this test through with_receiver_sim.sh";
+    }
+    std::wstring portText() const
+    {
+        return L"Serial   " + widen(sim.comName()) + L":";
+    }
     SimulatorFiles sim;
 };
 
@@ -191,16 +207,19 @@ TEST_F(OrvaneScenario, DetectsSirfAt38400From9600)
             return orvane.status(0) == L"SiRF";
         },
         20000);
-    ASSERT_TRUE(detected) << "status: " << narrow(orvane.status(0)) << " / " << narrow(orvane.status(2))
-                          << "; rates shown:" << narrow(shownRates) << "; simulator: " << sim.lastStatus()
+    ASSERT_TRUE(detected) << "status: " << narrow(orvane.status(0)) << " / "
+                          << narrow(orvane.status(2)) << "; rates shown:" << narrow(shownRates)
+                          << "; simulator: " << sim.lastStatus()
                           << "; windows: " << narrow(orvane.program().otherWindowCaptions());
     EXPECT_EQ(orvane.status(2), L"38400");
-    EXPECT_GE(sim.waitForStatus(0, {"protocol=SiRF", "program=38400", "data"}, 3000), 0) << sim.lastStatus();
+    EXPECT_GE(sim.waitForStatus(0, {"protocol=SiRF", "program=38400", "data"}, 3000), 0)
+        << sim.lastStatus();
     EXPECT_EQ(sim.received(), "") << "the hunt sends nothing";
     // The navigation view follows the SiRF navigation data: a position, and a clock that runs.
     const std::wstring utc = orvane.waitForNavigationChange(kNavUtc, L"", 3000);
     EXPECT_FALSE(utc.empty()) << "no UTC shown";
-    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc) << "the UTC shown does not move on";
+    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc)
+        << "the UTC shown does not move on";
     EXPECT_FALSE(orvane.navigationText(kNavPosition).empty()) << "no position shown";
     EXPECT_TRUE(orvane.program().answers());
 
@@ -222,39 +241,47 @@ TEST_F(OrvaneScenario, SwitchesTheReceiverToNmeaThroughTheCommandSheet)
     orvane.command(kOrvaneConnect);
     ASSERT_TRUE(orvane.waitForStatus(0, L"SiRF", 10000))
         << "status: " << narrow(orvane.status(0)) << " / " << narrow(orvane.status(2))
-        << "; simulator: " << sim.lastStatus() << "; windows: " << narrow(orvane.program().otherWindowCaptions());
+        << "; simulator: " << sim.lastStatus()
+        << "; windows: " << narrow(orvane.program().otherWindowCaptions());
     EXPECT_EQ(orvane.status(2), L"38400");
     const size_t statusMark = sim.statusLineCount();
 
     orvane.command(kOrvaneCommandSheet);
     HWND sheet = orvane.program().waitForOwnWindow(L"Orvane Sheet", 5000);
-    ASSERT_NE(sheet, nullptr) << "no command sheet; windows: " << narrow(orvane.program().otherWindowCaptions());
+    ASSERT_NE(sheet, nullptr) << "no command sheet; windows: "
+                              << narrow(orvane.program().otherWindowCaptions());
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     ASSERT_NE(page, nullptr);
     ASSERT_NE(GetDlgItem(page, 1021), nullptr) << "not the NMEA page";
     EXPECT_EQ(windowText(GetDlgItem(page, 1021)), L"9600");
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDOK)));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(sheet); }, 5000)) << "the sheet stayed open";
 
     const std::string sent = sim.received();
     EXPECT_EQ(sent.substr(0, 5), std::string("\xA0\xA2\x00\x18\x81", 5)) << printable(sent);
     EXPECT_EQ(sent.size(), 32u) << printable(sent);
     EXPECT_TRUE(orvane.waitForStatus(2, L"9600", 5000)) << narrow(orvane.status(2));
-    EXPECT_GE(sim.waitForStatus(statusMark, {"protocol=NMEA", "rate=9600", "program=9600", "data"}, 10000), 0)
+    EXPECT_GE(sim.waitForStatus(statusMark, {"protocol=NMEA", "rate=9600", "program=9600", "data"},
+                                10000),
+              0)
         << sim.lastStatus();
     ASSERT_TRUE(orvane.waitForStatus(0, L"NMEA", 10000)) << narrow(orvane.status(0));
 
     // It keeps decoding: the navigation view shows the NMEA position and a running clock...
     const std::wstring utc = orvane.waitForNavigationChange(kNavUtc, L"", 3000);
-    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc) << "the UTC shown does not move on";
+    EXPECT_NE(orvane.waitForNavigationChange(kNavUtc, utc, 3000), utc)
+        << "the UTC shown does not move on";
     EXPECT_NE(orvane.navigationText(kNavLatitude).find(L"48"), std::wstring::npos)
         << "latitude shown: " << narrow(orvane.navigationText(kNavLatitude));
     // ...and fresh sentences reach the development view.
     orvane.command(kOrvaneDevelopmentView);
-    ASSERT_TRUE(orvane.waitForMessageContaining(L"GPGGA", 5000)) << orvane.messageLines().size() << " lines";
+    ASSERT_TRUE(orvane.waitForMessageContaining(L"GPGGA", 5000))
+        << orvane.messageLines().size() << " lines";
     const std::vector<std::wstring> before = orvane.messageLines();
-    EXPECT_TRUE(waitUntil([&] { return orvane.messageLines() != before; }, 4000)) << "the message list stopped";
+    EXPECT_TRUE(waitUntil([&] { return orvane.messageLines() != before; }, 4000))
+        << "the message list stopped";
     EXPECT_TRUE(orvane.program().answers());
     EXPECT_EQ(orvane.answerMessageBoxes(), 0);
 
@@ -270,4 +297,4 @@ TEST_F(OrvaneScenario, SwitchesTheReceiverToNmeaThroughTheCommandSheet)
     EXPECT_EQ(recordInt(record, 176), 9600) << "the NMEA page's rate";
 }
 
-} // namespace
+}  // namespace

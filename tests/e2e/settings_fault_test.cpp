@@ -35,8 +35,8 @@ bool isDecimal(const std::wstring& text, bool allowSign)
 
 std::string garbageValues()
 {
-    return "[Pelorin]\r\nPort=" + std::string(300, '\xFF') + "\r\nBaudRate=\x01\x02zz\r\nDeviceID=-\xFE\r\n" +
-           pseudoRandomBytes(200, 7);
+    return "[Pelorin]\r\nPort=" + std::string(300, '\xFF') +
+           "\r\nBaudRate=\x01\x02zz\r\nDeviceID=-\xFE\r\n" + pseudoRandomBytes(200, 7);
 }
 
 class PelorinCorruptIni : public ::testing::TestWithParam<IniCase> {};
@@ -57,7 +57,8 @@ TEST_P(PelorinCorruptIni, StartsWithSafeValuesAndSavesAValidFile)
     if (c.port == nullptr) {
         pelorin.command(kPelorinConnect);
         HWND setup = pelorin.program().waitForOwnWindow(L"Data Source Setup", 5000);
-        ASSERT_NE(setup, nullptr) << "no port dialog; windows: " << narrow(pelorin.program().otherWindowCaptions());
+        ASSERT_NE(setup, nullptr) << "no port dialog; windows: "
+                                  << narrow(pelorin.program().otherWindowCaptions());
         answerDialog(setup, IDCANCEL);
         EXPECT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000));
         EXPECT_TRUE(pelorin.program().answers());
@@ -89,7 +90,8 @@ TEST_P(PelorinCorruptIni, StartsWithSafeValuesAndSavesAValidFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PelorinCorruptIni,
-    ::testing::Values(IniCase{"BinaryNoise", pseudoRandomBytes(4096, 1), L"COM1", L"9600", L"29456"},
+    ::testing::Values(IniCase{"BinaryNoise", pseudoRandomBytes(4096, 1), L"COM1", L"9600",
+                              L"29456"},
                       IniCase{"NulBytes", std::string(2048, '\0'), L"COM1", L"9600", L"29456"},
                       IniCase{"GarbageValues", garbageValues(), nullptr, L"9600", nullptr}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
@@ -143,12 +145,11 @@ TEST_P(OrvaneCorruptRecord, StartsWithSafeValuesAndSavesA180ByteRecord)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OrvaneCorruptRecord,
-                         ::testing::Values(RecordCase{"ThreeBytes", std::string("\x07\xFF\x13", 3)},
-                                           RecordCase{"FourKilobytesOfNoise", pseudoRandomBytes(4096, 3)},
-                                           RecordCase{"AllOnes", std::string(180, '\xFF')}),
-                         [](const ::testing::TestParamInfo<RecordCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, OrvaneCorruptRecord,
+    ::testing::Values(RecordCase{"ThreeBytes", std::string("\x07\xFF\x13", 3)},
+                      RecordCase{"FourKilobytesOfNoise", pseudoRandomBytes(4096, 3)},
+                      RecordCase{"AllOnes", std::string(180, '\xFF')}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

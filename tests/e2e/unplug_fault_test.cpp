@@ -33,7 +33,8 @@ int unansweredDuring(ProgramUnderTest& program, DWORD ms)
     }
     const unsigned long long busy = program.cpuMilliseconds() - cpuBefore;
     const DWORD wall = GetTickCount() - start;
-    std::printf("outage: %llu ms of processor time in %lu ms\n", busy, static_cast<unsigned long>(wall));
+    std::printf("outage: %llu ms of processor time in %lu ms\n", busy,
+                static_cast<unsigned long>(wall));
     EXPECT_LT(busy, wall / 2) << "the program kept a processor busy while the device was away";
     return unanswered;
 }
@@ -69,11 +70,13 @@ TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
     // the old port, the next Connect cannot open it and offers the port dialog.
     if (pelorin.fixLamp() != FixLamp::Closed) {
         pelorin.command(kPelorinConnect);
-        ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 3000)) << fixLampName(pelorin.fixLamp());
+        ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 3000))
+            << fixLampName(pelorin.fixLamp());
     }
     pelorin.command(kPelorinConnect);
     HWND setup = pelorin.program().waitForOwnWindow(L"Data Source Setup", 5000);
-    ASSERT_NE(setup, nullptr) << "no port dialog; windows: " << narrow(pelorin.program().otherWindowCaptions());
+    ASSERT_NE(setup, nullptr) << "no port dialog; windows: "
+                              << narrow(pelorin.program().otherWindowCaptions());
     answerDialog(setup, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000)) << "the port dialog stayed";
     EXPECT_TRUE(pelorin.program().answers());
@@ -84,7 +87,8 @@ TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
     pelorin.command(kPelorinConnect);
     const std::wstring fresh = widen(batchTime(resumedAfter + 3));
     EXPECT_FALSE(pelorin.waitForLogLine(L"$GPGGA,", 8000, fresh).empty())
-        << "no data after reconnecting; windows: " << narrow(pelorin.program().otherWindowCaptions());
+        << "no data after reconnecting; windows: "
+        << narrow(pelorin.program().otherWindowCaptions());
     EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
     EXPECT_TRUE(pelorin.program().answers());
 
@@ -99,7 +103,8 @@ struct OrvaneUnplugCase {
     bool removalNotice;  // the system tells the program the device went away
 };
 
-class OrvaneUnplugFault : public UnplugFault, public ::testing::WithParamInterface<OrvaneUnplugCase> {};
+class OrvaneUnplugFault : public UnplugFault,
+                          public ::testing::WithParamInterface<OrvaneUnplugCase> {};
 
 TEST_P(OrvaneUnplugFault, OrvaneSurvivesAndReconnects)
 {
@@ -123,14 +128,15 @@ TEST_P(OrvaneUnplugFault, OrvaneSurvivesAndReconnects)
         wcsncpy(notice.header.dbcp_name, device_name.c_str(), 16);
         DWORD_PTR result = 0;
         EXPECT_TRUE(SendMessageTimeoutW(orvane.window(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                        reinterpret_cast<LPARAM>(&notice), SMTO_ABORTIFHUNG, 5000, &result));
+                                        reinterpret_cast<LPARAM>(&notice), SMTO_ABORTIFHUNG, 5000,
+                                        &result));
         EXPECT_TRUE(orvane.waitForStatus(0, L"Disconnect", 3000)) << narrow(orvane.status(0));
     }
     EXPECT_EQ(unansweredDuring(orvane.program(), kOutageMs), 0) << "the window stopped answering";
     ASSERT_TRUE(orvane.program().running()) << "Orvane ended while the receiver was away";
     const std::wstring boxes = orvane.program().otherWindowCaptions();
-    std::printf("Orvane after the unplug: status \"%s\", windows %s\n", narrow(orvane.status(0)).c_str(),
-                narrow(boxes).c_str());
+    std::printf("Orvane after the unplug: status \"%s\", windows %s\n",
+                narrow(orvane.status(0)).c_str(), narrow(boxes).c_str());
     orvane.answerMessageBoxes();
 
     ASSERT_TRUE(device.plugIn());
@@ -161,4 +167,4 @@ INSTANTIATE_TEST_SUITE_P(Unplug, OrvaneUnplugFault,
                              return std::string(info.param.name);
                          });
 
-} // namespace
+}  // namespace

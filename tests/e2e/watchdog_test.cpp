@@ -107,4 +107,4 @@ TEST_F(SyncWatch, OkWithTheReceiversPortConnectsAgainAndNmeaKeepsIt)
     EXPECT_EQ(iniValue(pelorin.iniPath(), L"BaudRate"), L"9600") << "the chosen rate is saved";
 }
 
-} // namespace
+}  // namespace

@@ -56,7 +56,7 @@ struct OverlappedPort {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(VirtualComPort, OpensOverlappedAndCarriesBytesBothWays)
 {
@@ -66,8 +66,8 @@ TEST(VirtualComPort, OpensOverlappedAndCarriesBytesBothWays)
 
     OverlappedPort port;
     std::wstring path = L"\\\\.\\" + device.comName();
-    port.handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    port.handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(port.handle, INVALID_HANDLE_VALUE) << "error " << GetLastError();
 
     DCB dcb{};
@@ -87,7 +87,8 @@ TEST(VirtualComPort, OpensOverlappedAndCarriesBytesBothWays)
     EXPECT_EQ(port.write(toDevice), toDevice.size());
     EXPECT_EQ(device.receiveCount(toDevice.size(), 3000), toDevice);
 
-    const std::string fromDevice = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    const std::string fromDevice =
+        "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
     ASSERT_TRUE(device.send(fromDevice));
     EXPECT_EQ(port.read(fromDevice.size(), 3000), fromDevice);
 }

@@ -39,8 +39,8 @@ struct Bridge {
     int listener = -1;
     int client = -1;
     int dataPort = 0;
-    std::string toLine;   // test -> program, waiting for the pty
-    std::string toTest;   // program -> test, waiting for the socket
+    std::string toLine;  // test -> program, waiting for the pty
+    std::string toTest;  // program -> test, waiting for the socket
 };
 
 struct ControlClient {
@@ -49,9 +49,15 @@ struct ControlClient {
 };
 
 volatile sig_atomic_t gStopSignal = 0;
-void onSignal(int sig) { gStopSignal = sig; }
+void onSignal(int sig)
+{
+    gStopSignal = sig;
+}
 
-void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void setNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 int listenLoopback(int& port)
 {
@@ -101,7 +107,7 @@ void usage()
     std::exit(2);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -275,7 +281,7 @@ int main(int argc, char** argv)
                     int one = 1;
                     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     b.client = fd;
-                    testEv = 0; // the poll entry was for the old client
+                    testEv = 0;  // the poll entry was for the old client
                 }
             }
             if (b.pty.master >= 0) {

@@ -11,7 +11,10 @@
 
 namespace {
 
-std::string dosdevicesDir(const std::string& prefix) { return prefix + "/dosdevices"; }
+std::string dosdevicesDir(const std::string& prefix)
+{
+    return prefix + "/dosdevices";
+}
 
 std::string comLinkPath(const std::string& prefix, int n)
 {
@@ -46,7 +49,7 @@ bool isStaleLink(const std::string& path)
     return stat(target, &st) != 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string currentWinePrefix()
 {
@@ -118,17 +121,29 @@ unsigned long ptyLineBaud(const PtyLink& link)
     if (fd < 0 || tcgetattr(fd, &tio) != 0)
         return 0;
     switch (cfgetospeed(&tio)) {
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    default: return 0;
+    case B300:
+        return 300;
+    case B600:
+        return 600;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return 0;
     }
 }

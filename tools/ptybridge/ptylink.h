@@ -5,11 +5,11 @@
 #include <string>
 
 struct PtyLink {
-    int master = -1;       // the device side: read what the program sent, write what it receives
-    int slave = -1;        // held open so the line never hangs up while the program reopens it
-    int comNumber = 0;     // n of "COMn"
-    std::string slavePath; // /dev/pts/N
-    std::string linkPath;  // $WINEPREFIX/dosdevices/comN
+    int master = -1;        // the device side: read what the program sent, write what it receives
+    int slave = -1;         // held open so the line never hangs up while the program reopens it
+    int comNumber = 0;      // n of "COMn"
+    std::string slavePath;  // /dev/pts/N
+    std::string linkPath;   // $WINEPREFIX/dosdevices/comN
 };
 
 // Creates a raw pty pair and links its slave as the lowest free comN >= firstCom in

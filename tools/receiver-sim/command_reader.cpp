@@ -78,14 +78,21 @@ void setName(ReceiverCommand& c, const char* name)
     std::snprintf(c.name, sizeof c.name, "%s", name);
 }
 
-uint32_t be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-uint32_t be32(const uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }
+uint32_t be16(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 8) | p[1];
+}
+uint32_t be32(const uint8_t* p)
+{
+    return (be16(p) << 16) | be16(p + 2);
+}
 
 bool recogniseSerialPort(const Fields& f, ReceiverCommand& c)
 {
     long long protocol, baud, dataBits, stopBits, parity;
     if (f.count != 6 || !integerField(f, 1, protocol) || !integerField(f, 2, baud) ||
-        !integerField(f, 3, dataBits) || !integerField(f, 4, stopBits) || !integerField(f, 5, parity))
+        !integerField(f, 3, dataBits) || !integerField(f, 4, stopBits) ||
+        !integerField(f, 5, parity))
         return false;
     // This receiver's UART does 8N1 only; it ignores a request it cannot carry out.
     if ((protocol != 0 && protocol != 1) || !isSupportedLineRate(static_cast<uint32_t>(baud)) ||
@@ -119,7 +126,8 @@ bool recogniseRate(const Fields& f, ReceiverCommand& c)
     if (f.count != 5 || !integerField(f, 1, message) || !integerField(f, 2, mode) ||
         !integerField(f, 3, rate) || !integerField(f, 4, checksumFlag))
         return false;
-    if (message < 0 || message >= kNmeaOutputSlots || (mode != 0 && mode != 1) || rate < 0 || rate > 255)
+    if (message < 0 || message >= kNmeaOutputSlots || (mode != 0 && mode != 1) || rate < 0 ||
+        rate > 255)
         return false;
     c.kind = CommandKind::SetNmeaRate;
     c.message = static_cast<int>(message);
@@ -128,7 +136,7 @@ bool recogniseRate(const Fields& f, ReceiverCommand& c)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool isSupportedLineRate(uint32_t baud)
 {
@@ -261,8 +269,18 @@ void recogniseSirfCommand(const uint8_t* p, size_t length, ReceiverCommand& c)
     case 144:
         c.kind = CommandKind::PollClockStatus;
         break;
-    case 136: case 137: case 138: case 139: case 140: case 141: case 142: case 143:
-    case 145: case 151: case 152: case 167:
+    case 136:
+    case 137:
+    case 138:
+    case 139:
+    case 140:
+    case 141:
+    case 142:
+    case 143:
+    case 145:
+    case 151:
+    case 152:
+    case 167:
         c.kind = CommandKind::Accepted;
         break;
     default:
@@ -328,7 +346,8 @@ bool CommandReader::finishFrame(ReceiverCommand& command)
     return true;
 }
 
-size_t CommandReader::feed(const uint8_t* data, size_t length, ReceiverCommand* out, size_t maxCommands)
+size_t CommandReader::feed(const uint8_t* data, size_t length, ReceiverCommand* out,
+                           size_t maxCommands)
 {
     size_t found = 0;
     for (size_t i = 0; i < length; ++i) {

@@ -9,14 +9,14 @@
 #include <cstdint>
 
 enum class CommandKind : uint8_t {
-    SetSerialPort,   // $PSRF100, SiRF 134: protocol and rate
-    Restart,         // $PSRF101, $PSRF104, $PMTK101..104, SiRF 128
-    SetNmeaRate,     // $PSRF103: one message's rate, or a one-off query
-    SwitchToNmea,    // SiRF 129: all rates and the NMEA line rate
-    PollVersion,     // SiRF 132
-    PollClockStatus, // SiRF 144
-    Accepted,        // a known input message that changes nothing here
-    Rejected,        // a well-framed SiRF input message the receiver refuses (answered by 12)
+    SetSerialPort,    // $PSRF100, SiRF 134: protocol and rate
+    Restart,          // $PSRF101, $PSRF104, $PMTK101..104, SiRF 128
+    SetNmeaRate,      // $PSRF103: one message's rate, or a one-off query
+    SwitchToNmea,     // SiRF 129: all rates and the NMEA line rate
+    PollVersion,      // SiRF 132
+    PollClockStatus,  // SiRF 144
+    Accepted,         // a known input message that changes nothing here
+    Rejected,         // a well-framed SiRF input message the receiver refuses (answered by 12)
 };
 
 constexpr int kNmeaOutputSlots = 10;  // GGA, GLL, GSA, GSV, RMC, VTG, MSS, unused, ZDA, unused
@@ -24,15 +24,15 @@ constexpr int kNmeaOutputSlots = 10;  // GGA, GLL, GSA, GSV, RMC, VTG, MSS, unus
 struct ReceiverCommand {
     CommandKind kind = CommandKind::Accepted;
     LineProtocol arrivedAs = LineProtocol::Nmea;
-    uint8_t sirfId = 0;         // SiRF input message id (0 for NMEA sentences)
-    char name[12] = {};         // "$PSRF100", "$PMTK103", "SiRF 128": for the status line
+    uint8_t sirfId = 0;  // SiRF input message id (0 for NMEA sentences)
+    char name[12] = {};  // "$PSRF100", "$PMTK103", "SiRF 128": for the status line
     RestartKind restart = RestartKind::Hot;
-    uint8_t resetFlags = 0;     // reset configuration bits above the restart kind (0x10, 0x20)
+    uint8_t resetFlags = 0;  // reset configuration bits above the restart kind (0x10, 0x20)
     LineProtocol protocol = LineProtocol::Nmea;
     uint32_t baud = 0;
-    int message = 0;            // $PSRF103 message index
-    int rate = 0;               // $PSRF103 rate in seconds, 0 = off
-    bool query = false;         // $PSRF103 mode 1: send the message once
+    int message = 0;                       // $PSRF103 message index
+    int rate = 0;                          // $PSRF103 rate in seconds, 0 = off
+    bool query = false;                    // $PSRF103 mode 1: send the message once
     uint8_t rates[kNmeaOutputSlots] = {};  // SiRF 129
 };
 
@@ -56,7 +56,10 @@ public:
     // to out and returns how many. Partial lines and frames are kept for the next call.
     size_t feed(const uint8_t* data, size_t length, ReceiverCommand* out, size_t maxCommands);
 
-    unsigned long badChecksums() const { return badChecksums_; }
+    unsigned long badChecksums() const
+    {
+        return badChecksums_;
+    }
 
 private:
     enum class State : uint8_t { Hunt, NmeaLine, SirfStart2, SirfLength1, SirfLength2, SirfBody };

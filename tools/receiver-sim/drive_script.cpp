@@ -20,7 +20,7 @@ const DriveLeg kLegs[] = {
     {0.0, 0.0, 30},    // parked
 };
 
-} // namespace
+}  // namespace
 
 double DriveScript::cycleLength()
 {
@@ -50,8 +50,7 @@ void DriveScript::commandAt(double t, double& speedMps, double& turnRateDps)
 
 DriveScript::DriveScript(double latitude, double longitude, double altitude, double courseDeg)
     : latitude_(latitude), longitude_(longitude), altitude_(altitude), course_(courseDeg)
-{
-}
+{}
 
 void DriveScript::advanceTo(double seconds)
 {
@@ -63,7 +62,8 @@ void DriveScript::advanceTo(double seconds)
         double distance = speed * kStep;
         double c = course_ * kPi / 180.0;
         latitude_ += distance * std::cos(c) / kEarthRadius * 180.0 / kPi;
-        longitude_ += distance * std::sin(c) / (kEarthRadius * std::cos(latitude_ * kPi / 180.0)) * 180.0 / kPi;
+        longitude_ += distance * std::sin(c) / (kEarthRadius * std::cos(latitude_ * kPi / 180.0)) *
+                      180.0 / kPi;
         // A gentle rise and fall of the road.
         altitude_ += distance * 0.01 * std::sin(time_ / 60.0);
         time_ += kStep;

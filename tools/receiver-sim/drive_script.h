@@ -3,8 +3,8 @@
 #pragma once
 
 struct DriveLeg {
-    double speedMps;      // speed at the end of the leg
-    double turnRateDps;   // course change while on the leg, degrees per second
+    double speedMps;     // speed at the end of the leg
+    double turnRateDps;  // course change while on the leg, degrees per second
     double durationS;
 };
 
@@ -15,11 +15,26 @@ public:
     // Moves the car forward to `seconds` since the start (never backwards).
     void advanceTo(double seconds);
 
-    double latitude() const { return latitude_; }
-    double longitude() const { return longitude_; }
-    double altitude() const { return altitude_; }
-    double speedMps() const { return speed_; }
-    double courseDeg() const { return course_; }
+    double latitude() const
+    {
+        return latitude_;
+    }
+    double longitude() const
+    {
+        return longitude_;
+    }
+    double altitude() const
+    {
+        return altitude_;
+    }
+    double speedMps() const
+    {
+        return speed_;
+    }
+    double courseDeg() const
+    {
+        return course_;
+    }
 
     // Speed and turn rate that the script asks for at time t (speed ramps across each leg).
     static void commandAt(double t, double& speedMps, double& turnRateDps);

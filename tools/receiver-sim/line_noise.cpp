@@ -16,7 +16,7 @@ int levelAt(const uint8_t* sent, size_t length, uint64_t slot)
     return (sent[byteIndex] >> (bit - 1)) & 1;
 }
 
-} // namespace
+}  // namespace
 
 size_t resampleBurst(const uint8_t* sent, size_t length, uint32_t senderBaud, uint32_t receiverBaud,
                      uint8_t* received, size_t capacity)
@@ -29,8 +29,8 @@ size_t resampleBurst(const uint8_t* sent, size_t length, uint32_t senderBaud, ui
     const uint64_t receiverBit = senderBaud;
     const uint64_t lineSlots = static_cast<uint64_t>(length) * 10;
     size_t out = 0;
-    uint64_t slot = 0;     // sender slot from which the receiver hunts for a start edge
-    int previous = 1;      // level before `slot`
+    uint64_t slot = 0;  // sender slot from which the receiver hunts for a start edge
+    int previous = 1;   // level before `slot`
     while (slot < lineSlots && out < capacity) {
         int level = levelAt(sent, length, slot);
         if (!(previous == 1 && level == 0)) {

@@ -15,8 +15,14 @@ public:
     // Copies to out the bytes whose time has come at nowNs at `baud`; returns the count.
     size_t take(int64_t nowNs, uint32_t baud, uint8_t* out, size_t capacity);
 
-    size_t pending() const { return count_; }
-    void clear() { head_ = count_ = 0; }
+    size_t pending() const
+    {
+        return count_;
+    }
+    void clear()
+    {
+        head_ = count_ = 0;
+    }
 
 private:
     uint8_t queue_[kCapacity] = {};

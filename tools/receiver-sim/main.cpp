@@ -29,8 +29,14 @@ namespace {
 volatile sig_atomic_t gStop = 0;
 volatile sig_atomic_t gToggleSignal = 0;
 
-void onStop(int) { gStop = 1; }
-void onToggle(int) { gToggleSignal = 1; }
+void onStop(int)
+{
+    gStop = 1;
+}
+void onToggle(int)
+{
+    gToggleSignal = 1;
+}
 
 int64_t monotonicNs()
 {
@@ -39,14 +45,16 @@ int64_t monotonicNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-const char* protocolName(LineProtocol p) { return p == LineProtocol::Nmea ? "NMEA" : "SiRF"; }
+const char* protocolName(LineProtocol p)
+{
+    return p == LineProtocol::Nmea ? "NMEA" : "SiRF";
+}
 
 class Simulator {
 public:
     Simulator(const SimOptions& options, PtyLink& link, std::vector<uint8_t> replay)
         : options_(options), link_(link), engine_(options.receiver), replay_(std::move(replay))
-    {
-    }
+    {}
 
     int run(double startFraction);
 
@@ -73,7 +81,10 @@ private:
     uint8_t noisy_[LinePacer::kCapacity];
 };
 
-bool ratesMatch(uint32_t program, uint32_t receiver) { return program == receiver; }
+bool ratesMatch(uint32_t program, uint32_t receiver)
+{
+    return program == receiver;
+}
 
 void Simulator::queue(const uint8_t* bytes, size_t length, int64_t nowNs)
 {
@@ -109,7 +120,8 @@ void Simulator::receive(double now)
         size_t heardLength = static_cast<size_t>(n);
         uint8_t garbled[4096];
         if (!ratesMatch(programBaud_, engine_.baud())) {
-            heardLength = resampleBurst(buf, heardLength, programBaud_, engine_.baud(), garbled, sizeof garbled);
+            heardLength = resampleBurst(buf, heardLength, programBaud_, engine_.baud(), garbled,
+                                        sizeof garbled);
             heard = garbled;
         }
         ReceiverCommand commands[32];
@@ -153,7 +165,8 @@ void Simulator::queueSecond(double now, int64_t nowNs)
 void Simulator::dropUnreadBacklog()
 {
     int unread = 0;
-    if (ioctl(link_.slave, FIONREAD, &unread) == 0 && unread > static_cast<int>(lastSecondBytes_) + 64)
+    if (ioctl(link_.slave, FIONREAD, &unread) == 0 &&
+        unread > static_cast<int>(lastSecondBytes_) + 64)
         tcflush(link_.slave, TCIFLUSH);
 }
 
@@ -171,12 +184,15 @@ void Simulator::send(int64_t nowNs)
 void Simulator::printStatus(double now)
 {
     bool match = ratesMatch(programBaud_, engine_.baud());
-    std::printf("t=%.0f protocol=%s rate=%lu program=%lu %s fix=%s satellites=%d/%d commands=%lu last=%s ignored=%lu "
+    std::printf("t=%.0f protocol=%s rate=%lu program=%lu %s fix=%s satellites=%d/%d commands=%lu "
+                "last=%s ignored=%lu "
                 "bad-checksum=%lu%s\n",
                 now, protocolName(engine_.protocol()), static_cast<unsigned long>(engine_.baud()),
-                static_cast<unsigned long>(programBaud_), match ? "data" : "noise", engine_.fixValid() ? "yes" : "no",
-                engine_.satellitesUsed(), engine_.satellitesInView(), engine_.commandsSeen(), engine_.lastCommand(),
-                engine_.commandsIgnored(), reader_.badChecksums(), engine_.signalBlocked() ? " signal=blocked" : "");
+                static_cast<unsigned long>(programBaud_), match ? "data" : "noise",
+                engine_.fixValid() ? "yes" : "no", engine_.satellitesUsed(),
+                engine_.satellitesInView(), engine_.commandsSeen(), engine_.lastCommand(),
+                engine_.commandsIgnored(), reader_.badChecksums(),
+                engine_.signalBlocked() ? " signal=blocked" : "");
     std::fflush(stdout);
 }
 
@@ -185,12 +201,15 @@ int Simulator::run(double startFraction)
     if (!options_.logFile.empty()) {
         logFd_ = open(options_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (logFd_ < 0) {
-            std::fprintf(stderr, "receiver-sim: %s: %s\n", options_.logFile.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "receiver-sim: %s: %s\n", options_.logFile.c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }
     const int64_t startNs = monotonicNs();
-    auto simTime = [&](int64_t ns) { return (ns - startNs) / 1e9 + startFraction; };
+    auto simTime = [&](int64_t ns) {
+        return (ns - startNs) / 1e9 + startFraction;
+    };
     double nextTick = std::ceil(startFraction);
     while (!gStop) {
         int64_t nowNs = monotonicNs();
@@ -245,7 +264,7 @@ bool loadReplay(const std::string& path, std::vector<uint8_t>& bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -260,8 +279,10 @@ int main(int argc, char** argv)
         return 0;
     }
     std::vector<uint8_t> replay;
-    if (!options.replayFile.empty() && (!loadReplay(options.replayFile, replay) || replay.empty())) {
-        std::fprintf(stderr, "receiver-sim: %s: cannot read or empty\n", options.replayFile.c_str());
+    if (!options.replayFile.empty() &&
+        (!loadReplay(options.replayFile, replay) || replay.empty())) {
+        std::fprintf(stderr, "receiver-sim: %s: cannot read or empty\n",
+                     options.replayFile.c_str());
         return 1;
     }
 

@@ -63,7 +63,10 @@ void addTime(SentenceText& t, const UtcStamp& u)
     t.add("%02d%02d%02d.%03d", u.hour, u.minute, u.second, u.millisecond);
 }
 
-double knots(double mps) { return mps * 3600.0 / 1852.0; }
+double knots(double mps)
+{
+    return mps * 3600.0 / 1852.0;
+}
 
 double magneticCourse(const ReceiverSnapshot& s)
 {
@@ -71,7 +74,7 @@ double magneticCourse(const ReceiverSnapshot& s)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t nmeaChecksum(const char* sentence)
 {

@@ -20,10 +20,14 @@ constexpr int kLeapSeconds = 18;                // GPS ahead of UTC
 const char* restartName(RestartKind k)
 {
     switch (k) {
-    case RestartKind::Hot: return "hot";
-    case RestartKind::Warm: return "warm";
-    case RestartKind::Cold: return "cold";
-    case RestartKind::Factory: return "factory";
+    case RestartKind::Hot:
+        return "hot";
+    case RestartKind::Warm:
+        return "warm";
+    case RestartKind::Cold:
+        return "cold";
+    case RestartKind::Factory:
+        return "factory";
     }
     return "?";
 }
@@ -57,14 +61,12 @@ bool append(uint8_t* out, size_t capacity, size_t& used, const void* unit, size_
     return true;
 }
 
-} // namespace
+}  // namespace
 
 ReceiverEngine::ReceiverEngine(const ReceiverSettings& settings)
     : settings_(settings),
       drive_(settings.latitude, settings.longitude, settings.altitude, settings.courseDeg),
-      sky_(settings.satellitesInView),
-      protocol_(settings.protocol),
-      baud_(settings.baud)
+      sky_(settings.satellitesInView), protocol_(settings.protocol), baud_(settings.baud)
 {
     resetToFactory();
     pendingChange_ = false;
@@ -150,7 +152,8 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     bool blocked = wasBlocked_;
     bool skyKnown = acquisitionKind_ == RestartKind::Hot || acquisitionKind_ == RestartKind::Warm ||
                     sinceRestart >= timeToFix * 0.5;
-    bool tracking = !blocked && (acquisitionKind_ == RestartKind::Hot || sinceRestart >= timeToFix * 0.5);
+    bool tracking =
+        !blocked && (acquisitionKind_ == RestartKind::Hot || sinceRestart >= timeToFix * 0.5);
     s.fixValid = !blocked && sinceRestart >= timeToFix;
 
     SatelliteView sky[kMaxSatellitesInView];
@@ -196,7 +199,8 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     return s;
 }
 
-size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out, size_t capacity)
+size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out,
+                                  size_t capacity)
 {
     // What one second of line can carry, keeping a little slack for answers to commands.
     size_t budget = baud_ / 10;
@@ -217,7 +221,8 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
     Unit units[7];
     int n = 0;
     for (int output : kOrder) {
-        bool due = (rates_[output] > 0 && second % rates_[output] == 0) || (queryMask_ & (1u << output));
+        bool due =
+            (rates_[output] > 0 && second % rates_[output] == 0) || (queryMask_ & (1u << output));
         if (!due)
             continue;
         Unit& u = units[n++];
@@ -225,12 +230,24 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
         u.send = false;
         u.length = 0;
         switch (output) {
-        case OutGga: u.length = writeGga(s, u.text, sizeof u.text); break;
-        case OutGll: u.length = writeGll(s, u.text, sizeof u.text); break;
-        case OutGsa: u.length = writeGsa(s, u.text, sizeof u.text); break;
-        case OutRmc: u.length = writeRmc(s, u.text, sizeof u.text); break;
-        case OutVtg: u.length = writeVtg(s, u.text, sizeof u.text); break;
-        case OutZda: u.length = writeZda(s, u.text, sizeof u.text); break;
+        case OutGga:
+            u.length = writeGga(s, u.text, sizeof u.text);
+            break;
+        case OutGll:
+            u.length = writeGll(s, u.text, sizeof u.text);
+            break;
+        case OutGsa:
+            u.length = writeGsa(s, u.text, sizeof u.text);
+            break;
+        case OutRmc:
+            u.length = writeRmc(s, u.text, sizeof u.text);
+            break;
+        case OutVtg:
+            u.length = writeVtg(s, u.text, sizeof u.text);
+            break;
+        case OutZda:
+            u.length = writeZda(s, u.text, sizeof u.text);
+            break;
         case OutGsv:  // the whole cycle or nothing
             for (int m = 1; m <= gsvMessageCount(s); ++m)
                 u.length += writeGsv(s, m, u.text + u.length, sizeof u.text - u.length);
@@ -273,8 +290,8 @@ size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_
     uint8_t frame[256];
     if (announce_) {
         char text[96];
-        std::snprintf(text, sizeof text, "%s, %s start, %lu baud", kVersion, restartName(acquisitionKind_),
-                      static_cast<unsigned long>(baud_));
+        std::snprintf(text, sizeof text, "%s, %s start, %lu baud", kVersion,
+                      restartName(acquisitionKind_), static_cast<unsigned long>(baud_));
         append(out, capacity, used, frame, writeDevelopmentText(text, frame, sizeof frame));
         append(out, capacity, used, frame, writeReadyForCommands(frame, sizeof frame));
         announce_ = false;
@@ -284,8 +301,8 @@ size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_
     append(out, capacity, used, frame, writeClockStatus(s, frame, sizeof frame));
     if (developmentData_) {
         char text[96];
-        std::snprintf(text, sizeof text, "Track %d/%d, fix %s", s.satellitesUsed, s.satellitesInView,
-                      s.fixValid ? "valid" : "none");
+        std::snprintf(text, sizeof text, "Track %d/%d, fix %s", s.satellitesUsed,
+                      s.satellitesInView, s.fixValid ? "valid" : "none");
         append(out, capacity, used, frame, writeDevelopmentText(text, frame, sizeof frame));
     }
     return used;

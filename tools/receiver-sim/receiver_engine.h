@@ -15,17 +15,25 @@ struct ReceiverSettings {
     LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
     uint32_t baud = 4800;                        // factory line rate
     int satellitesInView = 11;
-    double timeToFix[4] = {2, 12, 30, 40};       // hot, warm, cold, factory; seconds
-    long long startUnixSeconds = 1230000000;     // UTC at time 0
+    double timeToFix[4] = {2, 12, 30, 40};    // hot, warm, cold, factory; seconds
+    long long startUnixSeconds = 1230000000;  // UTC at time 0
     double latitude = 48.1173;
     double longitude = 11.5167;
     double altitude = 545.4;
     double courseDeg = 45;
-    double dropFixAt = -1;                       // scripted loss of signal; <0 = none
+    double dropFixAt = -1;  // scripted loss of signal; <0 = none
     double dropFixFor = 10;
 };
 
-enum NmeaOutput : int { OutGga = 0, OutGll = 1, OutGsa = 2, OutGsv = 3, OutRmc = 4, OutVtg = 5, OutZda = 8 };
+enum NmeaOutput : int {
+    OutGga = 0,
+    OutGll = 1,
+    OutGsa = 2,
+    OutGsv = 3,
+    OutRmc = 4,
+    OutVtg = 5,
+    OutZda = 8
+};
 
 class ReceiverEngine {
 public:
@@ -40,25 +48,58 @@ public:
 
     // Protocol or rate change asked for by a command; the caller applies it once the
     // answer written before it has left the line.
-    bool lineChangePending() const { return pendingChange_; }
+    bool lineChangePending() const
+    {
+        return pendingChange_;
+    }
     void applyLineChange();
 
     // Signal blocked by the user (a tunnel): the fix is lost until it is unblocked and the
     // receiver has reacquired.
     void toggleSignalBlocked(double now);
-    bool signalBlocked() const { return userBlocked_; }
+    bool signalBlocked() const
+    {
+        return userBlocked_;
+    }
 
     ReceiverSnapshot snapshot(double now);
 
-    LineProtocol protocol() const { return protocol_; }
-    uint32_t baud() const { return baud_; }
-    bool fixValid() const { return lastFix_; }
-    int satellitesUsed() const { return lastUsed_; }
-    int satellitesInView() const { return lastInView_; }
-    unsigned long commandsSeen() const { return commandsSeen_; }
-    unsigned long commandsIgnored() const { return commandsIgnored_; }
-    const char* lastCommand() const { return lastCommand_; }
-    int rate(int output) const { return output >= 0 && output < kNmeaOutputSlots ? rates_[output] : 0; }
+    LineProtocol protocol() const
+    {
+        return protocol_;
+    }
+    uint32_t baud() const
+    {
+        return baud_;
+    }
+    bool fixValid() const
+    {
+        return lastFix_;
+    }
+    int satellitesUsed() const
+    {
+        return lastUsed_;
+    }
+    int satellitesInView() const
+    {
+        return lastInView_;
+    }
+    unsigned long commandsSeen() const
+    {
+        return commandsSeen_;
+    }
+    unsigned long commandsIgnored() const
+    {
+        return commandsIgnored_;
+    }
+    const char* lastCommand() const
+    {
+        return lastCommand_;
+    }
+    int rate(int output) const
+    {
+        return output >= 0 && output < kNmeaOutputSlots ? rates_[output] : 0;
+    }
 
     static const char* kVersion;
 

@@ -8,8 +8,8 @@ enum class LineProtocol : uint8_t { Nmea, Sirf };
 
 enum class RestartKind : uint8_t { Hot, Warm, Cold, Factory };
 
-constexpr int kMaxSatellitesInView = 16;   // four GSV messages
-constexpr int kMaxSatellitesUsed = 12;     // GSA and SiRF channel lists hold twelve
+constexpr int kMaxSatellitesInView = 16;  // four GSV messages
+constexpr int kMaxSatellitesUsed = 12;    // GSA and SiRF channel lists hold twelve
 
 struct UtcStamp {
     int year = 2000;
@@ -40,10 +40,10 @@ struct ReceiverSnapshot {
     double altitude = 0;   // metres above mean sea level
     double geoidSeparation = 0;
     double speedMps = 0;
-    double courseDeg = 0;  // true
+    double courseDeg = 0;          // true
     double magneticVariation = 0;  // degrees, east positive
 
-    double ecef[3] = {};      // metres
+    double ecef[3] = {};          // metres
     double ecefVelocity[3] = {};  // m/s
 
     double pdop = 0, hdop = 0, vdop = 0;

@@ -7,7 +7,8 @@
 
 const char* const kUsage =
     "usage: receiver-sim [options]\n"
-    "Plays a GPS receiver on a pty linked as a COM port of the Wine prefix ($WINEPREFIX, else ~/.wine).\n"
+    "Plays a GPS receiver on a pty linked as a COM port of the Wine prefix ($WINEPREFIX, else "
+    "~/.wine).\n"
     "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up.\n"
     "Win32 programs open COM10 and above only as \"\\\\.\\COMn\".\n"
     "\n"
@@ -82,9 +83,11 @@ bool toUtc(const char* text, long long& unixSeconds)
     tm t{};
     int year, month, day, hour, minute, second;
     char tail;
-    if (!text || std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6)
+    if (!text || std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                             &second, &tail) != 6)
         return false;
-    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 59)
         return false;
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -96,7 +99,7 @@ bool toUtc(const char* text, long long& unixSeconds)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
 {
@@ -135,8 +138,11 @@ bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
             else
                 return error = "--protocol takes nmea or sirf", false;
         } else if (a == "--baud") {
-            if (!needValue() || !toInteger(value, n) || !isSupportedLineRate(static_cast<uint32_t>(n)))
-                return error = error.empty() ? "--baud takes 4800, 9600, 19200, 38400 or 57600" : error, false;
+            if (!needValue() || !toInteger(value, n) ||
+                !isSupportedLineRate(static_cast<uint32_t>(n)))
+                return error =
+                           error.empty() ? "--baud takes 4800, 9600, 19200, 38400 or 57600" : error,
+                       false;
             o.receiver.baud = static_cast<uint32_t>(n);
         } else if (a == "--satellites") {
             if (!needValue() || !toInteger(value, n) || n < 0 || n > kMaxSatellitesInView)
@@ -144,20 +150,25 @@ bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
             o.receiver.satellitesInView = static_cast<int>(n);
         } else if (a == "--ttff") {
             double t[4];
-            if (!needValue() || !toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0)
-                return error = error.empty() ? "--ttff takes four seconds: hot,warm,cold,factory" : error, false;
+            if (!needValue() || !toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 ||
+                t[3] < 0)
+                return error = error.empty() ? "--ttff takes four seconds: hot,warm,cold,factory"
+                                             : error,
+                       false;
             for (int k = 0; k < 4; ++k)
                 o.receiver.timeToFix[k] = t[k];
         } else if (a == "--position") {
             double p[2];
-            if (!needValue() || !toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 || p[1] > 180)
+            if (!needValue() || !toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 ||
+                p[1] > 180)
                 return error = error.empty() ? "--position takes LAT,LON in degrees" : error, false;
             o.receiver.latitude = p[0];
             o.receiver.longitude = p[1];
         } else if (a == "--utc-start") {
             long long t;
             if (!needValue() || !toUtc(value, t))
-                return error = error.empty() ? "--utc-start takes YYYY-MM-DDTHH:MM:SS" : error, false;
+                return error = error.empty() ? "--utc-start takes YYYY-MM-DDTHH:MM:SS" : error,
+                       false;
             o.receiver.startUnixSeconds = t;
             o.startTimeGiven = true;
         } else if (a == "--drop-fix-at" || a == "--drop-fix-for" || a == "--duration") {

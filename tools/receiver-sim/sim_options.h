@@ -14,7 +14,7 @@ struct SimOptions {
     bool loop = false;
     std::string logFile;
     bool status = false;
-    double duration = 0;          // seconds; 0 = until a signal
+    double duration = 0;  // seconds; 0 = until a signal
     bool help = false;
 };
 

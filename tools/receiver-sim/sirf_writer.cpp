@@ -26,8 +26,14 @@ struct PayloadWriter {
         u16(v >> 16);
         u16(v);
     }
-    void s16(int32_t v) { u16(static_cast<uint32_t>(v)); }
-    void s32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void s16(int32_t v)
+    {
+        u16(static_cast<uint32_t>(v));
+    }
+    void s32(int32_t v)
+    {
+        u32(static_cast<uint32_t>(v));
+    }
 
     size_t frame(uint8_t* out, size_t capacity) const
     {
@@ -44,7 +50,10 @@ int32_t clampToInt16(double v)
     return static_cast<int32_t>(std::lround(v));
 }
 
-uint32_t hundredths(double seconds) { return static_cast<uint32_t>(std::llround(seconds * 100.0)); }
+uint32_t hundredths(double seconds)
+{
+    return static_cast<uint32_t>(std::llround(seconds * 100.0));
+}
 
 // Channel order shared by messages 2 and 4: the used satellites first, like a receiver
 // that keeps its solution satellites on the low channels.
@@ -52,7 +61,8 @@ int channelOrder(const ReceiverSnapshot& s, int order[kMaxSatellitesUsed])
 {
     int n = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < s.satellitesInView && i < kMaxSatellitesInView && n < kMaxSatellitesUsed; ++i) {
+        for (int i = 0;
+             i < s.satellitesInView && i < kMaxSatellitesInView && n < kMaxSatellitesUsed; ++i) {
             bool used = s.fixValid && s.satellites[i].used;
             if ((pass == 0) == used)
                 order[n++] = i;
@@ -60,7 +70,7 @@ int channelOrder(const ReceiverSnapshot& s, int order[kMaxSatellitesUsed])
     return n;
 }
 
-} // namespace
+}  // namespace
 
 uint16_t sirfChecksum(const uint8_t* payload, size_t length)
 {

@@ -9,17 +9,19 @@ constexpr double kPi = 3.14159265358979323846;
 // Small deterministic wobble of a signal level: -2..+2 dB, changing each second.
 int signalWobble(unsigned prn, long second)
 {
-    unsigned long h = static_cast<unsigned long>(prn) * 2654435761UL + static_cast<unsigned long>(second) * 40503UL;
+    unsigned long h = static_cast<unsigned long>(prn) * 2654435761UL +
+                      static_cast<unsigned long>(second) * 40503UL;
     h ^= h >> 13;
     return static_cast<int>(h % 5) - 2;
 }
 
-} // namespace
+}  // namespace
 
 SkyModel::SkyModel(int satellitesInView)
-    : count_(satellitesInView < 0 ? 0 : satellitesInView > kMaxSatellitesInView ? kMaxSatellitesInView : satellitesInView)
-{
-}
+    : count_(satellitesInView < 0                      ? 0
+             : satellitesInView > kMaxSatellitesInView ? kMaxSatellitesInView
+                                                       : satellitesInView)
+{}
 
 int SkyModel::at(double t, SatelliteView out[kMaxSatellitesInView]) const
 {
@@ -37,7 +39,8 @@ int SkyModel::at(double t, SatelliteView out[kMaxSatellitesInView]) const
         SatelliteView& v = out[i];
         v.prn = static_cast<uint16_t>(1 + i + count_ * (pass % prnsPerSlot));
         v.elevation = static_cast<int>(std::lround(elevation));
-        v.azimuth = static_cast<int>(std::lround(std::fmod(riseAzimuth + 160.0 * phase, 360.0))) % 360;
+        v.azimuth =
+            static_cast<int>(std::lround(std::fmod(riseAzimuth + 160.0 * phase, 360.0))) % 360;
         v.snr = 28 + static_cast<int>(std::lround(20 * std::sin(elevation * kPi / 180.0))) +
                 signalWobble(v.prn, static_cast<long>(std::floor(t)));
         v.used = v.elevation >= 10;

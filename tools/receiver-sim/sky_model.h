@@ -9,7 +9,10 @@ class SkyModel {
 public:
     explicit SkyModel(int satellitesInView);
 
-    int satellitesInView() const { return count_; }
+    int satellitesInView() const
+    {
+        return count_;
+    }
 
     // Positions and the open-sky signal level at t seconds since the start, sorted by PRN.
     // Returns the number written (satellitesInView()).

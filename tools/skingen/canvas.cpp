@@ -3,79 +3,86 @@
 namespace skingen {
 
 Canvas::Canvas(int width, int height, bool withAlpha)
-    : width_(width),
-      height_(height),
-      withAlpha_(withAlpha),
+    : width_(width), height_(height), withAlpha_(withAlpha),
       surface_(cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
                                           width, height)),
-      context_(cairo_create(surface_)) {
-  // Text is hinted lightly and grey-antialiased: the pictures end up in palettes and on
-  // displays without subpixel order, so colour fringes would only look dirty.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_set_font_options(context_, options);
-  cairo_font_options_destroy(options);
-  if (withAlpha_) {
-    cairo_set_operator(context_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(context_);
-    cairo_set_operator(context_, CAIRO_OPERATOR_OVER);
-  } else {
-    cairo_set_source_rgb(context_, 0, 0, 0);
-    cairo_paint(context_);
-  }
-}
-
-Canvas::~Canvas() {
-  cairo_destroy(context_);
-  cairo_surface_destroy(surface_);
-}
-
-void Canvas::paste(const Image& image, int x, int y) {
-  cairo_surface_flush(surface_);
-  unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  for (int row = 0; row < image.height; ++row) {
-    const int ty = y + row;
-    if (ty < 0 || ty >= height_) continue;
-    auto* line = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(ty) * stride);
-    for (int col = 0; col < image.width; ++col) {
-      const int tx = x + col;
-      if (tx < 0 || tx >= width_) continue;
-      line[tx] = withAlpha_ ? image.at(col, row) : (image.at(col, row) | 0xFF000000u);
+      context_(cairo_create(surface_))
+{
+    // Text is hinted lightly and grey-antialiased: the pictures end up in palettes and on
+    // displays without subpixel order, so colour fringes would only look dirty.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    if (withAlpha_) {
+        cairo_set_operator(context_, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(context_);
+        cairo_set_operator(context_, CAIRO_OPERATOR_OVER);
+    } else {
+        cairo_set_source_rgb(context_, 0, 0, 0);
+        cairo_paint(context_);
     }
-  }
-  cairo_surface_mark_dirty(surface_);
 }
 
-Image Canvas::snapshot() const {
-  cairo_surface_flush(surface_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  Image out(width_, height_);
-  for (int y = 0; y < height_; ++y) {
-    const auto* line = reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (int x = 0; x < width_; ++x) {
-      const uint32_t p = line[x];
-      if (!withAlpha_) {
-        out.at(x, y) = 0xFF000000u | (p & 0x00FFFFFFu);
-        continue;
-      }
-      const uint32_t a = p >> 24;
-      if (a == 0) {
-        out.at(x, y) = 0;
-        continue;
-      }
-      // cairo keeps premultiplied colour; icons want it straight.
-      auto unpremultiply = [a](uint32_t c) { return (c * 255u + a / 2u) / a; };
-      const uint32_t r = unpremultiply((p >> 16) & 0xFFu);
-      const uint32_t g = unpremultiply((p >> 8) & 0xFFu);
-      const uint32_t b = unpremultiply(p & 0xFFu);
-      out.at(x, y) = (a << 24) | (r << 16) | (g << 8) | b;
+Canvas::~Canvas()
+{
+    cairo_destroy(context_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::paste(const Image& image, int x, int y)
+{
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int row = 0; row < image.height; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= height_)
+            continue;
+        auto* line = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(ty) * stride);
+        for (int col = 0; col < image.width; ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= width_)
+                continue;
+            line[tx] = withAlpha_ ? image.at(col, row) : (image.at(col, row) | 0xFF000000u);
+        }
     }
-  }
-  return out;
+    cairo_surface_mark_dirty(surface_);
+}
+
+Image Canvas::snapshot() const
+{
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    Image out(width_, height_);
+    for (int y = 0; y < height_; ++y) {
+        const auto* line =
+            reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t p = line[x];
+            if (!withAlpha_) {
+                out.at(x, y) = 0xFF000000u | (p & 0x00FFFFFFu);
+                continue;
+            }
+            const uint32_t a = p >> 24;
+            if (a == 0) {
+                out.at(x, y) = 0;
+                continue;
+            }
+            // cairo keeps premultiplied colour; icons want it straight.
+            auto unpremultiply = [a](uint32_t c) {
+                return (c * 255u + a / 2u) / a;
+            };
+            const uint32_t r = unpremultiply((p >> 16) & 0xFFu);
+            const uint32_t g = unpremultiply((p >> 8) & 0xFFu);
+            const uint32_t b = unpremultiply(p & 0xFFu);
+            out.at(x, y) = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return out;
 }
 
 }  // namespace skingen

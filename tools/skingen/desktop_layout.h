@@ -7,19 +7,33 @@
 namespace skingen::layout {
 
 struct Box {
-  int left, top, right, bottom;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  double centreX() const { return (left + right) / 2.0; }
-  double centreY() const { return (top + bottom) / 2.0; }
+    int left, top, right, bottom;
+    int width() const
+    {
+        return right - left;
+    }
+    int height() const
+    {
+        return bottom - top;
+    }
+    double centreX() const
+    {
+        return (left + right) / 2.0;
+    }
+    double centreY() const
+    {
+        return (top + bottom) / 2.0;
+    }
 };
 
 constexpr int kDashboardTop = 301;
 constexpr int kDashboardWidth = 800;
 constexpr int kDashboardHeight = 299;
 
-constexpr Box inDashboard(Box windowBox) {
-  return Box{windowBox.left, windowBox.top - kDashboardTop, windowBox.right, windowBox.bottom - kDashboardTop};
+constexpr Box inDashboard(Box windowBox)
+{
+    return Box{windowBox.left, windowBox.top - kDashboardTop, windowBox.right,
+               windowBox.bottom - kDashboardTop};
 }
 
 // Top strip of the window (light background brush RGB(230,232,237)).

@@ -13,7 +13,7 @@ namespace skingen {
 Image drawActivityLamp(bool lit);  // 105 lit (blue), 106 dark (grey)
 // Five 16 x 16 images on the toolbar's mapped grey: plug apart, circling arrows, pause
 // bars, broom, plug joined.
-Image drawToolbarStrip();          // 113
+Image drawToolbarStrip();               // 113
 std::vector<Image> drawHandheldIcon();  // icon 101
 
 constexpr int kLampWidth = 24, kLampHeight = 16;

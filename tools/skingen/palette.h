@@ -9,10 +9,10 @@
 namespace skingen {
 
 struct IndexedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> palette;  // 0x00RRGGBB, at most 256 entries
-  std::vector<uint8_t> indices;   // row 0 at the top
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> palette;  // 0x00RRGGBB, at most 256 entries
+    std::vector<uint8_t> indices;   // row 0 at the top
 };
 
 // Pictures with few colours keep them all. Otherwise every colour that covers a noticeable

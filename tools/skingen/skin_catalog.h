@@ -15,23 +15,23 @@ enum class Program { Desktop, Handheld };
 enum class Encoding { Indexed8, Rgb24, Icon };
 
 struct SkinAsset {
-  Program program;
-  int resourceId;
-  Encoding encoding;
-  int width;   // of the whole bitmap; icons: the largest image
-  int height;  // of the whole bitmap, all frames together
-  int frames;  // stacked vertically, frame 0 at the top
-  const char* fileName;
-  Image (*drawBitmap)();
-  std::vector<Image> (*drawIcon)();
+    Program program;
+    int resourceId;
+    Encoding encoding;
+    int width;   // of the whole bitmap; icons: the largest image
+    int height;  // of the whole bitmap, all frames together
+    int frames;  // stacked vertically, frame 0 at the top
+    const char* fileName;
+    Image (*drawBitmap)();
+    std::vector<Image> (*drawIcon)();
 };
 
 const std::vector<SkinAsset>& skinAssets();
 
 struct RenderedAsset {
-  const SkinAsset* asset;
-  std::vector<uint8_t> fileBytes;
-  std::vector<Image> shown;  // what the file really holds, after colour reduction
+    const SkinAsset* asset;
+    std::vector<uint8_t> fileBytes;
+    std::vector<Image> shown;  // what the file really holds, after colour reduction
 };
 
 std::vector<RenderedAsset> renderSkin(Program program);

@@ -12,43 +12,50 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
-int main() {
-  using skingen::Program;
-  const auto coldStart = std::chrono::steady_clock::now();
-  const auto desktop = skingen::renderSkin(Program::Desktop);
-  const auto handheld = skingen::renderSkin(Program::Handheld);
-  std::printf("cold, both programs: %.3f s (%zu + %zu files)\n", secondsSince(coldStart), desktop.size(),
-              handheld.size());
+int main()
+{
+    using skingen::Program;
+    const auto coldStart = std::chrono::steady_clock::now();
+    const auto desktop = skingen::renderSkin(Program::Desktop);
+    const auto handheld = skingen::renderSkin(Program::Handheld);
+    std::printf("cold, both programs: %.3f s (%zu + %zu files)\n", secondsSince(coldStart),
+                desktop.size(), handheld.size());
 
-  const int rounds = 5;
-  const auto warmStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    skingen::renderSkin(Program::Desktop);
-    skingen::renderSkin(Program::Handheld);
-  }
-  std::printf("warm, both programs: %.3f s per run\n", secondsSince(warmStart) / rounds);
+    const int rounds = 5;
+    const auto warmStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        skingen::renderSkin(Program::Desktop);
+        skingen::renderSkin(Program::Handheld);
+    }
+    std::printf("warm, both programs: %.3f s per run\n", secondsSince(warmStart) / rounds);
 
-  struct Timing {
-    int id;
-    const char* program;
-    double seconds;
-  };
-  std::vector<Timing> timings;
-  for (const skingen::SkinAsset& asset : skingen::skinAssets()) {
-    const auto start = std::chrono::steady_clock::now();
-    if (asset.drawBitmap) asset.drawBitmap();
-    if (asset.drawIcon) asset.drawIcon();
-    timings.push_back({asset.resourceId, skingen::programName(asset.program), secondsSince(start)});
-  }
-  std::sort(timings.begin(), timings.end(), [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
-  for (std::size_t i = 0; i < 5 && i < timings.size(); ++i) {
-    std::printf("  %s %d: %.1f ms to draw\n", timings[i].program, timings[i].id, timings[i].seconds * 1000);
-  }
-  return 0;
+    struct Timing {
+        int id;
+        const char* program;
+        double seconds;
+    };
+    std::vector<Timing> timings;
+    for (const skingen::SkinAsset& asset : skingen::skinAssets()) {
+        const auto start = std::chrono::steady_clock::now();
+        if (asset.drawBitmap)
+            asset.drawBitmap();
+        if (asset.drawIcon)
+            asset.drawIcon();
+        timings.push_back(
+            {asset.resourceId, skingen::programName(asset.program), secondsSince(start)});
+    }
+    std::sort(timings.begin(), timings.end(),
+              [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
+    for (std::size_t i = 0; i < 5 && i < timings.size(); ++i) {
+        std::printf("  %s %d: %.1f ms to draw\n", timings[i].program, timings[i].id,
+                    timings[i].seconds * 1000);
+    }
+    return 0;
 }

@@ -35,25 +35,47 @@ struct HookRecorder {
     explicit HookRecorder(NmeaDecoder& decoder)
     {
         current() = this;
-        decoder.onFix = [](NmeaDecoder*) { current()->calls.push_back("onFix"); };
-        decoder.onNoFix = [](NmeaDecoder*) { current()->calls.push_back("onNoFix"); };
+        decoder.onFix = [](NmeaDecoder*) {
+            current()->calls.push_back("onFix");
+        };
+        decoder.onNoFix = [](NmeaDecoder*) {
+            current()->calls.push_back("onNoFix");
+        };
         decoder.onLineError = [](NmeaDecoder*, int32_t error) {
             current()->calls.push_back("onLineError " + std::to_string(error));
             current()->lineErrors.push_back(error);
         };
-        decoder.onLine = [](NmeaDecoder*) { current()->calls.push_back("onLine"); };
+        decoder.onLine = [](NmeaDecoder*) {
+            current()->calls.push_back("onLine");
+        };
         decoder.onSentence = [](const char* line) {
             current()->calls.push_back("onSentence");
             current()->sentences.push_back(line);
         };
-        decoder.onGga = [](const GgaData* r) { record("onGga", current()->ggas, r); };
-        decoder.onGll = [](NmeaDecoder*, const GllData* r) { record("onGll", current()->glls, r); };
-        decoder.onGsa = [](NmeaDecoder*, const GsaData* r) { record("onGsa", current()->gsas, r); };
-        decoder.onGsv = [](const GsvData* r) { record("onGsv", current()->gsvs, r); };
-        decoder.onRmc = [](const RmcData* r) { record("onRmc", current()->rmcs, r); };
-        decoder.onVtg = [](const VtgData* r) { record("onVtg", current()->vtgs, r); };
-        decoder.onMss = [](NmeaDecoder*, const MssData* r) { record("onMss", current()->msses, r); };
-        decoder.onZda = [](NmeaDecoder*, const ZdaData* r) { record("onZda", current()->zdas, r); };
+        decoder.onGga = [](const GgaData* r) {
+            record("onGga", current()->ggas, r);
+        };
+        decoder.onGll = [](NmeaDecoder*, const GllData* r) {
+            record("onGll", current()->glls, r);
+        };
+        decoder.onGsa = [](NmeaDecoder*, const GsaData* r) {
+            record("onGsa", current()->gsas, r);
+        };
+        decoder.onGsv = [](const GsvData* r) {
+            record("onGsv", current()->gsvs, r);
+        };
+        decoder.onRmc = [](const RmcData* r) {
+            record("onRmc", current()->rmcs, r);
+        };
+        decoder.onVtg = [](const VtgData* r) {
+            record("onVtg", current()->vtgs, r);
+        };
+        decoder.onMss = [](NmeaDecoder*, const MssData* r) {
+            record("onMss", current()->msses, r);
+        };
+        decoder.onZda = [](NmeaDecoder*, const ZdaData* r) {
+            record("onZda", current()->zdas, r);
+        };
         decoder.onProprietary = [](NmeaDecoder*, int32_t id, const char* text) {
             current()->calls.push_back("onProprietary");
             current()->proprietaryIds.push_back(id);
@@ -64,7 +86,10 @@ struct HookRecorder {
             current()->okToSends.push_back(*value);
         };
     }
-    ~HookRecorder() { current() = nullptr; }
+    ~HookRecorder()
+    {
+        current() = nullptr;
+    }
 
     template <typename Record>
     static void record(const char* name, std::vector<Record>& into, const Record* r)
@@ -89,4 +114,3 @@ inline bool feedText(NmeaDecoder& decoder, const std::string& text)
     return decoder.feed(reinterpret_cast<const uint8_t*>(text.data()),
                         static_cast<uint32_t>(text.size()));
 }
-

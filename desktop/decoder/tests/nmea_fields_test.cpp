@@ -38,7 +38,8 @@ TEST(FieldReaderTest, ReadsTheNthCommaSeparatedField)
         {"$A,123456789012345*00\r\n", 1, true, "123456789012345"},
         {"$A,1234567890123456,X*00\r\n", 1, true, "123456789012345"},  // cut to 15
         {"$A,1234567890123456,X*00\r\n", 2, true, "X"},
-        {"$A,12345678901234567890123456789012345678901234567890*00\r\n", 1, true, "123456789012345"},
+        {"$A,12345678901234567890123456789012345678901234567890*00\r\n", 1, true,
+         "123456789012345"},
         {"$A,12345678901234567890\r\n", 1, false, ""},  // cut, and no "*" either
     };
     for (const FieldCase& c : cases) {
@@ -62,10 +63,26 @@ struct RealCase {
 TEST(NumberConversionTest, RealsArePlainDecimalText)
 {
     const std::vector<RealCase> cases = {
-        {"4807.038", 4807.038}, {"01131.000", 1131.0}, {"  -1.5", -1.5}, {"+2", 2.0},
-        {"1e3", 1000.0}, {"1.5E-2", 0.015}, {"12abc", 12.0}, {"3.25.7", 3.25},
-        {".5", 0.5}, {"5.", 5.0}, {"-0.25", -0.25}, {"1e", 1.0}, {"", 0.0}, {"abc", 0.0},
-        {"-", 0.0}, {".", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"0x1A", 0.0}, {"+-3", 0.0},
+        {"4807.038", 4807.038},
+        {"01131.000", 1131.0},
+        {"  -1.5", -1.5},
+        {"+2", 2.0},
+        {"1e3", 1000.0},
+        {"1.5E-2", 0.015},
+        {"12abc", 12.0},
+        {"3.25.7", 3.25},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-0.25", -0.25},
+        {"1e", 1.0},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"0x1A", 0.0},
+        {"+-3", 0.0},
     };
     for (const RealCase& c : cases)
         EXPECT_EQ(decimalToReal(c.text), c.value) << '"' << c.text << '"';
@@ -79,8 +96,8 @@ struct IntegerCase {
 TEST(NumberConversionTest, IntegersTakeTheLeadingDigits)
 {
     const std::vector<IntegerCase> cases = {
-        {"08", 8}, {"-05", -5}, {"+7", 7}, {" 42", 42}, {"12.7", 12}, {"0000", 0},
-        {"65537", 65537}, {"x1", 0}, {"", 0}, {"-", 0},
+        {"08", 8},   {"-05", -5},      {"+7", 7}, {" 42", 42}, {"12.7", 12},
+        {"0000", 0}, {"65537", 65537}, {"x1", 0}, {"", 0},     {"-", 0},
     };
     for (const IntegerCase& c : cases)
         EXPECT_EQ(decimalToInteger(c.text), c.value) << '"' << c.text << '"';
@@ -89,7 +106,8 @@ TEST(NumberConversionTest, IntegersTakeTheLeadingDigits)
 // A user's locale with a decimal comma must not change how receiver text is read.
 TEST(NumberConversionTest, IgnoresTheUsersLocale)
 {
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE", "German_Germany.1252", "German", "fr_FR.UTF-8"};
+    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE", "German_Germany.1252", "German",
+                                  "fr_FR.UTF-8"};
     const char* chosen = nullptr;
     for (const char* name : commaLocales) {
         if (std::setlocale(LC_ALL, name)) {
@@ -143,10 +161,8 @@ TEST(DateReaderTest, ReadsDdmmAndTheYearAsWritten)
 {
     const NmeaDate untouched{7, 7, 7};
     const std::vector<DateCase> cases = {
-        {"230409", true, {9, 4, 23}},
-        {"311299", true, {99, 12, 31}},
-        {"01012026", true, {2026, 1, 1}},
-        {"2304", false, untouched},
+        {"230409", true, {9, 4, 23}},     {"311299", true, {99, 12, 31}},
+        {"01012026", true, {2026, 1, 1}}, {"2304", false, untouched},
         {"", false, untouched},
     };
     for (const DateCase& c : cases) {
@@ -156,4 +172,4 @@ TEST(DateReaderTest, ReadsDdmmAndTheYearAsWritten)
     }
 }
 
-} // namespace
+}  // namespace

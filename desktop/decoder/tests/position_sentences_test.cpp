@@ -31,8 +31,9 @@ TEST(GgaTest, StoresEveryFieldAsSentAndReportsTheFixFirst)
 {
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
-    const Calls calls = run(decoder, recorder,
-        {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,3.2,0120"});
+    const Calls calls =
+        run(decoder, recorder,
+            {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,3.2,0120"});
     EXPECT_EQ(calls, (Calls{"onFix", "onGga"}));
     GgaData expected{};
     expected.time = {12, 35, 19.0};
@@ -59,8 +60,8 @@ TEST(GgaTest, EmptyFieldsGiveZeroNotThePreviousValue)
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
     const Calls calls = run(decoder, recorder,
-        {"GPGGA,123519,4807.038,S,01131.000,W,2,08,0.9,545.4,M,46.9,M,3.2,0120",
-         "GPGGA,1235,,,,,0,,,,M,,M,,"});
+                            {"GPGGA,123519,4807.038,S,01131.000,W,2,08,0.9,545.4,M,46.9,M,3.2,0120",
+                             "GPGGA,1235,,,,,0,,,,M,,M,,"});
     EXPECT_EQ(calls, (Calls{"onFix", "onGga", "onNoFix", "onGga"}));
     EXPECT_EQ(decoder.GgaData, GgaData{}) << "a 4-character time leaves 00:00:00 too";
 }
@@ -84,18 +85,23 @@ TEST(FixHookTest, RmcReportsOnlyWhenItsSecondDiffersFromTheLastGga)
 {
     const std::vector<FixCase> cases = {
         {"GGA then RMC of the same second",
-         {"GPGGA,123519,,,,,1", "GPRMC,123519,A"}, {"onFix", "onGga", "onRmc"}},
+         {"GPGGA,123519,,,,,1", "GPRMC,123519,A"},
+         {"onFix", "onGga", "onRmc"}},
         {"GGA without fix then RMC V of the same second",
-         {"GPGGA,123519,,,,,0", "GPRMC,123519,V"}, {"onNoFix", "onGga", "onRmc"}},
+         {"GPGGA,123519,,,,,0", "GPRMC,123519,V"},
+         {"onNoFix", "onGga", "onRmc"}},
         {"RMC A alone", {"GPRMC,123519,A"}, {"onFix", "onRmc"}},
         {"RMC V alone", {"GPRMC,123519,V"}, {"onNoFix", "onRmc"}},
         {"RMC without status alone", {"GPRMC,123519,"}, {"onFix", "onRmc"}},
         {"GGA then RMC of the next second",
-         {"GPGGA,123519,,,,,1", "GPRMC,123520,V"}, {"onFix", "onGga", "onNoFix", "onRmc"}},
+         {"GPGGA,123519,,,,,1", "GPRMC,123520,V"},
+         {"onFix", "onGga", "onNoFix", "onRmc"}},
         {"fractions must match exactly",
-         {"GPGGA,123519.00,,,,,1", "GPRMC,123519.50,A"}, {"onFix", "onGga", "onFix", "onRmc"}},
+         {"GPGGA,123519.00,,,,,1", "GPRMC,123519.50,A"},
+         {"onFix", "onGga", "onFix", "onRmc"}},
         {"same minute and second of another hour",
-         {"GPGGA,113519,,,,,1", "GPRMC,123519,A"}, {"onFix", "onGga", "onRmc"}},
+         {"GPGGA,113519,,,,,1", "GPRMC,123519,A"},
+         {"onFix", "onGga", "onRmc"}},
         {"GLL, VTG and ZDA call no fix hook",
          {"GPGLL,4807.038,N,01131.000,E,123519,A,A", "GPVTG,1,T", "GPZDA,123519,23,04,2009,00,00"},
          {"onGll", "onVtg", "onZda"}},
@@ -175,4 +181,4 @@ TEST(ZdaTest, StoresTheFourDigitYearAndASignedZone)
     EXPECT_EQ(decoder.ZdaData, (ZdaData{{20, 15, 31.0}, {0, 0, 0}, 0, 0}));
 }
 
-} // namespace
+}  // namespace

@@ -55,11 +55,14 @@ TEST(ReceiveRingTest, WrapsAroundAfterBeingDrained)
 struct LineCase {
     const char* name;
     std::string input;
-    Lines lines;                    // what reaches onSentence
-    std::vector<int32_t> errors;    // what reaches onLineError
+    Lines lines;                  // what reaches onSentence
+    std::vector<int32_t> errors;  // what reaches onLineError
 };
 
-std::string repeated(size_t count, char c) { return std::string(count, c); }
+std::string repeated(size_t count, char c)
+{
+    return std::string(count, c);
+}
 
 // How bytes become lines: a line runs from "$" to a CR directly followed by LF, at most
 // 199 bytes; a byte with the top bit set abandons it.
@@ -74,11 +77,18 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
         {"a $ inside a line is data", "$A$B\r\n", {"$A$B\r\n"}, {}},
         {"199 bytes ending in CR LF is complete", line199, {line199}, {}},
         {"a 199th byte that is not the LF abandons the line",
-         "$" + repeated(198, 'b') + "\r\n$C\r\n", {"$C\r\n"}, {2}},
+         "$" + repeated(198, 'b') + "\r\n$C\r\n",
+         {"$C\r\n"},
+         {2}},
         {"a CR as 199th byte abandons it too, and its LF is skipped",
-         "$" + repeated(197, 'b') + "\r\n$D\r\n", {"$D\r\n"}, {2}},
+         "$" + repeated(197, 'b') + "\r\n$D\r\n",
+         {"$D\r\n"},
+         {2}},
         {"a byte 0xB0 abandons the line, bytes up to the next $ are skipped",
-         "$GPGGA,12\xB0" "3,\r\n$E\r\n", {"$E\r\n"}, {1}},
+         "$GPGGA,12\xB0"
+         "3,\r\n$E\r\n",
+         {"$E\r\n"},
+         {1}},
         {"0x80 counts as a top-bit byte", "$F\x80\r\n", {}, {1}},
         {"a top-bit byte outside a line is just noise", "\xFF\xB0$G\r\n", {"$G\r\n"}, {}},
         {"two lines back to back", "$H,1\r\n$I,2\r\n", {"$H,1\r\n", "$I,2\r\n"}, {}},
@@ -136,7 +146,8 @@ void refeedOnLine(NmeaDecoder* decoder)
     ++gLinesTaken;
     if (gRefeedsLeft-- > 0) {
         const std::string more = framed("GPZDA,201530.00,04,07,2002,00,00");
-        decoder->feed(reinterpret_cast<const uint8_t*>(more.data()), static_cast<uint32_t>(more.size()));
+        decoder->feed(reinterpret_cast<const uint8_t*>(more.data()),
+                      static_cast<uint32_t>(more.size()));
     }
 }
 
@@ -180,7 +191,8 @@ TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
     const std::vector<ChecksumCase> cases = {
         {"correct sum", framed("GPGGA,1"), true},
         {"correct sum with a letter", rmc, true},
-        {"lower-case hex digit", rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), false},
+        {"lower-case hex digit",
+         rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), false},
         {"wrong sum", "$GPGGA,1*4C\r\n", false},
         {"no star", "$GPGGA,1\r\n", false},
         {"star in the wrong place", "$GPGGA,1*4\r\n", false},
@@ -205,9 +217,9 @@ TEST(ChecksumTest, BadLinesAreDispatchedOnlyWhenAccepted)
         decoder.acceptBadChecksum = accept;
         feedText(decoder, good + bad);
         EXPECT_TRUE(decoder.poll());
-        const Lines expected = accept
-            ? Lines{"onLine", "onSentence", "onVtg", "onLine", "onSentence", "onVtg"}
-            : Lines{"onLine", "onSentence", "onVtg", "onLine"};
+        const Lines expected =
+            accept ? Lines{"onLine", "onSentence", "onVtg", "onLine", "onSentence", "onVtg"}
+                   : Lines{"onLine", "onSentence", "onVtg", "onLine"};
         EXPECT_EQ(recorder.calls, expected) << "accept " << accept;
         EXPECT_EQ(decoder.VtgData.trueCourse, accept ? 2.0 : 1.0);
     }
@@ -265,4 +277,4 @@ TEST(DispatchTest, NullHooksAreSkipped)
     EXPECT_EQ(decoder.lineError, 1);
 }
 
-} // namespace
+}  // namespace

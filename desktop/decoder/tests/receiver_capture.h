@@ -46,7 +46,6 @@ constexpr const char* kReceiverCapture =
     "$GPGSV,3,3,11,25,05,092,,28,27,177,31,31,12,346,22*4C\r\n"
     "$GPRMC,081324.00,A,5223.4422,N,00452.7650,E,3.2,47.5,241226,1.1,E,A*0E\r\n"
     "$GPVTG,47.5,T,46.4,M,3.2,N,5.9,K,A*2E\r\n"
-    "$GPZDA,081324.00,24,12,2026,00,00*69\r\n"
-    ;
+    "$GPZDA,081324.00,24,12,2026,00,00*69\r\n";
 
 constexpr int kCaptureSeconds = 5;

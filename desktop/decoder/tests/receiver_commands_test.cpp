@@ -42,7 +42,8 @@ TEST(NavInitTest, WritesNegativeMembersWithTheirSign)
     const NavInitRequest request{-2682502, 4305818, -3876542, -96250, 345600, -1, 12, 4};
     ASSERT_NE(decoder.buildNavInit(request), nullptr);
     const std::string text = decoder.commandBuffer;
-    EXPECT_EQ(text.substr(0, text.size() - 4), "$PSRF101,-2682502,4305818,-3876542,-96250,345600,-1,12,4*");
+    EXPECT_EQ(text.substr(0, text.size() - 4),
+              "$PSRF101,-2682502,4305818,-3876542,-96250,345600,-1,12,4*");
 }
 
 TEST(RestartTest, ComposesTheMediaTekSentenceForEachRestartMode)
@@ -73,7 +74,8 @@ TEST(RestartTest, ModesWithoutASentenceLeaveNothingToSend)
         EXPECT_STREQ(decoder.commandBuffer, "") << int(mode);
 
         decoder.buildRestart(&hot);
-        EXPECT_EQ(decoder.buildNavInit(panelRequest(static_cast<int8_t>(mode))), nullptr) << int(mode);
+        EXPECT_EQ(decoder.buildNavInit(panelRequest(static_cast<int8_t>(mode))), nullptr)
+            << int(mode);
         EXPECT_STREQ(decoder.commandBuffer, "") << int(mode);
     }
     NmeaDecoder decoder;
@@ -112,4 +114,4 @@ TEST(AppendChecksumTest, AppendsUpperCaseHexAndCrLf)
     }
 }
 
-} // namespace
+}  // namespace

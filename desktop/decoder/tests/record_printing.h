@@ -74,8 +74,11 @@ inline bool operator==(const ZdaData& a, const ZdaData& b)
 }
 
 namespace detail {
-inline int c(char ch) { return ch; }
-} // namespace detail
+inline int c(char ch)
+{
+    return ch;
+}
+}  // namespace detail
 
 inline std::ostream& operator<<(std::ostream& os, const UtcTimeOfDay& t)
 {
@@ -125,8 +128,8 @@ inline void PrintTo(const RmcData& r, std::ostream* os)
     *os << "{" << r.time << " " << detail::c(r.status) << " " << r.latitude << " "
         << detail::c(r.northSouth) << " " << r.longitude << " " << detail::c(r.eastWest) << " sog "
         << r.speedOverGround << " cog " << r.courseOverGround << " " << r.date << " var "
-        << r.magneticVariation << " " << detail::c(r.variationDirection) << " "
-        << detail::c(r.mode) << "}";
+        << r.magneticVariation << " " << detail::c(r.variationDirection) << " " << detail::c(r.mode)
+        << "}";
 }
 inline void PrintTo(const VtgData& v, std::ostream* os)
 {

@@ -65,10 +65,10 @@ TEST(GsvTest, ThreeMessageCycleFillsElevenSlotsAndReportsOnce)
     const SatelliteStatus used = SatelliteStatusUsed, tracked = SatelliteStatusTracked,
                           inView = SatelliteStatusInView;
     const GsvSlot slots[11] = {
-        slot(1, 40, 83, 46, used), slot(2, 17, 308, 41, used), slot(3, 7, 344, 0, inView),
-        slot(4, 22, 228, 35, tracked), slot(5, 5, 10, 0, inView), slot(6, 61, 120, 45, tracked),
-        slot(7, 35, 250, 40, tracked), slot(8, 9, 50, 20, tracked), slot(9, 12, 300, 30, tracked),
-        slot(10, 88, 0, 50, tracked), slot(11, 1, 359, 12, tracked),
+        slot(1, 40, 83, 46, used),     slot(2, 17, 308, 41, used),    slot(3, 7, 344, 0, inView),
+        slot(4, 22, 228, 35, tracked), slot(5, 5, 10, 0, inView),     slot(6, 61, 120, 45, tracked),
+        slot(7, 35, 250, 40, tracked), slot(8, 9, 50, 20, tracked),   slot(9, 12, 300, 30, tracked),
+        slot(10, 88, 0, 50, tracked),  slot(11, 1, 359, 12, tracked),
     };
     for (int i = 0; i < 11; ++i)
         expected.slots[i] = slots[i];
@@ -130,14 +130,10 @@ struct StatusCase {
 TEST(GsvTest, StatusComesFromTheLatestGsaAndTheSnr)
 {
     const std::vector<StatusCase> cases = {
-        {"09,45,180,00", SatelliteStatusUsed},
-        {"09,45,180,", SatelliteStatusUsed},
-        {"09,45,180,38", SatelliteStatusUsed},
-        {"07,45,180,40", SatelliteStatusTracked},
-        {"07,45,180,01", SatelliteStatusTracked},
-        {"07,45,180,00", SatelliteStatusInView},
-        {"30,45,180,", SatelliteStatusInView},
-        {"07,45,180,-3", SatelliteStatusInView},
+        {"09,45,180,00", SatelliteStatusUsed},    {"09,45,180,", SatelliteStatusUsed},
+        {"09,45,180,38", SatelliteStatusUsed},    {"07,45,180,40", SatelliteStatusTracked},
+        {"07,45,180,01", SatelliteStatusTracked}, {"07,45,180,00", SatelliteStatusInView},
+        {"30,45,180,", SatelliteStatusInView},    {"07,45,180,-3", SatelliteStatusInView},
         {"07,45,180,200", SatelliteStatusInView},  // 200 in a signed 8-bit SNR is negative
         {",45,180,40", SatelliteStatusNone},
     };
@@ -162,8 +158,8 @@ struct OutOfTableCase {
 TEST(GsvTest, MessagesWithoutSlotsWriteNothingOutsideTheTable)
 {
     const std::vector<OutOfTableCase> cases = {
-        {"4,4", true}, {"5,4", false}, {"3,0", false}, {"0,0", false}, {"3,x", false},
-        {"3,", false}, {"9,9", true},
+        {"4,4", true},  {"5,4", false}, {"3,0", false}, {"0,0", false},
+        {"3,x", false}, {"3,", false},  {"9,9", true},
     };
     for (const OutOfTableCase& c : cases) {
         NmeaDecoder decoder;
@@ -172,7 +168,8 @@ TEST(GsvTest, MessagesWithoutSlotsWriteNothingOutsideTheTable)
         send(decoder, "GPGSV,4,2,16,05,05,010,30,06,61,120,45,07,35,250,40,08,09,050,20");
         send(decoder, "GPGSV,4,3,16,09,12,300,30,10,88,000,50,11,01,359,12,12,02,002,02");
         const GsvData before = decoder.GsvData;
-        send(decoder, std::string("GPGSV,") + c.counts + ",16,13,10,100,10,14,20,200,22,15,30,300,33,16,40,011,44");
+        send(decoder, std::string("GPGSV,") + c.counts +
+                          ",16,13,10,100,10,14,20,200,22,15,30,300,33,16,40,011,44");
         EXPECT_EQ(recorder.gsvs.size(), c.reported ? 1u : 0u) << c.counts;
         for (int i = 0; i < kGsvSlotCount; ++i)
             EXPECT_EQ(decoder.GsvData.slots[i], before.slots[i]) << c.counts << " slot " << i;
@@ -221,7 +218,8 @@ TEST(ProprietaryTest, CopiesTheWholeLineAndReadsTheIdentifier)
     EXPECT_EQ(recorder.proprietaryTexts[0], longest);
     EXPECT_EQ(recorder.proprietaryTexts[1], framed("ZRQ,,short"));
     for (size_t i = framed("ZRQ,,short").size(); i < sizeof decoder.proprietaryText; ++i)
-        ASSERT_EQ(decoder.proprietaryText[i], '\0') << "nothing of the longer line is left at " << i;
+        ASSERT_EQ(decoder.proprietaryText[i], '\0')
+            << "nothing of the longer line is left at " << i;
 }
 
-} // namespace
+}  // namespace

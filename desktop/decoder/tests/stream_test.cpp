@@ -67,17 +67,20 @@ Outcome decodedLineByLine()
 TEST(StreamTest, LineByLineDeliveryGivesTheExpectedHookSequence)
 {
     const Outcome reference = decodedLineByLine();
-    std::vector<std::string> second = {
-        "onLine", "onSentence", "onFix", "onGga",
-        "onLine", "onSentence", "onGll",
-        "onLine", "onSentence", "onGsa",
-        "onLine", "onSentence",
-        "onLine", "onSentence",
-        "onLine", "onSentence", "onGsv",
-        "onLine", "onSentence", "onRmc",  // same second as the GGA: no fix hook of its own
-        "onLine", "onSentence", "onVtg",
-        "onLine", "onSentence", "onZda",
-    };
+    std::
+        vector<std::string>
+            second =
+                {
+                    "onLine",     "onSentence", "onFix",
+                    "onGga",      "onLine",     "onSentence",
+                    "onGll",      "onLine",     "onSentence",
+                    "onGsa",      "onLine",     "onSentence",
+                    "onLine",     "onSentence", "onLine",
+                    "onSentence", "onGsv",      "onLine",
+                    "onSentence", "onRmc",  // same second as the GGA: no fix hook of its own
+                    "onLine",     "onSentence", "onVtg",
+                    "onLine",     "onSentence", "onZda",
+                };
     std::vector<std::string> expected;
     for (int s = 0; s < kCaptureSeconds; ++s)
         expected.insert(expected.end(), second.begin(), second.end());
@@ -128,8 +131,8 @@ TEST(StreamTest, RandomChunksGiveTheSameHooksAndRecords)
 // buffers; run under AddressSanitizer this is the bounds check of all parsers.
 TEST(StreamTest, GarbledInputStaysWithinBounds)
 {
-    const char* addresses[] = {"$GPGGA,", "$GPGLL,", "$GPGSA,", "$GPGSV,", "$GPRMC,", "$GPVTG,",
-                               "$GPMSS,", "$GPZDA,", "$PSRF150,", "$ZRQ,", "$", ""};
+    const char* addresses[] = {"$GPGGA,", "$GPGLL,", "$GPGSA,",   "$GPGSV,", "$GPRMC,", "$GPVTG,",
+                               "$GPMSS,", "$GPZDA,", "$PSRF150,", "$ZRQ,",   "$",       ""};
     const char alphabet[] = "0123456789,,,,,.-+*$ABEMNSVWe \r\n\x80\xff";
     std::mt19937 random(2026);
     std::uniform_int_distribution<size_t> pickAddress(0, std::size(addresses) - 1);
@@ -156,4 +159,4 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
     EXPECT_GT(recorder.lineErrors.size(), 0u);
 }
 
-} // namespace
+}  // namespace

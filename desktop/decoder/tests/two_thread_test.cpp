@@ -38,7 +38,9 @@ TEST(TwoThreadTest, EveryByteArrivesOnceInOrder)
     decoder.acceptBadChecksum = true;
     received.clear();
     received.reserve(stream.size());
-    decoder.onSentence = [](const char* line) { received += line; };
+    decoder.onSentence = [](const char* line) {
+        received += line;
+    };
 
     std::atomic<bool> fedAll{false};
     std::atomic<bool> feedFailed{false};
@@ -79,4 +81,4 @@ TEST(TwoThreadTest, EveryByteArrivesOnceInOrder)
     EXPECT_TRUE(received == stream) << "bytes lost, repeated or out of order";
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ PortTableEntry* entryFor(PortTableEntry (&table)[kPortTableSize], uint32_t portN
     return &table[portNumber - 1];
 }
 
-} // namespace
+}  // namespace
 
 PortNumberMatch findPortNumber(const wchar_t* name, size_t capacity)
 {
@@ -52,7 +52,7 @@ PortNumberMatch findPortNumber(const wchar_t* name, size_t capacity)
         while (close < length && name[close] != L')')
             ++close;
         if (close >= length)
-            return none;   // no ")" before the name ends: not a "(COMn)" name
+            return none;  // no ")" before the name ends: not a "(COMn)" name
 
         // Decimal up to the first non-digit; once past the table's range the value can
         // only grow, so stop counting there instead of overflowing.
@@ -112,7 +112,8 @@ bool addListedDevice(PortTableEntry (&table)[kPortTableSize], uint32_t& portCoun
     return true;
 }
 
-bool addOpenedPort(PortTableEntry (&table)[kPortTableSize], uint32_t& portCount, uint32_t portNumber)
+bool addOpenedPort(PortTableEntry (&table)[kPortTableSize], uint32_t& portCount,
+                   uint32_t portNumber)
 {
     PortTableEntry* entry = entryFor(table, portNumber);
     if (entry == nullptr)

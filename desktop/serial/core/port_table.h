@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t kPortTableSize = 256;          // entry i is COM(i + 1)
-constexpr size_t kPortDescriptionLength = 256;    // wide characters, NUL included
+constexpr uint32_t kPortTableSize = 256;        // entry i is COM(i + 1)
+constexpr size_t kPortDescriptionLength = 256;  // wide characters, NUL included
 constexpr uint32_t kHighestPortNumber = kPortTableSize;
 
 struct PortTableEntry {
@@ -18,8 +18,8 @@ struct PortTableEntry {
 
 // Where "(COMn)" sits in a device name.
 struct PortNumberMatch {
-    uint32_t portNumber;   // 1 ... 256; 0 when the name gives no usable port
-    size_t closingParen;   // index of the ")" that ends the number (valid when portNumber != 0)
+    uint32_t portNumber;  // 1 ... 256; 0 when the name gives no usable port
+    size_t closingParen;  // index of the ")" that ends the number (valid when portNumber != 0)
 };
 
 // Reads n out of the first "(COMn)" in `name`. The name ends at its NUL or after
@@ -38,4 +38,5 @@ bool addListedDevice(PortTableEntry (&table)[kPortTableSize], uint32_t& portCoun
                      const wchar_t* deviceDescription, size_t descriptionCapacity);
 
 // A port that opened in the open test: present with an empty description.
-bool addOpenedPort(PortTableEntry (&table)[kPortTableSize], uint32_t& portCount, uint32_t portNumber);
+bool addOpenedPort(PortTableEntry (&table)[kPortTableSize], uint32_t& portCount,
+                   uint32_t portNumber);

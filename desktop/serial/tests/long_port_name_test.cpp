@@ -16,7 +16,8 @@ TEST(LongPortName, Com256OpensCarriesBytesAndIsDiscovered)
     SerialPort port;
     CallbackRecorder::attach(port);
     CallbackRecorder& recorder = CallbackRecorder::instance();
-    ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800))) << "error " << port.lastError.load();
+    ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800)))
+        << "error " << port.lastError.load();
     EXPECT_EQ(device.lineBaud(), 4800u);
 
     const std::string command = "$PSRF101,0,0,0,000,0,0,12,4*10\r\n";
@@ -33,4 +34,4 @@ TEST(LongPortName, Com256OpensCarriesBytesAndIsDiscovered)
     EXPECT_EQ(port.portTable[255].portNumber, 256u);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,10 @@
 
 namespace {
 
-uint32_t comNumberOf(const char* name) { return name ? std::strtoul(name + 3, nullptr, 10) : 0; }
+uint32_t comNumberOf(const char* name)
+{
+    return name ? std::strtoul(name + 3, nullptr, 10) : 0;
+}
 
 uint32_t presentEntries(const SerialPort& port)
 {
@@ -136,7 +139,8 @@ TEST_F(PortDiscoveryTest, OpenTestListsThePortsThatOpen)
 // to read falls back to the device description. Once removed, they are gone again.
 TEST_F(PortDiscoveryTest, DeviceSetupDatabaseComesFirst)
 {
-    const std::wstring refusingName = L"Pelorin Test Receiver (COM" + std::to_wstring(refusing) + L")";
+    const std::wstring refusingName =
+        L"Pelorin Test Receiver (COM" + std::to_wstring(refusing) + L")";
     const std::wstring tooLong = std::wstring(140, L'x') + L" (COM151)";
     {
         RegisteredDevices devices;
@@ -170,4 +174,4 @@ TEST_F(PortDiscoveryTest, DeviceSetupDatabaseComesFirst)
     EXPECT_EQ(port.portTable[first.comNumber() - 1].present, 1u);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,7 @@ protected:
     {
         ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under ptybridge --ports 1";
         ASSERT_TRUE(device.ok());
-        device.lineBaud();   // settles the bridge's sockets before handles are counted
+        device.lineBaud();  // settles the bridge's sockets before handles are counted
         warmUpOnce();
         CallbackRecorder::attach(port);
         handlesBefore = openHandles();
@@ -124,7 +124,7 @@ TEST_F(SerialPortTest, OpenPutsTheSettingsOnTheLine)
         {4800, 8, NOPARITY, ONESTOPBIT, kFlowNone, FALSE},
         {38400, 7, EVENPARITY, TWOSTOPBITS, kFlowDtrRts, TRUE},
         {9600, 8, ODDPARITY, ONESTOPBIT, kFlowHardware, FALSE},
-        {4800, 8, NOPARITY, ONESTOPBIT, kFlowNone, FALSE},   // and back: no handshake left over
+        {4800, 8, NOPARITY, ONESTOPBIT, kFlowNone, FALSE},  // and back: no handshake left over
     };
     for (const LineCase& c : cases) {
         // (No SCOPED_TRACE: GoogleTest's per-thread trace makes handles of its own.)
@@ -152,11 +152,13 @@ TEST_F(SerialPortTest, OpenPutsTheSettingsOnTheLine)
         EXPECT_EQ(port.lineSettings.fRtsControl,
                   c.flowControl == kFlowHardware ? DWORD(RTS_CONTROL_HANDSHAKE)
                   : c.flowControl == kFlowDtrRts ? DWORD(RTS_CONTROL_ENABLE)
-                                                 : DWORD(RTS_CONTROL_DISABLE)) << where;
+                                                 : DWORD(RTS_CONTROL_DISABLE))
+            << where;
         EXPECT_EQ(port.lineSettings.fDtrControl,
                   c.flowControl == kFlowHardware ? DWORD(DTR_CONTROL_HANDSHAKE)
                   : c.flowControl == kFlowDtrRts ? DWORD(DTR_CONTROL_ENABLE)
-                                                 : DWORD(DTR_CONTROL_DISABLE)) << where;
+                                                 : DWORD(DTR_CONTROL_DISABLE))
+            << where;
         EXPECT_EQ(port.dtrState, c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
         EXPECT_EQ(port.rtsState, c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
         EXPECT_EQ(device.lineBaud(), c.baudRate) << where;
@@ -180,7 +182,7 @@ TEST_F(SerialPortTest, ReaderDeliversEveryByteInOrder)
     for (size_t sent = 0; sent < stream.size();) {
         size_t burst = 1 + random() % 20000;
         if (random() % 4 == 0)
-            burst = 1 + random() % 8;   // single bytes and runts between the big bursts
+            burst = 1 + random() % 8;  // single bytes and runts between the big bursts
         burst = burst < stream.size() - sent ? burst : stream.size() - sent;
         ASSERT_TRUE(device.send(stream.data() + sent, burst));
         sent += burst;
@@ -274,8 +276,8 @@ TEST_F(SerialPortTest, SecondOpenOnAnOpenPortIsRefused)
 // same object connects again with the settings the first open left behind.
 TEST_F(SerialPortTest, CloseDuringAStreamThenReopen)
 {
-    ASSERT_TRUE(port.open(settingsFor(device.comName(), 38400, 8, NOPARITY, ONESTOPBIT,
-                                      kFlowDtrRts, TRUE)));
+    ASSERT_TRUE(port.open(
+        settingsFor(device.comName(), 38400, 8, NOPARITY, ONESTOPBIT, kFlowDtrRts, TRUE)));
     HANDLE reader = watchReaderThread(port);
 
     std::atomic<bool> streaming{true};
@@ -287,10 +289,10 @@ TEST_F(SerialPortTest, CloseDuringAStreamThenReopen)
     recorder.waitForBytes(200000, 20000);
     EXPECT_GE(recorder.receivedSoFar().size(), 200000u);
     streaming = false;
-    receiver.join();   // before the count: the thread's own handles are not the port's
+    receiver.join();  // before the count: the thread's own handles are not the port's
     closeAndCheckNothingLeft(reader);
     Sleep(300);
-    device.receive(0, 300);   // whatever the pty still held stays unread on the Linux side
+    device.receive(0, 300);  // whatever the pty still held stays unread on the Linux side
 
     // Flow control 3 changes no flags, so the line keeps the first open's DTR/RTS and
     // XON/XOFF choices; the rate is the new one.
@@ -303,7 +305,8 @@ TEST_F(SerialPortTest, CloseDuringAStreamThenReopen)
     EXPECT_TRUE(port.rtsState == FALSE && port.dtrState == FALSE) << "close drops DTR and RTS";
     EXPECT_EQ(port.lineSettings.fOutX, 1u);
     EXPECT_EQ(device.lineBaud(), 4800u);
-    const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+    const std::string sentence =
+        "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
     ASSERT_TRUE(device.send(sentence));
     // What the bridge still held of the stream comes first; the sentence follows it.
     EXPECT_TRUE(recorder.waitForText(sentence, 30000));
@@ -326,17 +329,21 @@ TEST_F(SerialPortTest, DeviceVanishingUnderAnOpenPort)
     ASSERT_TRUE(GetThreadTimes(reader, &created, &exited, &kernelBefore, &userBefore));
     Sleep(1000);
     ASSERT_TRUE(GetThreadTimes(reader, &created, &exited, &kernelAfter, &userAfter));
-    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    const uint64_t busy100ns = ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore);
+    auto ticks = [](const FILETIME& t) {
+        return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const uint64_t busy100ns =
+        ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore);
     EXPECT_LT(busy100ns, 3000000u) << "the reader spins on a dead line";
 
     const uint8_t probe[] = {'x'};
-    port.write(probe, 1);   // may fail; must not hang or crash
+    port.write(probe, 1);  // may fail; must not hang or crash
     closeAndCheckNothingLeft(reader);
 
     ASSERT_TRUE(device.plugIn());
     recorder.reset();
-    ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800))) << "error " << port.lastError.load();
+    ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800)))
+        << "error " << port.lastError.load();
     reader = watchReaderThread(port);
     ASSERT_TRUE(device.send("$GPVTG\r\n"));
     EXPECT_TRUE(recorder.waitForText("$GPVTG\r\n", 5000));
@@ -344,7 +351,10 @@ TEST_F(SerialPortTest, DeviceVanishingUnderAnOpenPort)
 }
 
 std::atomic<DWORD> gStuckCallbackMs{0};
-void stuckOnData(SerialPort*, const uint8_t*, DWORD) { Sleep(gStuckCallbackMs); }
+void stuckOnData(SerialPort*, const uint8_t*, DWORD)
+{
+    Sleep(gStuckCallbackMs);
+}
 
 // A data callback that hangs does not hang close: close gives up after its bound, the
 // reader leaves as soon as the callback returns, and nothing it still used was closed.
@@ -355,7 +365,7 @@ TEST_F(SerialPortTest, CloseGivesUpOnAStuckCallbackWithoutPullingItsHandles)
     ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800)));
     HANDLE reader = watchReaderThread(port);
     ASSERT_TRUE(device.send("$GPZDA\r\n"));
-    Sleep(300);   // the reader is now inside the callback
+    Sleep(300);  // the reader is now inside the callback
 
     const DWORD start = GetTickCount();
     EXPECT_TRUE(port.close());
@@ -395,4 +405,4 @@ TEST_F(SerialPortTest, DestructorClosesAnOpenPort)
     EXPECT_EQ(extraHandles(handlesBefore, openHandles()), "");
 }
 
-} // namespace
+}  // namespace

@@ -12,10 +12,9 @@
 #include <set>
 #include <string>
 
-inline PortSettings settingsFor(const std::wstring& comName, DWORD baudRate,
-                                DWORD byteSize = 8, DWORD parity = NOPARITY,
-                                DWORD stopBits = ONESTOPBIT, DWORD flowControl = kFlowNone,
-                                BOOL xonXoff = FALSE)
+inline PortSettings settingsFor(const std::wstring& comName, DWORD baudRate, DWORD byteSize = 8,
+                                DWORD parity = NOPARITY, DWORD stopBits = ONESTOPBIT,
+                                DWORD flowControl = kFlowNone, BOOL xonXoff = FALSE)
 {
     PortSettings s{};
     comName.copy(s.portName, kPortNameLength - 1);
@@ -49,7 +48,8 @@ inline std::string handleKind(uintptr_t value)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
     alignas(8) unsigned char info[1024] = {};
     ULONG size = 0;
-    if (!query || query(reinterpret_cast<HANDLE>(value), 2 /* type information */, info, sizeof info, &size) != 0)
+    if (!query || query(reinterpret_cast<HANDLE>(value), 2 /* type information */, info,
+                        sizeof info, &size) != 0)
         return "?";
     const USHORT bytes = *reinterpret_cast<USHORT*>(info);
     const wchar_t* name = *reinterpret_cast<wchar_t**>(info + 8);
@@ -87,8 +87,14 @@ inline bool threadEnded(HANDLE thread, DWORD timeoutMs = 0)
 // counts of the tests see only the serial link's own handles.
 class SlimLock {
 public:
-    void lock() { AcquireSRWLockExclusive(&lock_); }
-    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+    void lock()
+    {
+        AcquireSRWLockExclusive(&lock_);
+    }
+    void unlock()
+    {
+        ReleaseSRWLockExclusive(&lock_);
+    }
 
 private:
     SRWLOCK lock_ = SRWLOCK_INIT;
@@ -168,9 +174,20 @@ struct CallbackRecorder {
         r.readerThreadId = GetCurrentThreadId();
         r.lastPort = port;
     }
-    static void onOpened(SerialPort* port) { ++instance().opened; instance().lastPort = port; }
-    static void onClosed(SerialPort* port) { ++instance().closed; instance().lastPort = port; }
-    static void onTxEmpty(SerialPort*) { ++instance().txEmpty; }
+    static void onOpened(SerialPort* port)
+    {
+        ++instance().opened;
+        instance().lastPort = port;
+    }
+    static void onClosed(SerialPort* port)
+    {
+        ++instance().closed;
+        instance().lastPort = port;
+    }
+    static void onTxEmpty(SerialPort*)
+    {
+        ++instance().txEmpty;
+    }
 
     static void attach(SerialPort& port)
     {

@@ -54,7 +54,8 @@ int signalBarHeight(int snr)
 
 int signalLabelLeft(int index)
 {
-    static const int kLefts[kSignalLabelCount] = {23, 53, 82, 112, 142, 172, 201, 231, 261, 291, 320, 350};
+    static const int kLefts[kSignalLabelCount] = {23,  53,  82,  112, 142, 172,
+                                                  201, 231, 261, 291, 320, 350};
     if (index < 0 || index >= kSignalLabelCount)
         return kLefts[0];
     return kLefts[index];

@@ -9,7 +9,10 @@ struct PixelPoint {
     int y;
 };
 
-inline bool operator==(const PixelPoint& a, const PixelPoint& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const PixelPoint& a, const PixelPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 // The skin's drawing keeps two single-precision constants widened to double: pi and the
 // 0.2 squeeze of the sky's northern half. The fixed pixel positions of the needles and

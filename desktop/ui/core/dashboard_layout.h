@@ -35,10 +35,11 @@ constexpr PixelRect kCourseHubRect{361, 431, 375, 445};
 constexpr int kTitleX = 10, kTitleY = 3, kTitleWidth = 248, kTitleHeight = 32;
 constexpr int kLowerArtY = 301, kLowerArtHeight = 299;
 constexpr int kLedSize = 20;
-constexpr int kFixIndicatorX = 258, kFixIndicatorY = 335, kFixIndicatorWidth = 13, kFixIndicatorHeight = 26;
+constexpr int kFixIndicatorX = 258, kFixIndicatorY = 335, kFixIndicatorWidth = 13,
+              kFixIndicatorHeight = 26;
 
 // Child views.
-constexpr PixelRect kTrackingViewPlace{0, 35, 398, 265};   // left, top, width, height
+constexpr PixelRect kTrackingViewPlace{0, 35, 398, 265};  // left, top, width, height
 constexpr PixelRect kSignalViewPlace{399, 35, 402, 265};
 constexpr PixelRect kSentenceLogPlace{9, 21, 377, 90};
 constexpr PixelRect kPauseButtonPlace{11, 5, 17, 16};

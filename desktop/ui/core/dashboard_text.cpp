@@ -15,7 +15,8 @@ bool formatCoordinate(double nmeaValue, char* out, size_t outSize)
     char text[64];
     const int length = std::snprintf(text, sizeof text, "%3.5f", nmeaValue / 100.0);
     if (length < 0 || static_cast<size_t>(length) >= sizeof text ||
-        static_cast<size_t>(length) >= kCoordinateTextSize || static_cast<size_t>(length) >= outSize) {
+        static_cast<size_t>(length) >= kCoordinateTextSize ||
+        static_cast<size_t>(length) >= outSize) {
         out[0] = '\0';
         return false;
     }

@@ -20,7 +20,7 @@ long distance(long a, long b)
     return a > b ? a - b : b - a;
 }
 
-} // namespace
+}  // namespace
 
 int daysInMonth(int year, int month)
 {
@@ -58,7 +58,8 @@ CalendarTime shiftDays(const CalendarTime& time, int days)
     return out;
 }
 
-CalendarTime combineGpsTimeWithPcDate(const CalendarTime& pcUtc, int gpsHour, int gpsMinute, int gpsSecond)
+CalendarTime combineGpsTimeWithPcDate(const CalendarTime& pcUtc, int gpsHour, int gpsMinute,
+                                      int gpsSecond)
 {
     CalendarTime combined = pcUtc;
     combined.hour = gpsHour;

@@ -8,8 +8,8 @@
 
 struct CalendarTime {
     int year;
-    int month;        // 1..12
-    int day;          // 1..31
+    int month;  // 1..12
+    int day;    // 1..31
     int hour;
     int minute;
     int second;
@@ -31,7 +31,8 @@ CalendarTime shiftDays(const CalendarTime& time, int days);
 // (yesterday, today or tomorrow by the PC) that puts it nearest to the PC's UTC clock.
 // Only a combination strictly less than 12 hours away moves the date, so clocks that are
 // 12 hours apart keep the PC's date.
-CalendarTime combineGpsTimeWithPcDate(const CalendarTime& pcUtc, int gpsHour, int gpsMinute, int gpsSecond);
+CalendarTime combineGpsTimeWithPcDate(const CalendarTime& pcUtc, int gpsHour, int gpsMinute,
+                                      int gpsSecond);
 
 // Whether a GGA time field can be taken: it must hold at least "hhmmss" and name a real
 // time of day. A leap second (60) is usable and shown as 59 (see clampedGpsSecond).

@@ -45,7 +45,8 @@ struct Process {
 HWND findProgramWindow(DWORD processId)
 {
     HWND window = nullptr;
-    while ((window = FindWindowExW(nullptr, window, L"Tarsel Pelorin", L"Tarsel Pelorin")) != nullptr) {
+    while ((window = FindWindowExW(nullptr, window, L"Tarsel Pelorin", L"Tarsel Pelorin")) !=
+           nullptr) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (owner == processId)
@@ -58,14 +59,16 @@ std::wstring makeDirectory()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring dir = std::wstring(temp) + L"pelorin-instance-" + std::to_wstring(GetCurrentProcessId());
+    std::wstring dir =
+        std::wstring(temp) + L"pelorin-instance-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(dir.c_str(), nullptr);
     return dir;
 }
 
 std::string readText(const std::wstring& path)
 {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return "<missing>";
     char buffer[2048];
@@ -86,7 +89,7 @@ LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-} // namespace
+}  // namespace
 
 // When the main window cannot be made the program ends with a failure code at once
 // instead of running a message loop with no window to end it from.
@@ -129,7 +132,8 @@ TEST(PelorinProgram, SecondCopyExitsQuietlyAndFirstKeepsRunning)
     Process first;
     ASSERT_TRUE(first.start(exe, directory)) << "error " << GetLastError();
     HWND window = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (window = findProgramWindow(first.info.dwProcessId)) != nullptr; }, 20000))
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (window = findProgramWindow(first.info.dwProcessId)) != nullptr; }, 20000))
         << "the first copy opened no window";
     RECT r;
     GetWindowRect(window, &r);
@@ -147,7 +151,8 @@ TEST(PelorinProgram, SecondCopyExitsQuietlyAndFirstKeepsRunning)
     // The Close/Exit button ends the program normally.
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(40002, BN_CLICKED), 0);
     EXPECT_EQ(first.waitExit(20000), 0u);
-    EXPECT_EQ(readText(ini), "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=9600\nDeviceID=29456\n");
+    EXPECT_EQ(readText(ini),
+              "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=9600\nDeviceID=29456\n");
     DeleteFileW(ini.c_str());
     RemoveDirectoryW(directory.c_str());
 }

@@ -21,13 +21,25 @@ namespace {
 [[maybe_unused]] ::testing::Environment* const session =
     ::testing::AddGlobalTestEnvironment(new ui_session::Session);
 
-HWND mainWin() { return ui_session::Session::window(); }
-HWND resetButton() { return GetDlgItem(mainWin(), IDC_HWRESET); }
+HWND mainWin()
+{
+    return ui_session::Session::window();
+}
+HWND resetButton()
+{
+    return GetDlgItem(mainWin(), IDC_HWRESET);
+}
 
-void pressHwReset() { SendMessageW(mainWin(), WM_COMMAND, IDC_HWRESET, 0); }
+void pressHwReset()
+{
+    SendMessageW(mainWin(), WM_COMMAND, IDC_HWRESET, 0);
+}
 
 // One tick of the fade timer, delivered the way the timer delivers it.
-void fadeTick() { SendMessageW(resetPanelWindow, WM_TIMER, TIMER_FADE, 0); }
+void fadeTick()
+{
+    SendMessageW(resetPanelWindow, WM_TIMER, TIMER_FADE, 0);
+}
 
 void fadeIn()
 {
@@ -43,17 +55,24 @@ BYTE appliedAlpha()
     return alpha;
 }
 
-void panelCommand(int id) { SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void panelCommand(int id)
+{
+    SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
 
 int checkedChoice()
 {
-    for (int id : {IDC_RESET_HOT_START, IDC_RESET_WARM_START, IDC_RESET_COLD_START, IDC_RESET_FACTORY})
+    for (int id :
+         {IDC_RESET_HOT_START, IDC_RESET_WARM_START, IDC_RESET_COLD_START, IDC_RESET_FACTORY})
         if (IsDlgButtonChecked(resetPanelWindow, id) == BST_CHECKED)
             return id;
     return 0;
 }
 
-void moveMain(int x, int y) { SetWindowPos(mainWin(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }
+void moveMain(int x, int y)
+{
+    SetWindowPos(mainWin(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
 
 RECT windowRect(HWND window)
 {
@@ -63,12 +82,18 @@ RECT windowRect(HWND window)
 }
 
 std::vector<DWORD> pauses;
-void recordPause(DWORD milliseconds) { pauses.push_back(milliseconds); }
+void recordPause(DWORD milliseconds)
+{
+    pauses.push_back(milliseconds);
+}
 
 // What reached the satellite hook: a clear arrives as an all-zero record.
 struct GsvRecorder {
     static inline std::vector<GsvData> seen;
-    static void hook(const GsvData* gsv) { seen.push_back(*gsv); }
+    static void hook(const GsvData* gsv)
+    {
+        seen.push_back(*gsv);
+    }
 };
 
 class ResetPanelTest : public ::testing::Test {
@@ -101,7 +126,8 @@ TEST_F(ResetPanelTest, BubbleSitsAboveTheButtonWithItsTailOnTheButtonsTopCentre)
     EXPECT_EQ(panel.top, 362);
     EXPECT_EQ(panel.right, 700);
     EXPECT_EQ(panel.bottom, 512);
-    EXPECT_EQ(GetWindowLongPtrW(resetPanelWindow, GWL_EXSTYLE), static_cast<LONG_PTR>(WS_EX_LAYERED));
+    EXPECT_EQ(GetWindowLongPtrW(resetPanelWindow, GWL_EXSTYLE),
+              static_cast<LONG_PTR>(WS_EX_LAYERED));
 
     HRGN shape = CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(GetWindowRgn(resetPanelWindow, shape), ERROR);
@@ -117,7 +143,7 @@ TEST_F(ResetPanelTest, BubbleSitsAboveTheButtonWithItsTailOnTheButtonsTopCentre)
         bool inside;
         const char* what;
     };
-    const int tipX = 651 - panel.left;   // the button's top centre, in panel pixels
+    const int tipX = 651 - panel.left;  // the button's top centre, in panel pixels
     const Probe probes[] = {
         {125, 60, true, "body"},
         {0, 0, false, "rounded corner"},
@@ -133,7 +159,8 @@ TEST_F(ResetPanelTest, BubbleSitsAboveTheButtonWithItsTailOnTheButtonsTopCentre)
         {tipX - 5, 119, false, "beside the tail's first row"},
     };
     for (const Probe& p : probes)
-        EXPECT_EQ(PtInRegion(shape, p.x, p.y) != FALSE, p.inside) << p.what << " (" << p.x << "," << p.y << ")";
+        EXPECT_EQ(PtInRegion(shape, p.x, p.y) != FALSE, p.inside)
+            << p.what << " (" << p.x << "," << p.y << ")";
     DeleteObject(shape);
     EXPECT_EQ(panel.left + tipX, 651);
     EXPECT_EQ(panel.top + box.bottom, 512);
@@ -167,7 +194,10 @@ TEST_F(ResetPanelTest, FadeTimerBringsThePanelToFullOpacity)
 {
     pressHwReset();
     EXPECT_TRUE(ui_session::pumpUntil(
-        [] { return IsWindowVisible(resetPanelWindow) && appliedAlpha() == 255 && panelAlpha == kPanelRestAlpha; },
+        [] {
+            return IsWindowVisible(resetPanelWindow) && appliedAlpha() == 255 &&
+                   panelAlpha == kPanelRestAlpha;
+        },
         3000));
 }
 
@@ -191,7 +221,7 @@ TEST_F(ResetPanelTest, HwResetWhileVisibleDoesNothingAndAfterHidingFadesInAgain)
     panelCommand(IDCANCEL);
     EXPECT_FALSE(IsWindowVisible(panel));
     pressHwReset();
-    EXPECT_EQ(resetPanelWindow, panel);   // reused, not made again
+    EXPECT_EQ(resetPanelWindow, panel);  // reused, not made again
     EXPECT_EQ(windowRect(panel).left, shown.left);
     EXPECT_EQ(windowRect(panel).top, shown.top);
     EXPECT_FALSE(IsWindowVisible(panel));
@@ -223,7 +253,8 @@ TEST_F(ResetPanelTest, ChoiceSurvivesHiding)
     EXPECT_EQ(checkedChoice(), IDC_RESET_HOT_START);
     SendDlgItemMessageW(resetPanelWindow, IDC_RESET_COLD_START, BM_CLICK, 0, 0);
     EXPECT_EQ(checkedChoice(), IDC_RESET_COLD_START);
-    EXPECT_EQ(IsDlgButtonChecked(resetPanelWindow, IDC_RESET_HOT_START), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(resetPanelWindow, IDC_RESET_HOT_START),
+              static_cast<UINT>(BST_UNCHECKED));
     panelCommand(IDCANCEL);
     pressHwReset();
     fadeIn();
@@ -371,7 +402,7 @@ TEST_F(ResetPanelCommandTest, EachRestartReachesTheReceiverInItsFamilysForm)
     struct Case {
         DWORD device;
         int choice;
-        const char* sentence;   // nullptr: nothing is sent
+        const char* sentence;  // nullptr: nothing is sent
         bool clears;
     };
     const Case cases[] = {
@@ -398,7 +429,8 @@ TEST_F(ResetPanelCommandTest, EachRestartReachesTheReceiverInItsFamilysForm)
             const std::string expected = c.sentence;
             EXPECT_EQ(receiver.receiveCount(expected.size(), 3000), expected);
             // 34 bytes at 9600 baud pause 106 ms, 13 bytes 40 ms.
-            EXPECT_EQ(pauses, std::vector<DWORD>{static_cast<DWORD>(expected.size() * 30000 / 9600)});
+            EXPECT_EQ(pauses,
+                      std::vector<DWORD>{static_cast<DWORD>(expected.size() * 30000 / 9600)});
         } else {
             EXPECT_TRUE(pauses.empty());
         }
@@ -464,4 +496,4 @@ TEST_F(ResetPanelCommandTest, PauseIsCappedAndSurvivesAZeroBaudRate)
     portSettings.baudRate = 9600;
 }
 
-} // namespace
+}  // namespace

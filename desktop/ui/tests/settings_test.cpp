@@ -32,8 +32,9 @@ protected:
     {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        std::wstring dir = std::wstring(temp) + L"pelorin-settings-" + std::to_wstring(GetCurrentProcessId()) +
-                           L"-" + std::to_wstring(made_.size()) + tag;
+        std::wstring dir = std::wstring(temp) + L"pelorin-settings-" +
+                           std::to_wstring(GetCurrentProcessId()) + L"-" +
+                           std::to_wstring(made_.size()) + tag;
         CreateDirectoryW(dir.c_str(), nullptr);
         made_.push_back(dir);
         return dir;
@@ -41,7 +42,8 @@ protected:
 
     static void writeFile(const std::string& text)
     {
-        HANDLE f = CreateFileW(L"Pelorin.INI", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f = CreateFileW(L"Pelorin.INI", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
         DWORD written;
         WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -50,7 +52,8 @@ protected:
 
     static std::string readFile()
     {
-        HANDLE f = CreateFileW(L"Pelorin.INI", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE f = CreateFileW(L"Pelorin.INI", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
         if (f == INVALID_HANDLE_VALUE)
             return "<missing>";
         char buffer[4096];
@@ -70,7 +73,7 @@ protected:
     std::vector<std::wstring> made_;
 };
 
-} // namespace
+}  // namespace
 
 // First run: the defaults, and a normal exit writes all four keys in their fixed order.
 TEST_F(SettingsFile, MissingFileGivesDefaultsAndExitWritesThemInOrder)
@@ -107,14 +110,16 @@ TEST_F(SettingsFile, RoundTrip)
 // A long port name is cut to 9 characters; "Protocol" is never read and always rewritten.
 TEST_F(SettingsFile, LongPortIsCutAndProtocolIsAlwaysNmea)
 {
-    writeFile("[Pelorin]\r\nPort=COM1234567890\r\nProtocol=SiRF\r\nBaudRate=4800\r\nDeviceID=541277\r\n");
+    writeFile(
+        "[Pelorin]\r\nPort=COM1234567890\r\nProtocol=SiRF\r\nBaudRate=4800\r\nDeviceID=541277\r\n");
     loadSettings();
     EXPECT_EQ(std::wstring(portSettings.portName), L"COM123456");
     EXPECT_EQ(portSettings.baudRate, 4800u);
     EXPECT_EQ(deviceId, 541277u);
 
     saveSettings();
-    EXPECT_EQ(readFile(), "[Pelorin]\nPort=COM123456\nProtocol=NMEA\nBaudRate=4800\nDeviceID=541277\n");
+    EXPECT_EQ(readFile(),
+              "[Pelorin]\nPort=COM123456\nProtocol=NMEA\nBaudRate=4800\nDeviceID=541277\n");
 }
 
 // A zero baud rate can open no port and would divide the command pacing by zero.

@@ -29,9 +29,13 @@ using ui_session::pumpUntil;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new ui_session::Session);
+[[maybe_unused]] ::testing::Environment* const session =
+    ::testing::AddGlobalTestEnvironment(new ui_session::Session);
 
-HWND openDialog() { return setupDialogWindow; }
+HWND openDialog()
+{
+    return setupDialogWindow;
+}
 
 std::wstring comboText(HWND combo, int index)
 {
@@ -116,7 +120,8 @@ void choose(HWND dialog, int comboId, int index)
 {
     HWND combo = GetDlgItem(dialog, comboId);
     SendMessageW(combo, CB_SETCURSEL, index, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
 }
 
 void clickRow(HWND dialog, int row)
@@ -124,7 +129,8 @@ void clickRow(HWND dialog, int row)
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendDlgItemMessageW(dialog, IDC_SETUP_PORT_LIST, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    SendDlgItemMessageW(dialog, IDC_SETUP_PORT_LIST, LVM_SETITEMSTATE, row,
+                        reinterpret_cast<LPARAM>(&state));
 }
 
 void press(HWND dialog, int buttonId)
@@ -178,9 +184,10 @@ public:
     {
         device_.cbSize = sizeof device_;
         registered_ = set_ != INVALID_HANDLE_VALUE &&
-                      SetupDiCreateDeviceInfoW(set_, L"PORTS", &GUID_DEVCLASS_PORTS, description, nullptr,
-                                               DICD_GENERATE_ID, &device_) &&
-                      setText(SPDRP_DEVICEDESC, description) && setText(SPDRP_FRIENDLYNAME, friendlyName) &&
+                      SetupDiCreateDeviceInfoW(set_, L"PORTS", &GUID_DEVCLASS_PORTS, description,
+                                               nullptr, DICD_GENERATE_ID, &device_) &&
+                      setText(SPDRP_DEVICEDESC, description) &&
+                      setText(SPDRP_FRIENDLYNAME, friendlyName) &&
                       SetupDiRegisterDeviceInfo(set_, &device_, 0, nullptr, nullptr, nullptr);
     }
     ~ListedAdapter()
@@ -190,13 +197,17 @@ public:
         if (set_ != INVALID_HANDLE_VALUE)
             SetupDiDestroyDeviceInfoList(set_);
     }
-    bool registered() const { return registered_; }
+    bool registered() const
+    {
+        return registered_;
+    }
 
 private:
     bool setText(DWORD property, const wchar_t* text)
     {
         const DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
-        return SetupDiSetDeviceRegistryPropertyW(set_, &device_, property, reinterpret_cast<const BYTE*>(text), bytes);
+        return SetupDiSetDeviceRegistryPropertyW(set_, &device_, property,
+                                                 reinterpret_cast<const BYTE*>(text), bytes);
     }
 
     HDEVINFO set_;
@@ -253,7 +264,7 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600};
     EXPECT_EQ(view.bauds, bauds);
     EXPECT_EQ(view.baudValues, values);
-    EXPECT_EQ(view.baudChoice, 1);   // the current 9600
+    EXPECT_EQ(view.baudChoice, 1);  // the current 9600
 
     const std::vector<std::wstring> types{L"Kalvent 7310 series", L"Kalvent 8425D series"};
     EXPECT_EQ(view.deviceTypes, types);
@@ -314,9 +325,18 @@ TEST_F(SetupDialogTest, CancelAndCloseReturnOneAndChangeNothing)
         void (*dismiss)(HWND dialog);
     };
     const Case cases[] = {
-        {"Cancel button", [](HWND dialog) { press(dialog, IDCANCEL); }},
-        {"title-bar close", [](HWND dialog) { SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        {"WM_CLOSE", [](HWND dialog) { SendMessageW(dialog, WM_CLOSE, 0, 0); }},
+        {"Cancel button",
+         [](HWND dialog) {
+             press(dialog, IDCANCEL);
+         }},
+        {"title-bar close",
+         [](HWND dialog) {
+             SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+         }},
+        {"WM_CLOSE",
+         [](HWND dialog) {
+             SendMessageW(dialog, WM_CLOSE, 0, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +396,7 @@ TEST_F(SetupDialogTest, DeviceTypeShowsTheConfiguredTypeAndTheSettingsFileKeepsI
     struct Case {
         DWORD configured;
         int shown;
-        int picked;        // -1: leave the drop-down alone
+        int picked;  // -1: leave the drop-down alone
         DWORD afterOk;
     };
     const Case cases[] = {
@@ -514,7 +534,9 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
         const char* sentences[4];
     };
     const Family families[] = {
-        {0, 4800, 0,
+        {0,
+         4800,
+         0,
          {"$PSRF101,0,0,0,96250,0,0,12,1*1D\r\n", "$PSRF101,0,0,0,96250,0,0,12,2*1E\r\n",
           "$PSRF101,0,0,0,96250,0,0,12,4*18\r\n", "$PSRF101,0,0,0,96250,0,0,12,8*14\r\n"}},
         {1, 19200, 2, {"$PMTK101*32\r\n", "$PMTK102*31\r\n", "$PMTK103*30\r\n", "$PMTK104*37\r\n"}},
@@ -531,16 +553,18 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
         deviceId = kDeviceIdSirf;
         receiver.discardInput();
 
-        ModalScript script(openDialog, {
-            [&](HWND dialog) {
-                const int row = indexOf(viewOf(dialog).rowNames, receiver.comName());
-                ASSERT_NE(row, -1);
-                clickRow(dialog, row);
-                choose(dialog, IDC_SETUP_BAUD_COMBO, family.baudChoice);
-                choose(dialog, IDC_SETUP_DEVICE_COMBO, family.deviceType);
-            },
-            [](HWND dialog) { press(dialog, IDOK); },
-        });
+        ModalScript script(openDialog,
+                           {
+                               [&](HWND dialog) {
+                                   const int row =
+                                       indexOf(viewOf(dialog).rowNames, receiver.comName());
+                                   ASSERT_NE(row, -1);
+                                   clickRow(dialog, row);
+                                   choose(dialog, IDC_SETUP_BAUD_COMBO, family.baudChoice);
+                                   choose(dialog, IDC_SETUP_DEVICE_COMBO, family.deviceType);
+                               },
+                               [](HWND dialog) { press(dialog, IDOK); },
+                           });
         script.run([&] { return SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0); });
         ASSERT_TRUE(script.finished());
         ASSERT_TRUE(portIsOpen()) << "error " << serialPort.lastError.load();
@@ -556,7 +580,8 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
             SCOPED_TRACE(i);
             SendMessageW(main, WM_COMMAND, IDC_HWRESET, 0);
             ASSERT_NE(resetPanelWindow, nullptr);
-            CheckRadioButton(resetPanelWindow, IDC_RESET_HOT_START, IDC_RESET_FACTORY, restartChoices[i]);
+            CheckRadioButton(resetPanelWindow, IDC_RESET_HOT_START, IDC_RESET_FACTORY,
+                             restartChoices[i]);
             SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             const std::string expected = family.sentences[i];
             EXPECT_EQ(receiver.receiveCount(expected.size(), 3000), expected);
@@ -587,15 +612,16 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
         ASSERT_TRUE(connectReceiver());
         bool closedWhileAsked = false;
         ModalScript script(openDialog, {
-            [&](HWND dialog) {
-                closedWhileAsked = !portIsOpen();
-                const int row = indexOf(viewOf(dialog).rowNames, silent.comName());
-                ASSERT_NE(row, -1);
-                clickRow(dialog, row);
-                choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
-            },
-            [&](HWND dialog) { press(dialog, c.button); },
-        });
+                                           [&](HWND dialog) {
+                                               closedWhileAsked = !portIsOpen();
+                                               const int row = indexOf(viewOf(dialog).rowNames,
+                                                                       silent.comName());
+                                               ASSERT_NE(row, -1);
+                                               clickRow(dialog, row);
+                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+                                           },
+                                           [&](HWND dialog) { press(dialog, c.button); },
+                                       });
         // The watch's tick, as the timer would deliver it.
         script.run([&] { return SendMessageW(main, WM_TIMER, TIMER_SYNC_WATCH, 0); });
         EXPECT_TRUE(script.finished());
@@ -608,4 +634,4 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,10 @@ namespace {
 [[maybe_unused]] ::testing::Environment* const session =
     ::testing::AddGlobalTestEnvironment(new ui_session::Session);
 
-HWND mainWin() { return ui_session::Session::window(); }
+HWND mainWin()
+{
+    return ui_session::Session::window();
+}
 
 struct Tool {
     HWND owner = nullptr;
@@ -35,8 +38,8 @@ struct Tool {
 std::ostream& operator<<(std::ostream& out, const Tool& tool)
 {
     std::string text(tool.text.begin(), tool.text.end());
-    return out << "{" << tool.owner << " (" << tool.rect.left << "," << tool.rect.top << "," << tool.rect.right << ","
-               << tool.rect.bottom << ") \"" << text << "\"}";
+    return out << "{" << tool.owner << " (" << tool.rect.left << "," << tool.rect.top << ","
+               << tool.rect.right << "," << tool.rect.bottom << ") \"" << text << "\"}";
 }
 
 // Every tool of a tooltip window by identifier.
@@ -73,7 +76,8 @@ Tool markerTool(const GsvSlot& s)
     const PixelPoint centre = skyPosition(s.elevation, s.azimuth);
     wchar_t text[64];
     swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", s.prn, s.azimuth, s.elevation);
-    return Tool{trackingView, RECT{centre.x - 20, centre.y - 12, centre.x + 20, centre.y + 12}, text};
+    return Tool{trackingView, RECT{centre.x - 20, centre.y - 12, centre.x + 20, centre.y + 12},
+                text};
 }
 
 // A GSV cycle with these satellites reaches the program, and the sky view repaints.
@@ -101,7 +105,8 @@ TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
     EXPECT_TRUE(GetWindowLongPtrW(mainToolTipWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     const std::map<UINT, Tool> expected{
-        {IDT_SETCLOCK_TIP, {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19}, L"To Correct System Time"}},
+        {IDT_SETCLOCK_TIP,
+         {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19}, L"To Correct System Time"}},
         {IDT_DATA_LED_TIP, {mainWin(), RECT{486, 358, 506, 378}, L"Data Transfer Signal"}},
         {IDT_SYNC_LED_TIP, {mainWin(), RECT{486, 459, 506, 479}, L"Protocol Synchronize Signal"}},
     };
@@ -113,20 +118,23 @@ TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
 // PRN above 40 (past the satellite range) keeps its tip for good.
 TEST(SatelliteToolTips, FollowTheMarkersAndLeaveWithTheirSatellite)
 {
-    const GsvSlot a = slot(5, 40, 90), b = slot(12, 10, 200), c = slot(33, 75, 300), high = slot(45, 20, 45);
+    const GsvSlot a = slot(5, 40, 90), b = slot(12, 10, 200), c = slot(33, 75, 300),
+                  high = slot(45, 20, 45);
     paintSky({a, b, c, high});
     ASSERT_NE(satelliteToolTipWindow, nullptr);
     EXPECT_NE(satelliteToolTipWindow, mainToolTipWindow);
     EXPECT_FALSE(GetWindowLongPtrW(satelliteToolTipWindow, GWL_STYLE) & TTS_BALLOON);
-    EXPECT_EQ(toolsOf(satelliteToolTipWindow),
-              (std::map<UINT, Tool>{{40015, markerTool(a)}, {40022, markerTool(b)}, {40043, markerTool(c)},
-                                    {40055, markerTool(high)}}));
+    EXPECT_EQ(toolsOf(satelliteToolTipWindow), (std::map<UINT, Tool>{{40015, markerTool(a)},
+                                                                     {40022, markerTool(b)},
+                                                                     {40043, markerTool(c)},
+                                                                     {40055, markerTool(high)}}));
 
     // 12 has gone, 5 has moved.
     const GsvSlot aMoved = slot(5, 55, 120);
     paintSky({aMoved, c, high});
     EXPECT_EQ(toolsOf(satelliteToolTipWindow),
-              (std::map<UINT, Tool>{{40015, markerTool(aMoved)}, {40043, markerTool(c)}, {40055, markerTool(high)}}));
+              (std::map<UINT, Tool>{
+                  {40015, markerTool(aMoved)}, {40043, markerTool(c)}, {40055, markerTool(high)}}));
 
     // Only the high PRN is left when the table empties.
     paintSky({});
@@ -147,7 +155,7 @@ TEST(SatelliteToolTips, PruningVisitsEveryTool)
     dashboard.satellites.slots[0].prn = 4;
     pruneSatelliteToolTips();
     std::map<UINT, Tool> left = toolsOf(satelliteToolTipWindow);
-    left.erase(40055);   // from the test before, when run together
+    left.erase(40055);  // from the test before, when run together
     EXPECT_EQ(left, (std::map<UINT, Tool>{{40014, {owner, RECT{0, 0, 10, 10}, L"kept"}},
                                           {39000, {owner, RECT{0, 0, 10, 10}, L"outside"}}}));
     // Only the first satellitesInView slots count, never more than 12.
@@ -164,14 +172,15 @@ TEST(SatelliteToolTips, SetToolTipAddsOnceThenUpdatesTextAndRectangle)
     HWND owner = trackingView;
     const UINT id = IDT_SATELLITE_FIRST + 30;
     setToolTip(owner, RECT{1, 2, 3, 4}, L"SV: 30", id);
-    const int count = static_cast<int>(SendMessageW(satelliteToolTipWindow, TTM_GETTOOLCOUNT, 0, 0));
+    const int count =
+        static_cast<int>(SendMessageW(satelliteToolTipWindow, TTM_GETTOOLCOUNT, 0, 0));
     struct Step {
         RECT rect;
         const wchar_t* text;
     };
     const Step steps[] = {
         {{1, 2, 3, 4}, L"SV: 30"},
-        {{1, 2, 3, 4}, L"sv: 30"},        // case matters
+        {{1, 2, 3, 4}, L"sv: 30"},  // case matters
         {{5, 2, 3, 4}, L"sv: 30"},
         {{5, 6, 7, 8}, L"SV: 30, Azimuth: 1"},
     };
@@ -219,7 +228,8 @@ TEST(HoverTracking, ButtonsUnderTheCursorBecomeHoveredAndRepaint)
         SCOPED_TRACE(s.what);
         for (HWND w : {help, connect, pause})
             ValidateRect(w, nullptr);
-        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(dashboard.hoveredButton, s.hovered);
         const bool changed = previous != s.hovered;
         if (previous) {
@@ -245,7 +255,8 @@ int shownFrame(HWND button, int bitmapId, int frames)
     ReleaseDC(nullptr, screen);
     for (int frame = 0; frame < frames; ++frame) {
         BitmapImage image;
-        if (loadBitmapFrame(bitmapId, frame, w, h, image) && countDifferences(shown, 0, 0, image) == 0)
+        if (loadBitmapFrame(bitmapId, frame, w, h, image) &&
+            countDifferences(shown, 0, 0, image) == 0)
             return frame;
     }
     return -1;
@@ -264,11 +275,12 @@ TEST(HoverTracking, HoveredButtonShowsItsHoverFrameOnScreen)
         int frame;
     } steps[] = {{help, 1}, {mainWin(), 0}, {help, 1}, {trackingView, 0}};
     for (const auto& s : steps) {
-        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        SendMessageW(mainWin(), WM_SETCURSOR, reinterpret_cast<WPARAM>(s.under),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         UpdateWindow(help);
         ui_session::pumpFor(100);
         EXPECT_EQ(shownFrame(help, IDB_HELP_BUTTON, 3), s.frame);
     }
 }
 
-} // namespace
+}  // namespace

@@ -72,7 +72,10 @@ public:
         SetCurrentDirectoryW(L"C:\\");
         RemoveDirectoryW(folder_.c_str());
     }
-    static HWND window() { return mainWindow; }
+    static HWND window()
+    {
+        return mainWindow;
+    }
 
 private:
     HWND window_ = nullptr;
@@ -89,8 +92,7 @@ public:
 
     ModalScript(std::function<HWND()> dialog, std::vector<Step> steps)
         : dialog_(std::move(dialog)), steps_(std::move(steps))
-    {
-    }
+    {}
 
     template <typename Run>
     INT_PTR run(Run runDialog)
@@ -106,12 +108,18 @@ public:
         return result;
     }
 
-    bool finished() const { return next_ == steps_.size() && !timedOut_; }
-    bool timedOut() const { return timedOut_; }
+    bool finished() const
+    {
+        return next_ == steps_.size() && !timedOut_;
+    }
+    bool timedOut() const
+    {
+        return timedOut_;
+    }
 
 private:
     static constexpr UINT kTickMs = 30;
-    static constexpr int kGraceTicks = 200;   // about 6 s
+    static constexpr int kGraceTicks = 200;  // about 6 s
 
     static void CALLBACK onTick(HWND, UINT, UINT_PTR, DWORD)
     {
@@ -139,4 +147,4 @@ private:
     static inline ModalScript* active_ = nullptr;
 };
 
-} // namespace ui_session
+}  // namespace ui_session

@@ -32,9 +32,18 @@ public:
     PixelSurface(const PixelSurface&) = delete;
     PixelSurface& operator=(const PixelSurface&) = delete;
 
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    HDC dc() const
+    {
+        return dc_;
+    }
+    int width() const
+    {
+        return width_;
+    }
+    int height() const
+    {
+        return height_;
+    }
     COLORREF pixel(int x, int y) const;
     void fill(COLORREF colour);
 
@@ -53,7 +62,10 @@ struct BitmapImage {
     int width = 0;
     int height = 0;
     std::vector<COLORREF> pixels;
-    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    COLORREF at(int x, int y) const
+    {
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
 };
 bool loadBitmapFrame(int resourceId, int frame, int frameWidth, int frameHeight, BitmapImage& out);
 

@@ -67,7 +67,8 @@ public:
         // The window writes .\Pelorin.INI when it goes: keep that in a directory of our own.
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        workDirectory = std::wstring(temp) + L"pelorin-window-" + std::to_wstring(GetCurrentProcessId());
+        workDirectory =
+            std::wstring(temp) + L"pelorin-window-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(workDirectory.c_str(), nullptr);
         SetCurrentDirectoryW(workDirectory.c_str());
 
@@ -112,7 +113,8 @@ bool isInvalid(HWND window, const PixelRect& area)
 {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     GetUpdateRgn(window, region, FALSE);
-    const bool invalid = PtInRegion(region, area.left, area.top) && PtInRegion(region, area.right - 1, area.bottom - 1);
+    const bool invalid = PtInRegion(region, area.left, area.top) &&
+                         PtInRegion(region, area.right - 1, area.bottom - 1);
     DeleteObject(region);
     return invalid;
 }
@@ -156,13 +158,13 @@ std::wstring logged(const std::string& sentence)
 
 void pressButton(int id)
 {
-    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, id)));
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, id)));
 }
 
 const std::string kGgaFix =
     nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-const std::string kGgaNoFix =
-    nmeaSentence("GPGGA,123520,4807.038,N,01131.000,E,0,00,,,M,,M,,");
+const std::string kGgaNoFix = nmeaSentence("GPGGA,123520,4807.038,N,01131.000,E,0,00,,,M,,M,,");
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -186,7 +188,8 @@ TEST_F(MainWindowTest, HooksFillDashboardStateAndInvalidateTheirAreas)
     EXPECT_DOUBLE_EQ(dashboard.longitude, 1131.0);
     EXPECT_TRUE(dashboard.fixValid);
     EXPECT_TRUE(dashboard.timeValid);
-    for (const PixelRect& area : {kLongitudeRect, kLatitudeRect, kDateRect, kTimeRect, kFixIndicatorRect})
+    for (const PixelRect& area :
+         {kLongitudeRect, kLatitudeRect, kDateRect, kTimeRect, kFixIndicatorRect})
         EXPECT_TRUE(isInvalid(mainWindow, area)) << area.left << "," << area.top;
     EXPECT_FALSE(isInvalid(mainWindow, kSpeedGaugeRect));
     EXPECT_FALSE(isInvalid(mainWindow, kCourseGaugeRect));
@@ -200,7 +203,8 @@ TEST_F(MainWindowTest, HooksFillDashboardStateAndInvalidateTheirAreas)
     EXPECT_FALSE(isInvalid(mainWindow, kLatitudeRect));
 
     settlePaints();
-    const std::string rmc = nmeaSentence("GPRMC,123521,A,4807.038,N,01131.000,E,022.4,275.9,230394,003.1,W");
+    const std::string rmc =
+        nmeaSentence("GPRMC,123521,A,4807.038,N,01131.000,E,022.4,275.9,230394,003.1,W");
     feed(rmc);
     EXPECT_EQ(dashboard.courseDeg, 275u);
     EXPECT_TRUE(isInvalid(mainWindow, kCourseGaugeRect));
@@ -284,10 +288,12 @@ TEST_F(MainWindowTest, SentenceLogIsBoundedAndPauses)
     SendMessageW(sentenceLog(), LB_RESETCONTENT, 0, 0);
     // Line by line, as the 100 ms poll would take them: the receive ring holds 2 KB.
     for (int i = 0; i < kSentenceLogLimit + 5; ++i)
-        feed(nmeaSentence("GPZDA,0000" + std::to_string(i % 60) + ",01,01,2026,00,00," + std::to_string(i)));
+        feed(nmeaSentence("GPZDA,0000" + std::to_string(i % 60) + ",01,01,2026,00,00," +
+                          std::to_string(i)));
     EXPECT_EQ(logCount(), kSentenceLogLimit);
     EXPECT_NE(logLine(0).find(L",5*"), std::wstring::npos) << "the five oldest lines were dropped";
-    EXPECT_EQ(SendMessageW(sentenceLog(), LB_GETCURSEL, 0, 0), kSentenceLogLimit - 1) << "the newest is selected";
+    EXPECT_EQ(SendMessageW(sentenceLog(), LB_GETCURSEL, 0, 0), kSentenceLogLimit - 1)
+        << "the newest is selected";
 
     SendMessageW(signalView, WM_COMMAND, MAKEWPARAM(IDC_LOG_PAUSE, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(signalView, IDC_LOG_PAUSE)));
@@ -328,10 +334,10 @@ TEST_F(MainWindowTest, PaintedFaceShowsTheStateFrames)
     paintDashboard(face.dc());
 
     const Frame lit[] = {
-        {IDB_RED_LED, 1, 486, 358, 20, 20},          // Data LED lit
-        {IDB_GREEN_LED, 0, 486, 409, 20, 20},        // COM LED dark: port closed
-        {IDB_GREEN_LED, 1, 486, 459, 20, 20},        // third LED always lit
-        {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26},    // closed port: dark even with a fix
+        {IDB_RED_LED, 1, 486, 358, 20, 20},        // Data LED lit
+        {IDB_GREEN_LED, 0, 486, 409, 20, 20},      // COM LED dark: port closed
+        {IDB_GREEN_LED, 1, 486, 459, 20, 20},      // third LED always lit
+        {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26},  // closed port: dark even with a fix
     };
     for (const Frame& f : lit)
         EXPECT_EQ(frameDifferences(face, f), 0) << "bitmap " << f.bitmap << " frame " << f.frame;
@@ -377,11 +383,13 @@ TEST_F(MainWindowTest, SkyMarkersAreCentredOnTheirPositions)
     for (int y = 0; y < marker.height; ++y) {
         for (int x = 0; x < marker.width; ++x) {
             const int vx = centre.x - 20 + x, vy = centre.y - 12 + y;
-            const bool inLabel = vx >= centre.x - 8 && vx < centre.x + 8 && vy >= centre.y - 9 && vy < centre.y + 7;
+            const bool inLabel =
+                vx >= centre.x - 8 && vx < centre.x + 8 && vy >= centre.y - 9 && vy < centre.y + 7;
             if (inLabel)
                 continue;
             ++checked;
-            const COLORREF expected = marker.at(x, y) == RGB(0, 0, 0) ? bare.pixel(vx, vy) : marker.at(x, y);
+            const COLORREF expected =
+                marker.at(x, y) == RGB(0, 0, 0) ? bare.pixel(vx, vy) : marker.at(x, y);
             if (sky.pixel(vx, vy) != expected)
                 ++wrong;
         }
@@ -402,12 +410,15 @@ int drawnButtonFrame(int id, UINT itemState, int bitmapId, int width, int height
     item.hDC = surface.dc();
     item.rcItem = RECT{0, 0, width, height};
     if (id == IDC_LOG_PAUSE)
-        SendMessageW(signalView, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(signalView, WM_DRAWITEM, static_cast<WPARAM>(id),
+                     reinterpret_cast<LPARAM>(&item));
     else
-        SendMessageW(mainWindow, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(mainWindow, WM_DRAWITEM, static_cast<WPARAM>(id),
+                     reinterpret_cast<LPARAM>(&item));
     for (int frame = 0; frame < frames; ++frame) {
         BitmapImage image;
-        if (loadBitmapFrame(bitmapId, frame, width, height, image) && countDifferences(surface, 0, 0, image) == 0)
+        if (loadBitmapFrame(bitmapId, frame, width, height, image) &&
+            countDifferences(surface, 0, 0, image) == 0)
             return frame;
     }
     return -1;
@@ -431,7 +442,8 @@ TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
     dashboard.connectLatch = FALSE;
     EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, ODS_SELECTED, IDB_CONNECT_BUTTON, 86, 24, 3), 2);
     EXPECT_TRUE(dashboard.connectLatch) << "a press sets the latch";
-    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 2) << "the latch repaint";
+    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 2)
+        << "the latch repaint";
     EXPECT_FALSE(dashboard.connectLatch);
     EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 0);
 
@@ -457,8 +469,13 @@ TEST_F(MainWindowTest, PauseButtonFrames)
         int frame;
     };
     const Case cases[] = {
-        {FALSE, false, 0, 0}, {FALSE, true, 0, 1}, {FALSE, true, ODS_SELECTED, 2}, {FALSE, false, ODS_SELECTED, 2},
-        {TRUE, false, 0, 2},  {TRUE, true, 0, 3},  {TRUE, true, ODS_SELECTED, 3},
+        {FALSE, false, 0, 0},
+        {FALSE, true, 0, 1},
+        {FALSE, true, ODS_SELECTED, 2},
+        {FALSE, false, ODS_SELECTED, 2},
+        {TRUE, false, 0, 2},
+        {TRUE, true, 0, 3},
+        {TRUE, true, ODS_SELECTED, 3},
     };
     for (const Case& c : cases) {
         dashboard.logPaused = c.paused;
@@ -478,7 +495,8 @@ TEST_F(MainWindowTest, SignalBarsStandOnTheirLabels)
     GsvData gsv{};
     gsv.satellitesInView = 14;  // more than the table holds
     for (int i = 0; i < kGsvSlotCount; ++i)
-        gsv.slots[i] = GsvSlot{30, static_cast<int8_t>(10 + 4 * i), static_cast<uint16_t>(i + 1), 90, SatelliteStatusUsed};
+        gsv.slots[i] = GsvSlot{30, static_cast<int8_t>(10 + 4 * i), static_cast<uint16_t>(i + 1),
+                               90, SatelliteStatusUsed};
     gsv.slots[1].snr = 25;
     gsv.slots[2].snr = 99;
     gsv.slots[3].prn = 0;  // an empty slot
@@ -581,7 +599,8 @@ TEST_F(MainWindowTest, ConnectToATalkingReceiver)
     EXPECT_FALSE(dashboard.protocolSynced);
     paintDashboard(face.dc());
     EXPECT_EQ(frameDifferences(face, {IDB_GREEN_LED, 0, 486, 409, 20, 20}), 0) << "COM LED dark";
-    EXPECT_EQ(frameDifferences(face, {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26}), 0) << "fix indicator dark";
+    EXPECT_EQ(frameDifferences(face, {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26}), 0)
+        << "fix indicator dark";
 }
 
 // A port that never delivers a line is closed by the 5 s watch, which asks for settings.
@@ -669,4 +688,4 @@ TEST_F(MainWindowTest, SessionScreenshot)
     disconnectReceiver();
 }
 
-} // namespace
+}  // namespace

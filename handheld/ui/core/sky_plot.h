@@ -9,15 +9,15 @@
 #include "receiver_records.h"
 
 struct SkyPoint {
-  int x;
-  int y;
+    int x;
+    int y;
 };
 
 constexpr int kSkyCentreX = 120;
 constexpr int kSkyCentreY = 178;
 constexpr int kSkyRadius = 60;
 
-// Elevation and azimuth in degrees.  The radius is worked out in single precision, as the
+// Elevation and azimuth in degrees. The radius is worked out in single precision, as the
 // receiver tables carry it, and truncated; a negative elevation lies outside the horizon.
 SkyPoint skyPosition(double elevation, double azimuth);
 
@@ -25,9 +25,9 @@ constexpr size_t kSkyCellSize = 16;
 
 // One table row: the cells and their x positions (column offset included).
 struct SatelliteRowTexts {
-  int cellCount;
-  int x[5];
-  char cell[5][kSkyCellSize];
+    int cellCount;
+    int x[5];
+    char cell[5][kSkyCellSize];
 };
 
 // Entry index 0 to 5 goes to the left column, 6 to 11 to the right one.
@@ -35,4 +35,7 @@ SatelliteRowTexts nmeaSatelliteRow(const GsvSatellite& satellite, int index);
 SatelliteRowTexts sirfSatelliteRow(const TrackerChannel& channel, int index);
 
 // Row r (0 to 5) of either column.
-inline int satelliteRowY(int index) { return 16 + 14 * (index % 6); }
+inline int satelliteRowY(int index)
+{
+    return 16 + 14 * (index % 6);
+}

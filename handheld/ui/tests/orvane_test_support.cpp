@@ -11,196 +11,196 @@ namespace {
 
 int recordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT)
 {
-  recordedBoxes().push_back({text, caption});
-  return IDOK;
+    recordedBoxes().push_back({text, caption});
+    return IDOK;
 }
 
 }  // namespace
 
 std::vector<RecordedBox>& recordedBoxes()
 {
-  static std::vector<RecordedBox> boxes;
-  return boxes;
+    static std::vector<RecordedBox> boxes;
+    return boxes;
 }
 
 void answerMessageBoxes()
 {
-  setMessageBoxHandler(recordBox);
+    setMessageBoxHandler(recordBox);
 }
 
 bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT)
-        continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    if (done())
-      return true;
-    if (GetTickCount() - start >= timeoutMs)
-      return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
 }
 
 void pumpFor(DWORD milliseconds)
 {
-  pumpUntil([] { return false; }, milliseconds);
+    pumpUntil([] { return false; }, milliseconds);
 }
 
 std::wstring makeTempFolder(const wchar_t* name)
 {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + L"orvane-" + std::to_wstring(GetCurrentProcessId()) +
-                        L"-" + name;
-  CreateDirectoryW(folder.c_str(), nullptr);
-  DeleteFileW((folder + L"\\Pelorin.dat").c_str());
-  return folder;
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    std::wstring folder =
+        std::wstring(base) + L"orvane-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteFileW((folder + L"\\Pelorin.dat").c_str());
+    return folder;
 }
 
 std::vector<uint8_t> readWholeFile(const std::wstring& path)
 {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    uint8_t buffer[512];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    CloseHandle(file);
     return bytes;
-  uint8_t buffer[512];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  CloseHandle(file);
-  return bytes;
 }
 
 void writeWholeFile(const std::wstring& path, const void* bytes, size_t size)
 {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  if (size > 0)
-    WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(file);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (size > 0)
+        WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(file);
 }
 
 std::string narrow(const std::wstring& text)
 {
-  return std::string(text.begin(), text.end());
+    return std::string(text.begin(), text.end());
 }
 
 std::wstring statusPart(int part)
 {
-  HWND status = statusBarWindow();
-  if (status == nullptr)
-    return L"<no status bar>";
-  LRESULT length = LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, part, 0));
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(wcslen(text.c_str()));
-  return text;
+    HWND status = statusBarWindow();
+    if (status == nullptr)
+        return L"<no status bar>";
+    LRESULT length = LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, part, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(wcslen(text.c_str()));
+    return text;
 }
 
 std::wstring controlText(HWND control)
 {
-  wchar_t text[256] = {};
-  GetWindowTextW(control, text, 256);
-  return text;
+    wchar_t text[256] = {};
+    GetWindowTextW(control, text, 256);
+    return text;
 }
 
 bool menuItemChecked(int command)
 {
-  return (GetMenuState(GetMenu(mainWindowHandle()), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    return (GetMenuState(GetMenu(mainWindowHandle()), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 bool menuItemGrayed(int command)
 {
-  return (GetMenuState(GetMenu(mainWindowHandle()), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return (GetMenuState(GetMenu(mainWindowHandle()), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
 }
 
 bool toolbarButtonChecked(int command)
 {
-  return SendMessageW(menuBarWindow(), TB_ISBUTTONCHECKED, command, 0) != 0;
+    return SendMessageW(menuBarWindow(), TB_ISBUTTONCHECKED, command, 0) != 0;
 }
 
 void usePort(const std::wstring& comName, int baud)
 {
-  std::wstring text = L"Serial   " + comName + L":";
-  wcsncpy(portDisplayName, text.c_str(), kPortDisplayNameUnits - 1);
-  portDisplayName[kPortDisplayNameUnits - 1] = L'\0';
-  portBaud.store(baud);
+    std::wstring text = L"Serial   " + comName + L":";
+    wcsncpy(portDisplayName, text.c_str(), kPortDisplayNameUnits - 1);
+    portDisplayName[kPortDisplayNameUnits - 1] = L'\0';
+    portBaud.store(baud);
 }
 
 OrvaneWindow::OrvaneWindow(const std::wstring& folder)
 {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  registerOrvaneClasses(instance);
-  OrvaneOptions options;
-  options.settingsDirectory = folder.c_str();
-  window_ = createMainWindow(instance, options);
-  if (window_ != nullptr) {
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
-  }
-  pumpFor(50);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    registerOrvaneClasses(instance);
+    OrvaneOptions options;
+    options.settingsDirectory = folder.c_str();
+    window_ = createMainWindow(instance, options);
+    if (window_ != nullptr) {
+        ShowWindow(window_, SW_SHOW);
+        UpdateWindow(window_);
+    }
+    pumpFor(50);
 }
 
 OrvaneWindow::~OrvaneWindow()
 {
-  close();
+    close();
 }
 
 void OrvaneWindow::command(int id)
 {
-  SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 void OrvaneWindow::close()
 {
-  if (window_ != nullptr && IsWindow(window_)) {
-    command(IDM_EXIT);
-    pumpUntil([this] { return !IsWindow(window_); }, 3000);
-  }
-  window_ = nullptr;
+    if (window_ != nullptr && IsWindow(window_)) {
+        command(IDM_EXIT);
+        pumpUntil([this] { return !IsWindow(window_); }, 3000);
+    }
+    window_ = nullptr;
 }
 
 bool saveWindowPicture(HWND window, const std::wstring& path)
 {
-  RECT client;
-  GetClientRect(window, &client);
-  const int width = client.right, height = client.bottom;
-  HDC windowDc = GetDC(window);
-  HDC memory = CreateCompatibleDC(windowDc);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-  GdiFlush();
-  const DWORD rowBytes = ((width * 3) + 3) & ~3;
-  const DWORD imageBytes = rowBytes * height;
-  BITMAPFILEHEADER header{};
-  header.bfType = 0x4D42;
-  header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  header.bfSize = header.bfOffBits + imageBytes;
-  std::vector<uint8_t> file(header.bfSize);
-  memcpy(file.data(), &header, sizeof header);
-  info.bmiHeader.biSizeImage = imageBytes;
-  memcpy(file.data() + sizeof header, &info.bmiHeader, sizeof info.bmiHeader);
-  memcpy(file.data() + header.bfOffBits, pixels, imageBytes);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, windowDc);
-  writeWholeFile(path, file.data(), file.size());
-  return true;
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const DWORD rowBytes = ((width * 3) + 3) & ~3;
+    const DWORD imageBytes = rowBytes * height;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageBytes;
+    std::vector<uint8_t> file(header.bfSize);
+    memcpy(file.data(), &header, sizeof header);
+    info.bmiHeader.biSizeImage = imageBytes;
+    memcpy(file.data() + sizeof header, &info.bmiHeader, sizeof info.bmiHeader);
+    memcpy(file.data() + header.bfOffBits, pixels, imageBytes);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    writeWholeFile(path, file.data(), file.size());
+    return true;
 }

@@ -12,8 +12,8 @@
 #include "settings_record.h"
 
 struct RecordedBox {
-  std::wstring text;
-  std::wstring caption;
+    std::wstring text;
+    std::wstring caption;
 };
 
 // Boxes shown since the last clear (answered with OK at once).
@@ -44,20 +44,26 @@ void usePort(const std::wstring& comName, int baud);
 // The main window of one test, created with its settings file in folder, destroyed (and
 // so saved) when the object goes.
 class OrvaneWindow {
- public:
-  explicit OrvaneWindow(const std::wstring& folder);
-  ~OrvaneWindow();
-  OrvaneWindow(const OrvaneWindow&) = delete;
-  OrvaneWindow& operator=(const OrvaneWindow&) = delete;
+public:
+    explicit OrvaneWindow(const std::wstring& folder);
+    ~OrvaneWindow();
+    OrvaneWindow(const OrvaneWindow&) = delete;
+    OrvaneWindow& operator=(const OrvaneWindow&) = delete;
 
-  HWND handle() const { return window_; }
-  bool ok() const { return window_ != nullptr; }
-  void command(int id);
-  // Ends the window like the Exit command.
-  void close();
+    HWND handle() const
+    {
+        return window_;
+    }
+    bool ok() const
+    {
+        return window_ != nullptr;
+    }
+    void command(int id);
+    // Ends the window like the Exit command.
+    void close();
 
- private:
-  HWND window_ = nullptr;
+private:
+    HWND window_ = nullptr;
 };
 
 // Saves the main window's client area as a 24-bit BMP.

@@ -17,48 +17,48 @@
 namespace {
 
 class OrvaneWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    answerMessageBoxes();
-    recordedBoxes().clear();
-    protocolMode.store(ProtocolDetect);
-    wcscpy(portDisplayName, L"Serial   COM1:");
-    portBaud.store(9600);
-    pauseFlag.store(false);
-  }
+protected:
+    void SetUp() override
+    {
+        answerMessageBoxes();
+        recordedBoxes().clear();
+        protocolMode.store(ProtocolDetect);
+        wcscpy(portDisplayName, L"Serial   COM1:");
+        portBaud.store(9600);
+        pauseFlag.store(false);
+    }
 };
 
 std::wstring settingsPath(const std::wstring& folder)
 {
-  return folder + L"\\Pelorin.dat";
+    return folder + L"\\Pelorin.dat";
 }
 
 SettingsRecord readRecord(const std::wstring& folder)
 {
-  std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
-  SettingsRecord record{};
-  memcpy(&record, bytes.data(), bytes.size() < sizeof record ? bytes.size() : sizeof record);
-  return record;
+    std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
+    SettingsRecord record{};
+    memcpy(&record, bytes.data(), bytes.size() < sizeof record ? bytes.size() : sizeof record);
+    return record;
 }
 
 int visibleViews()
 {
-  int visible = 0;
-  for (HWND view : {messageListWindow(), navigationViewWindow(), signalLevelViewWindow()})
-    visible += IsWindowVisible(view) ? 1 : 0;
-  return visible;
+    int visible = 0;
+    for (HWND view : {messageListWindow(), navigationViewWindow(), signalLevelViewWindow()})
+        visible += IsWindowVisible(view) ? 1 : 0;
+    return visible;
 }
 
 void sendPortNotice(HWND window, UINT event, const wchar_t* name)
 {
-  alignas(DEV_BROADCAST_PORT_W) uint8_t buffer[sizeof(DEV_BROADCAST_PORT_W) + 64] = {};
-  auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(buffer);
-  port->dbcp_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_PORT_W, dbcp_name) +
-                                       (wcslen(name) + 1) * sizeof(wchar_t));
-  port->dbcp_devicetype = DBT_DEVTYP_PORT;
-  wcscpy(port->dbcp_name, name);
-  SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(port));
+    alignas(DEV_BROADCAST_PORT_W) uint8_t buffer[sizeof(DEV_BROADCAST_PORT_W) + 64] = {};
+    auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(buffer);
+    port->dbcp_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_PORT_W, dbcp_name) +
+                                         (wcslen(name) + 1) * sizeof(wchar_t));
+    port->dbcp_devicetype = DBT_DEVTYP_PORT;
+    wcscpy(port->dbcp_name, name);
+    SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(port));
 }
 
 }  // namespace
@@ -67,263 +67,264 @@ void sendPortNotice(HWND window, UINT event, const wchar_t* name)
 // the file holds exactly the 180-byte record with the new-file values.
 TEST_F(OrvaneWindowTest, FirstRunCreatesTheSettingsFile)
 {
-  std::wstring folder = makeTempFolder(L"first-run");
-  {
-    OrvaneWindow window(folder);
-    ASSERT_TRUE(window.ok());
-    EXPECT_EQ(GetFileAttributesW(settingsPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES, true);
-    EXPECT_EQ(protocolMode.load(), 0);
-    EXPECT_EQ(std::wstring(portDisplayName), L"Serial   COM1:");
-    EXPECT_EQ(portBaud.load(), 9600);
-    EXPECT_EQ(statusPart(0), L"Disconnect");
-    EXPECT_EQ(statusPart(1), L"COM1:");
-    EXPECT_EQ(statusPart(2), L"9600");
-    EXPECT_EQ(statusPart(3), L"Unfixed");
-    EXPECT_EQ(statusPart(4), L"");
-    RECT client;
-    GetClientRect(window.handle(), &client);
-    EXPECT_EQ(client.right, 240);
-    EXPECT_EQ(client.bottom, 320);
-  }
-  std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
-  ASSERT_EQ(bytes.size(), 180u);
+    std::wstring folder = makeTempFolder(L"first-run");
+    {
+        OrvaneWindow window(folder);
+        ASSERT_TRUE(window.ok());
+        EXPECT_EQ(GetFileAttributesW(settingsPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES,
+                  true);
+        EXPECT_EQ(protocolMode.load(), 0);
+        EXPECT_EQ(std::wstring(portDisplayName), L"Serial   COM1:");
+        EXPECT_EQ(portBaud.load(), 9600);
+        EXPECT_EQ(statusPart(0), L"Disconnect");
+        EXPECT_EQ(statusPart(1), L"COM1:");
+        EXPECT_EQ(statusPart(2), L"9600");
+        EXPECT_EQ(statusPart(3), L"Unfixed");
+        EXPECT_EQ(statusPart(4), L"");
+        RECT client;
+        GetClientRect(window.handle(), &client);
+        EXPECT_EQ(client.right, 240);
+        EXPECT_EQ(client.bottom, 320);
+    }
+    std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
+    ASSERT_EQ(bytes.size(), 180u);
 
-  SettingsRecord expected = newFileSettingsRecord();
-  expected.ProtocolMode = 0;
-  const char16_t name[] = u"Serial   COM1:";
-  memcpy(expected.portDisplayName, name, sizeof name);
-  expected.portBaud = 9600;
-  EXPECT_EQ(memcmp(bytes.data(), &expected, 180), 0);
+    SettingsRecord expected = newFileSettingsRecord();
+    expected.ProtocolMode = 0;
+    const char16_t name[] = u"Serial   COM1:";
+    memcpy(expected.portDisplayName, name, sizeof name);
+    expected.portBaud = 9600;
+    EXPECT_EQ(memcmp(bytes.data(), &expected, 180), 0);
 }
 
 // A saved record comes back at the next start, and the window writes what changed.
 TEST_F(OrvaneWindowTest, SettingsRoundTripBetweenRuns)
 {
-  std::wstring folder = makeTempFolder(L"round-trip");
-  SettingsRecord record = newFileSettingsRecord();
-  record.ProtocolMode = 2;
-  const char16_t name[] = u"IrDA   COM2:";
-  memcpy(record.portDisplayName, name, sizeof name);
-  record.portBaud = 38400;
-  record.nmeaPageBaud = 4800;
-  writeWholeFile(settingsPath(folder), &record, sizeof record);
-  {
-    OrvaneWindow window(folder);
-    ASSERT_TRUE(window.ok());
-    EXPECT_EQ(protocolMode.load(), 2);
-    EXPECT_EQ(std::wstring(portDisplayName), L"IrDA   COM2:");
-    EXPECT_EQ(portBaud.load(), 38400);
-    EXPECT_EQ(settingsRecord.nmeaPageBaud, 4800);
-    EXPECT_EQ(statusPart(1), L"COM2:");
-    EXPECT_EQ(statusPart(2), L"38400");
-    EXPECT_FALSE(toolbarButtonChecked(IDM_DETECT)) << "buttons start released";
-    protocolMode.store(1);
-    portBaud.store(19200);
-  }
-  SettingsRecord saved = readRecord(folder);
-  EXPECT_EQ(saved.ProtocolMode, 1);
-  EXPECT_EQ(saved.portBaud, 19200);
-  EXPECT_EQ(saved.nmeaPageBaud, 4800);
-  EXPECT_EQ(std::u16string(saved.portDisplayName), u"IrDA   COM2:");
+    std::wstring folder = makeTempFolder(L"round-trip");
+    SettingsRecord record = newFileSettingsRecord();
+    record.ProtocolMode = 2;
+    const char16_t name[] = u"IrDA   COM2:";
+    memcpy(record.portDisplayName, name, sizeof name);
+    record.portBaud = 38400;
+    record.nmeaPageBaud = 4800;
+    writeWholeFile(settingsPath(folder), &record, sizeof record);
+    {
+        OrvaneWindow window(folder);
+        ASSERT_TRUE(window.ok());
+        EXPECT_EQ(protocolMode.load(), 2);
+        EXPECT_EQ(std::wstring(portDisplayName), L"IrDA   COM2:");
+        EXPECT_EQ(portBaud.load(), 38400);
+        EXPECT_EQ(settingsRecord.nmeaPageBaud, 4800);
+        EXPECT_EQ(statusPart(1), L"COM2:");
+        EXPECT_EQ(statusPart(2), L"38400");
+        EXPECT_FALSE(toolbarButtonChecked(IDM_DETECT)) << "buttons start released";
+        protocolMode.store(1);
+        portBaud.store(19200);
+    }
+    SettingsRecord saved = readRecord(folder);
+    EXPECT_EQ(saved.ProtocolMode, 1);
+    EXPECT_EQ(saved.portBaud, 19200);
+    EXPECT_EQ(saved.nmeaPageBaud, 4800);
+    EXPECT_EQ(std::u16string(saved.portDisplayName), u"IrDA   COM2:");
 }
 
 // Files that are short, unterminated or hold an unknown protocol start safely.
 TEST_F(OrvaneWindowTest, DamagedSettingsFilesStartSafely)
 {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    int32_t mode;
-    std::wstring port;
-    int32_t baud;
-  };
-  SettingsRecord seven = newFileSettingsRecord();
-  seven.ProtocolMode = 7;
-  const char16_t name[] = u"Serial   COM98:";
-  memcpy(seven.portDisplayName, name, sizeof name);
-  seven.portBaud = 4800;
-  std::vector<uint8_t> sevenBytes(reinterpret_cast<uint8_t*>(&seven),
-                                  reinterpret_cast<uint8_t*>(&seven) + sizeof seven);
-  std::vector<uint8_t> unterminated(180, 0);
-  for (int i = 0; i < 32; ++i)
-    unterminated[4 + 2 * i] = 'X';
-  unterminated[68] = 0x80;
-  unterminated[69] = 0x25;  // 9600
-  const Case cases[] = {
-      {"empty file", {}, 0, L"", 0},
-      {"short file", {1, 0, 0, 0, 'S', 0, 'e', 0}, 1, L"Se", 0},
-      {"unterminated name", unterminated, 0, std::wstring(31, L'X'), 9600},
-      {"mode 7", sevenBytes, 0, L"Serial   COM98:", 4800},
-  };
-  for (const Case& c : cases) {
-    std::wstring folder = makeTempFolder(L"damaged");
-    writeWholeFile(settingsPath(folder), c.bytes.data(), c.bytes.size());
-    {
-      OrvaneWindow window(folder);
-      ASSERT_TRUE(window.ok()) << c.name;
-      EXPECT_EQ(protocolMode.load(), c.mode) << c.name;
-      EXPECT_EQ(std::wstring(portDisplayName), c.port) << c.name;
-      EXPECT_EQ(portBaud.load(), c.baud) << c.name;
-      // Connecting with what the file held reports and stays closed, without a crash.
-      window.command(IDM_CONNECT);
-      EXPECT_FALSE(portIsOpen()) << c.name;
-      EXPECT_FALSE(recordedBoxes().empty()) << c.name;
-      recordedBoxes().clear();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t mode;
+        std::wstring port;
+        int32_t baud;
+    };
+    SettingsRecord seven = newFileSettingsRecord();
+    seven.ProtocolMode = 7;
+    const char16_t name[] = u"Serial   COM98:";
+    memcpy(seven.portDisplayName, name, sizeof name);
+    seven.portBaud = 4800;
+    std::vector<uint8_t> sevenBytes(reinterpret_cast<uint8_t*>(&seven),
+                                    reinterpret_cast<uint8_t*>(&seven) + sizeof seven);
+    std::vector<uint8_t> unterminated(180, 0);
+    for (int i = 0; i < 32; ++i)
+        unterminated[4 + 2 * i] = 'X';
+    unterminated[68] = 0x80;
+    unterminated[69] = 0x25;  // 9600
+    const Case cases[] = {
+        {"empty file", {}, 0, L"", 0},
+        {"short file", {1, 0, 0, 0, 'S', 0, 'e', 0}, 1, L"Se", 0},
+        {"unterminated name", unterminated, 0, std::wstring(31, L'X'), 9600},
+        {"mode 7", sevenBytes, 0, L"Serial   COM98:", 4800},
+    };
+    for (const Case& c : cases) {
+        std::wstring folder = makeTempFolder(L"damaged");
+        writeWholeFile(settingsPath(folder), c.bytes.data(), c.bytes.size());
+        {
+            OrvaneWindow window(folder);
+            ASSERT_TRUE(window.ok()) << c.name;
+            EXPECT_EQ(protocolMode.load(), c.mode) << c.name;
+            EXPECT_EQ(std::wstring(portDisplayName), c.port) << c.name;
+            EXPECT_EQ(portBaud.load(), c.baud) << c.name;
+            // Connecting with what the file held reports and stays closed, without a crash.
+            window.command(IDM_CONNECT);
+            EXPECT_FALSE(portIsOpen()) << c.name;
+            EXPECT_FALSE(recordedBoxes().empty()) << c.name;
+            recordedBoxes().clear();
+        }
+        EXPECT_EQ(readWholeFile(settingsPath(folder)).size(), 180u) << c.name;
     }
-    EXPECT_EQ(readWholeFile(settingsPath(folder)).size(), 180u) << c.name;
-  }
 }
 
 // After every View command exactly one item is checked and exactly one view is visible.
 TEST_F(OrvaneWindowTest, ViewSwitchingShowsExactlyOneView)
 {
-  OrvaneWindow window(makeTempFolder(L"views"));
-  ASSERT_TRUE(window.ok());
-  EXPECT_TRUE(IsWindowVisible(navigationViewWindow()));
-  EXPECT_EQ(visibleViews(), 1);
-  struct Step {
-    int command;
-    HWND (*view)();
-  };
-  const Step steps[] = {
-      {IDM_VIEW_SIGNAL, signalLevelViewWindow},   {IDM_VIEW_DEVELOPMENT, messageListWindow},
-      {IDM_VIEW_DEVELOPMENT, messageListWindow},  {IDM_VIEW_NAVIGATION, navigationViewWindow},
-      {IDM_VIEW_SIGNAL, signalLevelViewWindow},   {IDM_VIEW_NAVIGATION, navigationViewWindow},
-  };
-  for (const Step& step : steps) {
-    window.command(step.command);
-    int checked = 0;
-    for (int id : {IDM_VIEW_DEVELOPMENT, IDM_VIEW_NAVIGATION, IDM_VIEW_SIGNAL})
-      checked += menuItemChecked(id) ? 1 : 0;
-    EXPECT_EQ(checked, 1) << step.command;
-    EXPECT_TRUE(menuItemChecked(step.command)) << step.command;
-    EXPECT_EQ(visibleViews(), 1) << step.command;
-    EXPECT_TRUE(IsWindowVisible(step.view())) << step.command;
-  }
-  // switchView with another id unchecks all and names the view that was checked.
-  EXPECT_EQ(switchView(12345), navigationViewWindow());
-  EXPECT_EQ(switchView(IDM_VIEW_SIGNAL), nullptr);
+    OrvaneWindow window(makeTempFolder(L"views"));
+    ASSERT_TRUE(window.ok());
+    EXPECT_TRUE(IsWindowVisible(navigationViewWindow()));
+    EXPECT_EQ(visibleViews(), 1);
+    struct Step {
+        int command;
+        HWND (*view)();
+    };
+    const Step steps[] = {
+        {IDM_VIEW_SIGNAL, signalLevelViewWindow},  {IDM_VIEW_DEVELOPMENT, messageListWindow},
+        {IDM_VIEW_DEVELOPMENT, messageListWindow}, {IDM_VIEW_NAVIGATION, navigationViewWindow},
+        {IDM_VIEW_SIGNAL, signalLevelViewWindow},  {IDM_VIEW_NAVIGATION, navigationViewWindow},
+    };
+    for (const Step& step : steps) {
+        window.command(step.command);
+        int checked = 0;
+        for (int id : {IDM_VIEW_DEVELOPMENT, IDM_VIEW_NAVIGATION, IDM_VIEW_SIGNAL})
+            checked += menuItemChecked(id) ? 1 : 0;
+        EXPECT_EQ(checked, 1) << step.command;
+        EXPECT_TRUE(menuItemChecked(step.command)) << step.command;
+        EXPECT_EQ(visibleViews(), 1) << step.command;
+        EXPECT_TRUE(IsWindowVisible(step.view())) << step.command;
+    }
+    // switchView with another id unchecks all and names the view that was checked.
+    EXPECT_EQ(switchView(12345), navigationViewWindow());
+    EXPECT_EQ(switchView(IDM_VIEW_SIGNAL), nullptr);
 }
 
 // The list keeps the newest 100 lines, selects the last, drops CR LF in NMEA mode, takes
 // SiRF texts whole and lists nothing while detecting; Clear empties it.
 TEST_F(OrvaneWindowTest, MessageListCapsAndModes)
 {
-  OrvaneWindow window(makeTempFolder(L"message-list"));
-  ASSERT_TRUE(window.ok());
-  HWND list = messageListWindow();
-  NmeaStreamParser& nmea = nmeaStreamParser();
-  SirfStreamParser& sirf = sirfStreamParser();
+    OrvaneWindow window(makeTempFolder(L"message-list"));
+    ASSERT_TRUE(window.ok());
+    HWND list = messageListWindow();
+    NmeaStreamParser& nmea = nmeaStreamParser();
+    SirfStreamParser& sirf = sirfStreamParser();
 
-  protocolMode.store(ProtocolDetect);
-  onMessageLine(nmea, "$GPGGA,detect*00\r\n");
-  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
+    protocolMode.store(ProtocolDetect);
+    onMessageLine(nmea, "$GPGGA,detect*00\r\n");
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
 
-  protocolMode.store(ProtocolNmea);
-  for (int i = 0; i < 130; ++i) {
-    char line[40];
-    snprintf(line, sizeof line, "$GPTXT,%03d*00\r\n", i);
-    onMessageLine(nmea, line);
-    ASSERT_LE(SendMessageW(list, LB_GETCOUNT, 0, 0), 100);
-  }
-  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 100);
-  wchar_t text[256];
-  SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
-  EXPECT_EQ(std::wstring(text), L"$GPTXT,030*00");
-  SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
-  EXPECT_EQ(std::wstring(text), L"$GPTXT,129*00");
-  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 99);
+    protocolMode.store(ProtocolNmea);
+    for (int i = 0; i < 130; ++i) {
+        char line[40];
+        snprintf(line, sizeof line, "$GPTXT,%03d*00\r\n", i);
+        onMessageLine(nmea, line);
+        ASSERT_LE(SendMessageW(list, LB_GETCOUNT, 0, 0), 100);
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 100);
+    wchar_t text[256];
+    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"$GPTXT,030*00");
+    SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"$GPTXT,129*00");
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 99);
 
-  protocolMode.store(ProtocolSirf);
-  onMessageLine(sirf, "ch 3 acq\r\n");
-  SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
-  EXPECT_EQ(std::wstring(text), L"ch 3 acq\r\n");
+    protocolMode.store(ProtocolSirf);
+    onMessageLine(sirf, "ch 3 acq\r\n");
+    SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"ch 3 acq\r\n");
 
-  window.command(IDM_CLEAR);
-  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
+    window.command(IDM_CLEAR);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
 }
 
 // Without a port: a failing connect leaves the button released and the menu as it was;
 // the pause and detection buttons set their values; an arrival notice only tells the user.
 TEST_F(OrvaneWindowTest, ButtonsMenusAndNoticesWithoutAPort)
 {
-  OrvaneWindow window(makeTempFolder(L"buttons"));
-  ASSERT_TRUE(window.ok());
-  wcscpy(portDisplayName, L"Serial   COM99:");
-  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_CONNECT_BUTTON, TRUE);
-  window.command(IDM_CONNECT_BUTTON);
-  EXPECT_FALSE(toolbarButtonChecked(IDM_CONNECT_BUTTON));
-  EXPECT_FALSE(menuItemGrayed(IDM_CONNECT));
-  EXPECT_TRUE(menuItemGrayed(IDM_DISCONNECT));
-  EXPECT_TRUE(menuItemGrayed(IDM_COMMAND));
-  ASSERT_EQ(recordedBoxes().size(), 1u);
-  EXPECT_EQ(recordedBoxes()[0].text, L"Couldn't open the Serial   COM99: port!");
-  EXPECT_EQ(recordedBoxes()[0].caption, L"Error!");
-  recordedBoxes().clear();
+    OrvaneWindow window(makeTempFolder(L"buttons"));
+    ASSERT_TRUE(window.ok());
+    wcscpy(portDisplayName, L"Serial   COM99:");
+    SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_CONNECT_BUTTON, TRUE);
+    window.command(IDM_CONNECT_BUTTON);
+    EXPECT_FALSE(toolbarButtonChecked(IDM_CONNECT_BUTTON));
+    EXPECT_FALSE(menuItemGrayed(IDM_CONNECT));
+    EXPECT_TRUE(menuItemGrayed(IDM_DISCONNECT));
+    EXPECT_TRUE(menuItemGrayed(IDM_COMMAND));
+    ASSERT_EQ(recordedBoxes().size(), 1u);
+    EXPECT_EQ(recordedBoxes()[0].text, L"Couldn't open the Serial   COM99: port!");
+    EXPECT_EQ(recordedBoxes()[0].caption, L"Error!");
+    recordedBoxes().clear();
 
-  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, TRUE);
-  window.command(IDM_PAUSE);
-  EXPECT_TRUE(pauseFlag.load());
-  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, FALSE);
-  window.command(IDM_PAUSE);
-  EXPECT_FALSE(pauseFlag.load());
+    SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, TRUE);
+    window.command(IDM_PAUSE);
+    EXPECT_TRUE(pauseFlag.load());
+    SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, FALSE);
+    window.command(IDM_PAUSE);
+    EXPECT_FALSE(pauseFlag.load());
 
-  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_DETECT, TRUE);
-  window.command(IDM_DETECT);
-  EXPECT_EQ(protocolMode.load(), 0);
-  SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_DETECT, FALSE);
-  window.command(IDM_DETECT);
-  EXPECT_EQ(protocolMode.load(), 1);
+    SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_DETECT, TRUE);
+    window.command(IDM_DETECT);
+    EXPECT_EQ(protocolMode.load(), 0);
+    SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_DETECT, FALSE);
+    window.command(IDM_DETECT);
+    EXPECT_EQ(protocolMode.load(), 1);
 
-  sendPortNotice(window.handle(), DBT_DEVICEARRIVAL, L"COM7");
-  ASSERT_EQ(recordedBoxes().size(), 1u);
-  EXPECT_EQ(recordedBoxes()[0].text, L"COM7");
-  EXPECT_EQ(recordedBoxes()[0].caption, L"Device plug-in!");
+    sendPortNotice(window.handle(), DBT_DEVICEARRIVAL, L"COM7");
+    ASSERT_EQ(recordedBoxes().size(), 1u);
+    EXPECT_EQ(recordedBoxes()[0].text, L"COM7");
+    EXPECT_EQ(recordedBoxes()[0].caption, L"Device plug-in!");
 
-  // The help viewer is not installed here: the request fails silently.
-  recordedBoxes().clear();
-  HELPINFO help{};
-  help.cbSize = sizeof help;
-  SendMessageW(window.handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-  EXPECT_TRUE(recordedBoxes().empty());
-  EXPECT_TRUE(IsWindow(window.handle()));
+    // The help viewer is not installed here: the request fails silently.
+    recordedBoxes().clear();
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    SendMessageW(window.handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    EXPECT_TRUE(recordedBoxes().empty());
+    EXPECT_TRUE(IsWindow(window.handle()));
 }
 
 // The signal level view in detect mode draws the frame only, and a second instance
 // activates the first and ends.
 TEST_F(OrvaneWindowTest, SecondStartActivatesTheFirst)
 {
-  OrvaneWindow window(makeTempFolder(L"single"));
-  ASSERT_TRUE(window.ok());
-  EXPECT_EQ(runOrvane(GetModuleHandleW(nullptr), SW_SHOW, OrvaneOptions{}), 0);
-  EXPECT_TRUE(IsWindow(window.handle()));
-  EXPECT_EQ(FindWindowW(L"PELORIN", L"Tarsel Pelorin"), window.handle());
+    OrvaneWindow window(makeTempFolder(L"single"));
+    ASSERT_TRUE(window.ok());
+    EXPECT_EQ(runOrvane(GetModuleHandleW(nullptr), SW_SHOW, OrvaneOptions{}), 0);
+    EXPECT_TRUE(IsWindow(window.handle()));
+    EXPECT_EQ(FindWindowW(L"PELORIN", L"Tarsel Pelorin"), window.handle());
 }
 
 namespace {
 
 struct AboutSeen {
-  bool found = false;
-  bool hasIcon = false;
-  std::wstring version;
+    bool found = false;
+    bool hasIcon = false;
+    std::wstring version;
 };
 AboutSeen aboutSeen;
 
 void CALLBACK closeAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
-  HWND about = FindWindowW(nullptr, L"About Tarsel Pelorin");
-  if (about == nullptr)
-    return;
-  KillTimer(nullptr, timer);
-  aboutSeen.found = true;
-  aboutSeen.hasIcon = SendDlgItemMessageW(about, IDC_ABOUT_ICON, STM_GETICON, 0, 0) != 0;
-  for (HWND child = GetWindow(about, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    std::wstring text = controlText(child);
-    if (text.find(L"CE 1.0") != std::wstring::npos)
-      aboutSeen.version = text;
-  }
-  SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND about = FindWindowW(nullptr, L"About Tarsel Pelorin");
+    if (about == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    aboutSeen.found = true;
+    aboutSeen.hasIcon = SendDlgItemMessageW(about, IDC_ABOUT_ICON, STM_GETICON, 0, 0) != 0;
+    for (HWND child = GetWindow(about, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        std::wstring text = controlText(child);
+        if (text.find(L"CE 1.0") != std::wstring::npos)
+            aboutSeen.version = text;
+    }
+    SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -332,37 +333,39 @@ void CALLBACK closeAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
 // shell's OK command, which closes the program like Exit.
 TEST_F(OrvaneWindowTest, AcceleratorsAndAboutBox)
 {
-  HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS));
-  ASSERT_NE(table, nullptr);
-  ACCEL entries[8];
-  int count = CopyAcceleratorTableW(table, entries, 8);
-  ASSERT_EQ(count, 2);
-  bool ctrlA = false, ctrlQ = false;
-  for (int i = 0; i < count; ++i) {
-    ctrlA |= entries[i].key == 'A' && entries[i].cmd == IDM_ABOUT && (entries[i].fVirt & FCONTROL);
-    ctrlQ |= entries[i].key == 'Q' && entries[i].cmd == IDM_SHELL_OK && (entries[i].fVirt & FCONTROL);
-  }
-  EXPECT_TRUE(ctrlA);
-  EXPECT_TRUE(ctrlQ);
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[8];
+    int count = CopyAcceleratorTableW(table, entries, 8);
+    ASSERT_EQ(count, 2);
+    bool ctrlA = false, ctrlQ = false;
+    for (int i = 0; i < count; ++i) {
+        ctrlA |=
+            entries[i].key == 'A' && entries[i].cmd == IDM_ABOUT && (entries[i].fVirt & FCONTROL);
+        ctrlQ |= entries[i].key == 'Q' && entries[i].cmd == IDM_SHELL_OK &&
+                 (entries[i].fVirt & FCONTROL);
+    }
+    EXPECT_TRUE(ctrlA);
+    EXPECT_TRUE(ctrlQ);
 
-  std::wstring folder = makeTempFolder(L"about");
-  OrvaneWindow window(folder);
-  ASSERT_TRUE(window.ok());
-  aboutSeen = AboutSeen{};
-  SetTimer(nullptr, 0, 100, closeAboutBox);
-  window.command(IDM_ABOUT);
-  EXPECT_TRUE(aboutSeen.found);
-  EXPECT_TRUE(aboutSeen.hasIcon);
-  EXPECT_EQ(aboutSeen.version, L"Tarsel Pelorin CE 1.0");
+    std::wstring folder = makeTempFolder(L"about");
+    OrvaneWindow window(folder);
+    ASSERT_TRUE(window.ok());
+    aboutSeen = AboutSeen{};
+    SetTimer(nullptr, 0, 100, closeAboutBox);
+    window.command(IDM_ABOUT);
+    EXPECT_TRUE(aboutSeen.found);
+    EXPECT_TRUE(aboutSeen.hasIcon);
+    EXPECT_EQ(aboutSeen.version, L"Tarsel Pelorin CE 1.0");
 
-  portBaud.store(4800);
-  window.command(IDM_SHELL_OK);
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindow(window.handle()); }, 3000));
-  SettingsRecord saved{};
-  std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
-  ASSERT_EQ(bytes.size(), 180u);
-  memcpy(&saved, bytes.data(), 180);
-  EXPECT_EQ(saved.portBaud, 4800);
+    portBaud.store(4800);
+    window.command(IDM_SHELL_OK);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(window.handle()); }, 3000));
+    SettingsRecord saved{};
+    std::vector<uint8_t> bytes = readWholeFile(settingsPath(folder));
+    ASSERT_EQ(bytes.size(), 180u);
+    memcpy(&saved, bytes.data(), 180);
+    EXPECT_EQ(saved.portBaud, 4800);
 }
 
 namespace {
@@ -370,38 +373,41 @@ namespace {
 // Draws the signal level view into a white 240 x 260 picture and counts pixels of a colour
 // inside a rectangle.
 class SignalPicture {
- public:
-  SignalPicture()
-  {
-    screen_ = GetDC(nullptr);
-    memory_ = CreateCompatibleDC(screen_);
-    bitmap_ = CreateCompatibleBitmap(screen_, 240, 260);
-    old_ = SelectObject(memory_, bitmap_);
-    RECT all{0, 0, 240, 260};
-    FillRect(memory_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    paintSignalLevel(memory_);
-  }
-  ~SignalPicture()
-  {
-    SelectObject(memory_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(memory_);
-    ReleaseDC(nullptr, screen_);
-  }
-  int count(COLORREF colour, int left, int top, int right, int bottom) const
-  {
-    int n = 0;
-    for (int x = left; x < right; ++x)
-      for (int y = top; y < bottom; ++y)
-        n += GetPixel(memory_, x, y) == colour ? 1 : 0;
-    return n;
-  }
-  COLORREF at(int x, int y) const { return GetPixel(memory_, x, y); }
+public:
+    SignalPicture()
+    {
+        screen_ = GetDC(nullptr);
+        memory_ = CreateCompatibleDC(screen_);
+        bitmap_ = CreateCompatibleBitmap(screen_, 240, 260);
+        old_ = SelectObject(memory_, bitmap_);
+        RECT all{0, 0, 240, 260};
+        FillRect(memory_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        paintSignalLevel(memory_);
+    }
+    ~SignalPicture()
+    {
+        SelectObject(memory_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(memory_);
+        ReleaseDC(nullptr, screen_);
+    }
+    int count(COLORREF colour, int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            for (int y = top; y < bottom; ++y)
+                n += GetPixel(memory_, x, y) == colour ? 1 : 0;
+        return n;
+    }
+    COLORREF at(int x, int y) const
+    {
+        return GetPixel(memory_, x, y);
+    }
 
- private:
-  HDC screen_, memory_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
+private:
+    HDC screen_, memory_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
 };
 
 }  // namespace
@@ -410,34 +416,34 @@ class SignalPicture {
 // in-view count (at most 12) deciding how many are drawn; detect mode draws no entries.
 TEST_F(OrvaneWindowTest, SignalLevelViewDrawsTheNmeaTable)
 {
-  OrvaneWindow window(makeTempFolder(L"signal"));
-  ASSERT_TRUE(window.ok());
-  GsvRecord gsv{};
-  gsv.totalMessages = 4;
-  gsv.messageNumber = 4;
-  gsv.satellitesInView = 14;
-  gsv.satellites[0] = {7, 0, 90, 40, 2};    // used, east horizon: (180, 178)
-  gsv.satellites[1] = {9, 90, 0, 30, 1};    // tracked, zenith: (120, 178)
-  gsv.satellites[6] = {11, 0, 270, 10, 0};  // weak, west horizon, right column row 0
-  // Slot 11 left empty: drawn as satellite 0, red, straight north on the horizon.
-  onGsvView(nmeaStreamParser(), gsv);
+    OrvaneWindow window(makeTempFolder(L"signal"));
+    ASSERT_TRUE(window.ok());
+    GsvRecord gsv{};
+    gsv.totalMessages = 4;
+    gsv.messageNumber = 4;
+    gsv.satellitesInView = 14;
+    gsv.satellites[0] = {7, 0, 90, 40, 2};    // used, east horizon: (180, 178)
+    gsv.satellites[1] = {9, 90, 0, 30, 1};    // tracked, zenith: (120, 178)
+    gsv.satellites[6] = {11, 0, 270, 10, 0};  // weak, west horizon, right column row 0
+    // Slot 11 left empty: drawn as satellite 0, red, straight north on the horizon.
+    onGsvView(nmeaStreamParser(), gsv);
 
-  protocolMode.store(ProtocolDetect);
-  {
+    protocolMode.store(ProtocolDetect);
+    {
+        SignalPicture picture;
+        EXPECT_EQ(picture.count(RGB(0, 255, 0), 0, 0, 240, 260), 0);
+        EXPECT_EQ(picture.count(RGB(255, 0, 0), 0, 0, 240, 260), 0);
+        EXPECT_EQ(picture.count(RGB(0, 0, 255), 0, 0, 240, 260), 0);
+    }
+    protocolMode.store(ProtocolNmea);
     SignalPicture picture;
-    EXPECT_EQ(picture.count(RGB(0, 255, 0), 0, 0, 240, 260), 0);
-    EXPECT_EQ(picture.count(RGB(255, 0, 0), 0, 0, 240, 260), 0);
-    EXPECT_EQ(picture.count(RGB(0, 0, 255), 0, 0, 240, 260), 0);
-  }
-  protocolMode.store(ProtocolNmea);
-  SignalPicture picture;
-  EXPECT_EQ(picture.at(180 - 8, 178), RGB(0, 255, 0));
-  EXPECT_EQ(picture.at(120 - 8, 178), RGB(0, 0, 255));
-  EXPECT_EQ(picture.at(60 - 8, 178), RGB(255, 0, 0));
-  EXPECT_EQ(picture.at(120 - 8, 118), RGB(255, 0, 0)) << "empty slot within the count";
-  EXPECT_GT(picture.count(RGB(0, 160, 0), 5, 16, 120, 30), 0) << "row 0, left column";
-  EXPECT_GT(picture.count(RGB(0, 0, 255), 5, 30, 120, 44), 0) << "row 1, left column";
-  EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 16, 240, 30), 0) << "row 0, right column";
-  EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 86, 240, 100), 0) << "entry 11 is drawn";
-  protocolMode.store(ProtocolDetect);
+    EXPECT_EQ(picture.at(180 - 8, 178), RGB(0, 255, 0));
+    EXPECT_EQ(picture.at(120 - 8, 178), RGB(0, 0, 255));
+    EXPECT_EQ(picture.at(60 - 8, 178), RGB(255, 0, 0));
+    EXPECT_EQ(picture.at(120 - 8, 118), RGB(255, 0, 0)) << "empty slot within the count";
+    EXPECT_GT(picture.count(RGB(0, 160, 0), 5, 16, 120, 30), 0) << "row 0, left column";
+    EXPECT_GT(picture.count(RGB(0, 0, 255), 5, 30, 120, 44), 0) << "row 1, left column";
+    EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 16, 240, 30), 0) << "row 0, right column";
+    EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 86, 240, 100), 0) << "entry 11 is drawn";
+    protocolMode.store(ProtocolDetect);
 }

@@ -14,7 +14,7 @@ pelorin_add_wine_test(orvane_sheet_session_test PORTS 1 TIMEOUT 300
 target_include_directories(orvane_sheet_session_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # Without a window manager Wine waits 2 s for every top-level window it manages to be
-# withdrawn when it closes.  These tests close a sheet or dialog dozens of times, so their
+# withdrawn when it closes. These tests close a sheet or dialog dozens of times, so their
 # programs' windows are left unmanaged (a per-program setting in the test prefix, written
 # before they start).
 foreach(test orvane_command_sheet_test orvane_port_dialog_test orvane_sheet_session_test)

@@ -72,7 +72,7 @@ void removeTree(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TempFolder::TempFolder(const wchar_t* tag)
 {
@@ -80,7 +80,8 @@ TempFolder::TempFolder(const wchar_t* tag)
     GetTempPathW(MAX_PATH, base);
     static unsigned counter = 0;
     wchar_t name[MAX_PATH];
-    swprintf(name, MAX_PATH, L"%lspelorin-e2e-%ls-%lu-%u", base, tag, GetCurrentProcessId(), ++counter);
+    swprintf(name, MAX_PATH, L"%lspelorin-e2e-%ls-%lu-%u", base, tag, GetCurrentProcessId(),
+             ++counter);
     path_ = name;
     removeTree(path_);
     CreateDirectoryW(path_.c_str(), nullptr);
@@ -93,12 +94,14 @@ TempFolder::~TempFolder()
 
 bool writeFileBytes(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     CloseHandle(file);
     return ok;
 }
@@ -106,8 +109,8 @@ bool writeFileBytes(const std::wstring& path, const std::string& bytes)
 bool readFileBytes(const std::wstring& path, std::string& bytes)
 {
     bytes.clear();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     char buffer[4096];
@@ -126,7 +129,8 @@ bool copyProgram(const std::wstring& from, const std::wstring& to)
 std::string pelorinIni(const std::string& port, int baud, unsigned deviceId)
 {
     char text[256];
-    std::snprintf(text, sizeof text, "[Pelorin]\r\nPort=%s\r\nProtocol=NMEA\r\nBaudRate=%d\r\nDeviceID=%u\r\n",
+    std::snprintf(text, sizeof text,
+                  "[Pelorin]\r\nPort=%s\r\nProtocol=NMEA\r\nBaudRate=%d\r\nDeviceID=%u\r\n",
                   port.c_str(), baud, deviceId);
     return text;
 }
@@ -156,7 +160,7 @@ void putText(std::string& record, size_t offset, size_t units, const std::wstrin
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string orvaneRecord(int32_t protocolMode, const std::wstring& portText, int32_t baud)
 {
@@ -185,8 +189,9 @@ std::wstring recordText(const std::string& record, size_t offset, size_t units, 
     std::wstring text;
     bool ended = false;
     for (size_t i = 0; i < units && offset + 2 * i + 1 < record.size(); ++i) {
-        const uint16_t unit = static_cast<uint16_t>(static_cast<unsigned char>(record[offset + 2 * i]) |
-                                                    (static_cast<unsigned char>(record[offset + 2 * i + 1]) << 8));
+        const uint16_t unit =
+            static_cast<uint16_t>(static_cast<unsigned char>(record[offset + 2 * i]) |
+                                  (static_cast<unsigned char>(record[offset + 2 * i + 1]) << 8));
         if (unit == 0) {
             ended = true;
             break;

@@ -24,8 +24,14 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::wstring& path() const { return path_; }
-    std::wstring file(const wchar_t* name) const { return path_ + L"\\" + name; }
+    const std::wstring& path() const
+    {
+        return path_;
+    }
+    std::wstring file(const wchar_t* name) const
+    {
+        return path_ + L"\\" + name;
+    }
 
 private:
     std::wstring path_;
@@ -45,7 +51,8 @@ constexpr size_t kOrvaneRecordSize = 180;
 std::string orvaneRecord(int32_t protocolMode, const std::wstring& portText, int32_t baud);
 int32_t recordInt(const std::string& record, size_t offset);
 // UTF-16 text at `offset` of at most `units` units; `terminated` tells whether a 0 ended it.
-std::wstring recordText(const std::string& record, size_t offset, size_t units, bool* terminated = nullptr);
+std::wstring recordText(const std::string& record, size_t offset, size_t units,
+                        bool* terminated = nullptr);
 
 // "$" body "*" upper-case checksum CR LF.
 std::string nmeaSentence(const std::string& body);

@@ -20,15 +20,19 @@ constexpr int kColdStartRadio = 1020;
 constexpr int kStatusBarId = 104;
 constexpr int kMessageListId = 101;
 
-} // namespace
+}  // namespace
 
 const char* fixLampName(FixLamp lamp)
 {
     switch (lamp) {
-    case FixLamp::Closed: return "closed (dark)";
-    case FixLamp::Fix: return "fix (green)";
-    case FixLamp::NoFix: return "no fix (red)";
-    default: return "unknown picture";
+    case FixLamp::Closed:
+        return "closed (dark)";
+    case FixLamp::Fix:
+        return "fix (green)";
+    case FixLamp::NoFix:
+        return "no fix (red)";
+    default:
+        return "unknown picture";
     }
 }
 
@@ -88,7 +92,8 @@ FixLamp PelorinSession::fixLamp() const
         return FixLamp::Unknown;
     for (FixLamp lamp : {FixLamp::Closed, FixLamp::Fix, FixLamp::NoFix}) {
         ScreenBlock frame;
-        if (loadProgramBitmapFrame(pelorinExe(), kFixIndicatorBitmap, static_cast<int>(lamp), 13, 26, frame) &&
+        if (loadProgramBitmapFrame(pelorinExe(), kFixIndicatorBitmap, static_cast<int>(lamp), 13,
+                                   26, frame) &&
             countDifferences(frame, shown) == 0)
             return lamp;
     }
@@ -169,7 +174,8 @@ std::wstring OrvaneSession::navigationText(int controlId) const
     return value ? windowText(value) : L"";
 }
 
-std::wstring OrvaneSession::waitForNavigationChange(int controlId, const std::wstring& from, DWORD timeoutMs) const
+std::wstring OrvaneSession::waitForNavigationChange(int controlId, const std::wstring& from,
+                                                    DWORD timeoutMs) const
 {
     std::wstring now;
     waitUntil(

@@ -29,17 +29,36 @@ public:
     explicit PelorinSession(const std::string& ini, const wchar_t* tag = L"pelorin");
     ~PelorinSession();
 
-    bool up() const { return window_ != nullptr; }
-    ProgramUnderTest& program() { return *program_; }
-    HWND window() const { return window_; }
-    const TempFolder& folder() const { return folder_; }
-    std::wstring iniPath() const { return folder_.file(L"Pelorin.INI"); }
+    bool up() const
+    {
+        return window_ != nullptr;
+    }
+    ProgramUnderTest& program()
+    {
+        return *program_;
+    }
+    HWND window() const
+    {
+        return window_;
+    }
+    const TempFolder& folder() const
+    {
+        return folder_;
+    }
+    std::wstring iniPath() const
+    {
+        return folder_.file(L"Pelorin.INI");
+    }
 
-    void command(int id) const { PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    void command(int id) const
+    {
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
     HWND sentenceLog() const;
     std::vector<std::wstring> logLines() const;
     // Waits until a log line starts with `prefix` (and contains `containing`); returns it.
-    std::wstring waitForLogLine(const std::wstring& prefix, DWORD timeoutMs, const std::wstring& containing = L"");
+    std::wstring waitForLogLine(const std::wstring& prefix, DWORD timeoutMs,
+                                const std::wstring& containing = L"");
     FixLamp fixLamp() const;
     bool waitForFixLamp(FixLamp wanted, DWORD timeoutMs) const;
     // The restart panel once it is visible (a dialog of the program with the radio buttons).
@@ -73,19 +92,35 @@ public:
     explicit OrvaneSession(const std::string& record, const wchar_t* tag = L"orvane");
     ~OrvaneSession();
 
-    bool up() const { return window_ != nullptr; }
-    ProgramUnderTest& program() { return *program_; }
-    HWND window() const { return window_; }
-    std::wstring recordPath() const { return folder_.file(L"Pelorin.dat"); }
+    bool up() const
+    {
+        return window_ != nullptr;
+    }
+    ProgramUnderTest& program()
+    {
+        return *program_;
+    }
+    HWND window() const
+    {
+        return window_;
+    }
+    std::wstring recordPath() const
+    {
+        return folder_.file(L"Pelorin.dat");
+    }
 
-    void command(int id) const { PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    void command(int id) const
+    {
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
     std::wstring status(int part) const;
     bool waitForStatus(int part, const std::wstring& text, DWORD timeoutMs) const;
     // A value of the navigation view by its control id (112 position, 116 latitude,
     // 118 longitude, 122 UTC).
     std::wstring navigationText(int controlId) const;
     // Waits until the value is not empty and differs from `from`; returns the new value.
-    std::wstring waitForNavigationChange(int controlId, const std::wstring& from, DWORD timeoutMs) const;
+    std::wstring waitForNavigationChange(int controlId, const std::wstring& from,
+                                         DWORD timeoutMs) const;
     HWND messageList() const;
     std::vector<std::wstring> messageLines() const;
     bool waitForMessageContaining(const std::wstring& text, DWORD timeoutMs) const;

@@ -44,9 +44,10 @@ HWND findWindowOf(DWORD processId, const wchar_t* className, const wchar_t* titl
     return search.found;
 }
 
-} // namespace
+}  // namespace
 
-ProgramUnderTest::ProgramUnderTest(const std::wstring& exePath, const std::wstring& workingDirectory)
+ProgramUnderTest::ProgramUnderTest(const std::wstring& exePath,
+                                   const std::wstring& workingDirectory)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -72,7 +73,8 @@ ProgramUnderTest::~ProgramUnderTest()
     terminate();
 }
 
-HWND ProgramUnderTest::waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs)
+HWND ProgramUnderTest::waitForWindow(const wchar_t* className, const wchar_t* title,
+                                     DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
     while (process_) {

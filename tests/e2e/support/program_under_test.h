@@ -18,15 +18,30 @@ public:
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
-    bool started() const { return process_ != nullptr; }
-    DWORD startError() const { return startError_; }
-    DWORD processId() const { return processId_; }
-    HANDLE process() const { return process_; }
+    bool started() const
+    {
+        return process_ != nullptr;
+    }
+    DWORD startError() const
+    {
+        return startError_;
+    }
+    DWORD processId() const
+    {
+        return processId_;
+    }
+    HANDLE process() const
+    {
+        return process_;
+    }
 
     // The visible top-level window of this process with the class (and title, when given);
     // waits up to timeoutMs. Null when none appeared or the process ended first.
     HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
-    HWND window() const { return window_; }
+    HWND window() const
+    {
+        return window_;
+    }
 
     bool running() const;
     // The window answers a harmless message within timeoutMs (its thread is not stuck).

@@ -23,7 +23,8 @@ std::string nmeaBatch(unsigned second)
     batch += nmeaSentence("GPGSV,3,1,11,04,64,284,45,05,33,213,41,09,18,048,38,12,77,118,47");
     batch += nmeaSentence("GPGSV,3,2,11,24,22,310,40,25,49,096,44,29,11,160,33,31,05,258,30");
     batch += nmeaSentence("GPGSV,3,3,11,02,03,020,00,14,07,330,00,21,01,120,00");
-    batch += nmeaSentence("GPRMC," + time + ",A,4807.0380,N,01131.0000,E,022.4,084.4,241226,003.1,W");
+    batch +=
+        nmeaSentence("GPRMC," + time + ",A,4807.0380,N,01131.0000,E,022.4,084.4,241226,003.1,W");
     batch += nmeaSentence("GPVTG,084.4,T,087.5,M,022.4,N,041.5,K");
     return batch;
 }
@@ -48,7 +49,8 @@ ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsign
                 Sleep(pauseMs_);
             // A paced flood waits until the bytes sent so far are due.
             while (bytesPerSecond_ != 0 && !stop_.load() &&
-                   (GetTickCount() - start) * static_cast<unsigned long long>(bytesPerSecond_) < bytes_.load() * 1000)
+                   (GetTickCount() - start) * static_cast<unsigned long long>(bytesPerSecond_) <
+                       bytes_.load() * 1000)
                 Sleep(5);
         }
     });

@@ -25,8 +25,14 @@ public:
     ReceiverStream& operator=(const ReceiverStream&) = delete;
 
     void stop();
-    unsigned long long bytesSent() const { return bytes_.load(); }
-    unsigned lastSecond() const { return second_.load(); }
+    unsigned long long bytesSent() const
+    {
+        return bytes_.load();
+    }
+    unsigned lastSecond() const
+    {
+        return second_.load();
+    }
 
 private:
     VirtualReceiver& device_;

@@ -6,8 +6,8 @@ std::wstring windowText(HWND window)
 {
     wchar_t text[512] = {};
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                             &copied))
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 2000, &copied))
         return L"";
     return text;
 }
@@ -32,8 +32,8 @@ std::wstring listBoxLine(HWND listBox, int index)
         return L"";
     std::vector<wchar_t> text(kUnits, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(listBox, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                             2000, &copied) ||
+    if (!SendMessageTimeoutW(listBox, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 2000, &copied) ||
         static_cast<LRESULT>(copied) == LB_ERR || copied >= kUnits)
         return L"";
     return std::wstring(text.data(), static_cast<size_t>(copied));
@@ -51,15 +51,17 @@ std::vector<std::wstring> listBoxLines(HWND listBox)
 std::wstring statusBarPart(HANDLE process, HWND statusBar, int part)
 {
     constexpr size_t kUnits = 256;
-    void* remote = VirtualAllocEx(process, nullptr, kUnits * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+    void* remote =
+        VirtualAllocEx(process, nullptr, kUnits * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
     if (!remote)
         return L"";
     wchar_t text[kUnits] = {};
     DWORD_PTR result = 0;
-    if (SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, part, 0, SMTO_ABORTIFHUNG, 2000, &result) &&
+    if (SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, part, 0, SMTO_ABORTIFHUNG, 2000,
+                            &result) &&
         LOWORD(result) < kUnits &&
-        SendMessageTimeoutW(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                            2000, &result)) {
+        SendMessageTimeoutW(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote),
+                            SMTO_ABORTIFHUNG, 2000, &result)) {
         SIZE_T got = 0;
         ReadProcessMemory(process, remote, text, sizeof text - sizeof(wchar_t), &got);
     }
@@ -123,7 +125,7 @@ bool copyBlock(HDC source, int x, int y, int width, int height, ScreenBlock& out
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 bool captureClientBlock(HWND window, const RECT& rect, ScreenBlock& out)
 {
@@ -131,7 +133,8 @@ bool captureClientBlock(HWND window, const RECT& rect, ScreenBlock& out)
     if (!ClientToScreen(window, &origin))
         return false;
     HDC screen = GetDC(nullptr);
-    const bool ok = copyBlock(screen, origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top, out);
+    const bool ok =
+        copyBlock(screen, origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top, out);
     ReleaseDC(nullptr, screen);
     return ok;
 }

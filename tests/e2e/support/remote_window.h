@@ -26,7 +26,10 @@ struct ScreenBlock {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
 };
 // `rect` in client coordinates of `window`.
 bool captureClientBlock(HWND window, const RECT& rect, ScreenBlock& out);

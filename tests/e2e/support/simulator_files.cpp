@@ -29,7 +29,8 @@ std::vector<std::string> SimulatorFiles::statusLines() const
     return lines;
 }
 
-int SimulatorFiles::waitForStatus(size_t from, const std::vector<std::string>& fields, DWORD timeoutMs) const
+int SimulatorFiles::waitForStatus(size_t from, const std::vector<std::string>& fields,
+                                  DWORD timeoutMs) const
 {
     const DWORD start = GetTickCount();
     for (;;) {

@@ -48,9 +48,12 @@ bool waitReadable(SOCKET s, unsigned timeoutMs)
     return select(0, &set, nullptr, nullptr, &tv) > 0;
 }
 
-} // namespace
+}  // namespace
 
-int VirtualReceiver::portCount() { return envInt("PELORIN_PORTS"); }
+int VirtualReceiver::portCount()
+{
+    return envInt("PELORIN_PORTS");
+}
 
 VirtualReceiver::VirtualReceiver(int index) : index_(index)
 {
@@ -161,7 +164,10 @@ std::string VirtualReceiver::receiveCount(size_t count, unsigned timeoutMs)
     return out;
 }
 
-void VirtualReceiver::discardInput() { receive(0, 0); }
+void VirtualReceiver::discardInput()
+{
+    receive(0, 0);
+}
 
 std::string VirtualReceiver::control(const std::string& command)
 {
@@ -183,6 +189,12 @@ unsigned long VirtualReceiver::lineBaud()
     return std::strtoul(control("BAUD " + std::to_string(index_)).c_str(), nullptr, 10);
 }
 
-bool VirtualReceiver::hangUp() { return control("HANGUP " + std::to_string(index_)) == "OK"; }
+bool VirtualReceiver::hangUp()
+{
+    return control("HANGUP " + std::to_string(index_)) == "OK";
+}
 
-bool VirtualReceiver::plugIn() { return control("PLUG " + std::to_string(index_)) == "OK"; }
+bool VirtualReceiver::plugIn()
+{
+    return control("PLUG " + std::to_string(index_)) == "OK";
+}

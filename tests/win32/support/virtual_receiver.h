@@ -18,14 +18,29 @@ public:
     // Number of ports the bridge made for this test (0 when not run under the bridge).
     static int portCount();
 
-    bool ok() const { return dataSocket_ != kNoSocket; }
-    const std::wstring& comName() const { return comName_; }     // L"COM21"
-    const std::string& comNameA() const { return comNameA_; }    // "COM21"
-    int comNumber() const { return comNumber_; }
+    bool ok() const
+    {
+        return dataSocket_ != kNoSocket;
+    }
+    const std::wstring& comName() const
+    {
+        return comName_;
+    }  // L"COM21"
+    const std::string& comNameA() const
+    {
+        return comNameA_;
+    }  // "COM21"
+    int comNumber() const
+    {
+        return comNumber_;
+    }
 
     // Bytes the device sends to the program. Returns false if the bridge is gone.
     bool send(const void* data, size_t size);
-    bool send(const std::string& text) { return send(text.data(), text.size()); }
+    bool send(const std::string& text)
+    {
+        return send(text.data(), text.size());
+    }
     // As much of the bytes as the bridge takes within timeoutMs; returns how many that was
     // (never blocks longer, so a thread that floods the line can always be stopped).
     size_t sendWithin(const void* data, size_t size, unsigned timeoutMs);

@@ -25,7 +25,10 @@ std::vector<uint8_t> initialise(uint8_t resetConfig)
 {
     std::vector<uint8_t> p(25, 0);
     p[0] = 128;
-    p[13] = 0x00; p[14] = 0x01; p[15] = 0x77; p[16] = 0x00;  // 96000
+    p[13] = 0x00;
+    p[14] = 0x01;
+    p[15] = 0x77;
+    p[16] = 0x00;  // 96000
     p[23] = 12;
     p[24] = resetConfig;
     return p;
@@ -43,10 +46,21 @@ std::vector<uint8_t> switchToNmea(uint16_t baud)
 
 std::vector<uint8_t> setPort(uint32_t baud, uint8_t dataBits = 8)
 {
-    return {134, uint8_t(baud >> 24), uint8_t(baud >> 16), uint8_t(baud >> 8), uint8_t(baud), dataBits, 1, 0, 0};
+    return {134,
+            uint8_t(baud >> 24),
+            uint8_t(baud >> 16),
+            uint8_t(baud >> 8),
+            uint8_t(baud),
+            dataBits,
+            1,
+            0,
+            0};
 }
 
-std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytes(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::vector<ReceiverCommand> feedAll(CommandReader& r, const std::vector<uint8_t>& in)
 {
@@ -55,7 +69,7 @@ std::vector<ReceiverCommand> feedAll(CommandReader& r, const std::vector<uint8_t
     return std::vector<ReceiverCommand>(out, out + n);
 }
 
-} // namespace
+}  // namespace
 
 // Each input the desktop and handheld send is recognised with its values; damaged, unknown or
 // impossible ones are not.
@@ -69,10 +83,30 @@ TEST(SimCommandReader, NmeaCommandTable)
         LineProtocol protocol;
         uint32_t baud;
     } cases[] = {
-        {"$PSRF101,0,0,0,96250,0,0,12,1*1D\r\n", true, CommandKind::Restart, RestartKind::Hot, {}, 0},
-        {"$PSRF101,0,0,0,96250,0,0,12,2*1E\r\n", true, CommandKind::Restart, RestartKind::Warm, {}, 0},
-        {"$PSRF101,0,0,0,96250,0,0,12,4*18\r\n", true, CommandKind::Restart, RestartKind::Cold, {}, 0},
-        {"$PSRF101,0,0,0,96250,0,0,12,8*14\r\n", true, CommandKind::Restart, RestartKind::Factory, {}, 0},
+        {"$PSRF101,0,0,0,96250,0,0,12,1*1D\r\n",
+         true,
+         CommandKind::Restart,
+         RestartKind::Hot,
+         {},
+         0},
+        {"$PSRF101,0,0,0,96250,0,0,12,2*1E\r\n",
+         true,
+         CommandKind::Restart,
+         RestartKind::Warm,
+         {},
+         0},
+        {"$PSRF101,0,0,0,96250,0,0,12,4*18\r\n",
+         true,
+         CommandKind::Restart,
+         RestartKind::Cold,
+         {},
+         0},
+        {"$PSRF101,0,0,0,96250,0,0,12,8*14\r\n",
+         true,
+         CommandKind::Restart,
+         RestartKind::Factory,
+         {},
+         0},
         {"$PSRF101,0,0,0,96250,0,0,12,8*15\r\n", false, {}, {}, {}, 0},  // bad sum
         {"$PSRF101,0,0,0,96250,0,0,12,8\r\n", false, {}, {}, {}, 0},     // no sum
         {"$PMTK101*32\r\n", true, CommandKind::Restart, RestartKind::Hot, {}, 0},
@@ -81,13 +115,33 @@ TEST(SimCommandReader, NmeaCommandTable)
         {"$PMTK104*37\r\n", true, CommandKind::Restart, RestartKind::Factory, {}, 0},
         {"$PMTK104*36\r\n", false, {}, {}, {}, 0},
         {"$PMTK105*36\r\n", false, {}, {}, {}, 0},  // not a command this receiver knows
-        {"$PSRF100,0,38400,8,1,0*3c\r\n", true, CommandKind::SetSerialPort, {}, LineProtocol::Sirf, 38400},
-        {"$PSRF100,0,38400,8,1,0*3C\r\n", true, CommandKind::SetSerialPort, {}, LineProtocol::Sirf, 38400},
-        {"$PSRF100,1,4800,8,1,0*0e\r\n", true, CommandKind::SetSerialPort, {}, LineProtocol::Nmea, 4800},
+        {"$PSRF100,0,38400,8,1,0*3c\r\n",
+         true,
+         CommandKind::SetSerialPort,
+         {},
+         LineProtocol::Sirf,
+         38400},
+        {"$PSRF100,0,38400,8,1,0*3C\r\n",
+         true,
+         CommandKind::SetSerialPort,
+         {},
+         LineProtocol::Sirf,
+         38400},
+        {"$PSRF100,1,4800,8,1,0*0e\r\n",
+         true,
+         CommandKind::SetSerialPort,
+         {},
+         LineProtocol::Nmea,
+         4800},
         {"$PSRF100,1,4800,8,1,0*0f\r\n", false, {}, {}, {}, 0},
         {"$PSRF100,1,1234,8,1,0*06\r\n", false, {}, {}, {}, 0},  // a rate the UART cannot do
         {"$PSRF100,1,4800,7,1,0*01\r\n", false, {}, {}, {}, 0},  // 7 data bits
-        {"$PSRF101,0,0,0,96000,0,0,12,36*2e\r\n", true, CommandKind::Restart, RestartKind::Cold, {}, 0},
+        {"$PSRF101,0,0,0,96000,0,0,12,36*2e\r\n",
+         true,
+         CommandKind::Restart,
+         RestartKind::Cold,
+         {},
+         0},
     };
     for (const Case& c : cases) {
         ReceiverCommand cmd;
@@ -130,8 +184,8 @@ TEST(SimCommandReader, RateCommands)
     ASSERT_TRUE(recogniseNmeaCommand(line.c_str(), line.size(), c));
     EXPECT_TRUE(c.query);
     EXPECT_EQ(c.message, 8);
-    for (const char* bad : {"PSRF103,10,0,1,1", "PSRF103,0,2,1,1", "PSRF103,0,0,256,1", "PSRF103,0,0,x,1",
-                            "PSRF103,0,0,1"}) {
+    for (const char* bad : {"PSRF103,10,0,1,1", "PSRF103,0,2,1,1", "PSRF103,0,0,256,1",
+                            "PSRF103,0,0,x,1", "PSRF103,0,0,1"}) {
         line = make(bad);
         EXPECT_FALSE(recogniseNmeaCommand(line.c_str(), line.size(), c)) << bad;
     }
@@ -174,7 +228,8 @@ TEST(SimCommandReader, SirfCommandTable)
     p = switchToNmea(19200);
     recogniseSirfCommand(p.data(), p.size(), cmd);
     EXPECT_EQ(cmd.baud, 19200u);
-    EXPECT_EQ(std::vector<uint8_t>(cmd.rates, cmd.rates + 10), (std::vector<uint8_t>{1, 0, 5, 5, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(cmd.rates, cmd.rates + 10),
+              (std::vector<uint8_t>{1, 0, 5, 5, 1, 0, 0, 0, 1, 0}));
     p = setPort(38400);
     recogniseSirfCommand(p.data(), p.size(), cmd);
     EXPECT_EQ(cmd.baud, 38400u);

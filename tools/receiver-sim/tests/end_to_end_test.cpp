@@ -75,7 +75,10 @@ public:
         return "";
     }
 
-    int signal(int number) { return kill(pid_, number); }
+    int signal(int number)
+    {
+        return kill(pid_, number);
+    }
 
     // Ends the simulator with SIGTERM; returns its exit status and the rest of its stdout.
     int stop(std::string& rest)
@@ -106,11 +109,16 @@ private:
 speed_t speedOf(unsigned baud)
 {
     switch (baud) {
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    default: return B57600;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    default:
+        return B57600;
     }
 }
 
@@ -153,7 +161,7 @@ void send(int fd, const char* body)
     ASSERT_EQ(write(fd, line, static_cast<size_t>(n)), n);
 }
 
-} // namespace
+}  // namespace
 
 // The whole line: data at the right rate (paced like a 9600 UART), noise at a wrong one,
 // a command sent at a wrong rate unheard, one sent at the right rate obeyed and logged.
@@ -162,7 +170,8 @@ TEST(ReceiverSimEndToEnd, RightRateGivesDataWrongRateGivesNoise)
     char dir[] = "/tmp/receiver-sim-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string log = std::string(dir) + "/received.log";
-    SimProcess sim({"--no-link", "--baud", "9600", "--ttff", "1,1,1,1", "--log", log, "--status", "--duration", "30"});
+    SimProcess sim({"--no-link", "--baud", "9600", "--ttff", "1,1,1,1", "--log", log, "--status",
+                    "--duration", "30"});
     std::string path = sim.firstLine();
     ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -204,7 +213,8 @@ TEST(ReceiverSimEndToEnd, RightRateGivesDataWrongRateGivesNoise)
 
     std::ifstream in(log, std::ios::binary);
     std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(logged.find("$PMTK103*30\r\n"), std::string::npos) << "raw bytes are logged whatever the rate";
+    EXPECT_NE(logged.find("$PMTK103*30\r\n"), std::string::npos)
+        << "raw bytes are logged whatever the rate";
     EXPECT_NE(logged.find("$PSRF100,0,9600,8,1,0*"), std::string::npos);
     std::remove(log.c_str());
     rmdir(dir);
@@ -220,7 +230,8 @@ TEST(ReceiverSimEndToEnd, ReplaysACapture)
         std::ofstream out(capture, std::ios::binary);
         out << "$GPGGA,123519.000,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*59\r\n";
     }
-    SimProcess sim({"--no-link", "--baud", "4800", "--replay", capture, "--loop", "--duration", "20"});
+    SimProcess sim(
+        {"--no-link", "--baud", "4800", "--replay", capture, "--loop", "--duration", "20"});
     std::string path = sim.firstLine();
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0) << path;

@@ -33,7 +33,7 @@ std::vector<uint8_t> minuteOfOutput(LineProtocol protocol)
     return all;
 }
 
-} // namespace
+}  // namespace
 
 // At equal rates the UART model hands every byte through unchanged.
 TEST(SimLineNoise, EqualRatesPassBytesThrough)

@@ -24,8 +24,11 @@ ReceiverSnapshot scriptedFix()
     s.pdop = 1.8;
     s.hdop = 0.9;
     s.vdop = 1.5;
-    const SatelliteView sky[] = {{4, 45, 123, 42, true}, {5, 30, 50, 38, true}, {9, 12, 300, 0, false},
-                                 {12, 70, 200, 47, true}, {24, 8, 10, 30, false}};
+    const SatelliteView sky[] = {{4, 45, 123, 42, true},
+                                 {5, 30, 50, 38, true},
+                                 {9, 12, 300, 0, false},
+                                 {12, 70, 200, 47, true},
+                                 {24, 8, 10, 30, false}};
     s.satellitesInView = 5;
     for (int i = 0; i < 5; ++i)
         s.satellites[i] = sky[i];
@@ -42,7 +45,7 @@ std::string gga(const ReceiverSnapshot& s)
 
 using Writer = size_t (*)(const ReceiverSnapshot&, char*, size_t);
 
-} // namespace
+}  // namespace
 
 // Finishing a command text appends the XOR in upper case and CR LF, and refuses what is not
 // a "$...*" text or does not fit.
@@ -119,7 +122,8 @@ TEST(SimNmeaWriter, FixSentencesReadBackToTheScriptedValues)
     line.assign(buf, writeGll(s, buf, sizeof buf));
     ASSERT_TRUE(check::isValidSentence(line)) << line;
     f = check::fieldsOf(line);
-    EXPECT_EQ(f, (std::vector<std::string>{"GPGLL", "4807.0380", "N", "01131.0020", "W", "123519.250", "A", "A"}));
+    EXPECT_EQ(f, (std::vector<std::string>{"GPGLL", "4807.0380", "N", "01131.0020", "W",
+                                           "123519.250", "A", "A"}));
 
     line.assign(buf, writeZda(s, buf, sizeof buf));
     ASSERT_TRUE(check::isValidSentence(line)) << line;
@@ -128,8 +132,9 @@ TEST(SimNmeaWriter, FixSentencesReadBackToTheScriptedValues)
 
     line.assign(buf, writeGsa(s, buf, sizeof buf));
     ASSERT_TRUE(check::isValidSentence(line)) << line;
-    EXPECT_EQ(check::fieldsOf(line), (std::vector<std::string>{"GPGSA", "A", "3", "04", "05", "12", "", "", "", "", "",
-                                                               "", "", "", "", "1.8", "0.9", "1.5"}));
+    EXPECT_EQ(check::fieldsOf(line),
+              (std::vector<std::string>{"GPGSA", "A", "3", "04", "05", "12", "", "", "", "", "", "",
+                                        "", "", "", "1.8", "0.9", "1.5"}));
 }
 
 // Without a fix the position fields are empty and every status says so.
@@ -143,7 +148,8 @@ TEST(SimNmeaWriter, NoFixSentencesSayInvalid)
         Writer write;
         std::vector<std::string> fields;
     } cases[] = {
-        {writeGga, {"GPGGA", "123519.250", "", "", "", "", "0", "00", "", "", "M", "", "M", "", ""}},
+        {writeGga,
+         {"GPGGA", "123519.250", "", "", "", "", "0", "00", "", "", "M", "", "M", "", ""}},
         {writeGll, {"GPGLL", "", "", "", "", "123519.250", "V", "N"}},
         {writeRmc, {"GPRMC", "123519.250", "V", "", "", "", "", "", "", "230409", "3.1", "W", "N"}},
         {writeVtg, {"GPVTG", "", "T", "", "M", "", "N", "", "K", "N"}},
@@ -188,7 +194,8 @@ TEST(SimNmeaWriter, GsvCyclesCarryEverySatelliteInView)
         ReceiverSnapshot s;
         s.satellitesInView = inView;
         for (int i = 0; i < inView; ++i)
-            s.satellites[i] = {static_cast<uint16_t>(i + 1), 5 + i * 5, i * 22, i == 2 ? 0 : 30 + i, false};
+            s.satellites[i] = {static_cast<uint16_t>(i + 1), 5 + i * 5, i * 22, i == 2 ? 0 : 30 + i,
+                               false};
         int total = gsvMessageCount(s);
         EXPECT_EQ(total, inView == 0 ? 1 : (inView + 3) / 4);
         int seen = 0;

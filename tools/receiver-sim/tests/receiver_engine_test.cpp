@@ -31,7 +31,8 @@ std::vector<uint8_t> second(ReceiverEngine& e, double t)
 }
 
 // Sentences of one second by address.
-std::map<std::string, std::vector<std::vector<std::string>>> sentences(const std::vector<uint8_t>& bytes)
+std::map<std::string, std::vector<std::vector<std::string>>>
+sentences(const std::vector<uint8_t>& bytes)
 {
     std::map<std::string, std::vector<std::vector<std::string>>> byType;
     for (const std::string& line : check::validSentences(bytes)) {
@@ -79,7 +80,7 @@ std::vector<uint8_t> ids(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // Once a second the NMEA receiver sends every default sentence, GGA stamped with the second.
 TEST(SimReceiverEngine, NmeaSecondCarriesAllDefaultSentences)
@@ -178,7 +179,8 @@ TEST(SimReceiverEngine, SatellitesMoveAndChange)
                 int snr = std::atoi(f[k + 3].c_str());
                 EXPECT_GE(snr, 20);
                 EXPECT_LE(snr, 55);
-                sky[std::atoi(f[k].c_str())] = {std::atoi(f[k + 1].c_str()), std::atoi(f[k + 2].c_str())};
+                sky[std::atoi(f[k].c_str())] = {std::atoi(f[k + 1].c_str()),
+                                                std::atoi(f[k + 2].c_str())};
             }
         return sky;
     };
@@ -309,7 +311,8 @@ TEST(SimReceiverEngine, SirfCommandsAnswered)
     EXPECT_EQ(ids(sirfCommand(e, {132, 0}, 3.1)), (std::vector<uint8_t>{6}));
     EXPECT_EQ(ids(sirfCommand(e, {144, 0}, 3.2)), (std::vector<uint8_t>{7}));
     EXPECT_EQ(ids(sirfCommand(e, {143, 0}, 3.3)), (std::vector<uint8_t>{11}));
-    auto nak = check::validFrames(sirfCommand(e, {134, 0, 0, 0x30, 0x39, 8, 1, 0, 0}, 3.4));  // 12345 baud
+    auto nak =
+        check::validFrames(sirfCommand(e, {134, 0, 0, 0x30, 0x39, 8, 1, 0, 0}, 3.4));  // 12345 baud
     ASSERT_EQ(nak.size(), 1u);
     EXPECT_EQ(nak[0], (std::vector<uint8_t>{12, 134}));
     EXPECT_FALSE(e.lineChangePending());
@@ -322,7 +325,8 @@ TEST(SimReceiverEngine, SirfCommandsAnswered)
     auto nav = check::validFrames(second(e, 6))[0];
     EXPECT_EQ(nav[21] & 0x02, 0) << "no fix right after a cold start";
 
-    EXPECT_EQ(ids(sirfCommand(e, {134, 0, 0, 0xE1, 0x00, 8, 1, 0, 0}, 7)), (std::vector<uint8_t>{11}));
+    EXPECT_EQ(ids(sirfCommand(e, {134, 0, 0, 0xE1, 0x00, 8, 1, 0, 0}, 7)),
+              (std::vector<uint8_t>{11}));
     ASSERT_TRUE(e.lineChangePending());
     e.applyLineChange();
     EXPECT_EQ(e.baud(), 57600u);

@@ -15,17 +15,26 @@ bool parse(std::vector<std::string> args, SimOptions& o, std::string& error)
     return parseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
 }
 
-} // namespace
+}  // namespace
 
 // Every option reaches its setting.
 TEST(SimOptions, OptionsReachTheirSettings)
 {
     SimOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--com", "9", "--protocol", "sirf", "--baud", "57600", "--satellites", "14", "--ttff",
-                       "1,2.5,3,4", "--position", "-33.9,151.2", "--utc-start", "2009-04-23T12:35:19",
-                       "--drop-fix-at", "30", "--drop-fix-for", "5", "--replay", "cap.bin", "--loop", "--log",
-                       "in.log", "--status", "--duration", "60"},
+    ASSERT_TRUE(parse({"--com",          "9",
+                       "--protocol",     "sirf",
+                       "--baud",         "57600",
+                       "--satellites",   "14",
+                       "--ttff",         "1,2.5,3,4",
+                       "--position",     "-33.9,151.2",
+                       "--utc-start",    "2009-04-23T12:35:19",
+                       "--drop-fix-at",  "30",
+                       "--drop-fix-for", "5",
+                       "--replay",       "cap.bin",
+                       "--loop",         "--log",
+                       "in.log",         "--status",
+                       "--duration",     "60"},
                       o, error))
         << error;
     EXPECT_EQ(o.comNumber, 9);
@@ -51,9 +60,17 @@ TEST(SimOptions, OptionsReachTheirSettings)
 TEST(SimOptions, BadCommandLinesRefused)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--baud", "115200"}, {"--baud"}, {"--protocol", "ubx"}, {"--satellites", "17"}, {"--ttff", "1,2,3"},
-        {"--com", "0"}, {"--utc-start", "2009-13-01T00:00:00"}, {"--loop"}, {"--no-link", "--com", "3"},
-        {"--duration", "-1"}, {"--frobnicate"},
+        {"--baud", "115200"},
+        {"--baud"},
+        {"--protocol", "ubx"},
+        {"--satellites", "17"},
+        {"--ttff", "1,2,3"},
+        {"--com", "0"},
+        {"--utc-start", "2009-13-01T00:00:00"},
+        {"--loop"},
+        {"--no-link", "--com", "3"},
+        {"--duration", "-1"},
+        {"--frobnicate"},
     };
     for (const auto& args : bad) {
         SimOptions o;
@@ -61,8 +78,9 @@ TEST(SimOptions, BadCommandLinesRefused)
         EXPECT_FALSE(parse(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
-    for (const char* option : {"--com", "--no-link", "--protocol", "--baud", "--satellites", "--ttff", "--position",
-                               "--utc-start", "--drop-fix-at", "--drop-fix-for", "--replay", "--loop", "--log",
-                               "--status", "--duration", "--help", "SIGUSR1"})
+    for (const char* option :
+         {"--com", "--no-link", "--protocol", "--baud", "--satellites", "--ttff", "--position",
+          "--utc-start", "--drop-fix-at", "--drop-fix-for", "--replay", "--loop", "--log",
+          "--status", "--duration", "--help", "SIGUSR1"})
         EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
 }

@@ -26,7 +26,7 @@ ReceiverSnapshot trackedFix()
     s.clockDrift = 96250;
     s.clockBias = 100123;
     s.satellitesInView = 4;
-    s.satellites[0] = {3, 10, 300, 0, false};   // in view, not tracked
+    s.satellites[0] = {3, 10, 300, 0, false};  // in view, not tracked
     s.satellites[1] = {7, 40, 90, 41, true};
     s.satellites[2] = {12, 8, 359, 30, false};  // tracked, not in the solution
     s.satellites[3] = {19, 75, 180, 45, true};
@@ -34,7 +34,8 @@ ReceiverSnapshot trackedFix()
     return s;
 }
 
-std::vector<uint8_t> framePayload(size_t (*write)(const ReceiverSnapshot&, uint8_t*, size_t), const ReceiverSnapshot& s)
+std::vector<uint8_t> framePayload(size_t (*write)(const ReceiverSnapshot&, uint8_t*, size_t),
+                                  const ReceiverSnapshot& s)
 {
     uint8_t buf[512];
     size_t n = write(s, buf, sizeof buf);
@@ -44,7 +45,7 @@ std::vector<uint8_t> framePayload(size_t (*write)(const ReceiverSnapshot&, uint8
     return frames.empty() ? std::vector<uint8_t>{} : frames[0];
 }
 
-} // namespace
+}  // namespace
 
 // A frame is start pair, big-endian length, payload, 15-bit sum, end pair; sums above 0x7FFF
 // keep their low 15 bits.

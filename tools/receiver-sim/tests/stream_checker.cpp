@@ -73,8 +73,14 @@ std::vector<std::vector<uint8_t>> validFrames(const uint8_t* bytes, size_t lengt
     return out;
 }
 
-uint32_t be16(const std::vector<uint8_t>& p, size_t at) { return (uint32_t(p.at(at)) << 8) | p.at(at + 1); }
-uint32_t be32(const std::vector<uint8_t>& p, size_t at) { return (be16(p, at) << 16) | be16(p, at + 2); }
+uint32_t be16(const std::vector<uint8_t>& p, size_t at)
+{
+    return (uint32_t(p.at(at)) << 8) | p.at(at + 1);
+}
+uint32_t be32(const std::vector<uint8_t>& p, size_t at)
+{
+    return (be16(p, at) << 16) | be16(p, at + 2);
+}
 
 double nmeaDegrees(const std::string& value, const std::string& hemisphere)
 {
@@ -84,4 +90,4 @@ double nmeaDegrees(const std::string& value, const std::string& hemisphere)
     return hemisphere == "S" || hemisphere == "W" ? -result : result;
 }
 
-} // namespace check
+}  // namespace check

@@ -17,11 +17,17 @@ std::vector<std::string> fieldsOf(const std::string& line);
 
 // Every line from '$' to LF in the bytes that passes isValidSentence.
 std::vector<std::string> validSentences(const uint8_t* bytes, size_t length);
-inline std::vector<std::string> validSentences(const std::vector<uint8_t>& b) { return validSentences(b.data(), b.size()); }
+inline std::vector<std::string> validSentences(const std::vector<uint8_t>& b)
+{
+    return validSentences(b.data(), b.size());
+}
 
 // Payloads of every frame A0 A2 len payload sum B0 B3 with a correct 15-bit sum.
 std::vector<std::vector<uint8_t>> validFrames(const uint8_t* bytes, size_t length);
-inline std::vector<std::vector<uint8_t>> validFrames(const std::vector<uint8_t>& b) { return validFrames(b.data(), b.size()); }
+inline std::vector<std::vector<uint8_t>> validFrames(const std::vector<uint8_t>& b)
+{
+    return validFrames(b.data(), b.size());
+}
 
 uint32_t be16(const std::vector<uint8_t>& p, size_t at);
 uint32_t be32(const std::vector<uint8_t>& p, size_t at);
@@ -29,4 +35,4 @@ uint32_t be32(const std::vector<uint8_t>& p, size_t at);
 // ddmm.mmmm (or dddmm.mmmm) plus hemisphere to signed degrees.
 double nmeaDegrees(const std::string& value, const std::string& hemisphere);
 
-} // namespace check
+}  // namespace check

@@ -9,8 +9,8 @@ namespace {
 
 struct NameCase {
     const wchar_t* name;
-    uint32_t portNumber;     // 0: no entry
-    size_t closingParen;     // checked when portNumber != 0
+    uint32_t portNumber;  // 0: no entry
+    size_t closingParen;  // checked when portNumber != 0
 };
 
 // The number comes from the first "(COM", ends at the first non-digit, and must lie in
@@ -26,14 +26,14 @@ const NameCase kNames[] = {
     {L"(COM", 0, 0},
     {L"(CO", 0, 0},
     {L"", 0, 0},
-    {L"(COM7", 0, 0},                        // no ")" before the end
-    {L"Port (COM3 extra)", 3, 16},           // digits stop at the space
+    {L"(COM7", 0, 0},               // no ")" before the end
+    {L"Port (COM3 extra)", 3, 16},  // digits stop at the space
     {L"Port (COMx3)", 0, 0},
     {L"Port (COM99999999999999999999)", 0, 0},
     {L"Modem (LPT1)", 0, 0},
     {L"Standard 56000 bps Modem", 0, 0},
-    {L"(com4)", 0, 0},                       // the marker is upper case
-    {L"A (COM2) B (COM9)", 2, 7},            // the first one counts
+    {L"(com4)", 0, 0},             // the marker is upper case
+    {L"A (COM2) B (COM9)", 2, 7},  // the first one counts
     {L"A (COMB) B (COM9)", 0, 0},
     {L"(COM1))", 1, 5},
     {L"x(COM4)", 4, 6},
@@ -56,8 +56,8 @@ TEST(SerialPortNameNumber, StopsAtTheCapacityWhenTheNameHasNoNul)
     // Exactly the characters of the buffer, no terminator after them.
     const wchar_t full[] = {L'(', L'C', L'O', L'M', L'8', L')'};
     EXPECT_EQ(findPortNumber(full, 6).portNumber, 8u);
-    EXPECT_EQ(findPortNumber(full, 5).portNumber, 0u);   // the ")" lies outside
-    EXPECT_EQ(findPortNumber(full, 3).portNumber, 0u);   // "(COM" does not fit
+    EXPECT_EQ(findPortNumber(full, 5).portNumber, 0u);  // the ")" lies outside
+    EXPECT_EQ(findPortNumber(full, 3).portNumber, 0u);  // "(COM" does not fit
     EXPECT_EQ(findPortNumber(full, 0).portNumber, 0u);
     EXPECT_EQ(findPortNumber(nullptr, 10).portNumber, 0u);
 }
@@ -77,7 +77,10 @@ protected:
         clearPortTable(table, count);
     }
 
-    std::wstring description(uint32_t port) const { return table[port - 1].description; }
+    std::wstring description(uint32_t port) const
+    {
+        return table[port - 1].description;
+    }
     uint32_t presentEntries() const
     {
         uint32_t n = 0;
@@ -150,7 +153,8 @@ TEST_F(SerialPortTableTest, ADeviceListedTwiceOverwritesItsEntryAndCountsTwice)
 
 TEST_F(SerialPortTableTest, ListedAndOpenedPortsSitSideBySide)
 {
-    EXPECT_TRUE(addListedDevice(table, count, L"Communications Port (COM1)", 128, L"Communications Port", 128));
+    EXPECT_TRUE(addListedDevice(table, count, L"Communications Port (COM1)", 128,
+                                L"Communications Port", 128));
     EXPECT_TRUE(addOpenedPort(table, count, 3));
     EXPECT_TRUE(addOpenedPort(table, count, 256));
     EXPECT_FALSE(addOpenedPort(table, count, 0));
@@ -166,7 +170,8 @@ TEST_F(SerialPortTableTest, ListedAndOpenedPortsSitSideBySide)
 TEST_F(SerialPortTableTest, LongTextsAreCutToTheEntryAndStayTerminated)
 {
     std::wstring longText(600, L'x');
-    EXPECT_TRUE(addListedDevice(table, count, L"(COM9)", 128, longText.c_str(), longText.size() + 1));
+    EXPECT_TRUE(
+        addListedDevice(table, count, L"(COM9)", 128, longText.c_str(), longText.size() + 1));
     EXPECT_EQ(description(9), std::wstring(kPortDescriptionLength - 1, L'x'));
 
     // The stand-in description, unterminated inside its buffer, is read only up to its bound.
@@ -175,4 +180,4 @@ TEST_F(SerialPortTableTest, LongTextsAreCutToTheEntryAndStayTerminated)
     EXPECT_EQ(description(6), L"A(COM6)");
 }
 
-} // namespace
+}  // namespace

@@ -55,13 +55,20 @@ TEST(SkyView, MarkerPositions)
         PixelPoint position;
     };
     const Case cases[] = {
-        {90, 0, {203, 100}},   {90, 123, {203, 100}}, {90, 359, {203, 100}},
-        {45, 0, {203, 84}},    {45, 180, {202, 138}}, {30, 45, {275, 85}},
+        {90, 0, {203, 100}},
+        {90, 123, {203, 100}},
+        {90, 359, {203, 100}},
+        {45, 0, {203, 84}},
+        {45, 180, {202, 138}},
+        {30, 45, {275, 85}},
         // Truncation of the single-precision angles pulls the horizon points a pixel inward.
-        {0, 0, {203, 68}},     {0, 90, {357, 100}},   {0, 270, {48, 99}},
+        {0, 0, {203, 68}},
+        {0, 90, {357, 100}},
+        {0, 270, {48, 99}},
         {0, 180, {202, 177}},
         // Out-of-range fields are held on the disc.
-        {-5, 0, {203, 68}},    {120, 45, {203, 100}},
+        {-5, 0, {203, 68}},
+        {120, 45, {203, 100}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(skyPosition(c.elevation, c.azimuth), c.position)
@@ -70,7 +77,8 @@ TEST(SkyView, MarkerPositions)
 
 TEST(SignalBars, HeightGrowsWithSnrUpToFiftyDb)
 {
-    const int table[][2] = {{0, 0}, {1, 1}, {25, 37}, {49, 72}, {50, 74}, {51, 74}, {99, 74}, {-5, 0}};
+    const int table[][2] = {{0, 0},   {1, 1},   {25, 37}, {49, 72},
+                            {50, 74}, {51, 74}, {99, 74}, {-5, 0}};
     for (const auto& row : table)
         EXPECT_EQ(signalBarHeight(row[0]), row[1]) << "snr " << row[0];
 }

@@ -13,7 +13,7 @@ TEST(CoordinateText, DividesByHundredWithFiveDecimals)
         const char* text;
     };
     const Case cases[] = {
-        {2503.1234, "25.03123"}, {12130.5, "121.30500"}, {0.0, "0.00000"},
+        {2503.1234, "25.03123"},  {12130.5, "121.30500"},       {0.0, "0.00000"},
         {-4807.038, "-48.07038"}, {99999999.0, "999999.99000"},
     };
     for (const Case& c : cases) {
@@ -58,7 +58,8 @@ TEST(PortText, ShowsTheNameFromItsFourthCharacter)
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {L"COM1", L"1"}, {L"COM12", L"12"}, {L"COM256", L"256"}, {L"CO", L""}, {L"COM", L""}, {L"", L""},
+        {L"COM1", L"1"}, {L"COM12", L"12"}, {L"COM256", L"256"},
+        {L"CO", L""},    {L"COM", L""},     {L"", L""},
     };
     for (const Case& c : cases) {
         wchar_t buffer[10] = {};

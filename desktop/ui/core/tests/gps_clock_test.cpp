@@ -22,20 +22,51 @@ TEST(GpsDateChoice, NearestDayAroundMidnight)
         CalendarTime expected;
     };
     const Case cases[] = {
-        {"same day, seconds apart", {2026, 6, 15, 12, 0, 5, 250}, 12, 0, 3, {2026, 6, 15, 12, 0, 3, 250}},
-        {"PC just past midnight, GPS before it", {2026, 6, 15, 0, 0, 2, 0}, 23, 59, 58, {2026, 6, 14, 23, 59, 58, 0}},
-        {"PC just before midnight, GPS past it", {2026, 6, 15, 23, 59, 59, 900}, 0, 0, 1, {2026, 6, 16, 0, 0, 1, 900}},
+        {"same day, seconds apart",
+         {2026, 6, 15, 12, 0, 5, 250},
+         12,
+         0,
+         3,
+         {2026, 6, 15, 12, 0, 3, 250}},
+        {"PC just past midnight, GPS before it",
+         {2026, 6, 15, 0, 0, 2, 0},
+         23,
+         59,
+         58,
+         {2026, 6, 14, 23, 59, 58, 0}},
+        {"PC just before midnight, GPS past it",
+         {2026, 6, 15, 23, 59, 59, 900},
+         0,
+         0,
+         1,
+         {2026, 6, 16, 0, 0, 1, 900}},
         {"month end forward", {2026, 4, 30, 23, 58, 0, 0}, 0, 1, 0, {2026, 5, 1, 0, 1, 0, 0}},
         {"month start back", {2026, 3, 1, 0, 0, 30, 0}, 23, 59, 40, {2026, 2, 28, 23, 59, 40, 0}},
         {"leap February back", {2028, 3, 1, 0, 3, 0, 0}, 23, 57, 0, {2028, 2, 29, 23, 57, 0, 0}},
         {"year end forward", {2026, 12, 31, 23, 59, 30, 0}, 0, 0, 10, {2027, 1, 1, 0, 0, 10, 0}},
         {"year start back", {2027, 1, 1, 0, 0, 10, 0}, 23, 59, 30, {2026, 12, 31, 23, 59, 30, 0}},
-        {"11 h 59 min apart stays", {2026, 6, 15, 0, 30, 0, 0}, 12, 29, 0, {2026, 6, 15, 12, 29, 0, 0}},
-        {"exactly 12 h apart stays", {2026, 6, 15, 6, 0, 0, 0}, 18, 0, 0, {2026, 6, 15, 18, 0, 0, 0}},
-        {"exactly 12 h apart the other way stays", {2026, 6, 15, 18, 0, 0, 0}, 6, 0, 0, {2026, 6, 15, 6, 0, 0, 0}},
+        {"11 h 59 min apart stays",
+         {2026, 6, 15, 0, 30, 0, 0},
+         12,
+         29,
+         0,
+         {2026, 6, 15, 12, 29, 0, 0}},
+        {"exactly 12 h apart stays",
+         {2026, 6, 15, 6, 0, 0, 0},
+         18,
+         0,
+         0,
+         {2026, 6, 15, 18, 0, 0, 0}},
+        {"exactly 12 h apart the other way stays",
+         {2026, 6, 15, 18, 0, 0, 0},
+         6,
+         0,
+         0,
+         {2026, 6, 15, 6, 0, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(combineGpsTimeWithPcDate(c.pc, c.gpsHour, c.gpsMinute, c.gpsSecond), c.expected) << c.name;
+        EXPECT_EQ(combineGpsTimeWithPcDate(c.pc, c.gpsHour, c.gpsMinute, c.gpsSecond), c.expected)
+            << c.name;
 }
 
 TEST(GpsDateChoice, ShiftDaysCrossesMonthsAndYears)

@@ -6,7 +6,11 @@ TEST(CommandPause, ThreeTransmissionTimesCappedAtHalfASecond)
 {
     const uint32_t table[][3] = {
         // length, baud, pause
-        {34, 9600, 106}, {13, 9600, 40}, {80, 4800, 500}, {200, 4800, 500}, {13, 57600, 6},
+        {34, 9600, 106},
+        {13, 9600, 40},
+        {80, 4800, 500},
+        {200, 4800, 500},
+        {13, 57600, 6},
         {0, 9600, 0},
         // A zero baud rate from the settings file must not divide by zero.
         {13, 0, 500},
