@@ -25,6 +25,9 @@ done
 
 "$here/tools/deps.sh"
 
+echo "== house style"
+"$here/tools/check-format.sh"
+
 jobs=$(nproc)
 echo "== native build"
 cmake -S "$here" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_WERROR=$werror >/dev/null
