@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <getopt.h>
 
 const char* const kUsage =
     "usage: receiver-sim [options]\n"
@@ -101,93 +102,168 @@ bool toUtc(const char* text, long long& unixSeconds)
 
 }  // namespace
 
+namespace {
+
+enum OptionId : int {
+    OptHelp = 'h',
+    OptCom = 256,
+    OptNoLink,
+    OptProtocol,
+    OptBaud,
+    OptSatellites,
+    OptTtff,
+    OptPosition,
+    OptUtcStart,
+    OptDropFixAt,
+    OptDropFixFor,
+    OptReplay,
+    OptLoop,
+    OptLog,
+    OptStatus,
+    OptDuration,
+};
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, OptHelp},
+    {"com", required_argument, nullptr, OptCom},
+    {"no-link", no_argument, nullptr, OptNoLink},
+    {"protocol", required_argument, nullptr, OptProtocol},
+    {"baud", required_argument, nullptr, OptBaud},
+    {"satellites", required_argument, nullptr, OptSatellites},
+    {"ttff", required_argument, nullptr, OptTtff},
+    {"position", required_argument, nullptr, OptPosition},
+    {"utc-start", required_argument, nullptr, OptUtcStart},
+    {"drop-fix-at", required_argument, nullptr, OptDropFixAt},
+    {"drop-fix-for", required_argument, nullptr, OptDropFixFor},
+    {"replay", required_argument, nullptr, OptReplay},
+    {"loop", no_argument, nullptr, OptLoop},
+    {"log", required_argument, nullptr, OptLog},
+    {"status", no_argument, nullptr, OptStatus},
+    {"duration", required_argument, nullptr, OptDuration},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* optionName(int id)
+{
+    for (const option& o : kLongOptions)
+        if (o.name && o.val == id)
+            return o.name;
+    return "?";
+}
+
+// Applies one option and its value; false with a message in error.
+bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
+{
+    long n = 0;
+    double d = 0;
+    switch (id) {
+    case OptHelp:
+        o.help = true;
+        return true;
+    case OptNoLink:
+        o.noLink = true;
+        return true;
+    case OptLoop:
+        o.loop = true;
+        return true;
+    case OptStatus:
+        o.status = true;
+        return true;
+    case OptCom:
+        if (!toInteger(value, n) || n < 1 || n > 256)
+            return error = "--com takes 1..256", false;
+        o.comNumber = static_cast<int>(n);
+        return true;
+    case OptProtocol:
+        if (std::strcmp(value, "nmea") == 0)
+            o.receiver.protocol = LineProtocol::Nmea;
+        else if (std::strcmp(value, "sirf") == 0)
+            o.receiver.protocol = LineProtocol::Sirf;
+        else
+            return error = "--protocol takes nmea or sirf", false;
+        return true;
+    case OptBaud:
+        if (!toInteger(value, n) || !isSupportedLineRate(static_cast<uint32_t>(n)))
+            return error = "--baud takes 4800, 9600, 19200, 38400 or 57600", false;
+        o.receiver.baud = static_cast<uint32_t>(n);
+        return true;
+    case OptSatellites:
+        if (!toInteger(value, n) || n < 0 || n > kMaxSatellitesInView)
+            return error = "--satellites takes 0..16", false;
+        o.receiver.satellitesInView = static_cast<int>(n);
+        return true;
+    case OptTtff: {
+        double t[4];
+        if (!toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0)
+            return error = "--ttff takes four seconds: hot,warm,cold,factory", false;
+        for (int k = 0; k < 4; ++k)
+            o.receiver.timeToFix[k] = t[k];
+        return true;
+    }
+    case OptPosition: {
+        double p[2];
+        if (!toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 || p[1] > 180)
+            return error = "--position takes LAT,LON in degrees", false;
+        o.receiver.latitude = p[0];
+        o.receiver.longitude = p[1];
+        return true;
+    }
+    case OptUtcStart: {
+        long long t;
+        if (!toUtc(value, t))
+            return error = "--utc-start takes YYYY-MM-DDTHH:MM:SS", false;
+        o.receiver.startUnixSeconds = t;
+        o.startTimeGiven = true;
+        return true;
+    }
+    case OptDropFixAt:
+    case OptDropFixFor:
+    case OptDuration:
+        if (!toNumber(value, d) || d < 0)
+            return error = std::string("--") + optionName(id) + " takes seconds", false;
+        (id == OptDropFixAt    ? o.receiver.dropFixAt
+         : id == OptDropFixFor ? o.receiver.dropFixFor
+                               : o.duration) = d;
+        return true;
+    case OptReplay:
+        o.replayFile = value;
+        return true;
+    case OptLog:
+        o.logFile = value;
+        return true;
+    default:
+        return error = "unknown option", false;
+    }
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto needValue = [&]() {
-            if (!value) {
-                error = a + " needs a value";
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        long n = 0;
-        double d = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--no-link") {
-            o.noLink = true;
-        } else if (a == "--loop") {
-            o.loop = true;
-        } else if (a == "--status") {
-            o.status = true;
-        } else if (a == "--com") {
-            if (!needValue() || !toInteger(value, n) || n < 1 || n > 256)
-                return error = error.empty() ? "--com takes 1..256" : error, false;
-            o.comNumber = static_cast<int>(n);
-        } else if (a == "--protocol") {
-            if (!needValue())
-                return false;
-            if (std::strcmp(value, "nmea") == 0)
-                o.receiver.protocol = LineProtocol::Nmea;
-            else if (std::strcmp(value, "sirf") == 0)
-                o.receiver.protocol = LineProtocol::Sirf;
-            else
-                return error = "--protocol takes nmea or sirf", false;
-        } else if (a == "--baud") {
-            if (!needValue() || !toInteger(value, n) ||
-                !isSupportedLineRate(static_cast<uint32_t>(n)))
-                return error =
-                           error.empty() ? "--baud takes 4800, 9600, 19200, 38400 or 57600" : error,
-                       false;
-            o.receiver.baud = static_cast<uint32_t>(n);
-        } else if (a == "--satellites") {
-            if (!needValue() || !toInteger(value, n) || n < 0 || n > kMaxSatellitesInView)
-                return error = error.empty() ? "--satellites takes 0..16" : error, false;
-            o.receiver.satellitesInView = static_cast<int>(n);
-        } else if (a == "--ttff") {
-            double t[4];
-            if (!needValue() || !toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 ||
-                t[3] < 0)
-                return error = error.empty() ? "--ttff takes four seconds: hot,warm,cold,factory"
-                                             : error,
-                       false;
-            for (int k = 0; k < 4; ++k)
-                o.receiver.timeToFix[k] = t[k];
-        } else if (a == "--position") {
-            double p[2];
-            if (!needValue() || !toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 ||
-                p[1] > 180)
-                return error = error.empty() ? "--position takes LAT,LON in degrees" : error, false;
-            o.receiver.latitude = p[0];
-            o.receiver.longitude = p[1];
-        } else if (a == "--utc-start") {
-            long long t;
-            if (!needValue() || !toUtc(value, t))
-                return error = error.empty() ? "--utc-start takes YYYY-MM-DDTHH:MM:SS" : error,
-                       false;
-            o.receiver.startUnixSeconds = t;
-            o.startTimeGiven = true;
-        } else if (a == "--drop-fix-at" || a == "--drop-fix-for" || a == "--duration") {
-            if (!needValue() || !toNumber(value, d) || d < 0)
-                return error = error.empty() ? a + " takes seconds" : error, false;
-            if (a == "--drop-fix-at")
-                o.receiver.dropFixAt = d;
-            else if (a == "--drop-fix-for")
-                o.receiver.dropFixFor = d;
-            else
-                o.duration = d;
-        } else if (a == "--replay" || a == "--log") {
-            if (!needValue())
-                return false;
-            (a == "--replay" ? o.replayFile : o.logFile) = value;
-        } else {
-            error = "unknown option " + a;
+    // getopt keeps its place in globals: start afresh on every call (optind 0 makes glibc
+    // reinitialise) and say nothing on stderr, the caller prints the message.
+    optind = 0;
+    opterr = 0;
+    int id;
+    int index = -1;
+    while ((id = getopt_long(argc, argv, ":h", kLongOptions, &index)) != -1) {
+        const char* shown = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (id == '?') {
+            error = std::string("unknown option ") +
+                    (optopt ? std::string("-") + char(optopt) : std::string(shown));
             return false;
         }
+        if (id == ':') {
+            error = std::string(shown) + " needs a value";
+            return false;
+        }
+        if (!applyOption(id, optarg, o, error))
+            return false;
+        index = -1;
+    }
+    if (optind < argc) {
+        error = std::string("unexpected argument ") + argv[optind];
+        return false;
     }
     if (o.loop && o.replayFile.empty()) {
         error = "--loop needs --replay";
