@@ -5,6 +5,8 @@
 
 #include "command_reader.h"
 #include "drive_script.h"
+#include "gnss_numbering.h"
+#include "nmea_writer.h"
 #include "receiver_snapshot.h"
 #include "sky_model.h"
 
@@ -14,7 +16,14 @@
 struct ReceiverSettings {
     LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
     uint32_t baud = 4800;                        // factory line rate
-    int satellitesInView = 11;
+    int satellitesInView = 11;                   // GPS satellites
+    // The systems tracked (bit per Constellation) and how many satellites of each other
+    // than GPS are in view.
+    unsigned constellations = 1u << static_cast<int>(Constellation::Gps);
+    int satellitesOf[kConstellationCount] = {0, 8, 9, 12, 3, 3, 4};
+    NmeaFlavour nmea;
+    LineEnding lineEnding = LineEnding::CrLf;
+    bool highPrecision = false;
     double timeToFix[4] = {2, 12, 30, 40};    // hot, warm, cold, factory; seconds
     long long startUnixSeconds = 1230000000;  // UTC at time 0
     double latitude = 48.1173;
@@ -110,9 +119,18 @@ private:
     size_t nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out, size_t capacity);
     size_t sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_t capacity);
 
+    bool tracks(Constellation system) const
+    {
+        return (settings_.constellations >> static_cast<int>(system)) & 1u;
+    }
+    int buildGsaLists(const ReceiverSnapshot& s, GsaList* lists, int capacity) const;
+    int buildGsvGroups(const ReceiverSnapshot& s, GsvGroup* groups, int capacity) const;
+
+    static constexpr int kMaxParts = 24;  // sentences or groups of one output type
+
     ReceiverSettings settings_;
     DriveScript drive_;
-    SkyModel sky_;
+    SkyModel skies_[kConstellationCount];
 
     LineProtocol protocol_;
     uint32_t baud_;
@@ -128,7 +146,7 @@ private:
     bool wasBlocked_ = false;
     bool announce_ = true;          // boot texts / ready message due
     bool developmentData_ = false;  // SiRF 255 status text every second
-    int skippedLast_[kNmeaOutputSlots] = {};
+    bool skippedLast_[kNmeaOutputSlots][kMaxParts] = {};
 
     bool lastFix_ = false;
     int lastUsed_ = 0;

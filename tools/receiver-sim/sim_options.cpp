@@ -1,5 +1,7 @@
 #include "sim_options.h"
 
+#include "sky_model.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,28 @@ const char* const kUsage =
     "  --drop-fix-at S     lose the signal S seconds after start ...\n"
     "  --drop-fix-for S    ... for S seconds (10), then reacquire like a hot start\n"
     "                      SIGUSR1 toggles the signal by hand the same way.\n"
+    "Satellite systems and NMEA flavour (without these: a GPS-only NMEA 2.3 receiver):\n"
+    "  --gnss LIST         systems to track: gps glonass galileo beidou qzss sbas navic,\n"
+    "                      comma-separated, each with an optional :COUNT in view (at most 36;\n"
+    "                      defaults gps 11 or --satellites, glonass 8, galileo 9, beidou 12,\n"
+    "                      qzss 3, sbas 3, navic 4), e.g. --gnss gps:14,glonass:10,beidou:24\n"
+    "  --nmea V            2.3 | 4.10 | 4.11 (2.3)\n"
+    "                      2.3:  $GP talkers only; every system in one GSV list (GLONASS 65-96,\n"
+    "                            BeiDou 201-263, Galileo 301-336, QZSS 193-202, SBAS 120-158;\n"
+    "                            NavIC has no number there), one GPGSA of at most 12\n"
+    "                      4.10: $GN position sentences, one GNGSA per system (more past 12\n"
+    "                            satellites), GSV per system: GP (GPS, SBAS, QZSS) GL GA GB GI\n"
+    "                      4.11: as 4.10 plus the GSA system id, the GSV signal id, QZSS on GQ,\n"
+    "                            the RMC navigational status, and dual band: GPS on signals\n"
+    "                            1 (L1 C/A) and 8 (L5), Galileo 7 (E1) and 1 (E5a), BeiDou 1\n"
+    "                            (B1I) and 3 (B2I)\n"
+    "  --modern            a modern receiver: --gnss gps,glonass,galileo,beidou --nmea 4.11\n"
+    "                      (at 4800 baud its output does not fit a second: use 38400 or more)\n"
+    "  --glonass-slots     GLONASS numbered by slot 1-24 on the GL talker (4.10, 4.11)\n"
+    "  --beidou-talker T   GB | BD: BeiDou's GSV talker (GB); BD as some modules send\n"
+    "  --high-precision    minutes to seven decimals; GGA and RMC pass 82 characters\n"
+    "  --eol E             crlf | lf | crcrlf: line ending of NMEA output (crlf); lf as bridges\n"
+    "                      that drop the CR pass it on, crcrlf as one receiver family sends\n"
     "Output and control:\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
@@ -121,6 +145,13 @@ enum OptionId : int {
     OptLog,
     OptStatus,
     OptDuration,
+    OptGnss,
+    OptNmea,
+    OptEol,
+    OptModern,
+    OptGlonassSlots,
+    OptBeidouTalker,
+    OptHighPrecision,
 };
 
 const option kLongOptions[] = {
@@ -140,8 +171,56 @@ const option kLongOptions[] = {
     {"log", required_argument, nullptr, OptLog},
     {"status", no_argument, nullptr, OptStatus},
     {"duration", required_argument, nullptr, OptDuration},
+    {"gnss", required_argument, nullptr, OptGnss},
+    {"nmea", required_argument, nullptr, OptNmea},
+    {"eol", required_argument, nullptr, OptEol},
+    {"modern", no_argument, nullptr, OptModern},
+    {"glonass-slots", no_argument, nullptr, OptGlonassSlots},
+    {"beidou-talker", required_argument, nullptr, OptBeidouTalker},
+    {"high-precision", no_argument, nullptr, OptHighPrecision},
     {nullptr, 0, nullptr, 0},
 };
+
+// "gps,glonass:10,beidou": the systems to track, each with an optional satellite count.
+bool toConstellations(const char* text, ReceiverSettings& r)
+{
+    if (!text || !*text)
+        return false;
+    unsigned systems = 0;
+    int counts[kConstellationCount];
+    for (int k = 0; k < kConstellationCount; ++k)
+        counts[k] = k == 0 ? r.satellitesInView : r.satellitesOf[k];
+    const char* p = text;
+    for (;;) {
+        const char* end = std::strchr(p, ',');
+        if (!end)
+            end = p + std::strlen(p);
+        const char* colon = static_cast<const char*>(std::memchr(p, ':', end - p));
+        Constellation system;
+        if (!constellationFromName(p, (colon ? colon : end) - p, system))
+            return false;
+        int k = static_cast<int>(system);
+        if (colon) {
+            std::string count(colon + 1, end);
+            long n;
+            int most = satelliteNumbersOf(system).count;
+            if (most > kMaxSatellitesPerGroup)
+                most = kMaxSatellitesPerGroup;
+            if (!toInteger(count.c_str(), n) || n < 0 || n > most)
+                return false;
+            counts[k] = static_cast<int>(n);
+        }
+        systems |= 1u << k;
+        if (*end == '\0')
+            break;
+        p = end + 1;
+    }
+    r.constellations = systems;
+    r.satellitesInView = counts[0];
+    for (int k = 1; k < kConstellationCount; ++k)
+        r.satellitesOf[k] = counts[k];
+    return true;
+}
 
 const char* optionName(int id)
 {
@@ -188,7 +267,7 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
         o.receiver.baud = static_cast<uint32_t>(n);
         return true;
     case OptSatellites:
-        if (!toInteger(value, n) || n < 0 || n > kMaxSatellitesInView)
+        if (!toInteger(value, n) || n < 0 || n > kMaxLegacySatellites)
             return error = "--satellites takes 0..16", false;
         o.receiver.satellitesInView = static_cast<int>(n);
         return true;
@@ -224,6 +303,48 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
         (id == OptDropFixAt    ? o.receiver.dropFixAt
          : id == OptDropFixFor ? o.receiver.dropFixFor
                                : o.duration) = d;
+        return true;
+    case OptGnss:
+        if (!toConstellations(value, o.receiver))
+            return error = "--gnss takes gps, glonass, galileo, beidou, qzss, sbas, navic, "
+                           "comma-separated, each with an optional :COUNT (at most 36)",
+                   false;
+        return true;
+    case OptNmea:
+        if (std::strcmp(value, "2.3") == 0)
+            o.receiver.nmea.version = NmeaVersion::V23;
+        else if (std::strcmp(value, "4.10") == 0)
+            o.receiver.nmea.version = NmeaVersion::V410;
+        else if (std::strcmp(value, "4.11") == 0)
+            o.receiver.nmea.version = NmeaVersion::V411;
+        else
+            return error = "--nmea takes 2.3, 4.10 or 4.11", false;
+        return true;
+    case OptEol:
+        if (std::strcmp(value, "crlf") == 0)
+            o.receiver.lineEnding = LineEnding::CrLf;
+        else if (std::strcmp(value, "lf") == 0)
+            o.receiver.lineEnding = LineEnding::Lf;
+        else if (std::strcmp(value, "crcrlf") == 0)
+            o.receiver.lineEnding = LineEnding::CrCrLf;
+        else
+            return error = "--eol takes crlf, lf or crcrlf", false;
+        return true;
+    case OptModern:
+        toConstellations("gps,glonass,galileo,beidou", o.receiver);
+        o.receiver.nmea.version = NmeaVersion::V411;
+        return true;
+    case OptGlonassSlots:
+        o.receiver.nmea.glonassBySlot = true;
+        return true;
+    case OptBeidouTalker:
+        if (std::strcmp(value, "GB") == 0 || std::strcmp(value, "BD") == 0)
+            o.receiver.nmea.beidouAsBd = value[0] == 'B';
+        else
+            return error = "--beidou-talker takes GB or BD", false;
+        return true;
+    case OptHighPrecision:
+        o.receiver.highPrecision = true;
         return true;
     case OptReplay:
         o.replayFile = value;
