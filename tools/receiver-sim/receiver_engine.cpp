@@ -17,6 +17,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr long long kGpsEpochUnix = 315964800;  // 6 January 1980
 constexpr int kLeapSeconds = 18;                // GPS ahead of UTC
 
+const char* protocolLabel(LineProtocol p)
+{
+    return p == LineProtocol::Nmea ? "NMEA" : "SiRF";
+}
+
 const char* restartName(RestartKind k)
 {
     switch (k) {
@@ -110,6 +115,100 @@ void ReceiverEngine::applyLineChange()
     baud_ = pendingBaud_;
     pendingChange_ = false;
     announce_ = true;
+    if (pendingFromSwitch_ && settings_.faults.garbageAfterSwitch) {
+        garbling_ = true;
+        std::snprintf(switchState_, sizeof switchState_, "garbage");
+        std::snprintf(event_, sizeof event_, "switched to %s %lu and sends garbage there",
+                      protocolLabel(protocol_), static_cast<unsigned long>(baud_));
+    } else if (pendingFromSwitch_ && pendingFullSwitch_) {
+        std::snprintf(switchState_, sizeof switchState_, "done");
+        std::snprintf(event_, sizeof event_, "switched to %s %lu", protocolLabel(protocol_),
+                      static_cast<unsigned long>(baud_));
+    }
+    pendingFromSwitch_ = false;
+}
+
+void ReceiverEngine::requestSwitch(LineProtocol protocol, uint32_t baud, double now,
+                                   const char* command)
+{
+    const SwitchFaults& f = settings_.faults;
+    pendingFullSwitch_ = true;
+    if (f.ignoreSwitch) {
+        std::snprintf(switchState_, sizeof switchState_, "ignored");
+        std::snprintf(event_, sizeof event_, "ignored %s to %s %lu (fault)", command,
+                      protocolLabel(protocol), static_cast<unsigned long>(baud));
+        return;
+    }
+    if (f.baudOnly && protocol != protocol_) {
+        std::snprintf(switchState_, sizeof switchState_, "baud-only");
+        std::snprintf(event_, sizeof event_, "took %lu from %s but stayed %s (fault)",
+                      static_cast<unsigned long>(baud), command, protocolLabel(protocol_));
+        protocol = protocol_;
+        pendingFullSwitch_ = false;
+    }
+    if (protocol == protocol_ && baud == baud_)
+        return;
+    if (f.delaySeconds > 0) {
+        delayedChange_ = true;
+        delayedDue_ = now + f.delaySeconds;
+        delayedProtocol_ = protocol;
+        delayedBaud_ = baud;
+        std::snprintf(switchState_, sizeof switchState_, "delayed");
+        std::snprintf(event_, sizeof event_, "holds %s to %s %lu back %.1f s (fault)", command,
+                      protocolLabel(protocol), static_cast<unsigned long>(baud), f.delaySeconds);
+        return;
+    }
+    pendingChange_ = true;
+    pendingProtocol_ = protocol;
+    pendingBaud_ = baud;
+    pendingFromSwitch_ = true;
+}
+
+void ReceiverEngine::advance(double now)
+{
+    if (delayedChange_ && now >= delayedDue_ && !pendingChange_) {
+        delayedChange_ = false;
+        pendingChange_ = true;
+        pendingProtocol_ = delayedProtocol_;
+        pendingBaud_ = delayedBaud_;
+        pendingFromSwitch_ = true;
+    }
+}
+
+void ReceiverEngine::replug(double now)
+{
+    delayedChange_ = false;
+    pendingChange_ = false;
+    pendingFromSwitch_ = false;
+    garbling_ = false;
+    if (settings_.faults.forgetOnReplug) {
+        protocol_ = settings_.protocol;
+        baud_ = settings_.baud;
+        resetToFactory();
+        pendingChange_ = false;
+        std::snprintf(switchState_, sizeof switchState_, "replug-default");
+        std::snprintf(event_, sizeof event_, "replugged: back to its power-on %s %lu",
+                      protocolLabel(protocol_), static_cast<unsigned long>(baud_));
+    } else {
+        std::snprintf(switchState_, sizeof switchState_, "replug-kept");
+        std::snprintf(event_, sizeof event_, "replugged: kept %s %lu", protocolLabel(protocol_),
+                      static_cast<unsigned long>(baud_));
+    }
+    restart(RestartKind::Hot, 0, now);
+}
+
+size_t ReceiverEngine::garbage(size_t length, uint8_t* out, size_t capacity)
+{
+    // Never a '$' or a SiRF start byte, so no program can find a unit in it by chance.
+    size_t n = length < capacity ? length : capacity;
+    for (size_t i = 0; i < n; ++i) {
+        noise_ ^= noise_ << 13;
+        noise_ ^= noise_ >> 17;
+        noise_ ^= noise_ << 5;
+        uint8_t b = static_cast<uint8_t>(noise_ >> 24);
+        out[i] = b == '$' || b == 0xA0 ? 0x55 : b;
+    }
+    return n;
 }
 
 void ReceiverEngine::toggleSignalBlocked(double now)
@@ -461,12 +560,14 @@ size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& all, uint8_t* out, siz
 
 size_t ReceiverEngine::secondOutput(double now, uint8_t* out, size_t capacity)
 {
+    advance(now);
     ReceiverSnapshot s = snapshot(now);
     if (pendingChange_)
         return 0;  // the line is being reconfigured
-    if (protocol_ == LineProtocol::Nmea)
-        return nmeaSecond(s, static_cast<long>(std::floor(now)), out, capacity);
-    return sirfSecond(s, out, capacity);
+    size_t n = protocol_ == LineProtocol::Nmea
+                   ? nmeaSecond(s, static_cast<long>(std::floor(now)), out, capacity)
+                   : sirfSecond(s, out, capacity);
+    return garbling_ ? garbage(n, out, capacity) : n;
 }
 
 size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out, size_t capacity)
@@ -500,11 +601,7 @@ size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out
         append(out, capacity, used, frame, writeCommandAck(c.sirfId, frame, sizeof frame));
     switch (c.kind) {
     case CommandKind::SetSerialPort:
-        if (c.protocol != protocol_ || c.baud != baud_) {
-            pendingChange_ = true;
-            pendingProtocol_ = c.protocol;
-            pendingBaud_ = c.baud;
-        }
+        requestSwitch(c.protocol, c.baud, now, c.name);
         break;
     case CommandKind::Restart:
         restart(c.restart, c.resetFlags, now);
@@ -516,11 +613,10 @@ size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out
             rates_[c.message] = static_cast<uint8_t>(c.rate);
         break;
     case CommandKind::SwitchToNmea:
-        for (int i = 0; i < kNmeaOutputSlots; ++i)
-            rates_[i] = c.rates[i];
-        pendingChange_ = true;
-        pendingProtocol_ = LineProtocol::Nmea;
-        pendingBaud_ = c.baud;
+        if (!settings_.faults.ignoreSwitch)
+            for (int i = 0; i < kNmeaOutputSlots; ++i)
+                rates_[i] = c.rates[i];
+        requestSwitch(LineProtocol::Nmea, c.baud, now, c.name);
         break;
     case CommandKind::Accepted:
         if (!sirf && std::strcmp(c.name, "$PSRF105") == 0)

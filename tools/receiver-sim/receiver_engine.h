@@ -13,6 +13,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// Ways a receiver mishandles a protocol or rate switch, for testing programs that verify one.
+struct SwitchFaults {
+    bool ignoreSwitch = false;        // acknowledges the command and changes nothing
+    bool baudOnly = false;            // takes the new rate, keeps speaking its protocol
+    double delaySeconds = 0;          // goes on at the old setting this long, then switches
+    bool garbageAfterSwitch = false;  // at the new setting it sends noise until replugged
+    bool forgetOnReplug = false;      // a power cycle brings back the power-on protocol and rate
+
+    bool any() const
+    {
+        return ignoreSwitch || baudOnly || delaySeconds > 0 || garbageAfterSwitch || forgetOnReplug;
+    }
+};
+
 struct ReceiverSettings {
     LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
     uint32_t baud = 4800;                        // factory line rate
@@ -24,6 +38,7 @@ struct ReceiverSettings {
     NmeaFlavour nmea;
     LineEnding lineEnding = LineEnding::CrLf;
     bool highPrecision = false;
+    SwitchFaults faults;
     double timeToFix[4] = {2, 12, 30, 40};    // hot, warm, cold, factory; seconds
     long long startUnixSeconds = 1230000000;  // UTC at time 0
     double latitude = 48.1173;
@@ -62,6 +77,24 @@ public:
         return pendingChange_;
     }
     void applyLineChange();
+
+    // Lets time pass for what waits on it (a switch the receiver delays).
+    void advance(double now);
+
+    // The receiver's power pulled and restored: it starts again (hot, from what it kept),
+    // at the protocol and rate it had or, when it forgets them, its power-on ones.
+    void replug(double now);
+
+    // What the receiver last did with a switch or a power cycle, in words ("" for nothing),
+    // and as one word for a status line ("-" for nothing).
+    const char* lastEvent() const
+    {
+        return event_;
+    }
+    const char* switchState() const
+    {
+        return switchState_;
+    }
 
     // Signal blocked by the user (a tunnel): the fix is lost until it is unblocked and the
     // receiver has reacquired.
@@ -114,6 +147,8 @@ public:
 
 private:
     void restart(RestartKind kind, uint8_t flags, double now);
+    void requestSwitch(LineProtocol protocol, uint32_t baud, double now, const char* command);
+    size_t garbage(size_t length, uint8_t* out, size_t capacity);
     void resetToFactory();
     void updateSignal(double now);
     size_t nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out, size_t capacity);
@@ -139,6 +174,16 @@ private:
     bool pendingChange_ = false;
     LineProtocol pendingProtocol_ = LineProtocol::Nmea;
     uint32_t pendingBaud_ = 0;
+    bool pendingFromSwitch_ = false;
+    bool pendingFullSwitch_ = false;  // not cut to the rate alone by a fault
+    bool delayedChange_ = false;      // a switch the receiver holds back until delayedDue_
+    double delayedDue_ = 0;
+    LineProtocol delayedProtocol_ = LineProtocol::Nmea;
+    uint32_t delayedBaud_ = 0;
+    bool garbling_ = false;
+    uint32_t noise_ = 0x9E3779B9u;
+    char event_[96] = "";
+    char switchState_[24] = "-";
 
     RestartKind acquisitionKind_ = RestartKind::Hot;
     double acquisitionStart_ = 0;

@@ -52,11 +52,25 @@ const char* const kUsage =
     "  --high-precision    minutes to seven decimals; GGA and RMC pass 82 characters\n"
     "  --eol E             crlf | lf | crcrlf: line ending of NMEA output (crlf); lf as bridges\n"
     "                      that drop the CR pass it on, crcrlf as one receiver family sends\n"
+    "Faults of protocol and rate switches ($PSRF100, SiRF 129 and 134), for programs that\n"
+    "verify a switch (several --fault options or a comma list add up):\n"
+    "  --fault ignore-switch    acknowledge the switch and change nothing\n"
+    "  --fault baud-only        take the new rate but keep the protocol\n"
+    "  --fault delay=S          go on at the old setting S seconds, then switch\n"
+    "  --fault garbage          at the new setting send noise (no '$', no SiRF start) until\n"
+    "                           replugged\n"
+    "  --fault forget-on-replug a replug brings back the --protocol and --baud of power-on and\n"
+    "                           the factory message rates (without it a replug keeps them)\n"
+    "  A replug is a power cycle: SIGUSR2, or \"replug\" on stdin with --stdin-control. The\n"
+    "  status line shows switch=STATE (done ignored baud-only delayed garbage replug-kept\n"
+    "  replug-default) and, after \" | \", what happened in words.\n"
     "Output and control:\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
     "  --log FILE          append every byte received from the program to FILE\n"
     "  --status            print one status line per second on stdout\n"
+    "  --stdin-control     read lines from stdin: \"replug\" (power cycle), \"signal\" (as\n"
+    "                      SIGUSR1); end of input only stops the reading\n"
     "  --duration S        end after S seconds (default: run until SIGINT or SIGTERM)\n"
     "  --help              this text\n"
     "\n"
@@ -152,6 +166,8 @@ enum OptionId : int {
     OptGlonassSlots,
     OptBeidouTalker,
     OptHighPrecision,
+    OptFault,
+    OptStdinControl,
 };
 
 const option kLongOptions[] = {
@@ -178,6 +194,8 @@ const option kLongOptions[] = {
     {"glonass-slots", no_argument, nullptr, OptGlonassSlots},
     {"beidou-talker", required_argument, nullptr, OptBeidouTalker},
     {"high-precision", no_argument, nullptr, OptHighPrecision},
+    {"fault", required_argument, nullptr, OptFault},
+    {"stdin-control", no_argument, nullptr, OptStdinControl},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -220,6 +238,36 @@ bool toConstellations(const char* text, ReceiverSettings& r)
     for (int k = 1; k < kConstellationCount; ++k)
         r.satellitesOf[k] = counts[k];
     return true;
+}
+
+// "ignore-switch,delay=2.5": faults a switch command meets.
+bool toFaults(const char* text, SwitchFaults& f)
+{
+    if (!text || !*text)
+        return false;
+    std::string all = text;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = all.find(',', start);
+        std::string item = all.substr(start, comma == std::string::npos ? comma : comma - start);
+        double seconds;
+        if (item == "ignore-switch")
+            f.ignoreSwitch = true;
+        else if (item == "baud-only")
+            f.baudOnly = true;
+        else if (item == "garbage")
+            f.garbageAfterSwitch = true;
+        else if (item == "forget-on-replug")
+            f.forgetOnReplug = true;
+        else if (item.rfind("delay=", 0) == 0 && toNumber(item.c_str() + 6, seconds) &&
+                 seconds > 0 && seconds <= 600)
+            f.delaySeconds = seconds;
+        else
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
 }
 
 const char* optionName(int id)
@@ -345,6 +393,15 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
         return true;
     case OptHighPrecision:
         o.receiver.highPrecision = true;
+        return true;
+    case OptFault:
+        if (!toFaults(value, o.receiver.faults))
+            return error = "--fault takes ignore-switch, baud-only, delay=SECONDS, garbage or "
+                           "forget-on-replug (comma-separated)",
+                   false;
+        return true;
+    case OptStdinControl:
+        o.stdinControl = true;
         return true;
     case OptReplay:
         o.replayFile = value;

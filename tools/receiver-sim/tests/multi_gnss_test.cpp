@@ -147,8 +147,8 @@ TEST(SimGnssNumbering, TalkerNumberAndSystemPerFlavour)
         SatelliteView v;
         v.system = c.system;
         v.prn = static_cast<uint16_t>(c.prn);
-        std::string what = std::string(constellationName(c.system)) + " " +
-                           std::to_string(c.prn) + " v" + std::to_string(int(c.version));
+        std::string what = std::string(constellationName(c.system)) + " " + std::to_string(c.prn) +
+                           " v" + std::to_string(int(c.version));
         EXPECT_STREQ(gsvTalker(c.system, f), c.talker) << what;
         EXPECT_EQ(nmeaSatelliteNumber(v, f), c.number) << what;
         EXPECT_EQ(gsaSystemId(c.system, f), c.systemId) << what;
@@ -182,8 +182,13 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
         std::map<std::string, std::set<int>> signals;  // 4.11: signal ids per talker
     } cases[] = {
         {{}, "GP", false, &gpsStyle, 1, 11, {}},
-        {{"--gnss", "gps,glonass,beidou:20,galileo", "--nmea", "2.3"}, "GP", false, &gpsStyle, 1,
-         36, {}},
+        {{"--gnss", "gps,glonass,beidou:20,galileo", "--nmea", "2.3"},
+         "GP",
+         false,
+         &gpsStyle,
+         1,
+         36,
+         {}},
         {{"--gnss", "gps,glonass", "--nmea", "4.10"}, "GN", false, &combined, 2, 19, {}},
         {{"--gnss", "gps,glonass,galileo,beidou,qzss,sbas,navic", "--nmea", "4.10"},
          "GN",
@@ -221,8 +226,8 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
             name += a + " ";
         std::string text = secondText(settingsFrom(c.args));
         auto all = lines(text);
-        auto valid = check::validSentences(reinterpret_cast<const uint8_t*>(text.data()),
-                                           text.size());
+        auto valid =
+            check::validSentences(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         ASSERT_EQ(valid.size(), all.size()) << name << "every line checksum-valid\n" << text;
         int positions = 0;
         std::map<std::string, std::set<int>> listed;  // talker -> numbers in view
@@ -306,8 +311,7 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
 TEST(SimGnssOutput, DualBandAndSystemIds)
 {
     std::string text = secondText(settingsFrom({"--modern", "--gnss", "gps:20,galileo:6"}));
-    auto valid =
-        check::validSentences(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    auto valid = check::validSentences(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     std::map<int, int> gsaPerSystem;
     for (auto& line : valid) {
         auto f = check::fieldsOf(line);
@@ -360,8 +364,8 @@ TEST(SimGnssOutput, HighPrecisionLinesPassEightyTwo)
 {
     std::string text = secondText(settingsFrom({"--modern", "--high-precision"}));
     bool longGga = false;
-    for (auto& line : check::validSentences(reinterpret_cast<const uint8_t*>(text.data()),
-                                            text.size())) {
+    for (auto& line :
+         check::validSentences(reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
         auto f = check::fieldsOf(line);
         if (f[0] == "GNGGA") {
             longGga = line.size() > 82;
