@@ -262,12 +262,32 @@ void Simulator::printStatus(double now)
                   engine_.commandsIgnored(), reader_.badChecksums(),
                   engine_.signalBlocked() ? " signal=blocked" : "");
     std::string text = line;
-    // Switch outcomes and faults only where they exist, so a plain run's line is unchanged.
+    // Switches, faults and restarts only once they exist, so a plain run's line is unchanged.
     const SwitchFaults& faults = options_.receiver.faults;
     if (faults.any() || std::strcmp(engine_.switchState(), "-") != 0)
         text += std::string(" switch=") + engine_.switchState();
     if (faults.any())
         text += " faults=" + faultNames(faults);
+    RestartKind kind;
+    double planned, fixAfter, fix3dAfter;
+    if (engine_.restartReport(kind, planned, fixAfter, fix3dAfter)) {
+        static const char* const kinds[] = {"hot", "warm", "cold", "factory"};
+        char report[160];
+        auto seconds = [](double t) {
+            char b[24];
+            if (t < 0)
+                std::snprintf(b, sizeof b, "-");
+            else
+                std::snprintf(b, sizeof b, "%.1f", t);
+            return std::string(b);
+        };
+        std::snprintf(report, sizeof report, " restart=%s first-fix=%s fix-3d=%s",
+                      kinds[static_cast<int>(kind)], seconds(fixAfter).c_str(),
+                      seconds(fix3dAfter).c_str());
+        text += report;
+        if (options_.receiver.timing.staged)
+            text += " planned=" + seconds(planned);
+    }
     if (*engine_.lastEvent())
         text += std::string(" | ") + engine_.lastEvent();
     std::printf("%s\n", text.c_str());

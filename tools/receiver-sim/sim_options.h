@@ -16,6 +16,7 @@ struct SimOptions {
     bool status = false;
     double duration = 0;        // seconds; 0 = until a signal
     bool stdinControl = false;  // obey "replug" and "signal" lines on stdin
+    double ttffSpreadPercent = 0;
     bool help = false;
 };
 

@@ -364,3 +364,29 @@ TEST(ReceiverSimEndToEnd, ReplugFallsBackToPowerOnSetting)
             << status;
     }
 }
+
+// A cold start with the acquisition model: the status line reports the kind, the planned
+// time and, once it came, the time to the first fix within the configured range.
+TEST(ReceiverSimEndToEnd, StatusReportsTheTimeToFix)
+{
+    SimProcess sim({"--no-link", "--baud", "38400", "--ttff", "1,2,20-30,40", "--time-scale", "0.1",
+                    "--status", "--duration", "30"});
+    std::string path = sim.firstLine();
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << path;
+    setRate(fd, 38400);
+    readFor(fd, 1.2);
+    send(fd, "PMTK103");
+    readFor(fd, 5.5);
+    close(fd);
+    std::string status;
+    EXPECT_EQ(sim.stop(status), 0);
+    size_t at = status.rfind("restart=cold first-fix=");
+    ASSERT_NE(at, std::string::npos) << status;
+    double fix = std::atof(status.c_str() + at + std::strlen("restart=cold first-fix="));
+    // Drawn in 2-3 s, seen at the next whole-second epoch.
+    EXPECT_GE(fix, 2.0) << status;
+    EXPECT_LE(fix, 4.0) << status;
+    EXPECT_NE(status.find(" planned="), std::string::npos) << status;
+    EXPECT_NE(status.find("| Cold start: fix in "), std::string::npos) << status;
+}
