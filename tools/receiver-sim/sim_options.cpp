@@ -80,6 +80,13 @@ const char* const kUsage =
     "  status line shows switch=STATE (done ignored baud-only delayed garbage replug-kept\n"
     "  replug-default) and, after \" | \", what happened in words.\n"
     "Output and control:\n"
+    "  --tcp PORT          serve the output on TCP instead of a pty (0: any free port) and\n"
+    "                      print \"TCP ADDRESS:PORT\" when listening; every client (up to 16)\n"
+    "                      gets the same bytes at the line rate, and what a client sends is\n"
+    "                      obeyed as commands. A client leaving does not stop the receiver.\n"
+    "  --tcp-bind ADDR     the numeric address to listen on (127.0.0.1; also localhost, ::1,\n"
+    "                      0.0.0.0); anyone who can reach it can command the receiver, so\n"
+    "                      open it wider only on a trusted network\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
     "  --log FILE          append every byte received from the program to FILE\n"
@@ -187,6 +194,8 @@ enum OptionId : int {
     OptRealisticTtff,
     OptTimeScale,
     OptSeed,
+    OptTcp,
+    OptTcpBind,
 };
 
 const option kLongOptions[] = {
@@ -219,6 +228,8 @@ const option kLongOptions[] = {
     {"realistic-ttff", no_argument, nullptr, OptRealisticTtff},
     {"time-scale", required_argument, nullptr, OptTimeScale},
     {"seed", required_argument, nullptr, OptSeed},
+    {"tcp", required_argument, nullptr, OptTcp},
+    {"tcp-bind", required_argument, nullptr, OptTcpBind},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -484,6 +495,16 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
     case OptStdinControl:
         o.stdinControl = true;
         return true;
+    case OptTcp:
+        if (!toInteger(value, n) || n < 0 || n > 65535)
+            return error = "--tcp takes a port 0..65535 (0: any free one)", false;
+        o.tcpPort = static_cast<int>(n);
+        return true;
+    case OptTcpBind:
+        if (!*value)
+            return error = "--tcp-bind takes an address", false;
+        o.tcpBind = value;
+        return true;
     case OptReplay:
         o.replayFile = value;
         return true;
@@ -537,6 +558,14 @@ bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
     }
     if (o.loop && o.replayFile.empty()) {
         error = "--loop needs --replay";
+        return false;
+    }
+    if (o.tcpPort < 0 && o.tcpBind != "127.0.0.1") {
+        error = "--tcp-bind needs --tcp";
+        return false;
+    }
+    if (o.tcpPort >= 0 && (o.noLink || o.comNumber)) {
+        error = "--tcp serves no pty: leave out --com and --no-link";
         return false;
     }
     if (o.noLink && o.comNumber) {

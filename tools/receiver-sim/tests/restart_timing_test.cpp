@@ -95,8 +95,8 @@ TEST(SimRestartTiming, FixTimesWithinTheConfiguredRange)
         std::set<long> distinct;
         for (int seed = 1; seed <= 5; ++seed) {
             std::string what = std::string(c.command) + " seed " + std::to_string(seed);
-            ReceiverEngine e(settingsFrom({"--modern", "--realistic-ttff", "--time-scale",
-                                           "0.05", "--seed", std::to_string(seed)}));
+            ReceiverEngine e(settingsFrom({"--modern", "--realistic-ttff", "--time-scale", "0.05",
+                                           "--seed", std::to_string(seed)}));
             ASSERT_EQ(epochAt(e, 8).quality, 1) << what;
             const double t0 = 10.3;
             command(e, c.command, t0);
@@ -201,9 +201,11 @@ TEST(SimRestartTiming, OptionsAndTheSimpleReport)
         EXPECT_DOUBLE_EQ(s.timing.high[2], c.coldHigh) << c.args[0];
         EXPECT_DOUBLE_EQ(s.timing.timeScale, c.scale) << c.args[0];
     }
-    for (std::vector<std::string> bad :
-         {std::vector<std::string>{"--ttff", "1,2,9-3,4"}, {"--ttff", "1,2,3,4,5"},
-          {"--ttff-spread", "100"}, {"--time-scale", "0"}, {"--seed", "0"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--ttff", "1,2,9-3,4"},
+                                         {"--ttff", "1,2,3,4,5"},
+                                         {"--ttff-spread", "100"},
+                                         {"--time-scale", "0"},
+                                         {"--seed", "0"}}) {
         std::vector<char*> argv{const_cast<char*>("receiver-sim")};
         for (auto& a : bad)
             argv.push_back(a.data());
