@@ -304,11 +304,16 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     const int mostUsed =
         settings_.nmea.version == NmeaVersion::V23 ? kMaxSatellitesUsed : kMaxSatellitesInView;
     int used = 0;
+    int listable = 0;  // a 2.3 receiver's one GSV list ends at 36; it uses only what it lists
     for (int i = 0; i < inView; ++i) {
         SatelliteView& v = s.satellites[i];
         if (!tracking)
             v.snr = v.secondSnr = 0;
-        v.used = s.fixValid && v.used && used < mostUsed;
+        bool listed = true;
+        if (settings_.nmea.version == NmeaVersion::V23)
+            listed =
+                nmeaSatelliteNumber(v, settings_.nmea) > 0 && listable++ < kMaxSatellitesPerGroup;
+        v.used = s.fixValid && v.used && listed && used < mostUsed;
         if (v.used)
             ++used;
     }
