@@ -274,7 +274,7 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
         }
         EXPECT_GE(inView, c.leastInView) << name;
         // 36 of one talker (BeiDou's, or the one list of 2.3 capped there).
-        if (name.find(":36") != std::string::npos || name.find("2.3") != std::string::npos) {
+        if (name.find(":36") != std::string::npos || name.find("beidou:20") != std::string::npos) {
             EXPECT_EQ(longest, 9) << name << "nine messages";
         }
         if (c.ids) {
