@@ -12,7 +12,8 @@ const char* const kUsage =
     "usage: receiver-sim [options]\n"
     "Plays a GPS receiver on a pty linked as a COM port of the Wine prefix ($WINEPREFIX, else "
     "~/.wine).\n"
-    "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up.\n"
+    "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up;\n"
+    "with --tcp it serves a TCP port instead and prints \"TCP ADDRESS:PORT\".\n"
     "Win32 programs open COM10 and above only as \"\\\\.\\COMn\".\n"
     "\n"
     "Line:\n"
@@ -23,7 +24,8 @@ const char* const kUsage =
     "                      While the program's end of the line is set to another rate it\n"
     "                      receives what a UART at that rate makes of the signal: garbage.\n"
     "Receiver:\n"
-    "  --satellites N      satellites in view, 0..16 (11); above 12 the GSV cycle has 4 messages\n"
+    "  --satellites N      GPS satellites in view, 0..16 (11); above 12 the GSV cycle has 4 "
+    "messages\n"
     "  --ttff H,W,C,F      seconds to fix after hot, warm, cold, factory start (2,12,30,40);\n"
     "                      each may be a range LOW-HIGH, drawn anew on every restart\n"
     "  --ttff-spread P     each single --ttff time varies by up to P percent either way\n"
@@ -101,7 +103,8 @@ const char* const kUsage =
     "(to NMEA), 132 (version), 134 (rate), 144 (clock status). Bad checksums are ignored.\n"
     "Output: NMEA GGA GLL GSA GSV RMC VTG ZDA (+ $PSRF150 when ready), or SiRF 2 4 7 each second,\n"
     "18 and 255 after start, 11 / 12 for accepted / refused input, 6 and 7 when polled; reset\n"
-    "flag 0x20 or $PSRF105,1 adds a development text (255) every second.\n";
+    "flag 0x20 or $PSRF105,1 adds a development text (255) every second. SiRF binary carries\n"
+    "the GPS satellites only, whatever --gnss says.\n";
 
 namespace {
 
