@@ -140,7 +140,9 @@ TEST(PtyBridge, RelaysControlsAndPassesTheExitStatus)
     struct Case {
         const char* line;
         const char* reply;
-    } before[] = {{"BAUD 1", "9600\n"}, {"BAUD 2", "ERR\n"}, {"WHAT 1", "ERR\n"},
+    } before[] = {{"BAUD 1", "9600\n"},
+                  {"BAUD 2", "ERR\n"},
+                  {"WHAT 1", "ERR\n"},
                   {"PLUG 1", "ERR\n"}};  // already plugged
     for (const Case& c : before)
         EXPECT_EQ(ask(control, c.line), c.reply) << c.line;
