@@ -109,11 +109,11 @@ std::string transcriptOf(const std::string& capture)
 
 // Captures of our own, each in the shape of one kind of receiver or damage.
 const char* const kCaptures[] = {
-    "gps_sirf_cold_start",     // cold start to first fix, 14 satellites, MSS, ZRQ, PSRF150
-    "gps_mediatek_10hz",       // 10 Hz, DGPS fix, its own $PMTK and $GPTXT lines
-    "gps_damaged_lines",       // bad, lower-case and missing sums, top-bit bytes, NUL, overlong
-    "line_endings",            // LF only, CR CR LF, LF CR
-    "ublox_m8_gps_glonass",    // GN position sentences, GP and GL satellites
+    "gps_sirf_cold_start",   // cold start to first fix, 14 satellites, MSS, ZRQ, PSRF150
+    "gps_mediatek_10hz",     // 10 Hz, DGPS fix, its own $PMTK and $GPTXT lines
+    "gps_damaged_lines",     // bad, lower-case and missing sums, top-bit bytes, NUL, overlong
+    "line_endings",          // LF only, CR CR LF, LF CR
+    "ublox_m8_gps_glonass",  // GN position sentences, GP and GL satellites
 };
 
 class ReplayTest : public ::testing::TestWithParam<const char*> {};

@@ -20,7 +20,8 @@ inline std::string*& currentTranscript()
     return transcript;
 }
 
-inline void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+inline void appendf(std::string& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 inline void appendf(std::string& out, const char* format, ...)
 {
     char text[512];
@@ -29,8 +30,8 @@ inline void appendf(std::string& out, const char* format, ...)
     const int n = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (n > 0)
-        out.append(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n)
-                                                              : sizeof text - 1);
+        out.append(text,
+                   static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
 }
 
 // Control characters and bytes above 0x7E as \xHH, so a transcript is plain ASCII text.
@@ -142,8 +143,7 @@ inline void onGsa(NmeaDecoder*, const GsaData* g)
 inline void onGsv(const GsvData* g)
 {
     std::string out;
-    appendf(out, "onGsv %u/%u in view %u", g->totalMessages, g->messageNumber,
-            g->satellitesInView);
+    appendf(out, "onGsv %u/%u in view %u", g->totalMessages, g->messageNumber, g->satellitesInView);
     for (const GsvSlot& s : g->slots)
         appendf(out, " [%u el %d az %u snr %d st %d]", s.prn, s.elevation, s.azimuth, s.snr,
                 static_cast<int>(s.status));
