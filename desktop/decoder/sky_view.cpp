@@ -50,8 +50,8 @@ void SkyBuilder::beginMessage(const GsvMessage& message)
         i = groupCount++;
         groups[i] = Group{{message.talker[0], message.talker[1]}, message.signalId, 0};
     }
-    groups[i].messagesSeen = static_cast<uint16_t>(groups[i].messagesSeen |
-                                                   (1u << message.messageNumber));
+    groups[i].messagesSeen =
+        static_cast<uint16_t>(groups[i].messagesSeen | (1u << message.messageNumber));
 }
 
 SkySatellite* SkyBuilder::findSatellite(GnssSystem system, uint16_t number)

@@ -49,11 +49,11 @@ struct SkySignal {
 
 struct SkySatellite {
     GnssSystem system;
-    uint16_t number;     // as the receiver gave it
-    bool positionKnown;  // elevation and azimuth were both given and in range
-    int8_t elevation;    // degrees 0..90 (below the horizon: -90..-1); 0 when unknown
-    uint16_t azimuth;    // degrees 0..359; 0 when unknown
-    uint8_t snr;         // the best SNR over its signals, dB-Hz; 0 when none
+    uint16_t number;      // as the receiver gave it
+    bool positionKnown;   // elevation and azimuth were both given and in range
+    int8_t elevation;     // degrees 0..90 (below the horizon: -90..-1); 0 when unknown
+    uint16_t azimuth;     // degrees 0..359; 0 when unknown
+    uint8_t snr;          // the best SNR over its signals, dB-Hz; 0 when none
     uint8_t signalCount;  // 1..kSkySignalsPerSatellite
     SkySignal signals[kSkySignalsPerSatellite];  // in the order they arrived
     SatelliteStatus status;                      // used, tracked (SNR > 0) or in view
@@ -66,8 +66,8 @@ struct SkyCounts {
 };
 
 struct SkyView {
-    uint32_t epoch;           // completed epochs so far (0 before the first)
-    uint16_t satelliteCount;  // valid entries in satellites
+    uint32_t epoch;              // completed epochs so far (0 before the first)
+    uint16_t satelliteCount;     // valid entries in satellites
     uint16_t satellitesDropped;  // reported this epoch but beyond the capacity (not shown)
     SkySatellite satellites[kSkySatelliteCapacity];
     SkyCounts systems[kGnssSystemCount];  // indexed by static_cast<int>(GnssSystem)

@@ -107,6 +107,47 @@ std::string transcriptOf(const std::string& capture)
            decodedWithOverflow(capture);
 }
 
+// The satellite table of each epoch, kept apart from the hook transcript above so that
+// the records and hooks a GPS-only receiver has always produced stay one checked-in text.
+std::string skyTranscriptOf(const std::string& capture)
+{
+    std::string transcript;
+    replay::currentTranscript() = &transcript;
+    NmeaDecoder decoder;
+    decoder.acceptBadChecksum = true;
+    decoder.onSky = replay::onSky;
+    for (size_t at = 0; at < capture.size(); at += 64) {
+        feedBytes(decoder, capture, at, std::min<size_t>(64, capture.size() - at));
+        decoder.poll();
+    }
+    replay::currentTranscript() = nullptr;
+    return transcript;
+}
+
+void compareWithGolden(const std::string& name, const std::string& expectedPath,
+                       const std::string& actual)
+{
+    if (updatingGoldens()) {
+        writeFile(expectedPath, actual);
+        std::printf("rewrote %s\n", expectedPath.c_str());
+        return;
+    }
+    bool found = false;
+    const std::string expected = readFile(expectedPath, found);
+    ASSERT_TRUE(found) << "no transcript " << expectedPath
+                       << "; create it with PELORIN_UPDATE_GOLDENS=1 and review it";
+    if (actual != expected) {
+        // Point at the first line that differs; the whole text is too long to be useful.
+        std::istringstream a(actual), e(expected);
+        std::string al, el;
+        int lineNumber = 1;
+        while (std::getline(a, al) && std::getline(e, el) && al == el)
+            ++lineNumber;
+        FAIL() << name << ": " << expectedPath << " differs from line " << lineNumber
+               << "\n  expected: " << el << "\n  actual:   " << al;
+    }
+}
+
 // Captures of our own, each in the shape of one kind of receiver or damage.
 const char* const kCaptures[] = {
     "gps_sirf_cold_start",   // cold start to first fix, 14 satellites, MSS, ZRQ, PSRF150
@@ -114,6 +155,8 @@ const char* const kCaptures[] = {
     "gps_damaged_lines",     // bad, lower-case and missing sums, top-bit bytes, NUL, overlong
     "line_endings",          // LF only, CR CR LF, LF CR
     "ublox_m8_gps_glonass",  // GN position sentences, GP and GL satellites
+    "ublox_f9_dual_band",    // NMEA 4.11: signal and system ids, five systems, bare LF
+    "quectel_gps_beidou",    // BD talkers, BeiDou 201.., GNS instead of GGA, CR CR LF
 };
 
 class ReplayTest : public ::testing::TestWithParam<const char*> {};
@@ -124,26 +167,9 @@ TEST_P(ReplayTest, TranscriptMatchesTheCheckedInOne)
     bool found = false;
     const std::string capture = readFile(kReplayDir + "/captures/" + name + ".nmea", found);
     ASSERT_TRUE(found) << "capture missing: " << name;
-    const std::string actual = transcriptOf(capture);
-    const std::string expectedPath = kReplayDir + "/expected/" + name + ".txt";
-    if (updatingGoldens()) {
-        writeFile(expectedPath, actual);
-        std::printf("rewrote %s\n", expectedPath.c_str());
-        return;
-    }
-    const std::string expected = readFile(expectedPath, found);
-    ASSERT_TRUE(found) << "no transcript for " << name
-                       << "; create it with PELORIN_UPDATE_GOLDENS=1 and review it";
-    if (actual != expected) {
-        // Point at the first line that differs; the whole text is too long to be useful.
-        std::istringstream a(actual), e(expected);
-        std::string al, el;
-        int lineNumber = 1;
-        while (std::getline(a, al) && std::getline(e, el) && al == el)
-            ++lineNumber;
-        FAIL() << name << ": transcript differs from line " << lineNumber << "\n  expected: " << el
-               << "\n  actual:   " << al;
-    }
+    compareWithGolden(name, kReplayDir + "/expected/" + name + ".txt", transcriptOf(capture));
+    compareWithGolden(name, kReplayDir + "/expected/" + name + ".sky.txt",
+                      skyTranscriptOf(capture));
 }
 
 // However the serial reader cuts the stream, as long as nothing overflows, the hooks and

@@ -204,6 +204,34 @@ inline void onOkToSend(NmeaDecoder*, const uint8_t* okToSend)
     line(out);
 }
 
+inline void onSky(NmeaDecoder*, const SkyView* sky)
+{
+    std::string out;
+    appendf(out, "onSky epoch %u satellites %u dropped %u total %u/%u/%u", sky->epoch,
+            sky->satelliteCount, sky->satellitesDropped, sky->total.inView, sky->total.tracked,
+            sky->total.used);
+    for (int s = 0; s < kGnssSystemCount; ++s) {
+        const SkyCounts& c = sky->systems[s];
+        if (c.inView != 0 || c.tracked != 0 || c.used != 0)
+            appendf(out, " %s %u/%u/%u", gnssSystemName(static_cast<GnssSystem>(s)), c.inView,
+                    c.tracked, c.used);
+    }
+    line(out);
+    for (int i = 0; i < sky->satelliteCount && i < kSkySatelliteCapacity; ++i) {
+        const SkySatellite& sat = sky->satellites[i];
+        out.clear();
+        appendf(out, "  %c%u", gnssSystemLetter(sat.system), sat.number);
+        if (sat.positionKnown)
+            appendf(out, " el %d az %u", sat.elevation, sat.azimuth);
+        else
+            out += " position unknown";
+        appendf(out, " snr %u st %d signals", sat.snr, static_cast<int>(sat.status));
+        for (int k = 0; k < sat.signalCount && k < kSkySignalsPerSatellite; ++k)
+            appendf(out, " %X:%u", sat.signals[k].signalId, sat.signals[k].snr);
+        line(out);
+    }
+}
+
 // Installs every hook of the decoder, each writing to the current transcript.
 inline void recordAllHooks(NmeaDecoder& decoder)
 {
