@@ -7,6 +7,7 @@
 // to the UI thread. Hooks run on the UI thread from inside poll().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "nmea_fields.h"
@@ -130,14 +131,12 @@ private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
     uint32_t pollBudget = 0;
-    bool hasPolledByte() const
+    // The next bytes of this poll in one piece; empty when the poll has taken its share.
+    const uint8_t* polledBytes(uint32_t& length) const;
+    void takePolled(uint32_t count)
     {
-        return pollBudget > 0 && !ReceiveRing.isEmpty();
-    }
-    uint8_t takePolledByte()
-    {
-        --pollBudget;
-        return ReceiveRing.take();
+        ReceiveRing.consume(count);
+        pollBudget -= count;
     }
 
     NmeaLineFields fields;  // of the line being dispatched
@@ -153,7 +152,7 @@ private:
     bool ggaSinceGns = false;          // a GGA came after the last GNS
 
     bool buildLine();
-    void dispatch(const char* line);
+    void dispatch(const char* line, size_t length);
     bool finishLine();
     void endSkyEpoch();
     void endSkyEpochAtPosition();
@@ -165,7 +164,7 @@ private:
     void parseZda(const char* line);
     void parseGsa(const char* line);
     void parseGsv(const char* line);
-    void fillGpsGsv(int32_t fieldLimit);
+    void beginGpsGsv(uint8_t messageNumber);
     void parseMss(const char* line);
     void parseOkToSend(const char* line);
     void parseProprietary(const char* line);

@@ -140,7 +140,15 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
         if (SkySatellite* satellite = findSatellite(used[i].system, used[i].number))
             satellite->status = SatelliteStatusUsed;
     }
-    std::memset(&view, 0, sizeof view);
+    // Entries the last table used beyond this one's are zeroed, so two tables of the same
+    // satellites are equal byte for byte.
+    const int previousCount = std::min<int>(view.satelliteCount, kSkySatelliteCapacity);
+    if (previousCount > table.satelliteCount)
+        std::memset(view.satellites + table.satelliteCount, 0,
+                    sizeof(SkySatellite) *
+                        static_cast<size_t>(previousCount - table.satelliteCount));
+    std::memset(view.systems, 0, sizeof view.systems);
+    std::memset(&view.total, 0, sizeof view.total);
     view.epoch = epoch;
     view.satelliteCount = table.satelliteCount;
     view.satellitesDropped = table.satellitesDropped;
