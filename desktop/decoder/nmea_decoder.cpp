@@ -190,8 +190,8 @@ bool isStandardSentence(const char* line)
 
 void NmeaDecoder::dispatch(const char* line, size_t length)
 {
-    previousWasMixedGsa = mixedGsa;
-    mixedGsa = false;
+    previousGsa = currentGsa;
+    currentGsa = GsaSeen::None;
     if (isStandardSentence(line)) {
         const bool gpsTalker = line[1] == 'G' && line[2] == 'P';
         switch (sentenceCode(line[3], line[4], line[5])) {

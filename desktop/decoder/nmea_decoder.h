@@ -147,9 +147,11 @@ private:
     static constexpr int kGpsGsvUsedCapacity = 4 * kUsedPrnCount;
     uint16_t gpsGsvUsedPrns[kGpsGsvUsedCapacity] = {};
     int gpsGsvUsedCount = 0;
-    bool mixedGsa = false;             // the line being dispatched is a GSA of another talker
-    bool previousWasMixedGsa = false;  // and so was the line before it
-    bool ggaSinceGns = false;          // a GGA came after the last GNS
+    // Whether the line being dispatched, and the one before it, was a GSA and whose.
+    enum class GsaSeen : uint8_t { None, Gps, Other };
+    GsaSeen currentGsa = GsaSeen::None;
+    GsaSeen previousGsa = GsaSeen::None;
+    bool ggaSinceGns = false;  // a GGA came after the last GNS
 
     bool buildLine();
     void dispatch(const char* line, size_t length);

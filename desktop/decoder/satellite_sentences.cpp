@@ -50,12 +50,13 @@ void NmeaDecoder::parseGsa(const char* line)
     storeReal(fields, 16, gsa.hdop);
     storeReal(fields, 17, gsa.vdop);
 
-    // The per-satellite status of "$GPGSV" records: a "$GPGSA" replaces the list; the GSA
-    // lines a multi-constellation receiver sends one after another add up, keeping only
-    // satellites whose numbers "$GPGSV" would give the same system.
+    // The per-satellite status of "$GPGSV" records. A GSA after other sentences begins a
+    // new list; the GSA lines a multi-constellation receiver sends one after another add
+    // up, keeping only satellites whose numbers "$GPGSV" would give the same system. A
+    // "$GPGSA" right after another replaces it, as a GPS receiver's always did.
     const GnssSystem base = gsaSystem(fields, line);
     const bool gpsTalker = isGpsTalker(line);
-    if (gpsTalker || !previousWasMixedGsa)
+    if (previousGsa == GsaSeen::None || (gpsTalker && previousGsa == GsaSeen::Gps))
         gpsGsvUsedCount = 0;
     sky.beginUsedList();
     for (int i = 0; i < kUsedPrnCount; ++i) {
@@ -72,7 +73,7 @@ void NmeaDecoder::parseGsa(const char* line)
             gpsGsvUsedPrns[gpsGsvUsedCount++] = number;
         sky.addUsed(system, number);
     }
-    mixedGsa = !gpsTalker;
+    currentGsa = gpsTalker ? GsaSeen::Gps : GsaSeen::Other;
 }
 
 namespace {

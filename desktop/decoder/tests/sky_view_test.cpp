@@ -254,6 +254,10 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
     EXPECT_EQ(recorder.ggas[0].satellitesUsed, 14);
     EXPECT_EQ(recorder.ggas[0].altitude, 14.2);
     EXPECT_EQ(recorder.zdas.size(), 1u);
+    ASSERT_EQ(recorder.gsvs.size(), 1u);
+    EXPECT_EQ(recorder.gsvs[0].slots[0].status, SatelliteStatusUsed)
+        << "the BeiDou GSA after the GPS one leaves the GPS record's used list alone";
+    EXPECT_EQ(recorder.gsvs[0].slots[2].status, SatelliteStatusInView) << "QZSS 193";
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "onGga"), 1);
 
     ASSERT_EQ(skies.skies.size(), 1u) << "ZDA after the satellites ends the epoch";
