@@ -622,3 +622,24 @@ TEST(TalkerTest, SatelliteNumberingRules)
 }
 
 }  // namespace
+
+namespace {
+
+// Multi-constellation receivers write lines far longer than NMEA's 82 characters; up to
+// the 199-byte cap they decode like any other.
+TEST(TalkerTest, LinesLongerThan82CharactersDecode)
+{
+    NmeaDecoder decoder;
+    HookRecorder recorder(decoder);
+    const std::string body =
+        "GNGGA,123519.000,4807.03812345,N,01131.00054321,E,4,36,0.45,545.4321,M,46.9012,M,1.5,0123";
+    ASSERT_GT(framed(body).size(), 82u);
+    feedText(decoder, framed(body));
+    decoder.poll();
+    ASSERT_EQ(recorder.ggas.size(), 1u);
+    EXPECT_EQ(recorder.ggas[0].latitude, 4807.03812345);
+    EXPECT_EQ(recorder.ggas[0].satellitesUsed, 36);
+    EXPECT_EQ(recorder.ggas[0].dgpsStation, 123);
+}
+
+}  // namespace
