@@ -46,7 +46,7 @@ constexpr int kCommandBufferSize = 200;
 // lineError values.
 constexpr int32_t kLineErrorNone = 0;
 constexpr int32_t kLineErrorHighBitByte = 1;  // a byte of 0x80 or above abandoned the line
-constexpr int32_t kLineErrorTooLong = 2;      // 199 bytes without CR LF
+constexpr int32_t kLineErrorTooLong = 2;      // no line end within 199 bytes
 
 struct NmeaDecoder {
     NmeaDecoder();
@@ -119,9 +119,10 @@ struct NmeaDecoder {
     // forgets its satellites), and reports the empty table through onSky.
     void resetSky();
 
-    // The fields of the line being dispatched, indexed once: what a hook should use to look
-    // at a field of its sentence beyond the record (for example the width of GGA's time
-    // field). Valid inside a hook; the same rules as readField().
+    // The fields of the line being dispatched, indexed once: what a sentence's hook (onGga,
+    // onRmc, ...) should use to look at a field beyond the record, for example the width
+    // of GGA's time field: lineFields().length(1). Valid inside those hooks (not in onLine
+    // or onSentence, which run before the line is indexed); the rules of readField().
     const NmeaLineFields& lineFields() const
     {
         return fields;

@@ -18,6 +18,7 @@
 //   include the used ones, so used <= tracked <= inView always holds, and inView equals the
 //   number of entries of that system.
 // - resetSky() (after a receiver restart) empties the table and reports it through onSky.
+// - The GPS-only record of "$GPGSV" (GsvData, onGsv) goes on as before, beside this table.
 //
 // When an epoch ends
 // Receivers send their GSV groups after the position sentences of a second, and the next
