@@ -276,7 +276,9 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
 
 void NmeaDecoder::endSkyEpochAtPosition()
 {
-    if (sky.hasSatellites())
+    // A receiver at a high fix rate may spread its GSV groups over several fixes: the
+    // epoch goes on until its groups are whole (or one of its messages comes again).
+    if (sky.hasSatellites() && sky.groupsComplete())
         endSkyEpoch();
 }
 

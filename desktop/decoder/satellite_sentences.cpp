@@ -123,7 +123,12 @@ void NmeaDecoder::parseGsv(const char* line)
         beginGpsGsv(messageNumber);
     const bool grouped = messageNumber >= 1 && messageNumber <= kGsvMessagesPerGroup;
     if (grouped) {
-        const SkyBuilder::GsvMessage message{{line[1], line[2]}, signalId, messageNumber};
+        uint8_t totalMessages = 0;
+        storeDigit(fields, 1, totalMessages);
+        if (totalMessages > kGsvMessagesPerGroup)
+            totalMessages = 0;
+        const SkyBuilder::GsvMessage message{
+            {line[1], line[2]}, signalId, messageNumber, totalMessages};
         if (sky.isRepeat(message))
             endSkyEpoch();  // a receiver sending GSV alone has begun its next epoch
         sky.beginMessage(message);
