@@ -199,8 +199,9 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     }
     const size_t lineStart = expected.rfind('\n', i == 0 ? 0 : i - 1);
     const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-    return "first difference at line " + std::to_string(line) + "\n  expected: " +
-           expected.substr(from, 300) + "\n  actual:   " + actual.substr(from, 300);
+    return "first difference at line " + std::to_string(line) +
+           "\n  expected: " + expected.substr(from, 300) +
+           "\n  actual:   " + actual.substr(from, 300);
 }
 
 class Replay : public ::testing::TestWithParam<const char*> {};
