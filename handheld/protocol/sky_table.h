@@ -136,6 +136,6 @@ private:
     int groupCount_ = 0;
     UsedSatellite usedList_[kSkyUsedCapacity] = {};
     int usedCount_ = 0;
-    bool gsvSeen_ = false;        // the collection holds at least one GSV message
-    int32_t epochTime_ = -1;      // milliseconds of day of the epoch being collected
+    bool gsvSeen_ = false;    // the collection holds at least one GSV message
+    int32_t epochTime_ = -1;  // milliseconds of day of the epoch being collected
 };
