@@ -56,6 +56,10 @@ bool SkyTableBuilder::timeEndsEpoch(int32_t millisecondsOfDay)
         return false;
     }
     if (epochTime_ < 0) {
+        // Satellites collected before any time belong to the epoch this time follows.
+        if (gsvSeen_) {
+            return true;
+        }
         epochTime_ = millisecondsOfDay;
         return false;
     }

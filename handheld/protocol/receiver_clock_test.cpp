@@ -1,0 +1,119 @@
+// GPS time to UTC in the handheld: leap seconds by source, 10-bit weeks, day boundaries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "receiver_clock.h"
+
+namespace {
+
+std::string text(const CivilDateTime& t)
+{
+    char out[64];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%06.3f", t.date.year, t.date.month,
+                  t.date.day, t.hour, t.minute, t.second);
+    return out;
+}
+
+CivilDateTime at(int year, int month, int day, int hour, int minute, double second)
+{
+    return CivilDateTime{CivilDate{year, month, day}, hour, minute, second};
+}
+
+// 2026-12-24 is day 4 of GPS week 2450 (402 in ten bits).
+constexpr int64_t kWeek = 2450;
+constexpr int64_t kTenBitWeek = kWeek % 1024;
+constexpr double kTenPastMidnight = 4 * 86400.0 + 10.0;
+
+TEST(ReceiverClockTest, TenBitWeekIn2026)
+{
+    struct Case {
+        int64_t sent;
+        CivilDate reference;
+        int64_t full;
+    };
+    const Case cases[] = {
+        {kTenBitWeek, {2026, 12, 24}, kWeek},
+        {kWeek, {2026, 12, 24}, kWeek},        // a full week stays
+        {kTenBitWeek, {2019, 5, 1}, kWeek},    // nearer than 1426
+        {kTenBitWeek, {2012, 1, 1}, 1426},     // a date in 2007
+        {1023, {2026, 12, 24}, 2047},          // the week before the 2019 rollover
+    };
+    for (const Case& c : cases) {
+        ReceiverClock clock;
+        clock.setReferenceDate(c.reference);
+        EXPECT_EQ(clock.resolveWeek(c.sent), c.full) << c.sent << " " << c.reference.year;
+    }
+    ReceiverClock clock;
+    clock.setReferenceDate({2026, 12, 24});
+    clock.noteGpsTime(kTenBitWeek, 4 * 86400.0 + 12 * 3600.0, 0);
+    EXPECT_EQ(text(clock.utc().time), "2026-12-24 11:59:42.000");
+    EXPECT_EQ(clock.utc().fullWeek, kWeek);
+}
+
+struct LeapCase {
+    const char* name;
+    bool receiverReports;         // SiRF message 41 style: GPS time and UTC together
+    double nmeaSecond;            // NMEA UTC second (of 23:59 on the 23rd); < 0: no NMEA
+    int64_t nmeaHostMs;           // arrival of the NMEA time; the GPS time came at 1000 ms
+    const char* expectedUtc;      // of GPS 2026-12-24 00:00:10
+    int expectedLeap;
+    LeapSecondSource expectedSource;
+};
+
+TEST(ReceiverClockTest, GpsTimeToUtcAcrossMidnightBySource)
+{
+    const LeapCase cases[] = {
+        {"built in", false, -1, 0, "2026-12-23 23:59:52.000", 18, LeapSecondSource::BuiltIn},
+        {"receiver says 17", true, -1, 0, "2026-12-23 23:59:53.000", 17,
+         LeapSecondSource::Receiver},
+        // The NMEA time two seconds later says GPS is 17 s ahead.
+        {"NMEA difference", false, 55.0, 3000, "2026-12-23 23:59:53.000", 17,
+         LeapSecondSource::NmeaDifference},
+        {"NMEA with latency", false, 55.2, 3000, "2026-12-23 23:59:53.000", 17,
+         LeapSecondSource::NmeaDifference},
+        // Too far apart, or not a whole number of seconds: not taken.
+        {"NMEA a minute later", false, 55.0, 62000, "2026-12-23 23:59:52.000", 18,
+         LeapSecondSource::BuiltIn},
+        {"NMEA half a second off", false, 55.5, 3000, "2026-12-23 23:59:52.000", 18,
+         LeapSecondSource::BuiltIn},
+        // What the receiver says outright wins over the difference.
+        {"receiver and NMEA", true, 54.0, 3000, "2026-12-23 23:59:53.000", 17,
+         LeapSecondSource::Receiver},
+    };
+    for (const LeapCase& c : cases) {
+        ReceiverClock clock;
+        clock.setReferenceDate({2026, 12, 24});
+        if (c.receiverReports) {
+            clock.noteReceiverUtc(kTenBitWeek, kTenPastMidnight, at(2026, 12, 23, 23, 59, 53.0));
+        }
+        clock.noteGpsTime(kTenBitWeek, kTenPastMidnight, 1000);
+        if (c.nmeaSecond >= 0) {
+            clock.noteNmeaUtc(at(2026, 12, 23, 23, 59, c.nmeaSecond), c.nmeaHostMs);
+            EXPECT_FALSE(clock.utc().fromGps) << c.name;
+            clock.noteGpsTime(kTenBitWeek, kTenPastMidnight, 1000);
+        }
+        const ReceiverUtc utc = clock.utc();
+        EXPECT_TRUE(utc.valid) << c.name;
+        EXPECT_TRUE(utc.fromGps) << c.name;
+        EXPECT_EQ(text(utc.time), c.expectedUtc) << c.name;
+        EXPECT_EQ(utc.leapSeconds, c.expectedLeap) << c.name;
+        EXPECT_EQ(utc.leapSource, c.expectedSource) << c.name;
+    }
+}
+
+TEST(ReceiverClockTest, NmeaUtcShownAsSentAndResetForgets)
+{
+    ReceiverClock clock;
+    EXPECT_FALSE(clock.utc().valid);
+    clock.noteNmeaUtc(at(2026, 12, 31, 23, 59, 59.5), 0);
+    EXPECT_EQ(text(clock.utc().time), "2026-12-31 23:59:59.500");
+    clock.noteReceiverUtc(kWeek, kTenPastMidnight, at(2026, 12, 23, 23, 59, 53.0));
+    EXPECT_EQ(clock.leapSecondSource(), LeapSecondSource::Receiver);
+    clock.reset();
+    EXPECT_FALSE(clock.utc().valid);
+    EXPECT_EQ(clock.leapSeconds(), kBuiltInGpsUtcLeapSeconds);
+    EXPECT_STREQ(leapSecondSourceName(clock.leapSecondSource()), "built in");
+}
+
+}  // namespace
