@@ -11,7 +11,27 @@ double readFloating(const char* text);
 
 // Longest decimal integer prefix after leading blanks, saturated far outside every field
 // width; 0 when there is none. Callers narrow it to their field.
-int64_t readInteger(const char* text);
+int64_t readIntegerInFull(const char* text);
+
+// The same; a field of up to nine plain digits (nearly every one) is read here in line.
+inline int64_t readInteger(const char* text)
+{
+    int64_t value = 0;
+    int i = 0;
+    for (; i < 9; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    const unsigned next = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+    // Any other start (blank, sign) and longer runs take the full reading.
+    if (i == 0 || next <= 9) {
+        return readIntegerInFull(text);
+    }
+    return value;
+}
 
 // hhmmss.sss or plain hhmmss: zero unless the text is exactly 6 characters or has a '.' at
 // index 6. Fraction digits that are not present count as 0.

@@ -66,6 +66,26 @@ int sentenceTypeOf(const char* address)
     return SentenceTypeCount;
 }
 
+// ',', '*', CR and LF close a field; NUL ends the line. A table: this test runs on every
+// character of every sentence.
+struct FieldEnds {
+    bool ends[256] = {};
+    constexpr FieldEnds()
+    {
+        ends[static_cast<unsigned char>(',')] = true;
+        ends[static_cast<unsigned char>('*')] = true;
+        ends[static_cast<unsigned char>('\r')] = true;
+        ends[static_cast<unsigned char>('\n')] = true;
+        ends[0] = true;
+    }
+};
+constexpr FieldEnds kFieldEnds;
+
+inline bool isFieldEnd(char c)
+{
+    return kFieldEnds.ends[static_cast<unsigned char>(c)];
+}
+
 // hhmmss with an optional fraction, as milliseconds of the day; -1 when the field is not a
 // time (empty before the receiver knows it).
 int32_t millisecondsOfDay(const char* text)
@@ -251,38 +271,59 @@ void NmeaStreamParser::publishSky()
 
 void NmeaStreamParser::splitFields(const char* line)
 {
-    std::memset(fields_, 0, sizeof fields_);
+    // The line step's own copy has room behind it; anybody else's line may end anywhere.
+    if (line == lineText_) {
+        splitFieldsOf<true>(line);
+    } else {
+        splitFieldsOf<false>(line);
+    }
+}
+
+template <bool padded>
+void NmeaStreamParser::splitFieldsOf(const char* line)
+{
     // The '$' is not part of the address.
     if (*line == '$') {
         ++line;
     }
     int slot = 0;
-    int used = 0;
     int commas = 0;
     bool starSeen = false;
-    for (; *line != '\0' && slot < kNmeaFieldSlots; ++line) {
-        const char c = *line;
-        if (c == ',' && !starSeen) {
+    const char* at = line;
+    while (slot < kNmeaFieldSlots) {
+        const char* start = at;
+        while (!isFieldEnd(*at)) {
+            ++at;
+        }
+        // A field keeps its first characters; the rest are not stored.
+        size_t length = static_cast<size_t>(at - start);
+        if (length > kNmeaFieldSize - 1) {
+            length = kNmeaFieldSize - 1;
+        }
+        if (padded) {
+            std::memcpy(fields_[slot], start, kFieldBlock);
+        } else {
+            std::memcpy(fields_[slot], start, length);
+        }
+        fields_[slot][length] = '\0';
+        ++slot;
+        const char end = *at;
+        if (end == '\0') {
+            break;
+        }
+        if (end == ',' && !starSeen) {
             ++commas;
-        } else if (c == '*') {
+        } else if (end == '*') {
             starSeen = true;
         }
-        if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-            ++slot;
-            used = 0;
-        } else if (used < kNmeaFieldSize - 1) {
-            fields_[slot][used++] = c;
-        }
+        ++at;
     }
+    // Only the slots the previous line filled can hold text: clear those, not the table.
+    for (int stale = slot; stale < slotsFilled_; ++stale) {
+        fields_[stale][0] = '\0';
+    }
+    slotsFilled_ = slot;
     fieldCount_ = commas;
-}
-
-const char* NmeaStreamParser::field(int slot) const
-{
-    if (slot < 0 || slot >= kNmeaFieldSlots) {
-        return "";
-    }
-    return fields_[slot];
 }
 
 void NmeaStreamParser::updateFixFlag(bool fixed)

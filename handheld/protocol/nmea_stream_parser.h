@@ -105,7 +105,10 @@ public:
     // Fills the field table from a line: slot 0 the address, slot i the i-th field.
     void splitFields(const char* line);
     // Text of one field slot ("" for a slot out of range).
-    const char* field(int slot) const;
+    const char* field(int slot) const
+    {
+        return slot < 0 || slot >= kNmeaFieldSlots ? "" : fields_[slot];
+    }
     // Data fields of the line split last (commas before the '*', at most kNmeaFieldSlots).
     int fieldCount() const
     {
@@ -184,8 +187,15 @@ private:
 
     FixFlag fixFlag_ = false;
     StreamBuffer stream_;
-    char lineText_[kStreamBufferSize + 1] = {};  // the line being handled
-    char fields_[kNmeaFieldSlots][kNmeaFieldSize] = {};
+    // Fields are copied in blocks of kFieldBlock bytes: the slots have that stride and the
+    // line area that much room behind its longest line.
+    static constexpr size_t kFieldBlock = 16;
+    static_assert(kNmeaFieldSize <= static_cast<int>(kFieldBlock), "a field fits its block");
+    template <bool padded>
+    void splitFieldsOf(const char* line);
+
+    char lineText_[kStreamBufferSize + 1 + kFieldBlock] = {};  // the line being handled
+    char fields_[kNmeaFieldSlots][kFieldBlock] = {};
     GgaRecord gga_;
     GllRecord gll_;
     GsaRecord gsa_;
@@ -194,6 +204,7 @@ private:
     VtgRecord vtg_;
     ZdaRecord zda_;
     int fieldCount_ = 0;
+    int slotsFilled_ = 0;  // slots of fields_ that may hold text
     int epochsSinceGga_ = 2;
     int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
     SkyTableBuilder sky_;

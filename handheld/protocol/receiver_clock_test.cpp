@@ -33,11 +33,10 @@ TEST(ReceiverClockTest, TenBitWeekIn2026)
         int64_t full;
     };
     const Case cases[] = {
-        {kTenBitWeek, {2026, 12, 24}, kWeek},
-        {kWeek, {2026, 12, 24}, kWeek},        // a full week stays
-        {kTenBitWeek, {2019, 5, 1}, kWeek},    // nearer than 1426
-        {kTenBitWeek, {2012, 1, 1}, 1426},     // a date in 2007
-        {1023, {2026, 12, 24}, 2047},          // the week before the 2019 rollover
+        {kTenBitWeek, {2026, 12, 24}, kWeek}, {kWeek, {2026, 12, 24}, kWeek},  // a full week stays
+        {kTenBitWeek, {2019, 5, 1}, kWeek},                                    // nearer than 1426
+        {kTenBitWeek, {2012, 1, 1}, 1426},                                     // a date in 2007
+        {1023, {2026, 12, 24}, 2047},  // the week before the 2019 rollover
     };
     for (const Case& c : cases) {
         ReceiverClock clock;
@@ -53,10 +52,10 @@ TEST(ReceiverClockTest, TenBitWeekIn2026)
 
 struct LeapCase {
     const char* name;
-    bool receiverReports;         // SiRF message 41 style: GPS time and UTC together
-    double nmeaSecond;            // NMEA UTC second (of 23:59 on the 23rd); < 0: no NMEA
-    int64_t nmeaHostMs;           // arrival of the NMEA time; the GPS time came at 1000 ms
-    const char* expectedUtc;      // of GPS 2026-12-24 00:00:10
+    bool receiverReports;     // SiRF message 41 style: GPS time and UTC together
+    double nmeaSecond;        // NMEA UTC second (of 23:59 on the 23rd); < 0: no NMEA
+    int64_t nmeaHostMs;       // arrival of the NMEA time; the GPS time came at 1000 ms
+    const char* expectedUtc;  // of GPS 2026-12-24 00:00:10
     int expectedLeap;
     LeapSecondSource expectedSource;
 };

@@ -121,7 +121,11 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
     }
     const GnssSystem system = satelliteSystem(talker, number);
     SkyTable& table = collecting_;
-    const int at = lowerBound(table, system, number);
+    // Receivers list their satellites in order, so the place is nearly always the end.
+    const bool last =
+        table.inView == 0 || before(table.satellites[table.inView - 1].system,
+                                    table.satellites[table.inView - 1].number, system, number);
+    const int at = last ? table.inView : lowerBound(table, system, number);
     SkySatellite* satellite = nullptr;
     if (at < table.inView && table.satellites[at].system == system &&
         table.satellites[at].number == number) {
@@ -131,8 +135,10 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
             ++table.dropped;
             return;
         }
-        std::memmove(&table.satellites[at + 1], &table.satellites[at],
-                     sizeof(SkySatellite) * static_cast<size_t>(table.inView - at));
+        if (at < table.inView) {
+            std::memmove(&table.satellites[at + 1], &table.satellites[at],
+                         sizeof(SkySatellite) * static_cast<size_t>(table.inView - at));
+        }
         ++table.inView;
         satellite = &table.satellites[at];
         *satellite = SkySatellite{};

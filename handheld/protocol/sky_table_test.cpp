@@ -338,17 +338,17 @@ struct TalkerCase {
 TEST_F(SkyTableTest, TalkerAndNumberingRules)
 {
     const TalkerCase cases[] = {
-        {"GP", 5, GnssSystem::Gps},        {"GP", 33, GnssSystem::Sbas},
-        {"GP", 64, GnssSystem::Sbas},      {"GP", 65, GnssSystem::Glonass},
-        {"GP", 96, GnssSystem::Glonass},   {"GP", 120, GnssSystem::Sbas},
-        {"GP", 158, GnssSystem::Sbas},     {"GP", 193, GnssSystem::Qzss},
-        {"GP", 202, GnssSystem::Qzss},     {"GP", 203, GnssSystem::BeiDou},
-        {"GP", 263, GnssSystem::BeiDou},   {"GN", 70, GnssSystem::Glonass},
-        {"GN", 5, GnssSystem::Gps},        {"GL", 5, GnssSystem::Glonass},
-        {"GL", 70, GnssSystem::Glonass},   {"GA", 5, GnssSystem::Galileo},
-        {"GB", 5, GnssSystem::BeiDou},     {"BD", 5, GnssSystem::BeiDou},
-        {"GQ", 1, GnssSystem::Qzss},       {"QZ", 193, GnssSystem::Qzss},
-        {"GI", 3, GnssSystem::NavIc},      {"XY", 5, GnssSystem::Other},
+        {"GP", 5, GnssSystem::Gps},      {"GP", 33, GnssSystem::Sbas},
+        {"GP", 64, GnssSystem::Sbas},    {"GP", 65, GnssSystem::Glonass},
+        {"GP", 96, GnssSystem::Glonass}, {"GP", 120, GnssSystem::Sbas},
+        {"GP", 158, GnssSystem::Sbas},   {"GP", 193, GnssSystem::Qzss},
+        {"GP", 202, GnssSystem::Qzss},   {"GP", 203, GnssSystem::BeiDou},
+        {"GP", 263, GnssSystem::BeiDou}, {"GN", 70, GnssSystem::Glonass},
+        {"GN", 5, GnssSystem::Gps},      {"GL", 5, GnssSystem::Glonass},
+        {"GL", 70, GnssSystem::Glonass}, {"GA", 5, GnssSystem::Galileo},
+        {"GB", 5, GnssSystem::BeiDou},   {"BD", 5, GnssSystem::BeiDou},
+        {"GQ", 1, GnssSystem::Qzss},     {"QZ", 193, GnssSystem::Qzss},
+        {"GI", 3, GnssSystem::NavIc},    {"XY", 5, GnssSystem::Other},
     };
     for (const TalkerCase& c : cases) {
         SetUp();
