@@ -53,14 +53,30 @@ std::string randomNumber()
 
 TEST(FieldReadingTest, FloatingMatchesTheLibraryBitForBit)
 {
-    const char* fixed[] = {"4807.038",  "01131.000",       "0.9",    "-0",       "-0.0",
-                           "545.4",     "9007199254740993", "0.1",   "1e3",      "12345678901234.5",
-                           "0.00000000001", ".5",          "5.",     "",         "-.",
-                           "  7.25",    "+3.75",            "1.7976931348623157", "0.3000000000000000444"};
+    const char* fixed[] = {"4807.038",
+                           "01131.000",
+                           "0.9",
+                           "-0",
+                           "-0.0",
+                           "545.4",
+                           "9007199254740993",
+                           "0.1",
+                           "1e3",
+                           "12345678901234.5",
+                           "0.00000000001",
+                           ".5",
+                           "5.",
+                           "",
+                           "-.",
+                           "  7.25",
+                           "+3.75",
+                           "1.7976931348623157",
+                           "0.3000000000000000444"};
     for (const char* text : fixed) {
         const double quick = readFloating(text);
         const double slow = libraryValue(text);
-        EXPECT_EQ(std::memcmp(&quick, &slow, sizeof quick), 0) << text << " " << quick << " " << slow;
+        EXPECT_EQ(std::memcmp(&quick, &slow, sizeof quick), 0)
+            << text << " " << quick << " " << slow;
     }
     for (int i = 0; i < 200000; ++i) {
         const std::string text = randomNumber();
@@ -72,9 +88,9 @@ TEST(FieldReadingTest, FloatingMatchesTheLibraryBitForBit)
 
 TEST(FieldReadingTest, IntegerQuickPathMatchesTheFullReading)
 {
-    const char* texts[] = {"0",   "7",        "42",        "123456789", "1234567890",
-                           "-5",  " 12",      "+3",        "08,",       "999999999*",
-                           "",    "x",        "12a",       "0000000001234"};
+    const char* texts[] = {"0",  "7",   "42",  "123456789",    "1234567890",
+                           "-5", " 12", "+3",  "08,",          "999999999*",
+                           "",   "x",   "12a", "0000000001234"};
     for (const char* text : texts) {
         EXPECT_EQ(readInteger(text), readIntegerInFull(text)) << text;
     }

@@ -132,9 +132,9 @@ int64_t readIntegerInFull(const char* text)
     return negative ? -value : value;
 }
 
-UtcTimeOfDay readTimeOfDay(const char* text)
+NmeaTimeOfDay readNmeaTimeOfDay(const char* text)
 {
-    UtcTimeOfDay time;
+    NmeaTimeOfDay time;
     const size_t length = std::strlen(text);
     // hhmmss.sss as SiRF receivers write it, and plain hhmmss, which other receivers send:
     // reading the latter as midnight would show a plainly wrong time.

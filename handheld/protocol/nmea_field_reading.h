@@ -35,7 +35,7 @@ inline int64_t readInteger(const char* text)
 
 // hhmmss.sss or plain hhmmss: zero unless the text is exactly 6 characters or has a '.' at
 // index 6. Fraction digits that are not present count as 0.
-UtcTimeOfDay readTimeOfDay(const char* text);
+NmeaTimeOfDay readNmeaTimeOfDay(const char* text);
 
 // ddmmyy: left untouched unless the text has at least 6 characters.
 void readDate(const char* text, uint8_t& year, uint8_t& month, uint8_t& day);

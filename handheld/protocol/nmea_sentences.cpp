@@ -31,7 +31,7 @@ bool isUsedPrn(const GsaRecord& gsa, uint8_t prn)
 bool NmeaStreamParser::decodeGga()
 {
     gga_ = GgaRecord{};
-    gga_.time = readTimeOfDay(field(1));
+    gga_.time = readNmeaTimeOfDay(field(1));
     gga_.latitude = readFloating(field(2));
     gga_.latitudeHemisphere = field(3)[0];
     gga_.longitude = readFloating(field(4));
@@ -57,7 +57,7 @@ bool NmeaStreamParser::decodeGll()
     gll_.latitudeHemisphere = field(2)[0];
     gll_.longitude = readFloating(field(3));
     gll_.longitudeHemisphere = field(4)[0];
-    gll_.time = readTimeOfDay(field(5));
+    gll_.time = readNmeaTimeOfDay(field(5));
     gll_.status = field(6)[0];
     updateFixFlag(gll_.status == 'A');
     return true;
@@ -115,7 +115,7 @@ bool NmeaStreamParser::decodeGsv()
 bool NmeaStreamParser::decodeRmc()
 {
     rmc_ = RmcRecord{};
-    rmc_.time = readTimeOfDay(field(1));
+    rmc_.time = readNmeaTimeOfDay(field(1));
     rmc_.status = field(2)[0];
     updateFixFlag(rmc_.status == 'A');
     rmc_.latitude = readFloating(field(3));
@@ -194,7 +194,7 @@ constexpr int kGsaSystemIdField = 18;  // NMEA 4.11
 bool NmeaStreamParser::decodeGns()
 {
     gga_ = GgaRecord{};
-    gga_.time = readTimeOfDay(field(1));
+    gga_.time = readNmeaTimeOfDay(field(1));
     gga_.latitude = readFloating(field(2));
     gga_.latitudeHemisphere = field(3)[0];
     gga_.longitude = readFloating(field(4));
@@ -216,7 +216,7 @@ bool NmeaStreamParser::decodeGns()
 bool NmeaStreamParser::decodeZda()
 {
     zda_ = ZdaRecord{};
-    zda_.time = readTimeOfDay(field(1));
+    zda_.time = readNmeaTimeOfDay(field(1));
     zda_.day = static_cast<uint8_t>(readInteger(field(2)));
     zda_.month = static_cast<uint8_t>(readInteger(field(3)));
     zda_.year = static_cast<uint16_t>(readInteger(field(4)));

@@ -297,8 +297,8 @@ void NmeaStreamParser::splitFieldsOf(const char* line)
         }
         // A field keeps its first characters; the rest are not stored.
         size_t length = static_cast<size_t>(at - start);
-        if (length > kNmeaFieldSize - 1) {
-            length = kNmeaFieldSize - 1;
+        if (length > kFieldSlotSize - 1) {
+            length = kFieldSlotSize - 1;
         }
         if (padded) {
             std::memcpy(fields_[slot], start, kFieldBlock);

@@ -44,7 +44,9 @@ using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line)
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
 
 constexpr int kNmeaFieldSlots = 24;  // address, 21 fields of a 4.11 GSV, its checksum
-constexpr int kNmeaFieldSize = 11;   // 10 characters and a NUL
+// One slot of the field table: a field keeps 10 characters and a NUL (the desktop decoder
+// keeps longer fields; the two sizes are not interchangeable).
+constexpr int kFieldSlotSize = 11;
 constexpr int kNmeaCommandSize = 200;
 
 // The NMEA checksum of the characters from begin up to end (exclusive): their XOR. The one
@@ -190,7 +192,7 @@ private:
     // Fields are copied in blocks of kFieldBlock bytes: the slots have that stride and the
     // line area that much room behind its longest line.
     static constexpr size_t kFieldBlock = 16;
-    static_assert(kNmeaFieldSize <= static_cast<int>(kFieldBlock), "a field fits its block");
+    static_assert(kFieldSlotSize <= static_cast<int>(kFieldBlock), "a field fits its block");
     template <bool padded>
     void splitFieldsOf(const char* line);
 

@@ -57,7 +57,7 @@ std::vector<std::string>& events()
     return recordedEvents;
 }
 
-std::string describe(const UtcTimeOfDay& time)
+std::string describe(const NmeaTimeOfDay& time)
 {
     return integer(time.hours) + ":" + integer(time.minutes) + ":" + number(time.seconds);
 }
