@@ -33,6 +33,10 @@ bool continuesAddress(char c)
 // a number or nothing are not sentences at all: not even their checksum is looked at.
 const char* findAddress(const char* line)
 {
+    // Without its '$' no line passes the checksum test, so nothing is done with it.
+    if (line[0] != '$') {
+        return nullptr;
+    }
     const char* at = line + 1;
     while (isAddressBlank(*at)) {
         ++at;
