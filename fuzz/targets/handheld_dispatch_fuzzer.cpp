@@ -207,6 +207,19 @@ void onTracker(SirfStreamParser&, TrackerRecord tracker)
         skyPosition(tracker.channels[i].elevation, tracker.channels[i].azimuth);
     }
 }
+void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord nav)
+{
+    note("G" + std::to_string(nav.extendedWeek));
+    // The program hands on only calendar dates; anything may come as the leap seconds.
+    if (receiverClock != nullptr && nav.utcMonth >= 1 && nav.utcMonth <= 12 && nav.utcDay >= 1 &&
+        nav.utcDay <= 31 && nav.utcYear <= 9999) {
+        receiverClock->noteReceiverUtc(
+            nav.extendedWeek, nav.timeOfWeek,
+            CivilDateTime{CivilDate{nav.utcYear, nav.utcMonth, nav.utcDay}, nav.utcHour,
+                          nav.utcMinute, nav.utcSecond});
+        FUZZ_CHECK(receiverClock->leapSeconds() >= 0 && receiverClock->leapSeconds() <= 60);
+    }
+}
 void onVersion(SirfStreamParser&, VersionRecord version)
 {
     note("V" + std::string(version.text, sizeof version.text));
@@ -259,6 +272,7 @@ void install(NmeaStreamParser& nmea, SirfStreamParser& sirf)
     sirf.onAck = onAck;
     sirf.onNak = onNak;
     sirf.onOkToSend = onOkToSend;
+    sirf.onGeodeticNav = onGeodeticNav;
 }
 
 void checkBuffer(const StreamBuffer& s)

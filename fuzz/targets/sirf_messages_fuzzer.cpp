@@ -65,6 +65,11 @@ void onText(SirfStreamParser&, const char* text)
     ++decoded;
     FUZZ_CHECK(terminatedWithin(text, kSirfTextSize));
 }
+void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord nav)
+{
+    ++decoded;
+    FUZZ_CHECK(nav.timeOfWeek >= 0.0 && nav.utcSecond >= 0.0 && nav.hdop >= 0.0);
+}
 void onFix(SirfStreamParser&, bool) {}
 
 std::unique_ptr<SirfStreamParser> makeParser()
@@ -80,6 +85,7 @@ std::unique_ptr<SirfStreamParser> makeParser()
     parser->onAck = onId;
     parser->onNak = onId;
     parser->onOkToSend = onOkToSend;
+    parser->onGeodeticNav = onGeodeticNav;
     return parser;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "receiver_clock.h"
+#include "sirf_stream_parser.h"
+#include "test_support.h"
 
 namespace {
 
@@ -113,6 +115,57 @@ TEST(ReceiverClockTest, NmeaUtcShownAsSentAndResetForgets)
     EXPECT_FALSE(clock.utc().valid);
     EXPECT_EQ(clock.leapSeconds(), kBuiltInGpsUtcLeapSeconds);
     EXPECT_STREQ(leapSecondSourceName(clock.leapSecondSource()), "built in");
+}
+
+// Message 41 carries the receiver's UTC beside its GPS time: the leap seconds it knows.
+TEST(ReceiverClockTest, MessageFortyOneGivesTheReceiversLeapSeconds)
+{
+    std::vector<uint8_t> payload(91, 0);
+    payload[0] = 41;
+    putWire16(payload, 5, static_cast<uint16_t>(kWeek));
+    putWire32(payload, 7, static_cast<uint32_t>(kTenPastMidnight * 1000));
+    putWire16(payload, 11, 2026);
+    payload[13] = 12;
+    payload[14] = 23;
+    payload[15] = 23;
+    payload[16] = 59;
+    putWire16(payload, 17, 52000);  // 18 s behind GPS
+    putWire32(payload, 23, static_cast<uint32_t>(480638000));
+    putWire32(payload, 27, static_cast<uint32_t>(-115166700));
+    putWire32(payload, 35, 54540);
+    putWire16(payload, 40, 1234);
+    payload[88] = 9;
+    payload[89] = 5;
+    static GeodeticNavRecord received;
+    static int calls = 0;
+    SirfStreamParser parser;
+    parser.onGeodeticNav = [](SirfStreamParser&, GeodeticNavRecord r) {
+        received = r;
+        ++calls;
+    };
+    const std::vector<uint8_t> frame = sirfFrame(payload);
+    std::vector<uint8_t> stream = frame;
+    stream.insert(stream.end(), frame.begin(), frame.end() - 1);  // a frame cut short
+    parser.append(stream.data(), stream.size());
+    parser.process();
+    parser.dispatchMessage(payload.data(), 90);  // shorter than the layout: ignored
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(received.extendedWeek, kWeek);
+    EXPECT_DOUBLE_EQ(received.timeOfWeek, kTenPastMidnight);
+    EXPECT_DOUBLE_EQ(received.latitude, 48.0638);
+    EXPECT_DOUBLE_EQ(received.longitude, -11.51667);
+    EXPECT_DOUBLE_EQ(received.altitudeMsl, 545.4);
+    EXPECT_DOUBLE_EQ(received.speedOverGround, 12.34);
+    EXPECT_EQ(received.satellitesInFix, 9);
+    EXPECT_DOUBLE_EQ(received.hdop, 1.0);
+
+    ReceiverClock clock;
+    clock.setReferenceDate({2026, 12, 24});
+    clock.noteReceiverUtc(received.extendedWeek, received.timeOfWeek,
+                          at(received.utcYear, received.utcMonth, received.utcDay, received.utcHour,
+                             received.utcMinute, received.utcSecond));
+    EXPECT_EQ(clock.leapSeconds(), 18);
+    EXPECT_EQ(clock.leapSecondSource(), LeapSecondSource::Receiver);
 }
 
 }  // namespace

@@ -138,6 +138,29 @@ struct NavDataRecord {
     double seconds = 0.0;  // carries single precision
 };
 
+// SiRF message 41: the receiver's own UTC beside its GPS time, and the geodetic solution.
+// GPS time minus this UTC is the receiver's GPS - UTC leap seconds.
+struct GeodeticNavRecord {
+    uint16_t navValid = 0;  // 0 when the solution is valid
+    uint16_t navType = 0;
+    uint16_t extendedWeek = 0;  // full GPS week
+    double timeOfWeek = 0.0;    // seconds
+    uint16_t utcYear = 0;
+    uint8_t utcMonth = 0;
+    uint8_t utcDay = 0;
+    uint8_t utcHour = 0;
+    uint8_t utcMinute = 0;
+    double utcSecond = 0.0;
+    double latitude = 0.0;           // degrees, north positive
+    double longitude = 0.0;          // degrees, east positive
+    double altitudeEllipsoid = 0.0;  // metres
+    double altitudeMsl = 0.0;        // metres
+    double speedOverGround = 0.0;    // m/s
+    double courseOverGround = 0.0;   // degrees, true
+    uint8_t satellitesInFix = 0;
+    double hdop = 0.0;
+};
+
 struct TrackerChannel {
     uint8_t prn = 0;         // 0 for an idle channel
     float azimuth = 0.0f;    // degrees
