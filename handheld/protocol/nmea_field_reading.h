@@ -26,11 +26,15 @@ inline int64_t readInteger(const char* text)
         value = value * 10 + digit;
     }
     const unsigned next = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-    // Any other start (blank, sign) and longer runs take the full reading.
-    if (i == 0 || next <= 9) {
-        return readIntegerInFull(text);
+    if (i == 0) {
+        // Empty fields are common; only a blank or a sign can still start a number.
+        const char first = text[0];
+        const bool mayStartNumber =
+            first == '+' || first == '-' || first == ' ' || (first >= '\t' && first <= '\r');
+        return mayStartNumber ? readIntegerInFull(text) : 0;
     }
-    return value;
+    // Longer runs take the full reading, which saturates.
+    return next <= 9 ? readIntegerInFull(text) : value;
 }
 
 // hhmmss.sss or plain hhmmss: zero unless the text is exactly 6 characters or has a '.' at

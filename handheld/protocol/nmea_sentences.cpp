@@ -16,16 +16,6 @@ int32_t digitField(const char* text)
     return text[0] == '\0' ? 0 : text[0] - '0';
 }
 
-bool isUsedPrn(const GsaRecord& gsa, uint8_t prn)
-{
-    for (uint8_t used : gsa.usedPrn) {
-        if (used == prn) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool NmeaStreamParser::decodeGga()
@@ -68,8 +58,12 @@ bool NmeaStreamParser::decodeGsa()
     gsa_ = GsaRecord{};
     gsa_.mode = field(1)[0];
     gsa_.fixType = static_cast<uint8_t>(digitField(field(2)));
+    for (uint64_t& word : usedPrnMask_) {
+        word = 0;
+    }
     for (int i = 0; i < kSatelliteSlots; ++i) {
         gsa_.usedPrn[i] = static_cast<uint8_t>(readInteger(field(3 + i)));
+        markUsedPrn(gsa_.usedPrn[i]);
     }
     gsa_.pdop = readFloating(field(15));
     gsa_.hdop = readFloating(field(16));
@@ -98,7 +92,7 @@ bool NmeaStreamParser::decodeGsv()
         satellite.elevation = static_cast<int8_t>(readInteger(field(firstSlot + 1)));
         satellite.azimuth = static_cast<int16_t>(readInteger(field(firstSlot + 2)));
         satellite.snr = static_cast<uint8_t>(readInteger(field(firstSlot + 3)));
-        if (isUsedPrn(gsa_, satellite.prn)) {
+        if (isUsedPrn(satellite.prn)) {
             satellite.status = 2;
         } else {
             satellite.status = satellite.snr > 15 ? 1 : 0;

@@ -186,6 +186,16 @@ private:
     void publishSky();
     void collectGsv(const char* talker);
     void collectGsa(const char* talker);
+    // The usedPrn of the GsaRecord as a set, for the GSV status of each satellite. Like the
+    // record's list it holds 0 while fewer than twelve satellites are used.
+    void markUsedPrn(uint8_t prn)
+    {
+        usedPrnMask_[prn >> 6] |= UINT64_C(1) << (prn & 63);
+    }
+    bool isUsedPrn(uint8_t prn) const
+    {
+        return (usedPrnMask_[prn >> 6] >> (prn & 63) & 1) != 0;
+    }
 
     FixFlag fixFlag_ = false;
     StreamBuffer stream_;
@@ -201,6 +211,7 @@ private:
     GgaRecord gga_;
     GllRecord gll_;
     GsaRecord gsa_;
+    uint64_t usedPrnMask_[4] = {1, 0, 0, 0};  // the cleared record's twelve zeros
     GsvRecord gsv_;
     RmcRecord rmc_;
     VtgRecord vtg_;
