@@ -162,13 +162,8 @@ void checkUtc(const ReceiverClock& clock)
 }
 void onRmc(NmeaStreamParser&, RmcRecord rmc)
 {
-    if (receiverClock == nullptr || rmc.status != 'A') {
-        return;
-    }
-    const CivilDateTime utc{CivilDate{2000 + rmc.year % 100, rmc.month, rmc.day}, rmc.time.hours,
-                            rmc.time.minutes, rmc.time.seconds};
-    // Only dates the calendar functions accept are fed, as the program checks them first.
-    if (rmc.month >= 1 && rmc.month <= 12 && rmc.day >= 1 && rmc.day <= 31) {
+    CivilDateTime utc{};
+    if (receiverClock != nullptr && nmeaUtcFromRmc(rmc, utc)) {
         receiverClock->noteNmeaUtc(utc, 5000);
         checkUtc(*receiverClock);
     }
@@ -176,6 +171,11 @@ void onRmc(NmeaStreamParser&, RmcRecord rmc)
 void onZda(NmeaStreamParser&, ZdaRecord zda)
 {
     note("Z" + std::to_string(zda.year));
+    CivilDateTime utc{};
+    if (receiverClock != nullptr && nmeaUtcFromZda(zda, utc)) {
+        receiverClock->noteNmeaUtc(utc, 4500);
+        checkUtc(*receiverClock);
+    }
 }
 void onNmeaFix(NmeaStreamParser& parser, bool fixed)
 {

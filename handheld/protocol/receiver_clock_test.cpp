@@ -117,6 +117,46 @@ TEST(ReceiverClockTest, NmeaUtcShownAsSentAndResetForgets)
     EXPECT_STREQ(leapSecondSourceName(clock.leapSecondSource()), "built in");
 }
 
+TEST(ReceiverClockTest, NmeaDatesOnlyWhenUsable)
+{
+    struct Case {
+        const char* name;
+        char status;
+        uint8_t year, month, day, hours;
+        bool usable;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"valid", 'A', 26, 12, 31, 23, true, "2026-12-31 23:59:59.500"},
+        {"leap day", 'A', 28, 2, 29, 0, true, "2028-02-29 00:59:59.500"},
+        {"warning status", 'V', 26, 12, 31, 23, false, ""},
+        {"no date yet", 'A', 0, 0, 0, 23, false, ""},
+        {"month 13", 'A', 26, 13, 1, 23, false, ""},
+        {"hour 24", 'A', 26, 12, 31, 24, false, ""},
+    };
+    for (const Case& c : cases) {
+        RmcRecord rmc;
+        rmc.status = c.status;
+        rmc.year = c.year;
+        rmc.month = c.month;
+        rmc.day = c.day;
+        rmc.time = NmeaTimeOfDay{c.hours, 59, 59.5};
+        CivilDateTime out = at(1999, 1, 1, 0, 0, 0.0);
+        EXPECT_EQ(nmeaUtcFromRmc(rmc, out), c.usable) << c.name;
+        EXPECT_EQ(text(out), c.usable ? std::string(c.text) : "1999-01-01 00:00:00.000") << c.name;
+    }
+    ZdaRecord zda;
+    zda.time = NmeaTimeOfDay{12, 0, 1.25};
+    zda.day = 24;
+    zda.month = 12;
+    zda.year = 2026;
+    CivilDateTime out{};
+    ASSERT_TRUE(nmeaUtcFromZda(zda, out));
+    EXPECT_EQ(text(out), "2026-12-24 12:00:01.250");
+    zda.year = 0;
+    EXPECT_FALSE(nmeaUtcFromZda(zda, out));
+}
+
 // Message 41 carries the receiver's UTC beside its GPS time: the leap seconds it knows.
 TEST(ReceiverClockTest, MessageFortyOneGivesTheReceiversLeapSeconds)
 {

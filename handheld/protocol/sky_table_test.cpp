@@ -405,6 +405,18 @@ TEST_F(SkyTableTest, GnsStandsInForGgaOnlyWhenNoGgaComes)
     EXPECT_EQ(seen->positions.size(), 4u);
 }
 
+// Multi-GNSS receivers write lines far beyond NMEA's 82 characters.
+TEST_F(SkyTableTest, LinesLongerThanEightyTwoCharactersDecode)
+{
+    const std::string body = "GNGGA,120000.00,4807.03812,N,01131.00024,E,1,12,0.79,545.4,M,46.9,M,"
+                             ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,";
+    ASSERT_GT(nmeaSentence(body).size(), 120u);
+    feed({body});
+    ASSERT_EQ(seen->positions.size(), 1u);
+    EXPECT_EQ(parser->gga().satellitesUsed, 12);
+    EXPECT_DOUBLE_EQ(parser->gga().altitude, 545.4);
+}
+
 TEST_F(SkyTableTest, ZdaGivesTheFullDate)
 {
     parser->onZda = [](NmeaStreamParser&, ZdaRecord r) {
