@@ -176,6 +176,16 @@ void SkyTableBuilder::addUsed(GnssSystem system, int number)
     if (number <= 0 || number > 0xFFFF || usedCount_ >= kSkyUsedCapacity) {
         return;
     }
+    const int systemIndex = static_cast<int>(system);
+    if (number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+        uint64_t& word = usedBits_[systemIndex][number >> 6];
+        const uint64_t bit = UINT64_C(1) << (number & 63);
+        if ((word & bit) == 0) {
+            word |= bit;
+            usedList_[usedCount_++] = UsedSatellite{system, static_cast<uint16_t>(number)};
+        }
+        return;
+    }
     for (int i = 0; i < usedCount_; ++i) {
         if (usedList_[i].system == system && usedList_[i].number == number) {
             return;
@@ -187,13 +197,26 @@ void SkyTableBuilder::addUsed(GnssSystem system, int number)
 const SkyTable& SkyTableBuilder::finishEpoch()
 {
     SkyTable& table = collecting_;
+    // A used satellite that the sky did not report is not shown: counts must agree.
+    bool largeNumbersUsed = false;
     for (int i = 0; i < usedCount_; ++i) {
-        const UsedSatellite& used = usedList_[i];
-        const int at = lowerBound(table, used.system, used.number);
-        // A used satellite that the sky did not report is not shown: counts must agree.
-        if (at < table.inView && table.satellites[at].system == used.system &&
-            table.satellites[at].number == used.number) {
-            table.satellites[at].used = true;
+        largeNumbersUsed = largeNumbersUsed || usedList_[i].number >= 64 * kUsedBitWords;
+    }
+    for (int i = 0; i < table.inView; ++i) {
+        SkySatellite& s = table.satellites[i];
+        const int systemIndex = static_cast<int>(s.system);
+        if (s.number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+            s.used = (usedBits_[systemIndex][s.number >> 6] >> (s.number & 63) & 1) != 0;
+        }
+    }
+    if (largeNumbersUsed) {
+        for (int i = 0; i < usedCount_; ++i) {
+            const UsedSatellite& used = usedList_[i];
+            const int at = lowerBound(table, used.system, used.number);
+            if (at < table.inView && table.satellites[at].system == used.system &&
+                table.satellites[at].number == used.number) {
+                table.satellites[at].used = true;
+            }
         }
     }
     table.tracked = 0;
@@ -227,6 +250,12 @@ void SkyTableBuilder::startCollection()
     collecting_.used = 0;
     collecting_.dropped = 0;
     groupCount_ = 0;
+    for (int i = 0; i < usedCount_; ++i) {
+        const int systemIndex = static_cast<int>(usedList_[i].system);
+        if (usedList_[i].number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+            usedBits_[systemIndex][usedList_[i].number >> 6] = 0;
+        }
+    }
     usedCount_ = 0;
     gsvSeen_ = false;
     epochTime_ = -1;

@@ -136,6 +136,9 @@ private:
     int groupCount_ = 0;
     UsedSatellite usedList_[kSkyUsedCapacity] = {};
     int usedCount_ = 0;
+    // The used numbers below 256 of each system as bits: what marking the table looks up.
+    static constexpr int kUsedBitWords = 4;
+    uint64_t usedBits_[kGnssSystemCount][kUsedBitWords] = {};
     bool gsvSeen_ = false;    // the collection holds at least one GSV message
     int32_t epochTime_ = -1;  // milliseconds of day of the epoch being collected
 };
