@@ -246,6 +246,18 @@ void NmeaStreamParser::collectGsv(const char* talker)
     }
 }
 
+bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
+{
+    if (talker[0] == 'G' && talker[1] == 'P') {
+        return true;
+    }
+    if (talker[0] != 'G' || talker[1] != 'N') {
+        return false;
+    }
+    // A mixed GSA before system ids numbers GPS as GPS; with an id, only the GPS one.
+    return fieldCount_ < kGsaSystemIdField || hexDigitField(field(kGsaSystemIdField)) == 1;
+}
+
 void NmeaStreamParser::collectGsa(const char* talker)
 {
     GnssSystem bySystemId = GnssSystem::Unknown;

@@ -203,12 +203,20 @@ void NmeaStreamParser::handleSentence(const char* line)
             if (onGll != nullptr)
                 onGll(*this, gll_);
             break;
-        case Gsa:
+        case Gsa: {
+            // The GsvRecord is the GPS cycle: its "used" marks come from the GSA of GPS only,
+            // not from the GLONASS or BeiDou GSA that a multi-GNSS receiver sends after it.
+            uint64_t gpsUsed[4];
+            std::memcpy(gpsUsed, usedPrnMask_, sizeof gpsUsed);
             decodeGsa();
+            if (!gsaHoldsGps(talker)) {
+                std::memcpy(usedPrnMask_, gpsUsed, sizeof gpsUsed);
+            }
             collectGsa(talker);
             if (onGsa != nullptr)
                 onGsa(*this, gsa_);
             break;
+        }
         case Gsv:
             collectGsv(talker);
             // The GsvRecord is the GPS cycle it always was; the sky table has them all.

@@ -186,6 +186,7 @@ private:
     void publishSky();
     void collectGsv(const char* talker);
     void collectGsa(const char* talker);
+    bool gsaHoldsGps(const char* talker) const;
     // The usedPrn of the GsaRecord as a set, for the GSV status of each satellite. Like the
     // record's list it holds 0 while fewer than twelve satellites are used.
     void markUsedPrn(uint8_t prn)

@@ -429,6 +429,34 @@ TEST_F(SkyTableTest, ZdaGivesTheFullDate)
     EXPECT_THAT(seen->positions, ElementsAre("23:59:59.5 31.12.2026 -5:30"));
 }
 
+// The GPS GsvRecord marks as used what the GPS GSA lists, not what the BeiDou one lists.
+TEST_F(SkyTableTest, GpsCycleTakesItsUsedMarksFromTheGpsGsa)
+{
+    struct Case {
+        std::vector<std::string> gsa;
+        std::vector<int> statuses;  // GPS 05, 06, 09, 13 in the GsvRecord
+    };
+    const Case cases[] = {
+        {{"GPGSA,A,3,05,13,,,,,,,,,,,1.6,1.0,1.2", "BDGSA,A,3,06,09,,,,,,,,,,,1.6,1.0,1.2"},
+         {2, 1, 0, 2}},
+        {{"GNGSA,A,3,05,13,,,,,,,,,,,1.6,1.0,1.2,1", "GNGSA,A,3,06,09,,,,,,,,,,,1.6,1.0,1.2,4"},
+         {2, 1, 0, 2}},
+        {{"GNGSA,A,3,05,13,,,,,,,,,,,1.6,1.0,1.2", "GNGSA,A,3,70,71,,,,,,,,,,,1.6,1.0,1.2"},
+         {1, 1, 0, 0}},  // the last mixed GSA, as a GP receiver's last GSA
+        {{"GPGSA,A,3,06,09,,,,,,,,,,,1.6,1.0,1.2"}, {1, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        feed(c.gsa);
+        feed({"GPGSV,1,1,04,05,42,101,44,06,31,049,40,09,62,210,12,13,28,307,11"});
+        const GsvRecord& gsv = parser->gsv();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(gsv.satellites[i].status, c.statuses[static_cast<size_t>(i)])
+                << c.gsa[0] << " satellite " << i;
+        }
+    }
+}
+
 // A GPS-only receiver's sky is in the table too, beside its unchanged GsvRecord.
 TEST_F(SkyTableTest, GpsOnlyCycleFillsBoth)
 {
