@@ -82,6 +82,9 @@ payloads = {
     "input128": bytes([128, 33]) + bytes(range(33)),
     "input129": bytes([129, 32]) + bytes(32),
     "input134": bytes([134, 17]) + struct.pack("<I", 38400) + bytes(12),
+    # Message 41: week 2450, 00:00:10 GPS on 2026-12-24 and the receiver's UTC 18 s behind.
+    "geodetic": bytes([41]) + struct.pack(">HHHIHBBBBH", 0, 4, 2450, 345610000, 2026, 12, 23, 23, 59, 52000)
+    + bytes(4) + struct.pack(">iiii", 480638000, -115166700, 59000, 54540) + bytes(49) + bytes([9, 5, 0]),
 }
 for name, p in payloads.items():
     write("sirf_messages_fuzzer", name, p)
