@@ -84,7 +84,11 @@ bool NmeaStreamParser::decodeGsv()
     if (messageNumber < 1 || messageNumber > kGsvStoredSentences) {
         return true;
     }
-    for (int k = 0; k < kGsvSatellitesPerSentence; ++k) {
+    // A 4.11 sentence ends with its signal id: that and the checksum behind it are no
+    // satellite, even when the sentence has room for more.
+    const bool hasSignalId = fieldCount_ >= 3 && (fieldCount_ - 3) % 4 == 1;
+    const int present = hasSignalId ? (fieldCount_ - 3) / 4 : kGsvSatellitesPerSentence;
+    for (int k = 0; k < kGsvSatellitesPerSentence && k < present; ++k) {
         const int firstSlot = 4 + 4 * k;
         GsvSatellite& satellite =
             gsv_.satellites[(messageNumber - 1) * kGsvSatellitesPerSentence + k];

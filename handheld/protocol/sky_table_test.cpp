@@ -457,6 +457,19 @@ TEST_F(SkyTableTest, GpsCycleTakesItsUsedMarksFromTheGpsGsa)
     }
 }
 
+// The signal id that ends a 4.11 GSV is no satellite of the GPS GsvRecord.
+TEST_F(SkyTableTest, SignalIdIsNoSatelliteOfTheGpsCycle)
+{
+    feed({"GPGSV,1,1,03,05,42,101,44,13,31,049,40,15,62,210,47,1"});
+    EXPECT_EQ(parser->gsv().satellites[2].prn, 15);
+    EXPECT_EQ(parser->gsv().satellites[3].prn, 0);
+    feed({"GPGSV,1,1,04,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41,8"});
+    EXPECT_EQ(parser->gsv().satellites[3].prn, 18);
+    // Without a signal id the list ends as it always has.
+    feed({"GPGSV,1,1,03,05,42,101,44,13,31,049,40,15,62,210,47"});
+    EXPECT_EQ(parser->gsv().satellites[3].prn, 0);
+}
+
 // A GPS-only receiver's sky is in the table too, beside its unchanged GsvRecord.
 TEST_F(SkyTableTest, GpsOnlyCycleFillsBoth)
 {
