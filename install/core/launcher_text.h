@@ -12,11 +12,11 @@ enum class LauncherRequest {
 LauncherRequest readLauncherArguments(int argc, const char* const* argv);
 
 // Exit codes, so a script can tell what happened.
-constexpr int kExitStarted = 0;          // the manager was started with the package
-constexpr int kExitManagerMissing = 1;   // no application manager where it must be
-constexpr int kExitPackageMissing = 2;   // no package description beside the launcher
-constexpr int kExitStartFailed = 3;      // the manager is there but would not start
-constexpr int kExitBadArguments = 4;     // unknown command-line arguments
+constexpr int kExitStarted = 0;         // the manager was started with the package
+constexpr int kExitManagerMissing = 1;  // no application manager where it must be
+constexpr int kExitPackageMissing = 2;  // no package description beside the launcher
+constexpr int kExitStartFailed = 3;     // the manager is there but would not start
+constexpr int kExitBadArguments = 4;    // unknown command-line arguments
 
 // The usage text; `programName` is the launcher's own file name (it may be renamed, e.g.
 // to Setup.exe, and then looks for Setup.ini).
