@@ -169,8 +169,7 @@ TEST_F(HelpWindowTest, PelorinAboutBoxShowsTheVersion)
     PelorinSession pelorin("", L"about");
     ASSERT_TRUE(pelorin.up());
 
-    PostMessageW(pelorin.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pelorin.window()),
-                 -1);
+    PostMessageW(pelorin.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pelorin.window()), -1);
     waitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }, 5000);
     PostMessageW(pelorin.window(), WM_KEYDOWN, VK_UP, 0);
     PostMessageW(pelorin.window(), WM_KEYDOWN, VK_RETURN, 0);
