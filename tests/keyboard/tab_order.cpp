@@ -20,8 +20,8 @@ std::vector<int> tabOrderOf(int templateId)
     HWND owner = CreateWindowExW(0, L"STATIC", L"tab order", WS_POPUP, 0, 0, 400, 400, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     std::vector<int> order;
-    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId),
-                                     owner, inertDialog, 0);
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
+                                     inertDialog, 0);
     if (dialog) {
         // A page template starts disabled until the sheet shows it.
         EnableWindow(dialog, TRUE);
