@@ -26,8 +26,8 @@ const wchar_t kProduct[] = L"Tarsel Pelorin";
 constexpr int kPelorinHelpCommand = 40004;
 const wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TarselPelorin";
-const wchar_t* const kInstalledFiles[] = {L"Pelorin.exe", L"Pelorin.chm", L"Orvane.exe",
-                                          L"Orvane.chm",  L"Install.exe", L"Install.ini",
+const wchar_t* const kInstalledFiles[] = {L"Pelorin.exe", L"Pelorin.chm",  L"Orvane.exe",
+                                          L"Orvane.chm",  L"Install.exe",  L"Install.ini",
                                           L"README.txt",  L"Uninstall.exe"};
 constexpr DWORD kSetupLimitMs = 120000;
 
@@ -57,8 +57,8 @@ DWORD runToEnd(const std::wstring& exe, const std::wstring& arguments, DWORD lim
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
+    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
         return ~0u;
     DWORD code = ~0u;
     if (WaitForSingleObject(process.hProcess, limitMs) == WAIT_OBJECT_0)
@@ -165,7 +165,8 @@ protected:
 
 TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
 {
-    ASSERT_FALSE(exists(installFolder_)) << "the test prefix already has " << narrow(installFolder_);
+    ASSERT_FALSE(exists(installFolder_))
+        << "the test prefix already has " << narrow(installFolder_);
 
     const std::wstring setup = windowsPathOf(PELORIN_SETUP_EXE);
     ASSERT_TRUE(exists(setup)) << narrow(setup);
@@ -184,9 +185,12 @@ TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
         const wchar_t* target;
     };
     const Expected shortcuts[] = {
-        {L"Pelorin.lnk", L"Pelorin.exe"},         {L"Orvane.lnk", L"Orvane.exe"},
-        {L"Pelorin Help.lnk", L"Pelorin.chm"},    {L"Orvane Help.lnk", L"Orvane.chm"},
-        {L"Install on a Device.lnk", L"Install.exe"}, {L"Uninstall.lnk", L"Uninstall.exe"},
+        {L"Pelorin.lnk", L"Pelorin.exe"},
+        {L"Orvane.lnk", L"Orvane.exe"},
+        {L"Pelorin Help.lnk", L"Pelorin.chm"},
+        {L"Orvane Help.lnk", L"Orvane.chm"},
+        {L"Install on a Device.lnk", L"Install.exe"},
+        {L"Uninstall.lnk", L"Uninstall.exe"},
     };
     for (const Expected& e : shortcuts) {
         const Shortcut shortcut = readShortcut(menuFolder_ + L"\\" + e.shortcut);
