@@ -165,6 +165,11 @@ protected:
 
 TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
 {
+    // A run before this one in the same prefix may have left its installation.
+    if (exists(installed(L"Uninstall.exe"))) {
+        runToEnd(installed(L"Uninstall.exe"), L"/S", kSetupLimitMs);
+        waitUntil([&] { return !exists(installFolder_); }, 60000);
+    }
     ASSERT_FALSE(exists(installFolder_))
         << "the test prefix already has " << narrow(installFolder_);
 
