@@ -4,9 +4,10 @@
 
 #include <windows.h>
 
-// Resource numbers, kept clear of the main window's commands and tooltip tools.
-#define IDD_ABOUT_BOX         130
-#define IDR_MAIN_CONTEXT_MENU 131
+// Resource numbers, kept clear of the skin's pictures, the views and dialogs (101 to 128), the
+// main window's commands and the tooltip tools.
+#define IDD_ABOUT_BOX         300
+#define IDR_MAIN_CONTEXT_MENU 301
 #define IDC_ABOUT_ICON        1101
 #define IDC_ABOUT_VERSION     1102
 #define IDM_HELP_TOPICS       40100

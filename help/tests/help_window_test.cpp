@@ -108,11 +108,21 @@ void ask(PelorinSession& pelorin, PelorinAsk how)
     case PelorinAsk::HelpButton:
         pelorin.command(kPelorinHelpButton);
         break;
-    case PelorinAsk::F1Key:
-        // What the system sends the focused window for the F1 key; its default handling
-        // turns it into the help request that travels up to the main window.
-        PostMessageW(GetWindow(pelorin.window(), GW_CHILD), kKeyF1Message, 0, 0);
+    case PelorinAsk::F1Key: {
+        // What the system sends the focused window for the F1 key, here a button of the main
+        // window; its default handling turns it into the help request that travels up to the
+        // main window. The buttons are made just after the window shows.
+        HWND button = nullptr;
+        waitUntil(
+            [&] {
+                button = GetDlgItem(pelorin.window(), kPelorinHelpButton);
+                return button != nullptr;
+            },
+            5000);
+        ASSERT_NE(button, nullptr) << "Pelorin has no Help button";
+        PostMessageW(button, kKeyF1Message, 0, 0);
         break;
+    }
     case PelorinAsk::ContextMenu: {
         // Shift+F10 opens the menu at the window's corner; the first item is Help Topics.
         PostMessageW(pelorin.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pelorin.window()),
@@ -138,7 +148,7 @@ TEST_P(PelorinHelp, OpensOneHelpWindow)
     PelorinSession pelorin("", L"help");
     ASSERT_TRUE(pelorin.up());
 
-    ask(pelorin, GetParam().ask);
+    ASSERT_NO_FATAL_FAILURE(ask(pelorin, GetParam().ask));
     HWND help = waitForWindowTitled(kPelorinHelpTitle, kHelpWindowLimitMs);
     ASSERT_NE(help, nullptr) << "no window titled \"Tarsel Pelorin Help\" appeared";
     DWORD viewer = 0;
