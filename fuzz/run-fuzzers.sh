@@ -16,7 +16,11 @@ jobs=${PELORIN_FUZZ_JOBS:-$(nproc)}
 cxx=${CXX:-clang++-14}
 case "$seconds" in ''|*[!0-9]*) echo "usage: $0 [seconds-per-target]" >&2; exit 2 ;; esac
 
-cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+# A build folder made when fuzz/ was a project of its own is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$here" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+(cd "$here" && cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null)
 ninja -C "$build"
 
 targets=${PELORIN_FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the run command need, only when it is missing.
-# Debian 12; run as root or with sudo available.
+# Debian 12; run as root or with sudo available. fp-utils brings chmcmd and chmls (the help
+# files), nsis brings makensis (the installer).
 set -eu
 
 packages=(
     cmake ninja-build g++ googletest libgtest-dev
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine wine64 xvfb xauth
+    wine wine64 xvfb
     libcairo2-dev fonts-dejavu-core
     clang-14 libclang-rt-14-dev clang-format
+    fp-utils nsis
 )
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

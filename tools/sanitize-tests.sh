@@ -45,12 +45,12 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_sup
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 for kind in "${kinds[@]}"; do
-    dir="$build/asan"
-    [ "$kind" = thread ] && dir="$build/tsan"
+    preset=asan
+    [ "$kind" = thread ] && preset=tsan
+    dir="$build/$preset"
     echo "== native build, PELORIN_SANITIZE=$kind ($dir)"
-    # Unoptimised: compiles in half the time, and the tests are short either way.
-    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
-        -DPELORIN_SANITIZE="$kind" >/dev/null
+    # The presets build unoptimised: it compiles in half the time, and the tests are short.
+    (cd "$here" && cmake --preset "$preset" -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null)
     ninja -C "$dir"
     echo "== native tests under $kind sanitizer"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"

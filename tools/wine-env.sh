@@ -11,19 +11,26 @@
 #       iteration; end it with:  tools/wine-env.sh stop "$PELORIN_WINE_ENV"
 #
 # --user-display uses $DISPLAY when it is set instead of a private Xvfb.
+# --prefix DIR uses (and on first use makes) the Wine prefix DIR, which is kept afterwards,
+# instead of a throw-away one.
 # --keepalive starts a small hidden-window Win32 program of ours so explorer.exe (the
 # desktop process GUI programs need) starts now, detached from the caller's pipes.
 set -u
 
-usage() { sed -n '2,16p' "$0" >&2; exit 2; }
+usage() { sed -n '2,18p' "$0" >&2; exit 2; }
 
 die() { echo "wine-env: $*" >&2; exit 2; }
 
 setup() {
-    local userDisplay=$1 keepalive=$2
+    local userDisplay=$1 keepalive=$2 prefix=${3:-}
     command -v wine >/dev/null || die "wine is not installed"
     ENV_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-wine.XXXXXX") || die "mktemp failed"
-    export WINEPREFIX="$ENV_DIR/prefix"
+    if [ -n "$prefix" ]; then
+        mkdir -p "$(dirname "$prefix")" || die "cannot make $(dirname "$prefix")"
+        export WINEPREFIX=$(realpath -m "$prefix")
+    else
+        export WINEPREFIX="$ENV_DIR/prefix"
+    fi
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEDEBUG=-all
     export WINEARCH=win64
@@ -48,8 +55,12 @@ setup() {
         export DISPLAY=":$(tr -d '[:space:]' < "$ENV_DIR/display")"
     fi
     echo "$DISPLAY" > "$ENV_DIR/display.name"
+    PRIVATE_DISPLAY=$privateDisplay
 
-    wineboot -i </dev/null >"$ENV_DIR/wineboot.log" 2>&1 || { teardown; die "wineboot -i failed (see $ENV_DIR/wineboot.log)"; }
+    # A kept prefix is set up once.
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i </dev/null >"$ENV_DIR/wineboot.log" 2>&1 || { local log; log=$(cat "$ENV_DIR/wineboot.log"); teardown; die "wineboot -i failed: $log"; }
+    fi
     # With no window manager on a private display, Wine waits about 2 s for every managed
     # top-level window to be withdrawn when it closes; unmanaged windows close at once.
     if [ "$privateDisplay" = 1 ]; then
@@ -83,11 +94,12 @@ teardown() {
 }
 
 parseOptions() {
-    USER_DISPLAY=0 KEEPALIVE=""
+    USER_DISPLAY=0 KEEPALIVE="" PREFIX=""
     while [ $# -gt 0 ]; do
         case "$1" in
             --user-display) USER_DISPLAY=1 ;;
-            --keepalive) KEEPALIVE=$2; shift ;;
+            --keepalive) [ $# -ge 2 ] || usage; KEEPALIVE=$2; shift ;;
+            --prefix) [ $# -ge 2 ] || usage; PREFIX=$2; shift ;;
             --) shift; break ;;
             *) usage ;;
         esac
@@ -103,7 +115,7 @@ case "$cmd" in
         [ ${#REST[@]} -gt 0 ] || usage
         childPid=""
         trap '[ -n "$childPid" ] && kill "$childPid" 2>/dev/null; teardown; exit 130' INT TERM
-        setup "$USER_DISPLAY" "$KEEPALIVE"
+        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX"
         # In the background so a signal reaches the trap while the command runs.
         "${REST[@]}" &
         childPid=$!
@@ -115,11 +127,11 @@ case "$cmd" in
         ;;
     start)
         parseOptions "$@"
-        setup "$USER_DISPLAY" "$KEEPALIVE"
+        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX"
         # Xvfb must outlive this shell: it was started in the background of this script.
         disown -a 2>/dev/null
-        printf 'export WINEPREFIX=%q DISPLAY=%q WINEDLLOVERRIDES=%q WINEDEBUG=-all WINEARCH=win64 PELORIN_WINE_ENV=%q\n' \
-            "$WINEPREFIX" "$DISPLAY" "$WINEDLLOVERRIDES" "$ENV_DIR"
+        printf 'export WINEPREFIX=%q DISPLAY=%q WINEDLLOVERRIDES=%q WINEDEBUG=-all WINEARCH=win64 PELORIN_WINE_ENV=%q PELORIN_PRIVATE_DISPLAY=%q\n' \
+            "$WINEPREFIX" "$DISPLAY" "$WINEDLLOVERRIDES" "$ENV_DIR" "$PRIVATE_DISPLAY"
         ;;
     stop)
         ENV_DIR=${1:-${PELORIN_WINE_ENV:-}}

@@ -6,11 +6,12 @@
 #include "dashboard_geometry.h"
 #include "dashboard_text.h"
 #include "drawing_objects.h"
+#include "pelorin_version.h"
 #include "resource_ids.h"
 
 namespace {
 
-constexpr wchar_t kVersionText[] = L"v 1.0.3.4";
+constexpr wchar_t kVersionText[] = L"v " PELORIN_VERSION_WTEXT;
 
 void drawCentred(HDC dc, const PixelRect& area, const wchar_t* text)
 {

@@ -3,12 +3,14 @@
 #include <dbt.h>
 #include <shellapi.h>
 
+#include "about_box.h"
 #include "app_state.h"
 #include "child_views.h"
 #include "dashboard_hooks.h"
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
 #include "pc_clock.h"
+#include "program_help.h"
 #include "receiver_connection.h"
 #include "reset_panel.h"
 #include "resource_ids.h"
@@ -121,6 +123,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         return onTimer(window, wParam);
+    case WM_CONTEXTMENU:
+        showMainContextMenu(window, lParam);
+        return 0;
+    case WM_HELP:  // F1, from the window or any of its children
+        openHelp();
+        return TRUE;
     case WM_DEVICECHANGE:
         if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
             isSetupDialogOpen()) {
@@ -173,5 +181,5 @@ void openHelp()
         BringWindowToTop(help);
         return;
     }
-    ShellExecuteW(mainWindow, L"open", L"Pelorin.chm", nullptr, nullptr, SW_SHOW);
+    ShellExecuteW(mainWindow, L"open", helpFileToOpen(), nullptr, nullptr, SW_SHOW);
 }

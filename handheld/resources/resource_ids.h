@@ -18,7 +18,8 @@
 #define IDB_TOOLBAR      113
 
 // Controls of the about box
-#define IDC_ABOUT_ICON 1001
+#define IDC_ABOUT_ICON    1001
+#define IDC_ABOUT_VERSION 1002
 
 // Commands
 #define IDM_SHELL_OK         1

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 #include <mmsystem.h>
+#include <shellapi.h>
+
+#include <cwchar>
 
 #include "resource_ids.h"
 
@@ -94,6 +97,9 @@ BOOL SHHandleWMSettingChange(HWND, WPARAM, LPARAM, SHACTIVATEINFO*)
 
 namespace ceshell {
 
+const wchar_t kHelpFileName[] = L"Orvane.chm";
+const wchar_t kHelpWindowTitle[] = L"Tarsel Pelorin CE Help";
+
 int menuBarHeight(HWND menuBar)
 {
     if (menuBar == nullptr)
@@ -106,17 +112,27 @@ int menuBarHeight(HWND menuBar)
 
 bool startHelpViewer(const wchar_t* topic)
 {
-    wchar_t commandLine[MAX_PATH] = L"PegHelp.exe ";
-    wcsncat(commandLine, topic, MAX_PATH - wcslen(commandLine) - 1);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    // The desktop has no PegHelp.exe. The program's compiled help file beside it holds the
+    // device's topics, and opens at the start page the device's topic names, so the topic
+    // itself is not passed on.
+    (void)topic;
+    HWND open = FindWindowW(nullptr, kHelpWindowTitle);
+    if (open != nullptr) {
+        BringWindowToTop(open);
+        return true;
+    }
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    wchar_t* slash = length > 0 && length < MAX_PATH ? std::wcsrchr(path, L'\\') : nullptr;
+    if (slash == nullptr ||
+        static_cast<size_t>(slash + 1 - path) + std::wcslen(kHelpFileName) + 1 > MAX_PATH)
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    std::wcscpy(slash + 1, kHelpFileName);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const auto started = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL));
+    return started > 32;
 }
 
 void playSoundFile(const wchar_t* path)

@@ -56,8 +56,12 @@ namespace ceshell {
 // Height in pixels the menu bar's toolbar takes at the top of the client area (0 without).
 int menuBarHeight(HWND menuBar);
 
-// Starts "PegHelp.exe" with the topic; nothing waits for it, and a missing viewer is not
-// reported (returns whether it started).
+// The help viewer with the topic: on the device "PegHelp.exe"; on the desktop the program's
+// own help file kHelpFileName beside it (a help window already open is brought forward).
+// Nothing waits for it, and a missing viewer or file is not reported (returns whether it
+// started).
+extern const wchar_t kHelpFileName[];
+extern const wchar_t kHelpWindowTitle[];
 bool startHelpViewer(const wchar_t* topic);
 
 // Plays a sound file asynchronously; a missing file stays silent.

@@ -1,6 +1,7 @@
 // Runs a copy of the launcher from a folder with blanks and a dot in its path, with stand-ins
 // for ActiveSync's application manager and for programs planted where an unquoted manager path
-// would lead, and checks who was started with which command line.
+// would lead, and checks who was started with which command line, what the launcher said and
+// its exit code.
 //
 // The stand-ins go into the (private) prefix's C: drive and are removed again afterwards.
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -112,18 +114,7 @@ std::vector<RecordedStart> parseStarts(const std::string& record)
     return starts;
 }
 
-struct Scenario {
-    const char* name;
-    bool managerInstalled;
-    bool programsPlanted;
-};
-
-void PrintTo(const Scenario& scenario, std::ostream* out)
-{
-    *out << scenario.name;
-}
-
-class LauncherRun : public testing::TestWithParam<Scenario> {
+class LauncherFixture : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -157,6 +148,9 @@ protected:
         }
         SetEnvironmentVariableA(kStartRecordVariable, nullptr);
         deleteWithRetry(launcherPath_);
+        if (!iniPath_.empty()) {
+            deleteWithRetry(iniPath_);
+        }
         deleteWithRetry(startRecordPath_);
         deleteWithRetry(outputPath_);
         RemoveDirectoryA(launcherDir_.c_str());
@@ -180,9 +174,22 @@ protected:
         plantStandIn(kManagerPath);
     }
 
-    // Runs the launcher copy with its output going to a file; the launcher has no business
-    // writing anything.
-    void runLauncher(DWORD* exitCode, std::string* output)
+    // A package description beside the launcher copy, under the launcher's base name.
+    void writePackageDescription()
+    {
+        const std::string path = launcherDir_ + "\\" + kExpectedIniName;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr) << path;
+        std::fputs("[CEAppManager]\r\nVersion = 1.0\r\nComponent = Orvane\r\n", file);
+        std::fclose(file);
+        iniPath_ = path;
+    }
+
+    // Runs the launcher copy with its output going to a file. A message box it shows is read
+    // (caption and texts) and answered with OK, so a failing run ends instead of waiting for
+    // a user; `boxText` is empty when none appeared.
+    void runLauncher(const std::string& arguments, DWORD* exitCode, std::string* output,
+                     std::string* boxText)
     {
         SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
         HANDLE out = CreateFileA(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
@@ -199,6 +206,9 @@ protected:
         startup.hStdOutput = out;
         startup.hStdError = out;
         std::string commandLine = "\"" + launcherPath_ + "\"";
+        if (!arguments.empty()) {
+            commandLine += " " + arguments;
+        }
         PROCESS_INFORMATION process = {};
         const BOOL started = CreateProcessA(launcherPath_.c_str(), &commandLine[0], nullptr,
                                             nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
@@ -207,7 +217,22 @@ protected:
         CloseHandle(in);
         ASSERT_TRUE(started) << "starting " << launcherPath_ << ": error " << startError;
 
-        const DWORD waited = WaitForSingleObject(process.hProcess, kLauncherTimeoutMs);
+        boxText->clear();
+        DWORD waited = WAIT_TIMEOUT;
+        const DWORD begin = GetTickCount();
+        while (GetTickCount() - begin < kLauncherTimeoutMs) {
+            waited = WaitForSingleObject(process.hProcess, 50);
+            if (waited == WAIT_OBJECT_0) {
+                break;
+            }
+            HWND box = findDialogOf(process.dwProcessId);
+            if (box != nullptr) {
+                if (boxText->empty()) {
+                    *boxText = dialogTexts(box);
+                }
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+        }
         if (waited != WAIT_OBJECT_0) {
             TerminateProcess(process.hProcess, 99);
             WaitForSingleObject(process.hProcess, 5000);
@@ -217,6 +242,48 @@ protected:
         CloseHandle(process.hProcess);
         ASSERT_EQ(waited, WAIT_OBJECT_0) << "the launcher did not end";
         *output = readWholeFile(outputPath_);
+    }
+
+    static HWND findDialogOf(DWORD processId)
+    {
+        struct Search {
+            DWORD processId;
+            HWND found;
+        } search = {processId, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                char className[32] = {};
+                GetClassNameA(window, className, sizeof className);
+                if (owner == s->processId && IsWindowVisible(window) &&
+                    std::strcmp(className, "#32770") == 0) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // "caption|text of each child", enough to check what the box says.
+    static std::string dialogTexts(HWND box)
+    {
+        char caption[256] = {};
+        GetWindowTextA(box, caption, sizeof caption);
+        std::string texts = caption;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM param) -> BOOL {
+                char text[2048] = {};
+                GetWindowTextA(child, text, sizeof text);
+                *reinterpret_cast<std::string*>(param) += std::string("|") + text;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+        return texts;
     }
 
     // The launcher does not wait for what it starts, so the starts are collected afterwards.
@@ -241,13 +308,34 @@ protected:
     std::string launcherPath_;
     std::string startRecordPath_;
     std::string outputPath_;
+    std::string iniPath_;
     std::vector<std::string> planted_;
     bool createdManagerFolder_ = false;
 };
 
-// Whatever is installed, the launcher starts the manager and nothing else, handing it the
-// quoted INI path of its own name, and ends silently with code 0.
-TEST_P(LauncherRun, StartsOnlyTheManagerAndEndsSilentlyWithZero)
+enum class Expect { Started, ManagerMissing, PackageMissing, Usage, BadArguments };
+
+struct Scenario {
+    const char* name;
+    bool managerInstalled;
+    bool programsPlanted;
+    bool packagePresent;
+    const char* arguments;
+    Expect expect;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class LauncherRun : public LauncherFixture, public testing::WithParamInterface<Scenario> {};
+
+// The launcher starts the manager and nothing else, handing it the quoted INI path of its
+// own name, and ends silently with code 0. When the manager or the package description is
+// missing it starts nothing, shows a box naming the file it looked for and ends non-zero;
+// "/?" prints the usage and starts nothing; unknown arguments are refused the same way.
+TEST_P(LauncherRun, StartsOnlyTheManagerOrSaysWhyNot)
 {
     const Scenario& scenario = GetParam();
     if (scenario.managerInstalled) {
@@ -258,27 +346,57 @@ TEST_P(LauncherRun, StartsOnlyTheManagerAndEndsSilentlyWithZero)
             ASSERT_NO_FATAL_FAILURE(plantStandIn(path));
         }
     }
+    if (scenario.packagePresent) {
+        ASSERT_NO_FATAL_FAILURE(writePackageDescription());
+    }
 
     DWORD exitCode = 12345;
-    std::string output;
-    ASSERT_NO_FATAL_FAILURE(runLauncher(&exitCode, &output));
-    EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(output, "");
+    std::string output, boxText;
+    ASSERT_NO_FATAL_FAILURE(runLauncher(scenario.arguments, &exitCode, &output, &boxText));
 
+    const std::string caption = "Install Tarsel Pelorin CE|";
+    const std::string iniPath = launcherDir_ + "\\" + kExpectedIniName;
     std::vector<RecordedStart> expected;
-    if (scenario.managerInstalled) {
-        expected.push_back({"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe",
-                            "\"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe\" \"" +
-                                launcherDir_ + "\\" + kExpectedIniName + "\""});
+    switch (scenario.expect) {
+    case Expect::Started:
+        EXPECT_EQ(exitCode, 0u);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(boxText, "");
+        expected.push_back(
+            {kManagerPath, std::string("\"") + kManagerPath + "\" \"" + iniPath + "\""});
+        break;
+    case Expect::ManagerMissing:
+        EXPECT_EQ(exitCode, 1u);
+        EXPECT_EQ(boxText.rfind(caption, 0), 0u) << boxText;
+        EXPECT_NE(boxText.find(std::string("\n\n") + kManagerPath + "\n\n"), std::string::npos)
+            << boxText;
+        EXPECT_NE(boxText.find("Nothing was installed."), std::string::npos) << boxText;
+        EXPECT_NE(output.find(kManagerPath), std::string::npos) << output;
+        break;
+    case Expect::PackageMissing:
+        EXPECT_EQ(exitCode, 2u);
+        EXPECT_EQ(boxText.rfind(caption, 0), 0u) << boxText;
+        EXPECT_NE(boxText.find("\n\n" + iniPath + "\n\n"), std::string::npos) << boxText;
+        EXPECT_NE(output.find(iniPath), std::string::npos) << output;
+        break;
+    case Expect::Usage:
+    case Expect::BadArguments:
+        EXPECT_EQ(exitCode, scenario.expect == Expect::Usage ? 0u : 4u);
+        EXPECT_EQ(boxText, "");
+        EXPECT_EQ(output.rfind(std::string("Usage: ") + kLauncherName + " [/?]", 0), 0u) << output;
+        break;
     }
     EXPECT_EQ(collectStarts(expected.size()), expected);
 }
 
 const Scenario kScenarios[] = {
-    {"ManagerInstalled", true, false},
-    {"ManagerAndPlantedPrograms", true, true},
-    {"OnlyPlantedPrograms", false, true},
-    {"NothingInstalled", false, false},
+    {"ManagerInstalled", true, false, true, "", Expect::Started},
+    {"ManagerAndPlantedPrograms", true, true, true, "", Expect::Started},
+    {"OnlyPlantedPrograms", false, true, true, "", Expect::ManagerMissing},
+    {"NothingInstalled", false, false, true, "", Expect::ManagerMissing},
+    {"NoPackageDescription", true, false, false, "", Expect::PackageMissing},
+    {"UsageAsked", true, false, true, "/?", Expect::Usage},
+    {"UnknownArgument", true, false, true, "/S", Expect::BadArguments},
 };
 
 INSTANTIATE_TEST_SUITE_P(Installs, LauncherRun, testing::ValuesIn(kScenarios),

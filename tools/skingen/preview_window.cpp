@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "draw_kit.h"
+#include "pelorin_version.h"
 
 namespace skingen {
 namespace {
@@ -95,7 +96,7 @@ Image composeDesktopWindow(const std::vector<RenderedAsset>& d)
     copyFrame(canvas, find(d, 110), 0, 265, 0, 35);
     copyFrame(canvas, find(d, 111), 0, 265, 399, 35);
     useFont(cr, Face::SerifItalicBold, 15);
-    textCentred(cr, "v 1.0.3.4", 301, 20, rgb(0, 128, 128));
+    textCentred(cr, "v " PELORIN_VERSION_TEXT, 301, 20, rgb(0, 128, 128));
     copyFrame(canvas, find(d, 124), 1, 20, 486, 358);
     copyFrame(canvas, find(d, 125), 1, 20, 486, 409);
     copyFrame(canvas, find(d, 125), 1, 20, 486, 459);

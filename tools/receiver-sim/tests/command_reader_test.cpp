@@ -14,7 +14,10 @@ std::vector<uint8_t> frame(std::vector<uint8_t> payload)
     for (uint8_t b : payload)
         sum += b;
     sum &= 0x7FFF;
-    std::vector<uint8_t> f = {0xA0, 0xA2, uint8_t(payload.size() >> 8), uint8_t(payload.size())};
+    // Sized first: growing a 4-byte vector by insert trips a false -Warray-bounds of GCC 12 at -O3.
+    std::vector<uint8_t> f;
+    f.reserve(payload.size() + 8);
+    f.insert(f.end(), {0xA0, 0xA2, uint8_t(payload.size() >> 8), uint8_t(payload.size())});
     f.insert(f.end(), payload.begin(), payload.end());
     f.insert(f.end(), {uint8_t(sum >> 8), uint8_t(sum), 0xB0, 0xB3});
     return f;
