@@ -9,6 +9,7 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "pc_clock.h"
+#include "satellite_views.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void onGsv(const GsvData* gsv)
         return;
     dashboard.drawnSatellitesInView = gsv->satellitesInView;
     std::memcpy(dashboard.drawnSlots, gsv->slots, sizeof dashboard.drawnSlots);
+    updateSatelliteToolTips();
     if (signalView)
         InvalidateRect(signalView, nullptr, FALSE);
     if (trackingView)

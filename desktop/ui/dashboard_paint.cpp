@@ -6,6 +6,7 @@
 #include "dashboard_geometry.h"
 #include "dashboard_text.h"
 #include "drawing_objects.h"
+#include "gdi_guards.h"
 #include "resource_ids.h"
 
 namespace {
@@ -28,23 +29,21 @@ void drawCentredNarrow(HDC dc, const PixelRect& area, const char* text)
 
 void drawFrame(HDC dc, int resourceId, int x, int y, int w, int h, int frame)
 {
-    HBITMAP bitmap = LoadBitmapW(appInstance, MAKEINTRESOURCEW(resourceId));
-    drawBitmap(dc, bitmap, x, y, w, h, 0, frame * h);
-    if (bitmap)
-        DeleteObject(bitmap);
+    drawBitmap(dc, skinBitmap(resourceId), x, y, w, h, 0, frame * h);
 }
 
 void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
                 const PixelRect& number, DWORD value)
 {
-    HGDIOBJ oldPen = SelectObject(dc, drawing.needlePen);
-    const NeedleTriangle needle = needleTriangle(centre, degrees);
-    const POINT points[3] = {{needle.tip.x, needle.tip.y},
-                             {needle.baseRight.x, needle.baseRight.y},
-                             {needle.baseLeft.x, needle.baseLeft.y}};
-    Polygon(dc, points, 3);
-    Ellipse(dc, hub.left, hub.top, hub.right, hub.bottom);
-    SelectObject(dc, oldPen);
+    {
+        SelectionGuard pen(dc, drawing.needlePen);
+        const NeedleTriangle needle = needleTriangle(centre, degrees);
+        const POINT points[3] = {{needle.tip.x, needle.tip.y},
+                                 {needle.baseRight.x, needle.baseRight.y},
+                                 {needle.baseLeft.x, needle.baseLeft.y}};
+        Polygon(dc, points, 3);
+        Ellipse(dc, hub.left, hub.top, hub.right, hub.bottom);
+    }
 
     wchar_t text[16];
     swprintf(text, 16, L"%d", static_cast<int>(value));
@@ -60,10 +59,7 @@ void paintFace(HDC dc)
 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 128, 128));
-    HFONT versionFont =
-        CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Monotype Corsiva");
-    HGDIOBJ oldFont = SelectObject(dc, versionFont);
+    SelectionGuard font(dc, drawing.versionFont);
     // Not clipped: where the script font is missing a wider one stands in, and the
     // space either side of the box is free.
     RECT version = toRect(kVersionRect);
@@ -101,9 +97,6 @@ void paintFace(HDC dc)
 
     paintSpeedGauge(dc);
     paintCourseGauge(dc);
-
-    SelectObject(dc, oldFont);
-    DeleteObject(versionFont);
 }
 
 }  // namespace
@@ -122,21 +115,11 @@ void paintCourseGauge(HDC dc)
 
 void paintDashboard(HDC dc)
 {
-    HDC surface = CreateCompatibleDC(dc);
-    HBITMAP surfaceBitmap = surface ? CreateCompatibleBitmap(dc, kMainWidth, kMainHeight) : nullptr;
-    if (!surfaceBitmap) {
-        // No memory for the double buffer: draw straight to the window rather than not at all.
-        if (surface)
-            DeleteDC(surface);
-        paintFace(dc);
-        return;
-    }
-    HGDIOBJ oldBitmap = SelectObject(surface, surfaceBitmap);
-    paintFace(surface);
-    BitBlt(dc, 0, 0, kMainWidth, kMainHeight, surface, 0, 0, SRCCOPY);
-    SelectObject(surface, oldBitmap);
-    DeleteObject(surfaceBitmap);
-    DeleteDC(surface);
+    // Without memory for the buffer the face is drawn straight to the window rather than
+    // not at all.
+    BufferedPaint surface(dc, kMainWidth, kMainHeight);
+    paintFace(surface.dc());
+    surface.present();
 }
 
 void invalidateArea(const PixelRect& area)

@@ -78,13 +78,29 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     }
 }
 
+// WM_CREATE: the views, buttons and tips. A window without its views would paint an empty
+// frame and drop every satellite, so creation fails instead.
+bool createChildren(HWND window)
+{
+    mainWindow = window;
+    receiverNoticeWindow.store(window);
+    createChildViews(window);
+    createMainButtons(window);
+    createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
+    if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT))
+        return true;
+    receiverNoticeWindow.store(nullptr);
+    mainWindow = nullptr;
+    return false;
+}
+
 }  // namespace
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        return 0;
+        return createChildren(window) ? 0 : -1;
     case WM_DESTROY:
         // The port stays open until the program ends: its reader must stop posting here.
         receiverNoticeWindow.store(nullptr);
@@ -157,11 +173,6 @@ HWND createMainWindow(HINSTANCE instance)
         CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
-    mainWindow = window;
-    receiverNoticeWindow.store(window);
-    createChildViews(window);
-    createMainButtons(window);
-    createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
     UpdateWindow(window);
     return window;
 }

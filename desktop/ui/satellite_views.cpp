@@ -6,6 +6,7 @@
 #include "dashboard_geometry.h"
 #include "dashboard_layout.h"
 #include "drawing_objects.h"
+#include "gdi_guards.h"
 #include "resource_ids.h"
 #include "tooltips.h"
 
@@ -20,43 +21,25 @@ int slotsToDraw()
     return n < kGsvSlotCount ? n : kGsvSlotCount;
 }
 
-int markerBitmapFor(SatelliteStatus status)
+HBITMAP markerBitmapFor(SatelliteStatus status)
 {
     switch (status) {
     case SatelliteStatusTracked:
-        return IDB_MARKER_TRACKED;
+        return drawing.markerTracked;
     case SatelliteStatusUsed:
-        return IDB_MARKER_USED;
+        return drawing.markerUsed;
     default:
-        return IDB_MARKER_IN_VIEW;
+        return drawing.markerInView;
     }
 }
 
-void drawMarker(HDC dc, int resourceId, int x, int y)
-{
-    HBITMAP bitmap = LoadBitmapW(appInstance, MAKEINTRESOURCEW(resourceId));
-    if (!bitmap)
-        return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    TransparentBlt(dc, x, y, kSkyMarkerWidth, kSkyMarkerHeight, source, 0, 0, kSkyMarkerWidth,
-                   kSkyMarkerHeight, RGB(0, 0, 0));
-    SelectObject(source, old);
-    DeleteDC(source);
-    DeleteObject(bitmap);
-}
-
-}  // namespace
-
-void paintTrackingView(HDC dc)
+void drawSky(HDC dc)
 {
     drawBitmap(dc, drawing.trackingBitmap, 0, 0, kTrackingWidth, kTrackingHeight, 0, 0);
-    // Before the empty-table return: the tips of satellites that all left must go too.
-    pruneSatelliteToolTips();
     if (dashboard.satellites.satellitesInView == 0)
         return;
 
-    HGDIOBJ oldFont = SelectObject(dc, drawing.smallFont);
+    SelectionGuard font(dc, drawing.smallFont);
     SetBkMode(dc, TRANSPARENT);
     const int n = slotsToDraw();
     for (int i = 0; i < n; ++i) {
@@ -64,24 +47,18 @@ void paintTrackingView(HDC dc)
         if (slot.prn == 0)
             continue;
         const PixelPoint centre = skyPosition(slot.elevation, slot.azimuth);
-        drawMarker(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2,
-                   centre.y - kSkyMarkerHeight / 2);
+        drawBitmapKeyed(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2,
+                        centre.y - kSkyMarkerHeight / 2, kSkyMarkerWidth, kSkyMarkerHeight, 0, 0,
+                        RGB(0, 0, 0));
 
-        wchar_t text[64];
-        swprintf(text, 64, L"%d", slot.prn);
+        wchar_t text[16];
+        swprintf(text, 16, L"%d", slot.prn);
         RECT label{centre.x - 8, centre.y - 9, centre.x + 8, centre.y + 7};
         DrawTextW(dc, text, -1, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-
-        swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", slot.prn, slot.azimuth,
-                 slot.elevation);
-        RECT tool{centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2,
-                  centre.x + kSkyMarkerWidth / 2, centre.y + kSkyMarkerHeight / 2};
-        setToolTip(trackingView, tool, text, IDT_SATELLITE_FIRST + slot.prn);
     }
-    SelectObject(dc, oldFont);
 }
 
-void paintSignalView(HDC dc)
+void drawBars(HDC dc)
 {
     drawBitmap(dc, drawing.signalBitmap, 0, 0, kSignalWidth, kSignalHeight, 0, 0);
     if (dashboard.satellites.satellitesInView == 0)
@@ -94,13 +71,13 @@ void paintSignalView(HDC dc)
         if (slot.prn == 0)
             continue;
         COLORREF colour = RGB(255, 0, 0);
-        int barBitmap = IDB_BAR_IN_VIEW;
+        HBITMAP bar = drawing.barInView;
         if (slot.status == SatelliteStatusTracked) {
             colour = RGB(128, 0, 255);
-            barBitmap = IDB_BAR_TRACKED;
+            bar = drawing.barTracked;
         } else if (slot.status == SatelliteStatusUsed) {
             colour = RGB(0, 255, 0);
-            barBitmap = IDB_BAR_USED;
+            bar = drawing.barUsed;
         }
         SetTextColor(dc, colour);
         const int left = signalLabelLeft(i);
@@ -110,12 +87,47 @@ void paintSignalView(HDC dc)
         DrawTextW(dc, text, -1, &label, DT_CENTER | DT_TOP);
 
         const int h = signalBarHeight(slot.snr);
-        if (h > 0) {
-            HBITMAP bar = LoadBitmapW(appInstance, MAKEINTRESOURCEW(barBitmap));
+        if (h > 0)
             drawBitmap(dc, bar, left, kSignalLabelTop - h, kSignalLabelWidth, h, 0,
                        kSignalBarHeight - h);
-            if (bar)
-                DeleteObject(bar);
-        }
+    }
+}
+
+}  // namespace
+
+void paintTrackingView(HDC dc)
+{
+    // Drawn whole off screen first: straight onto the view, a frame could be caught
+    // between the bare dish and its markers.
+    BufferedPaint surface(dc, kTrackingWidth, kTrackingHeight);
+    drawSky(surface.dc());
+    surface.present();
+}
+
+void paintSignalView(HDC dc)
+{
+    BufferedPaint surface(dc, kSignalWidth, kSignalHeight);
+    drawBars(surface.dc());
+    surface.present();
+}
+
+void updateSatelliteToolTips()
+{
+    // Before the empty-table return: the tips of satellites that all left must go too.
+    pruneSatelliteToolTips();
+    if (!trackingView)
+        return;
+    const int n = slotsToDraw();
+    for (int i = 0; i < n; ++i) {
+        const GsvSlot& slot = dashboard.satellites.slots[i];
+        if (slot.prn == 0)
+            continue;
+        const PixelPoint centre = skyPosition(slot.elevation, slot.azimuth);
+        wchar_t text[96];
+        swprintf(text, 96, L"SV: %d, Azimuth: %d, Elevation: %d", slot.prn, slot.azimuth,
+                 slot.elevation);
+        RECT tool{centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2,
+                  centre.x + kSkyMarkerWidth / 2, centre.y + kSkyMarkerHeight / 2};
+        setToolTip(trackingView, tool, text, IDT_SATELLITE_FIRST + slot.prn);
     }
 }
