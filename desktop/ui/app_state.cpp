@@ -13,6 +13,14 @@ SerialPort serialPort;
 PortSettings portSettings;
 DWORD deviceId = kDeviceIdSirf;
 
+namespace {
+uint32_t tickCount()
+{
+    return GetTickCount();
+}
+}  // namespace
+uint32_t (*dashboardTicks)() = tickCount;
+
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
 HWND trackingView = nullptr;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dashboard_readings.h"
 #include "nmea_decoder.h"
 #include "serial_port.h"
 
@@ -27,11 +28,12 @@ constexpr int kDeviceTypeCount = 2;
 extern const DeviceType DeviceTable[kDeviceTypeCount];
 
 struct DashboardState {
-    BOOL timeValid;          // a GGA time was taken; enables the set-clock command
-    SYSTEMTIME displayTime;  // local time; today's date at 00:00:00 until the first GGA
-    double latitude;         // ddmm.mmmm as sent
-    double longitude;        // dddmm.mmmm as sent
-    BOOL fixValid;           // the last GGA had a fix
+    BOOL timeValid;             // a GGA time was taken; enables the set-clock command
+    SYSTEMTIME displayTime;     // local time; today's date at 00:00:00 until the first GGA
+    SYSTEMTIME utcDisplayTime;  // the same moment in UTC
+    double latitude;            // ddmm.mmmm as sent (the readout shows readings.latitude)
+    double longitude;           // dddmm.mmmm as sent
+    BOOL fixValid;              // the last GGA had a fix
     DWORD speedKmh;
     DWORD courseDeg;
     GsvData satellites;             // the last complete GSV cycle
@@ -42,6 +44,9 @@ struct DashboardState {
     BOOL logPaused;
     HWND hoveredButton;
     BOOL connectLatch;
+    BOOL timeIsUtc;              // "TimeDisplay=UTC" of the settings file; local otherwise
+    DashboardReadings readings;  // what the readouts show, with freshness
+    wchar_t ttffText[96];        // time to first fix; empty leaves its box blank
 };
 
 extern DashboardState dashboard;
@@ -50,6 +55,9 @@ extern NmeaDecoder decoder;
 extern SerialPort serialPort;
 extern PortSettings portSettings;
 extern DWORD deviceId;  // "DeviceID" of the settings file
+
+// The dashboard's clock in milliseconds (GetTickCount); tests put their own here.
+extern uint32_t (*dashboardTicks)();
 
 extern HINSTANCE appInstance;  // for every resource load
 extern HWND mainWindow;

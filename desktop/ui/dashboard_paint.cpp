@@ -13,6 +13,14 @@ namespace {
 
 constexpr wchar_t kVersionText[] = L"v 1.0.3.4";
 
+constexpr COLORREF kLiveOnDark = RGB(255, 255, 0);
+constexpr COLORREF kStaleOnDark = RGB(128, 128, 112);
+constexpr COLORREF kLiveOnLight = RGB(0, 0, 0);
+constexpr COLORREF kStaleOnLight = RGB(128, 128, 128);
+constexpr COLORREF kLabelOnPlate = RGB(190, 198, 210);
+
+constexpr int kNarrowTextSize = 64;
+
 void drawCentred(HDC dc, const PixelRect& area, const wchar_t* text)
 {
     RECT r = toRect(area);
@@ -21,8 +29,8 @@ void drawCentred(HDC dc, const PixelRect& area, const wchar_t* text)
 
 void drawCentredNarrow(HDC dc, const PixelRect& area, const char* text)
 {
-    wchar_t wide[kCoordinateTextSize];
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kCoordinateTextSize) == 0)
+    wchar_t wide[kNarrowTextSize];
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kNarrowTextSize) == 0)
         wide[0] = L'\0';
     drawCentred(dc, area, wide);
 }
@@ -33,8 +41,9 @@ void drawFrame(HDC dc, int resourceId, int x, int y, int w, int h, int frame)
 }
 
 void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
-                const PixelRect& number, DWORD value)
+                const PixelRect& number, DWORD value, const Stamp& updated)
 {
+    const bool stale = !portIsOpen() || readingAged(dashboard.readings, updated, dashboardTicks());
     {
         SelectionGuard pen(dc, drawing.needlePen);
         const NeedleTriangle needle = needleTriangle(centre, degrees);
@@ -47,6 +56,7 @@ void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
 
     wchar_t text[16];
     swprintf(text, 16, L"%d", static_cast<int>(value));
+    SetTextColor(dc, stale ? kStaleOnLight : kLiveOnLight);
     drawCentred(dc, number, text);
 }
 
@@ -66,28 +76,70 @@ void paintFace(HDC dc)
     DrawTextW(dc, kVersionText, -1, &version, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
 
     const bool open = portIsOpen();
+    const DashboardReadings& r = dashboard.readings;
+    const uint32_t now = dashboardTicks();
+    // Everything the receiver told us greys once it is old or the port is closed: a value
+    // on the dashboard is either current or visibly "last known".
+    const auto stale = [&](const Stamp& s) {
+        return !open || readingAged(r, s, now);
+    };
     drawFrame(dc, IDB_RED_LED, kDataLedRect.left, kDataLedRect.top, kLedSize, kLedSize,
               dashboard.dataActive ? 1 : 0);
     drawFrame(dc, IDB_GREEN_LED, kComLedRect.left, kComLedRect.top, kLedSize, kLedSize,
               open ? 1 : 0);
-    // The third lamp is lit whatever the state: it only marks the protocol socket.
-    drawFrame(dc, IDB_GREEN_LED, kThirdLedRect.left, kThirdLedRect.top, kLedSize, kLedSize, 1);
-    const int fixFrame = !open ? 0 : (dashboard.fixValid ? 1 : 3);
+    drawFrame(dc, IDB_GREEN_LED, kThirdLedRect.left, kThirdLedRect.top, kLedSize, kLedSize,
+              open ? 1 : 0);
+    const bool fixLit = dashboard.fixValid && !stale(r.fix);
+    const int fixFrame = !open ? 0 : (fixLit ? 1 : 3);
     drawFrame(dc, IDB_FIX_INDICATOR, kFixIndicatorX, kFixIndicatorY, kFixIndicatorWidth,
               kFixIndicatorHeight, fixFrame);
 
-    SetTextColor(dc, RGB(255, 255, 0));
-    SelectObject(dc, drawing.smallFont);
-    char text[32];
-    formatCoordinate(dashboard.longitude, text, sizeof text);
-    drawCentredNarrow(dc, kLongitudeRect, text);
-    formatCoordinate(dashboard.latitude, text, sizeof text);
+    char text[64];
+    SelectObject(dc, drawing.coordinateFont);
+    SetTextColor(dc, stale(r.position) ? kStaleOnDark : kLiveOnDark);
+    if (!r.position.known || !formatDegrees(r.latitude, true, text, sizeof text))
+        std::snprintf(text, sizeof text, "--");
     drawCentredNarrow(dc, kLatitudeRect, text);
-    const SYSTEMTIME& t = dashboard.displayTime;
-    formatDate(t.wYear, t.wMonth, t.wDay, text, sizeof text);
-    drawCentredNarrow(dc, kDateRect, text);
-    formatTime(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    drawCentredNarrow(dc, kTimeRect, text);
+    if (!r.position.known || !formatDegrees(r.longitude, false, text, sizeof text))
+        std::snprintf(text, sizeof text, "--");
+    drawCentredNarrow(dc, kLongitudeRect, text);
+
+    SelectObject(dc, drawing.smallFont);
+    SetTextColor(dc, dashboard.timeValid && !stale(r.time) ? kLiveOnDark : kStaleOnDark);
+    const SYSTEMTIME& t = dashboard.timeIsUtc ? dashboard.utcDisplayTime : dashboard.displayTime;
+    if (dashboard.timeValid) {
+        formatDate(t.wYear, t.wMonth, t.wDay, text, sizeof text);
+        drawCentredNarrow(dc, kDateRect, text);
+        formatTime(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
+        drawCentredNarrow(dc, kTimeRect, text);
+    } else {
+        drawCentred(dc, kDateRect, L"----/--/--");
+        drawCentred(dc, kTimeRect, L"--:--:--");
+    }
+    SelectObject(dc, drawing.statusFont);
+    SetTextColor(dc, kLabelOnPlate);
+    drawCentred(dc, kTimeZoneRect, dashboard.timeIsUtc ? L"UTC" : L"local");
+
+    SetTextColor(dc, stale(r.quality) ? kStaleOnDark : kLiveOnDark);
+    formatFixLine(r, text, sizeof text);
+    drawCentredNarrow(dc, kFixLineRect, text);
+    formatDopLine(r, text, sizeof text);
+    drawCentredNarrow(dc, kDopLineRect, text);
+
+    SetTextColor(dc, RGB(0, 0, 0));
+    formatReceiverStatus(r, now, text, sizeof text);
+    // Not every status holds on one line of the box.
+    wchar_t wideStatus[kNarrowTextSize];
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
+        wideStatus[0] = L'\0';
+    RECT status = toRect(kReceiverStatusRect);
+    RECT measured = status;
+    DrawTextW(dc, wideStatus, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int spare = (status.bottom - status.top) - (measured.bottom - measured.top);
+    if (spare > 0)
+        status.top += spare / 2;
+    DrawTextW(dc, wideStatus, -1, &status, DT_CENTER | DT_WORDBREAK);
+    drawCentred(dc, kTtffRect, dashboard.ttffText);
 
     SelectObject(dc, drawing.largeFont);
     SetTextColor(dc, RGB(0, 0, 0));
@@ -104,13 +156,13 @@ void paintFace(HDC dc)
 void paintSpeedGauge(HDC dc)
 {
     paintGauge(dc, kSpeedGaugeCentre, speedNeedleDegrees(dashboard.speedKmh), kSpeedHubRect,
-               kSpeedNumberRect, dashboard.speedKmh);
+               kSpeedNumberRect, dashboard.speedKmh, dashboard.readings.speed);
 }
 
 void paintCourseGauge(HDC dc)
 {
     paintGauge(dc, kCourseGaugeCentre, courseNeedleDegrees(dashboard.courseDeg), kCourseHubRect,
-               kCourseNumberRect, dashboard.courseDeg);
+               kCourseNumberRect, dashboard.courseDeg, dashboard.readings.course);
 }
 
 void paintDashboard(HDC dc)

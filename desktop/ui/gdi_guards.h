@@ -10,8 +10,7 @@ class SelectionGuard {
 public:
     SelectionGuard(HDC dc, HGDIOBJ object)
         : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr)
-    {
-    }
+    {}
     ~SelectionGuard()
     {
         if (previous_)
@@ -103,14 +102,10 @@ using OwnedFont = GdiObject<HFONT>;
 class BufferedPaint {
 public:
     BufferedPaint(HDC target, int width, int height)
-        : target_(target),
-          width_(width),
-          height_(height),
-          memory_(target),
+        : target_(target), width_(width), height_(height), memory_(target),
           bitmap_(memory_ ? CreateCompatibleBitmap(target, width, height) : nullptr),
           selection_(bitmap_ ? memory_.get() : nullptr, bitmap_.get())
-    {
-    }
+    {}
     HDC dc() const
     {
         return bitmap_ ? memory_.get() : target_;

@@ -31,6 +31,7 @@ void onCommand(HWND window, int id)
             disconnectReceiver();
         else
             connectReceiver();
+        refreshFreshness();
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         break;
     case IDC_EXIT:
@@ -67,7 +68,11 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         KillTimer(window, TIMER_SYNC_WATCH);
         if (portIsOpen() && !dashboard.protocolSynced)
             reconnectWithSetup();
+        refreshFreshness();
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        return 1;
+    case TIMER_FRESHNESS:
+        refreshFreshness();
         return 1;
     case TIMER_POLL:
         if (decoder.poll() && !dashboard.protocolSynced)
@@ -87,8 +92,10 @@ bool createChildren(HWND window)
     createChildViews(window);
     createMainButtons(window);
     createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
-    if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT))
+    if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT)) {
+        SetTimer(window, TIMER_FRESHNESS, kFreshnessPeriodMs, nullptr);
         return true;
+    }
     receiverNoticeWindow.store(nullptr);
     mainWindow = nullptr;
     return false;
