@@ -307,11 +307,13 @@ void formatReceiverStatus(const DashboardReadings& r, uint32_t at, char* out, si
     }
     if (!r.sentence.known) {
         std::snprintf(out, outSize, "%s",
-                      at - r.connectedAt >= kSilentAfterMs ? "receiver silent" : "waiting for data");
+                      at - r.connectedAt >= kSilentAfterMs ? "receiver silent"
+                                                           : "waiting for data");
         return;
     }
     if (readingStale(r, r.sentence, at)) {
-        std::snprintf(out, outSize, "no data for %u s", static_cast<unsigned>((at - r.sentence.at) / 1000));
+        std::snprintf(out, outSize, "no data for %u s",
+                      static_cast<unsigned>((at - r.sentence.at) / 1000));
         return;
     }
     if (!r.fixValid || readingStale(r, r.fix, at)) {
@@ -338,8 +340,7 @@ void formatFixLine(const DashboardReadings& r, char* out, size_t outSize)
                       r.satellitesUsed, r.satellites.satellitesInView);
     if (length < 0 || static_cast<size_t>(length) >= outSize || !r.altitudeKnown)
         return;
-    std::snprintf(out + length, outSize - static_cast<size_t>(length), "  alt %.1f m",
-                  r.altitude);
+    std::snprintf(out + length, outSize - static_cast<size_t>(length), "  alt %.1f m", r.altitude);
 }
 
 void formatDopLine(const DashboardReadings& r, char* out, size_t outSize)

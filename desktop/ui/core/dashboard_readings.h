@@ -60,7 +60,7 @@ struct DashboardReadings {
     double pdop;             // GSA
     double vdop;             // GSA
     bool hdopKnown;
-    bool pdopKnown;  // PDOP and VDOP come together from GSA
+    bool pdopKnown;   // PDOP and VDOP come together from GSA
     double altitude;  // metres above mean sea level
     bool altitudeKnown;
     Stamp quality;
@@ -73,8 +73,8 @@ struct DashboardReadings {
     GsvData satellites;  // the last complete GSV cycle
     Stamp satelliteTable;
 
-    Stamp sentence;     // any sentence the decoder took
-    uint32_t epochMs;   // time between the last two GGAs, 0 before the second
+    Stamp sentence;    // any sentence the decoder took
+    uint32_t epochMs;  // time between the last two GGAs, 0 before the second
 
     bool connected;
     uint32_t connectedAt;

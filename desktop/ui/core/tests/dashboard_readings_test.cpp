@@ -92,13 +92,13 @@ TEST(DegreesText, HemisphereLetterAndFiveDecimals)
         const char* text;
     };
     const Case cases[] = {
-        {4807.2378, 'N', true, "48.12063 N"},    {1131.3002, 'E', false, "11.52167 E"},
-        {3352.0710, 'S', true, "33.86785 S"},    {15112.4392, 'E', false, "151.20732 E"},
-        {4042.7664, 'N', true, "40.71277 N"},    {7400.3588, 'W', false, "74.00598 W"},
-        {2254.4136, 'S', true, "22.90689 S"},    {4310.5374, 'W', false, "43.17562 W"},
-        {0.0, 'N', true, "0.00000 N"},           {0.0, 'E', false, "0.00000 E"},
-        {18000.0, 'E', false, "180.00000 E"},    {18000.0, 'W', false, "180.00000 W"},
-        {9000.0, 'N', true, "90.00000 N"},       {9000.0, 'S', true, "90.00000 S"},
+        {4807.2378, 'N', true, "48.12063 N"},  {1131.3002, 'E', false, "11.52167 E"},
+        {3352.0710, 'S', true, "33.86785 S"},  {15112.4392, 'E', false, "151.20732 E"},
+        {4042.7664, 'N', true, "40.71277 N"},  {7400.3588, 'W', false, "74.00598 W"},
+        {2254.4136, 'S', true, "22.90689 S"},  {4310.5374, 'W', false, "43.17562 W"},
+        {0.0, 'N', true, "0.00000 N"},         {0.0, 'E', false, "0.00000 E"},
+        {18000.0, 'E', false, "180.00000 E"},  {18000.0, 'W', false, "180.00000 W"},
+        {9000.0, 'N', true, "90.00000 N"},     {9000.0, 'S', true, "90.00000 S"},
         {5959.99999, 'N', true, "60.00000 N"},  // rounding carries into the degrees
     };
     for (const Case& c : cases) {
@@ -119,9 +119,15 @@ TEST(DegreesText, ImpossibleValuesAreNoPosition)
         bool latitude;
     };
     const Case cases[] = {
-        {9000.1, 'N', true},   {18000.5, 'E', false}, {4860.0, 'N', true},
-        {4807.0, 'E', true},   {1131.0, 'N', false},  {4807.0, '\0', true},
-        {-4807.0, 'N', true},  {1e300, 'N', true},    {std::numeric_limits<double>::quiet_NaN(), 'E', false},
+        {9000.1, 'N', true},
+        {18000.5, 'E', false},
+        {4860.0, 'N', true},
+        {4807.0, 'E', true},
+        {1131.0, 'N', false},
+        {4807.0, '\0', true},
+        {-4807.0, 'N', true},
+        {1e300, 'N', true},
+        {std::numeric_limits<double>::quiet_NaN(), 'E', false},
     };
     for (const Case& c : cases) {
         double degrees = 123.0;
