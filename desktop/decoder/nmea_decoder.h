@@ -9,9 +9,12 @@
 
 #include <cstdint>
 
+#include "nmea_fields.h"
 #include "nmea_records.h"
 #include "receive_ring.h"
 #include "receiver_commands.h"
+#include "sky_builder.h"
+#include "sky_view.h"
 
 struct NmeaDecoder;
 
@@ -32,6 +35,9 @@ using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
 using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier,
                                  const char* proprietaryText);
 using OkToSendHook = void (*)(NmeaDecoder* decoder, const uint8_t* okToSend);
+using GnsHook = void (*)(NmeaDecoder* decoder, const GnsData* gns);
+// Once per completed epoch with the merged table of every constellation (sky_view.h).
+using SkyHook = void (*)(NmeaDecoder* decoder, const SkyView* sky);
 
 constexpr int kNmeaLineSize = 200;  // the longest line is 199 bytes before its NUL
 constexpr int kCommandBufferSize = 200;
@@ -65,6 +71,8 @@ struct NmeaDecoder {
     ZdaHook onZda = nullptr;
     ProprietaryHook onProprietary = nullptr;  // every "$ZRQ," line
     OkToSendHook onOkToSend = nullptr;        // every "$PSRF150" line
+    GnsHook onGns = nullptr;                  // every GNS, any talker
+    SkyHook onSky = nullptr;                  // once per epoch: all satellites of all systems
 
     bool inSentence = false;  // a "$" was taken and a line is being assembled
     int32_t lineLength = 0;   // bytes stored in lineBuffer
@@ -78,6 +86,10 @@ struct NmeaDecoder {
     ::VtgData VtgData;
     ::MssData MssData;
     ::ZdaData ZdaData;
+    ::GnsData GnsData;
+
+    // The satellites of the last completed epoch (see sky_view.h); onSky gets a pointer to it.
+    SkyView skyView;
 
     uint8_t okToSend = 0;                 // field 1 of the last "$PSRF150"
     char proprietaryText[kNmeaLineSize];  // the last "$ZRQ," line with its CR LF
@@ -102,6 +114,18 @@ struct NmeaDecoder {
     const char* buildNavInit(const NavInitRequest& request);
     const char* buildRestart(const uint8_t* restartMode);
 
+    // Empties the satellite table, the epoch being built included (a receiver restart
+    // forgets its satellites), and reports the empty table through onSky.
+    void resetSky();
+
+    // The fields of the line being dispatched, indexed once: what a hook should use to look
+    // at a field of its sentence beyond the record (for example the width of GGA's time
+    // field). Valid inside a hook; the same rules as readField().
+    const NmeaLineFields& lineFields() const
+    {
+        return fields;
+    }
+
 private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
@@ -116,8 +140,23 @@ private:
         return ReceiveRing.take();
     }
 
+    NmeaLineFields fields;  // of the line being dispatched
+    SkyBuilder sky;         // the epoch being built
+    uint32_t skyEpochs = 0;
+
+    // Used satellites the status of "$GPGSV" slots is judged by (see parseGsa).
+    static constexpr int kGpsGsvUsedCapacity = 4 * kUsedPrnCount;
+    uint16_t gpsGsvUsedPrns[kGpsGsvUsedCapacity] = {};
+    int gpsGsvUsedCount = 0;
+    bool mixedGsa = false;             // the line being dispatched is a GSA of another talker
+    bool previousWasMixedGsa = false;  // and so was the line before it
+    bool ggaSinceGns = false;          // a GGA came after the last GNS
+
     bool buildLine();
     void dispatch(const char* line);
+    bool finishLine();
+    void endSkyEpoch();
+    void endSkyEpochAtPosition();
 
     void parseGga(const char* line);
     void parseGll(const char* line);
@@ -126,7 +165,9 @@ private:
     void parseZda(const char* line);
     void parseGsa(const char* line);
     void parseGsv(const char* line);
+    void fillGpsGsv(int32_t fieldLimit);
     void parseMss(const char* line);
     void parseOkToSend(const char* line);
     void parseProprietary(const char* line);
+    void parseGns(const char* line);
 };

@@ -107,3 +107,58 @@ bool readDate(const char* text, NmeaDate& date)
     date.year = static_cast<uint16_t>(decimalToInteger(text + 4));
     return true;
 }
+
+void NmeaLineFields::index(const char* text)
+{
+    line = text;
+    fieldCount = 1;
+    starts[0] = 0;
+    bool ended = false;
+    int i = 0;
+    for (; text[i] != '\0' && i < kNmeaLineFieldLimit - 1; ++i) {
+        const char c = text[i];
+        if (c == ',') {
+            if (!ended) {
+                ends[fieldCount - 1] = static_cast<uint8_t>(i);
+                stopper[fieldCount - 1] = ',';
+            }
+            if (fieldCount == kNmeaLineFieldLimit)
+                return;  // cannot happen for a line within the limit
+            starts[fieldCount] = static_cast<uint8_t>(i + 1);
+            ++fieldCount;
+            ended = false;
+        } else if (c == '*' && !ended) {
+            ends[fieldCount - 1] = static_cast<uint8_t>(i);
+            stopper[fieldCount - 1] = '*';
+            ended = true;
+        }
+    }
+    if (!ended) {
+        ends[fieldCount - 1] = static_cast<uint8_t>(i);
+        stopper[fieldCount - 1] = '\0';
+    }
+}
+
+bool NmeaLineFields::read(int32_t index, char (&out)[kNmeaFieldSize]) const
+{
+    if (!readable(index)) {
+        out[0] = '\0';
+        return false;
+    }
+    size_t n = static_cast<size_t>(ends[index] - starts[index]);
+    if (n > kNmeaFieldSize - 1)
+        n = kNmeaFieldSize - 1;
+    std::memcpy(out, line + starts[index], n);
+    out[n] = '\0';
+    return true;
+}
+
+size_t NmeaLineFields::length(int32_t index) const
+{
+    return readable(index) ? static_cast<size_t>(ends[index] - starts[index]) : 0;
+}
+
+const char* NmeaLineFields::text(int32_t index) const
+{
+    return readable(index) ? line + starts[index] : nullptr;
+}
