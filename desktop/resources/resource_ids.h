@@ -57,3 +57,8 @@
 #define IDT_SETCLOCK_TIP    40051
 #define IDT_DATA_LED_TIP    40052
 #define IDT_SYNC_LED_TIP    40053
+/* Satellites of the merged multi-constellation table by place, and the signal bars. */
+#define IDT_SKY_SATELLITE_FIRST 41000
+#define IDT_SKY_SATELLITE_LAST  41199
+#define IDT_SIGNAL_BAR_FIRST    42000
+#define IDT_SIGNAL_BAR_LAST     42199

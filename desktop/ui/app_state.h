@@ -39,6 +39,7 @@ struct DashboardState {
     GsvData satellites;             // the last complete GSV cycle
     uint8_t drawnSatellitesInView;  // what the satellite views last repainted for
     GsvSlot drawnSlots[kGsvSlotCount];
+    BOOL drawnGnss;       // the views last showed the merged table of several constellations
     BOOL dataActive;      // bytes arrived within the last second (Data LED)
     BOOL protocolSynced;  // a complete line was taken since the last connect
     BOOL logPaused;

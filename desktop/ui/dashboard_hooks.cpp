@@ -10,6 +10,7 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "pc_clock.h"
+#include "satellite_display.h"
 #include "satellite_views.h"
 
 namespace {
@@ -60,7 +61,9 @@ void showSatellites()
 {
     const GsvData& table = dashboard.readings.satellites;
     dashboard.satellites = table;
-    if (table.satellitesInView == dashboard.drawnSatellitesInView &&
+    const bool gnss = needsGnssDisplay(dashboard.readings.sky) || dashboard.drawnGnss;
+    dashboard.drawnGnss = needsGnssDisplay(dashboard.readings.sky) ? TRUE : FALSE;
+    if (!gnss && table.satellitesInView == dashboard.drawnSatellitesInView &&
         std::memcmp(table.slots, dashboard.drawnSlots, sizeof dashboard.drawnSlots) == 0)
         return;
     dashboard.drawnSatellitesInView = table.satellitesInView;

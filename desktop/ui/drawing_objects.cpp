@@ -63,6 +63,7 @@ void createDrawingObjects()
     drawing.versionFont = makeFont(22, FW_BOLD, L"Monotype Corsiva");
     drawing.coordinateFont = makeFont(11, FW_BOLD, L"Arial");
     drawing.statusFont = makeFont(11, FW_NORMAL, L"Arial");
+    drawing.tinyFont = makeFont(9, FW_NORMAL, L"Arial");
     drawing.needlePen = CreatePen(PS_SOLID, 1, RGB(255, 128, 128));
     for (const SkinSlot& slot : kSkin)
         drawing.*slot.member = loadSkin(slot.resourceId);

@@ -14,6 +14,7 @@ struct DrawingObjects {
     HFONT versionFont;       // Monotype Corsiva 22 px bold: the version in the top strip
     HFONT coordinateFont;    // Arial 11 px bold: "48.12063 N" fits the coordinate boxes
     HFONT statusFont;        // Arial 11 px: the status and quality lines
+    HFONT tinyFont;          // Arial 9 px: labels of narrow signal bars
     HPEN needlePen;
     HBITMAP titleBitmap;      // 101
     HBITMAP dashboardBitmap;  // 108

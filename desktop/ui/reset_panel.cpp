@@ -222,4 +222,6 @@ void clearSatelliteDisplay()
     const GsvData empty{};
     if (decoder.onGsv)
         decoder.onGsv(&empty);
+    // The merged table of every constellation forgets its satellites too.
+    decoder.resetSky();
 }

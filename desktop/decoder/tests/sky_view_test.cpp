@@ -46,8 +46,7 @@ struct Expected {
     int signals;
 };
 
-void expectSatellites(const SkyView& sky, const std::vector<Expected>& expected,
-                      const char* label)
+void expectSatellites(const SkyView& sky, const std::vector<Expected>& expected, const char* label)
 {
     for (const Expected& e : expected) {
         const SkySatellite* s = findSkySatellite(sky, e.system, e.number);
@@ -177,20 +176,21 @@ TEST(SkyViewTest, DualBandSignalsMergeIntoOneSatellite)
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
     SkyRecorder skies(decoder);
-    send(decoder, {
-                      "GNRMC,120000.00,A,4717.11270,N,00833.91590,E,0.011,,241226,,,A,V",
-                      "GNGGA,120000.00,4717.11270,N,00833.91590,E,4,20,0.52,498.4,M,48.0,M,1.0,0000",
-                      "GNGSA,A,3,02,13,,,,,,,,,,,0.98,0.52,0.83,1",
-                      "GNGSA,A,3,05,09,,,,,,,,,,,0.98,0.52,0.83,3",
-                      "GNGSA,A,3,19,,,,,,,,,,,,0.98,0.52,0.83,4",
-                      "GPGSV,1,1,04,02,35,306,40,05,52,208,46,13,40,077,44,15,21,049,38,1",
-                      "GPGSV,1,1,03,02,35,306,42,05,52,208,30,13,40,077,,8",
-                      "GAGSV,1,1,02,05,40,112,42,09,62,301,44,7",
-                      "GAGSV,1,1,02,05,40,112,45,09,62,301,,2",
-                      "GBGSV,1,1,01,19,55,130,41,1",
-                      "GBGSV,1,1,01,19,55,130,44,B",
-                      "GNGLL,4717.11270,N,00833.91590,E,120000.00,A,A",
-                  });
+    send(decoder,
+         {
+             "GNRMC,120000.00,A,4717.11270,N,00833.91590,E,0.011,,241226,,,A,V",
+             "GNGGA,120000.00,4717.11270,N,00833.91590,E,4,20,0.52,498.4,M,48.0,M,1.0,0000",
+             "GNGSA,A,3,02,13,,,,,,,,,,,0.98,0.52,0.83,1",
+             "GNGSA,A,3,05,09,,,,,,,,,,,0.98,0.52,0.83,3",
+             "GNGSA,A,3,19,,,,,,,,,,,,0.98,0.52,0.83,4",
+             "GPGSV,1,1,04,02,35,306,40,05,52,208,46,13,40,077,44,15,21,049,38,1",
+             "GPGSV,1,1,03,02,35,306,42,05,52,208,30,13,40,077,,8",
+             "GAGSV,1,1,02,05,40,112,42,09,62,301,44,7",
+             "GAGSV,1,1,02,05,40,112,45,09,62,301,,2",
+             "GBGSV,1,1,01,19,55,130,41,1",
+             "GBGSV,1,1,01,19,55,130,44,B",
+             "GNGLL,4717.11270,N,00833.91590,E,120000.00,A,A",
+         });
     ASSERT_EQ(skies.skies.size(), 1u);
     const SkyView& sky = skies.skies[0];
     expectConsistent(sky, "F9");
@@ -498,9 +498,9 @@ TEST(SkyViewTest, OutOfRangeValuesAreUnknown)
         bool positionKnown;
         uint8_t snr;
     };
-    for (const Case& c : {Case{1, false, 20}, Case{2, false, 30}, Case{3, false, 40},
-                          Case{4, false, 0}, Case{5, true, 0}, Case{6, true, 99},
-                          Case{7, true, 0}}) {
+    for (const Case& c :
+         {Case{1, false, 20}, Case{2, false, 30}, Case{3, false, 40}, Case{4, false, 0},
+          Case{5, true, 0}, Case{6, true, 99}, Case{7, true, 0}}) {
         const SkySatellite* s = findSkySatellite(sky, GnssSystem::Gps, c.number);
         ASSERT_NE(s, nullptr) << c.number;
         EXPECT_EQ(s->positionKnown, c.positionKnown) << c.number;
@@ -596,9 +596,9 @@ TEST(TalkerTest, SatelliteNumberingRules)
     for (const NumberingCase& c : cases) {
         NmeaDecoder decoder;
         SkyRecorder skies(decoder);
-        send(decoder, {std::string(c.talker) + "GSV,1,1,01," + std::to_string(c.number) +
-                           ",45,100,30",
-                       "GPGGA,000000.00"});
+        send(decoder,
+             {std::string(c.talker) + "GSV,1,1,01," + std::to_string(c.number) + ",45,100,30",
+              "GPGGA,000000.00"});
         ASSERT_EQ(skies.skies.size(), 1u) << c.talker << c.number;
         const SkyView& sky = skies.skies[0];
         ASSERT_EQ(sky.satelliteCount, 1) << c.talker << c.number;

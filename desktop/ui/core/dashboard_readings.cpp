@@ -136,6 +136,16 @@ void dashboardOnGsv(const GsvData* gsv)
     report(kAreaSatellites | kAreaQuality);
 }
 
+void dashboardOnSky(NmeaDecoder*, const SkyView* sky)
+{
+    DashboardReadings* r = dashboardReadings;
+    if (!r || !sky)
+        return;
+    r->sky = *sky;
+    stamp(r->skyTable, now());
+    report(kAreaSatellites | kAreaQuality);
+}
+
 void dashboardOnRmc(const RmcData* rmc)
 {
     DashboardReadings* r = dashboardReadings;
@@ -172,6 +182,7 @@ void installDashboardHooks(NmeaDecoder& decoder, void (*onSentence)(const char* 
     decoder.onGga = dashboardOnGga;
     decoder.onGsa = dashboardOnGsa;
     decoder.onGsv = dashboardOnGsv;
+    decoder.onSky = dashboardOnSky;
     decoder.onRmc = dashboardOnRmc;
     decoder.onVtg = dashboardOnVtg;
 }
@@ -203,6 +214,8 @@ uint32_t noteConnection(DashboardReadings& readings, bool connected, uint32_t at
     readings.fixMode = 0;
     std::memset(&readings.satellites, 0, sizeof readings.satellites);
     readings.satelliteTable.known = false;
+    std::memset(&readings.sky, 0, sizeof readings.sky);
+    readings.skyTable.known = false;
     return kAreaFix | kAreaSatellites | kAreaQuality | kAreaPosition | kAreaTime | kAreaSpeed |
            kAreaCourse;
 }
@@ -238,8 +251,25 @@ FixKind fixKind(const DashboardReadings& readings)
     return kFix3D;
 }
 
+int satellitesUsed(const DashboardReadings& readings)
+{
+    // GGA's count stops at 12 on many receivers; the merged table counts every system.
+    if (readings.skyTable.known && readings.sky.epoch > 0 && readings.sky.total.used > 0)
+        return readings.sky.total.used;
+    return readings.satellitesUsed;
+}
+
+int satellitesInView(const DashboardReadings& readings)
+{
+    if (readings.skyTable.known && readings.sky.epoch > 0)
+        return readings.sky.total.inView;
+    return readings.satellites.satellitesInView;
+}
+
 int satellitesTracked(const DashboardReadings& readings)
 {
+    if (readings.skyTable.known && readings.sky.epoch > 0)
+        return readings.sky.total.tracked;
     const int n = readings.satellites.satellitesInView < kGsvSlotCount
                       ? readings.satellites.satellitesInView
                       : kGsvSlotCount;
@@ -337,7 +367,7 @@ void formatFixLine(const DashboardReadings& r, char* out, size_t outSize)
     static const char* const kKinds[] = {"no fix", "2D fix", "3D fix", "DGPS fix"};
     const int length =
         std::snprintf(out, outSize, "%s  %d/%d used", r.fix.known ? kKinds[fixKind(r)] : "--",
-                      r.satellitesUsed, r.satellites.satellitesInView);
+                      satellitesUsed(r), satellitesInView(r));
     if (length < 0 || static_cast<size_t>(length) >= outSize || !r.altitudeKnown)
         return;
     std::snprintf(out + length, outSize - static_cast<size_t>(length), "  alt %.1f m", r.altitude);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "nmea_records.h"
+#include "sky_view.h"
 
 struct NmeaDecoder;
 
@@ -70,8 +71,10 @@ struct DashboardReadings {
     uint32_t courseDeg;
     Stamp course;
 
-    GsvData satellites;  // the last complete GSV cycle
+    GsvData satellites;  // the last complete GPS GSV cycle
     Stamp satelliteTable;
+    SkyView sky;  // every constellation, the last complete epoch
+    Stamp skyTable;
 
     Stamp sentence;    // any sentence the decoder took
     uint32_t epochMs;  // time between the last two GGAs, 0 before the second
@@ -95,6 +98,7 @@ void installDashboardHooks(NmeaDecoder& decoder, void (*onSentence)(const char* 
 void dashboardOnGga(const GgaData* gga);
 void dashboardOnGsa(NmeaDecoder* decoder, const GsaData* gsa);
 void dashboardOnGsv(const GsvData* gsv);
+void dashboardOnSky(NmeaDecoder* decoder, const SkyView* sky);
 void dashboardOnRmc(const RmcData* rmc);
 void dashboardOnVtg(const VtgData* vtg);
 void dashboardOnSentence(const char* line);
@@ -112,8 +116,11 @@ bool readingStale(const DashboardReadings& readings, const Stamp& stamp, uint32_
 // The FIX lamp is lit only for a fix that is still fresh.
 bool fixLampLit(const DashboardReadings& readings, uint32_t now);
 FixKind fixKind(const DashboardReadings& readings);
-// Satellites with a signal (tracked or used) in the satellite table.
+// Satellites with a signal (tracked or used), and in view, of every constellation (the
+// GPS-only table before the receiver's first complete epoch).
 int satellitesTracked(const DashboardReadings& readings);
+int satellitesInView(const DashboardReadings& readings);
+int satellitesUsed(const DashboardReadings& readings);
 
 // ddmm.mmmm and its hemisphere letter as signed decimal degrees; false for a value that
 // is no position (not finite, minutes of 60 or more, past the pole or the antimeridian,
