@@ -298,6 +298,11 @@ void drawGnssBars(HDC dc)
         if (h > 0)
             drawBitmap(dc, barBitmapFor(s.status), p.left, p.labelTop - h, p.width, h, 0,
                        kSignalBarHeight - h);
+        if (h > 0 && count <= kGsvSlotCount) {
+            SelectionGuard small(dc, drawing.tinyFont);
+            SetTextColor(dc, statusColour(s.status));
+            drawSnr(dc, p.left, p.labelTop - h, s.snr);
+        }
         SetTextColor(dc, statusColour(s.status));
         char text[16];
         formatSatelliteLabel(s, text, sizeof text);

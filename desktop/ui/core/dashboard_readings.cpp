@@ -212,6 +212,7 @@ uint32_t noteConnection(DashboardReadings& readings, bool connected, uint32_t at
     }
     readings.fixValid = false;
     readings.fixMode = 0;
+    readings.satellitesUsed = 0;
     std::memset(&readings.satellites, 0, sizeof readings.satellites);
     readings.satelliteTable.known = false;
     std::memset(&readings.sky, 0, sizeof readings.sky);

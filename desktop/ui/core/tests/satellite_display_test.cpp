@@ -44,9 +44,8 @@ TEST(GnssDisplay, SwitchesForOtherConstellationsOrMoreThanTwelve)
     SkyView sky{};
     EXPECT_FALSE(needsGnssDisplay(sky));
     for (int i = 0; i < 12; ++i)
-        sky.satellites[sky.satelliteCount++] =
-            satellite(GnssSystem::Gps, static_cast<uint16_t>(i + 1), 10, 10, 30,
-                      SatelliteStatusTracked);
+        sky.satellites[sky.satelliteCount++] = satellite(
+            GnssSystem::Gps, static_cast<uint16_t>(i + 1), 10, 10, 30, SatelliteStatusTracked);
     EXPECT_FALSE(needsGnssDisplay(sky));
     sky.satellites[sky.satelliteCount++] =
         satellite(GnssSystem::Gps, 13, 10, 10, 30, SatelliteStatusTracked);
@@ -121,9 +120,10 @@ TEST(GnssDisplay, LabelsAndTipsNameConstellationNumberAndSignal)
         uint16_t number;
         const char* label;
     };
-    for (const Case& c : {Case{GnssSystem::Gps, 5, "G5"}, Case{GnssSystem::Glonass, 65, "R65"},
-                          Case{GnssSystem::Galileo, 12, "E12"},
-                          Case{GnssSystem::BeiDou, 201, "C201"}, Case{GnssSystem::Qzss, 193, "J193"}}) {
+    for (const Case& c :
+         {Case{GnssSystem::Gps, 5, "G5"}, Case{GnssSystem::Glonass, 65, "R65"},
+          Case{GnssSystem::Galileo, 12, "E12"}, Case{GnssSystem::BeiDou, 201, "C201"},
+          Case{GnssSystem::Qzss, 193, "J193"}}) {
         formatSatelliteLabel(satellite(c.system, c.number, 0, 0, 0, SatelliteStatusInView), text,
                              sizeof text);
         EXPECT_STREQ(text, c.label);
@@ -133,8 +133,8 @@ TEST(GnssDisplay, LabelsAndTipsNameConstellationNumberAndSignal)
     dual.signals[0] = SkySignal{1, 41};
     dual.signals[1] = SkySignal{8, 33};
     formatSatelliteTip(dual, text, sizeof text);
-    EXPECT_EQ(std::string(text).find("GPS 7: elevation 40\xC2\xB0, azimuth 120\xC2\xB0, SNR 41 dB ("),
-              0u)
+    EXPECT_EQ(
+        std::string(text).find("GPS 7: elevation 40\xC2\xB0, azimuth 120\xC2\xB0, SNR 41 dB ("), 0u)
         << text;
     EXPECT_NE(std::string(text).find(", used"), std::string::npos) << text;
     EXPECT_NE(std::string(text).find("41, "), std::string::npos) << "both signals: " << text;
@@ -160,7 +160,9 @@ TEST(GnssDisplay, MultiGnssEpochReachesTheReadings)
     static DashboardReadings readings;
     std::memset(&readings, 0, sizeof readings);
     dashboardReadings = &readings;
-    dashboardClock = [] { return 5000u; };
+    dashboardClock = [] {
+        return 5000u;
+    };
     dashboardChanged = nullptr;
     static NmeaDecoder decoder;
     installDashboardHooks(decoder, nullptr);
