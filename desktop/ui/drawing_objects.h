@@ -31,6 +31,7 @@ struct DrawingObjects {
     HBITMAP barTracked;
     HBITMAP barInView;
     HBITMAP connectButton;
+    HBITMAP disconnectButton;
     HBITMAP exitButton;
     HBITMAP helpButton;
     HBITMAP minimizeButton;

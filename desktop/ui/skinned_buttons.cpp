@@ -57,7 +57,8 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
             state |= ODS_SELECTED;
             dashboard.connectLatch = FALSE;
         } else if (portIsOpen()) {
-            state |= ODS_SELECTED;
+            // Connected, the button says what a press does now, its lamp lit.
+            bitmapId = IDB_DISCONNECT_BUTTON;
         } else if (state & ODS_SELECTED) {
             dashboard.connectLatch = TRUE;
         }

@@ -118,6 +118,27 @@ int livePixels(const PixelSurface& face, const PixelRect& area)
     return live;
 }
 
+// The frame of `bitmapId` the Connect button's paint matches, or -1.
+int connectButtonFrame(int bitmapId)
+{
+    PixelSurface surface(86, 24);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = IDC_CONNECT;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(mainWindow, IDC_CONNECT);
+    item.hDC = surface.dc();
+    item.rcItem = RECT{0, 0, 86, 24};
+    SendMessageW(mainWindow, WM_DRAWITEM, IDC_CONNECT, reinterpret_cast<LPARAM>(&item));
+    for (int frame = 0; frame < 3; ++frame) {
+        BitmapImage image;
+        if (loadBitmapFrame(bitmapId, frame, 86, 24, image) &&
+            countDifferences(surface, 0, 0, image) == 0)
+            return frame;
+    }
+    return -1;
+}
+
 std::string statusText()
 {
     char text[64];
@@ -163,14 +184,20 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
                  reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_CONNECT)));
     ASSERT_TRUE(portIsOpen());
     EXPECT_EQ(statusText(), "waiting for data");
+    dashboard.connectLatch = FALSE;
+    EXPECT_EQ(connectButtonFrame(IDB_DISCONNECT_BUTTON), 0)
+        << "connected: the button says Disconnect";
 
     // Three epochs, one a second on the dashboard's clock.
     for (int second = 0; second < 3; ++second) {
         device.send(epoch(second));
         const uint32_t before = dashboard.readings.position.at;
-        pumpUntil([&] { return dashboard.readings.position.known &&
-                               (second == 0 || dashboard.readings.position.at != before); },
-                  3000);
+        pumpUntil(
+            [&] {
+                return dashboard.readings.position.known &&
+                       (second == 0 || dashboard.readings.position.at != before);
+            },
+            3000);
         fakeTicks += 1000;
     }
     // The last epoch ends with the next one's first sentence.
@@ -233,10 +260,12 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
     ASSERT_FALSE(portIsOpen());
     pumpMessages(100);
     EXPECT_EQ(statusText(), "not connected");
+    dashboard.connectLatch = FALSE;
+    EXPECT_EQ(connectButtonFrame(IDB_CONNECT_BUTTON), 0) << "disconnected: the button says Connect";
     paintDashboard(face.dc());
-    for (const Frame& f : {Frame{IDB_FIX_INDICATOR, 0, 258, 335, 13, 26},
-                           Frame{IDB_GREEN_LED, 0, 486, 409, 20, 20},
-                           Frame{IDB_GREEN_LED, 0, 486, 459, 20, 20}})
+    for (const Frame& f :
+         {Frame{IDB_FIX_INDICATOR, 0, 258, 335, 13, 26}, Frame{IDB_GREEN_LED, 0, 486, 409, 20, 20},
+          Frame{IDB_GREEN_LED, 0, 486, 459, 20, 20}})
         EXPECT_EQ(frameDifferences(face, f), 0) << "bitmap " << f.bitmap;
     EXPECT_TRUE(r.position.known) << "the last known position stays";
     EXPECT_EQ(livePixels(face, kLatitudeRect), 0);
