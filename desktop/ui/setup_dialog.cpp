@@ -14,7 +14,7 @@ int32_t deviceTypeIndex = 0;
 
 namespace {
 
-constexpr DWORD kBaudChoices[] = {4800, 9600, 19200, 38400, 57600};
+constexpr DWORD kBaudChoices[] = {4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int kBaudChoiceCount = static_cast<int>(sizeof kBaudChoices / sizeof kBaudChoices[0]);
 
 // OK copies at most 7 characters of the port choice ("COM256" fits).
@@ -204,9 +204,14 @@ void fillSetupLists(HWND dialog)
         ++listed;
     }
 
-    // The port in use is not looked for: the first port found is the proposal.
-    SendMessageW(portCombo, CB_SETCURSEL, 0, 0);
-    selectListRow(list, 0);
+    // The port in use is the proposal when it is there, so OK without looking never moves
+    // the user to another port; otherwise the first port found.
+    LRESULT inUse = SendMessageW(portCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(portSettings.portName));
+    if (inUse == CB_ERR)
+        inUse = 0;
+    SendMessageW(portCombo, CB_SETCURSEL, static_cast<WPARAM>(inUse), 0);
+    selectListRow(list, static_cast<int>(inUse));
 }
 
 INT_PTR runSetupDialog(HWND mainWindow)

@@ -260,8 +260,9 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     EXPECT_EQ(view.portChoice, 0);
     EXPECT_EQ(view.selectedRow, 0);
 
-    const std::vector<std::wstring> bauds{L"4800", L"9600", L"19200", L"38400", L"57600"};
-    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600};
+    const std::vector<std::wstring> bauds{L"4800",  L"9600",  L"19200",
+                                          L"38400", L"57600", L"115200"};
+    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600, 115200};
     EXPECT_EQ(view.bauds, bauds);
     EXPECT_EQ(view.baudValues, values);
     EXPECT_EQ(view.baudChoice, 1);  // the current 9600
@@ -290,15 +291,15 @@ TEST_F(SetupDialogTest, ListedAdaptersShowTheirDeviceDescription)
     EXPECT_EQ(view.rowDescriptions[indexOf(view.rowNames, first.comName())], L"");
 }
 
-// OK without touching anything takes the first listed port (not the one in use) and keeps
-// the baud rate, whether or not it is one of the five offered.
+// OK without touching anything takes the first listed port when the one in use is not
+// there, and keeps the baud rate, whether or not it is one of the six offered.
 TEST_F(SetupDialogTest, OkWithoutTouchingTakesTheFirstPortAndKeepsTheBaudRate)
 {
     struct Case {
         DWORD baud;
         int shownChoice;
     };
-    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, -1}, {250000, -1}};
+    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, 5}, {250000, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         portSettings = settingsWith(L"COM99", c.baud);
@@ -546,6 +547,11 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
     HWND main = ui_session::Session::window();
     VirtualReceiver receiver(1);
     ASSERT_TRUE(receiver.ok());
+    // The user agrees when the factory reset asks.
+    const FactoryResetConfirmation savedConfirmation = confirmFactoryReset;
+    confirmFactoryReset = [](HWND) {
+        return true;
+    };
 
     for (const Family& family : families) {
         SCOPED_TRACE(family.deviceType);
@@ -591,6 +597,7 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
         EXPECT_FALSE(portIsOpen());
     }
     deviceId = kDeviceIdSirf;
+    confirmFactoryReset = savedConfirmation;
 }
 
 // A connected port that has not delivered a line when the 5 s watch expires is closed and
