@@ -33,6 +33,11 @@ constexpr PixelRect kSpeedNumberRect{113, 466, 169, 489};
 constexpr PixelRect kCourseNumberRect{341, 466, 397, 489};
 constexpr PixelRect kSpeedHubRect{133, 431, 147, 445};
 constexpr PixelRect kCourseHubRect{361, 431, 375, 445};
+// Where a click opens the port dialog (each lamp's label and readout) or switches the
+// time between local and UTC (the date, the time and its zone label).
+constexpr PixelRect kPortReadoutArea{508, 400, 588, 450};
+constexpr PixelRect kBaudReadoutArea{508, 452, 588, 502};
+constexpr PixelRect kTimeReadoutArea{634, 427, 748, 486};
 // Under the baud rate: what the receiver is doing, and the time to first fix.
 constexpr PixelRect kReceiverStatusRect{480, 506, 586, 540};
 constexpr PixelRect kTtffRect{480, 548, 586, 566};

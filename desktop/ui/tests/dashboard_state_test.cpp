@@ -38,8 +38,10 @@ BOOL refuseClockSetting(const SYSTEMTIME*)
 {
     return FALSE;
 }
+int setupDialogCalls = 0;
 INT_PTR cancelSetupDialog(HWND)
 {
+    ++setupDialogCalls;
     return 1;
 }
 
@@ -280,6 +282,105 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
             left += sky.pixel(x, y) != empty.pixel(x, y);
     EXPECT_EQ(left, 0) << "the sky view is empty after a disconnect";
     capture("pelorin-disconnected.bmp");
+}
+
+POINT screenPointOf(HWND window, int x, int y)
+{
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+LRESULT hitTest(HWND window, POINT screen)
+{
+    return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
+// Buttons and readouts take clicks; only the bare skin moves the window, and it does so
+// through the system's caption drag, never through a message posted after the click (the
+// drag that followed the mouse until the next click).
+TEST(WindowHandling, ClicksOnButtonsNeverStartADrag)
+{
+    struct Place {
+        const char* what;
+        int x, y;
+        LRESULT hit;
+    };
+    const Place places[] = {
+        {"minimize", 756, 20, HTCLIENT},      {"close", 779, 20, HTCLIENT},
+        {"connect", 489, 20, HTCLIENT},       {"set clock", 759, 472, HTCLIENT},
+        {"hw reset", 651, 526, HTCLIENT},     {"COM Port readout", 526, 436, HTCLIENT},
+        {"baud readout", 540, 490, HTCLIENT}, {"Data lamp", 496, 368, HTCLIENT},
+        {"top strip", 380, 20, HTCAPTION},    {"speed dial", 100, 560, HTCAPTION},
+    };
+    for (const Place& p : places) {
+        const POINT screen = screenPointOf(mainWindow, p.x, p.y);
+        HWND child = ChildWindowFromPointEx(mainWindow, POINT{p.x, p.y}, CWP_SKIPINVISIBLE);
+        HWND target = child ? child : mainWindow;
+        EXPECT_EQ(hitTest(target, screen), p.hit) << p.what;
+        EXPECT_EQ(hitTest(mainWindow, screen), p.hit) << p.what << " (main window)";
+    }
+    // A click that reaches the main window's client area queues no drag.
+    MSG stale;
+    while (PeekMessageW(&stale, mainWindow, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+    }
+    SendMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(560, 20));
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(560, 20));
+    MSG queued;
+    EXPECT_FALSE(PeekMessageW(&queued, mainWindow, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+
+    // Real input on the minimize button: the window minimizes and does not follow the
+    // mouse afterwards.
+    RECT before{};
+    GetWindowRect(mainWindow, &before);
+    const POINT minimize = screenPointOf(mainWindow, 756, 20);
+    SetCursorPos(minimize.x, minimize.y);
+    INPUT clicks[2]{};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    pumpMessages(300);
+    SetCursorPos(minimize.x + 60, minimize.y + 80);
+    pumpMessages(300);
+    ShowWindow(mainWindow, SW_RESTORE);
+    pumpMessages(200);
+    RECT after{};
+    GetWindowRect(mainWindow, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+// The first window opens centred on the work area.
+TEST(WindowHandling, OpensCentredOnTheWorkArea)
+{
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT r{};
+    GetWindowRect(mainWindow, &r);
+    const int expectedLeft = work.left + ((work.right - work.left) - kMainWidth) / 2;
+    const int expectedTop = work.top + ((work.bottom - work.top) - kMainHeight) / 2;
+    EXPECT_EQ(r.left, expectedLeft > work.left ? expectedLeft : work.left);
+    EXPECT_EQ(r.top, expectedTop > work.top ? expectedTop : work.top);
+}
+
+// A click on the COM Port or Baud Rate readout opens the port dialog, connected or not; a
+// click on the time switches it between local time and UTC, and the label says which.
+TEST(WindowHandling, ReadoutsOpenThePortDialogAndSwitchTheTime)
+{
+    setupDialogCalls = 0;
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(526, 436));
+    EXPECT_EQ(setupDialogCalls, 1);
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(540, 490));
+    EXPECT_EQ(setupDialogCalls, 2);
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(300, 560));
+    EXPECT_EQ(setupDialogCalls, 2) << "elsewhere nothing opens";
+
+    const BOOL wasUtc = dashboard.timeIsUtc;
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(670, 472));
+    EXPECT_NE(dashboard.timeIsUtc, wasUtc);
+    SendMessageW(mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(670, 472));
+    EXPECT_EQ(dashboard.timeIsUtc, wasUtc);
 }
 
 }  // namespace
