@@ -28,6 +28,7 @@ HWND signalView = nullptr;
 
 std::atomic<bool> receiverDataPending{false};
 std::atomic<HWND> receiverNoticeWindow{nullptr};
+std::atomic<uint32_t> bytesSinceConnect{0};
 
 void resetProgramState()
 {

@@ -68,6 +68,8 @@ extern HWND signalView;
 // Set by the reader thread when it has told the main window about new bytes and the UI
 // thread has not yet taken the notice; keeps the message queue to one notice at a time.
 extern std::atomic<bool> receiverDataPending;
+// Bytes the reader thread took since the port last opened (the port dialog's evidence).
+extern std::atomic<uint32_t> bytesSinceConnect;
 // Where the reader thread posts its notices: the main window while it exists.
 extern std::atomic<HWND> receiverNoticeWindow;
 

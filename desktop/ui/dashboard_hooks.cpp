@@ -118,6 +118,7 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }
+    bytesSinceConnect.fetch_add(count);
     decoder.feed(bytes, count);
 }
 
@@ -158,7 +159,10 @@ void onVtg(const VtgData* vtg)
 void refreshFreshness()
 {
     const uint32_t now = dashboardTicks();
-    const uint32_t changed = noteConnection(dashboard.readings, portIsOpen(), now);
+    const bool open = portIsOpen();
+    const uint32_t changed = noteConnection(dashboard.readings, open, now);
+    if (changed && open)
+        bytesSinceConnect.store(0);
     if (changed)
         showChanges(changed);
     // Greying and the status text move with the clock, not with sentences.

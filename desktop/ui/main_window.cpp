@@ -68,8 +68,11 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_SYNC_WATCH:
         KillTimer(window, TIMER_SYNC_WATCH);
-        if (portIsOpen() && !dashboard.protocolSynced)
+        if (portIsOpen() && !dashboard.protocolSynced) {
+            setupAfterSilence = true;
             reconnectWithSetup();
+            setupAfterSilence = false;
+        }
         refreshFreshness();
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         return 1;
@@ -108,7 +111,10 @@ bool takesClicks(HWND window, POINT p)
 void onReadoutClick(HWND window, POINT p)
 {
     if (inArea(kPortReadoutArea, p) || inArea(kBaudReadoutArea, p)) {
-        if (setupDialogRunner(window) == 0 && portIsOpen()) {
+        setupOpenedByUser = true;
+        const bool accepted = setupDialogRunner(window) == 0;
+        setupOpenedByUser = false;
+        if (accepted && portIsOpen()) {
             disconnectReceiver();
             connectReceiver();
         }

@@ -642,3 +642,92 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
 }
 
 }  // namespace
+
+// From ui_test_support.cpp (its header's pumping helpers would clash with the session's).
+bool saveWindowCapture(HWND window, const std::wstring& path);
+std::wstring windowsPathOf(const char* unixPath);
+
+namespace {
+
+std::wstring reasonOf(HWND dialog)
+{
+    wchar_t text[300] = L"";
+    GetDlgItemTextW(dialog, IDC_SETUP_REASON, text, 300);
+    return text;
+}
+
+}  // namespace
+
+// The dialog says why it came up, in words: a port that does not exist, a port that
+// opens but stays silent, and one whose bytes never make a sentence (the wrong rate);
+// opened from the dashboard it explains nothing.
+TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
+{
+    HWND main = ui_session::Session::window();
+    std::wstring missing, silentReason, garbledReason, byUser;
+
+    portSettings = settingsWith(L"COM99", 9600);
+    ModalScript missingScript(
+        openDialog, {
+                        [&](HWND dialog) {
+                            missing = reasonOf(dialog);
+                            CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+                            saveWindowCapture(dialog, windowsPathOf(PELORIN_ARTIFACT_DIR
+                                                                    "/pelorin-port-error.bmp"));
+                        },
+                        [](HWND dialog) { press(dialog, IDCANCEL); },
+                    });
+    missingScript.run([&] { return SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0); });
+    ASSERT_TRUE(missingScript.finished());
+    EXPECT_EQ(missing.rfind(L"COM99 does not exist (error ", 0), 0u)
+        << std::string(missing.begin(), missing.end());
+
+    struct Case {
+        int port;
+        const char* sent;  // what the receiver sends before the watch gives up
+        std::wstring* reason;
+    };
+    VirtualReceiver silent(2), garbled(1);
+    const Case cases[] = {
+        {2, nullptr, &silentReason},
+        {1, "\xF3\x9C\x1E\xFF\x80\x0E\x73\xE6\x19\x9F\xFC\x00\x7E", &garbledReason}};
+    for (const Case& c : cases) {
+        VirtualReceiver& device = c.port == 2 ? silent : garbled;
+        portSettings = settingsWith(device.comName().c_str(), 9600);
+        SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+        ASSERT_TRUE(portIsOpen());
+        if (c.sent) {
+            // Bytes as a 4800-baud receiver looks at 9600: never a "$" line.
+            for (int i = 0; i < 20; ++i) {
+                device.send(std::string(c.sent, 13));
+                pumpUntil([] { return false; }, 20);
+            }
+            pumpUntil([] { return bytesSinceConnect.load() >= 200; }, 2000);
+        }
+        ModalScript script(openDialog, {
+                                           [&](HWND dialog) { *c.reason = reasonOf(dialog); },
+                                           [](HWND dialog) { press(dialog, IDCANCEL); },
+                                       });
+        script.run([&] { return SendMessageW(main, WM_TIMER, TIMER_SYNC_WATCH, 0); });
+        ASSERT_TRUE(script.finished());
+        EXPECT_FALSE(portIsOpen());
+    }
+    const std::string silentText(silentReason.begin(), silentReason.end());
+    EXPECT_NE(silentText.find("opened at 9600 baud, but nothing arrived"), std::string::npos)
+        << silentText;
+    const std::string garbledText(garbledReason.begin(), garbledReason.end());
+    EXPECT_NE(garbledText.find("bytes arrived on " + garbled.comNameA() +
+                               " but no valid NMEA sentence: probably the wrong baud rate. "
+                               "Tried 9600 baud"),
+              std::string::npos)
+        << garbledText;
+
+    // Opened from the COM Port readout: no failure to explain.
+    ModalScript userScript(openDialog, {
+                                           [&](HWND dialog) { byUser = reasonOf(dialog); },
+                                           [](HWND dialog) { press(dialog, IDCANCEL); },
+                                       });
+    userScript.run([&] { return SendMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(526, 436)); });
+    ASSERT_TRUE(userScript.finished());
+    EXPECT_EQ(byUser, L"");
+}
