@@ -62,8 +62,8 @@ void formatConnectionProblem(const ConnectionEvidence& e, const char* portName, 
         return;
     case ConnectionProblem::AccessDenied:
         std::snprintf(out, outSize,
-                      "Access to %s was denied (error %u): another program may be using it.",
-                      port, code);
+                      "Access to %s was denied (error %u): another program may be using it.", port,
+                      code);
         return;
     case ConnectionProblem::OpenFailed:
         std::snprintf(out, outSize, "%s could not be opened (error %u).", port, code);

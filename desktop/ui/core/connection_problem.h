@@ -28,5 +28,5 @@ ConnectionProblem classifyConnection(const ConnectionEvidence& evidence);
 
 // The reason in a sentence or two naming `portName` and, for a wrong rate, the rate tried.
 // Empty for ConnectionProblem::None.
-void formatConnectionProblem(const ConnectionEvidence& evidence, const char* portName,
-                             char* out, size_t outSize);
+void formatConnectionProblem(const ConnectionEvidence& evidence, const char* portName, char* out,
+                             size_t outSize);

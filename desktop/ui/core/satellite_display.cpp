@@ -34,8 +34,10 @@ bool needsGnssDisplay(const SkyView& sky)
 {
     if (sky.satelliteCount > kGsvSlotCount)
         return true;
+    // SBAS satellites come in "$GPGSV" from GPS-only receivers too (PRN 33-64).
     for (int i = 0; i < sky.satelliteCount && i < kSkySatelliteCapacity; ++i)
-        if (sky.satellites[i].system != GnssSystem::Gps)
+        if (sky.satellites[i].system != GnssSystem::Gps &&
+            sky.satellites[i].system != GnssSystem::Sbas)
             return true;
     return false;
 }

@@ -10,8 +10,8 @@
 #include "sky_view.h"
 
 // The GPS-only display (twelve bars in GSV order, satellite markers) stays for a receiver
-// whose table holds only GPS satellites, at most twelve of them; anything else is shown
-// from the merged table.
+// whose table holds only GPS (and SBAS) satellites, at most twelve of them; anything else
+// is shown from the merged table.
 bool needsGnssDisplay(const SkyView& sky);
 
 // Up to this many signal bars are drawn; more tracked satellites show as "+N".

@@ -13,21 +13,27 @@ TEST(ConnectionProblemText, EachFailureSaysWhy)
         const char* text;
     };
     const Case cases[] = {
-        {{false, 2, 0, 0, 9600}, ConnectionProblem::PortMissing,
+        {{false, 2, 0, 0, 9600},
+         ConnectionProblem::PortMissing,
          "COM7 does not exist (error 2). Plug the receiver in or choose another port."},
         {{false, 3, 0, 0, 9600}, ConnectionProblem::PortMissing, nullptr},
-        {{false, 32, 0, 0, 9600}, ConnectionProblem::PortBusy,
+        {{false, 32, 0, 0, 9600},
+         ConnectionProblem::PortBusy,
          "COM7 is busy: another program is using it (error 32). Close that program or choose "
          "another port."},
-        {{false, 5, 0, 0, 9600}, ConnectionProblem::AccessDenied,
+        {{false, 5, 0, 0, 9600},
+         ConnectionProblem::AccessDenied,
          "Access to COM7 was denied (error 5): another program may be using it."},
-        {{false, 121, 0, 0, 9600}, ConnectionProblem::OpenFailed,
+        {{false, 121, 0, 0, 9600},
+         ConnectionProblem::OpenFailed,
          "COM7 could not be opened (error 121)."},
-        {{true, 0, 0, 0, 4800}, ConnectionProblem::NothingArrives,
+        {{true, 0, 0, 0, 4800},
+         ConnectionProblem::NothingArrives,
          "COM7 opened at 4800 baud, but nothing arrived. Check that the receiver is on and "
          "connected to this port."},
         // Garbled bytes at the wrong rate: plenty of bytes, never a sentence.
-        {{true, 0, 2875, 0, 9600}, ConnectionProblem::NoSentence,
+        {{true, 0, 2875, 0, 9600},
+         ConnectionProblem::NoSentence,
          "2875 bytes arrived on COM7 but no valid NMEA sentence: probably the wrong baud rate. "
          "Tried 9600 baud; choose another rate."},
         {{true, 0, 400, 3, 9600}, ConnectionProblem::None, ""},

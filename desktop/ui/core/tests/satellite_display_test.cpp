@@ -47,6 +47,8 @@ TEST(GnssDisplay, SwitchesForOtherConstellationsOrMoreThanTwelve)
         sky.satellites[sky.satelliteCount++] = satellite(
             GnssSystem::Gps, static_cast<uint16_t>(i + 1), 10, 10, 30, SatelliteStatusTracked);
     EXPECT_FALSE(needsGnssDisplay(sky));
+    sky.satellites[11] = satellite(GnssSystem::Sbas, 46, 10, 10, 30, SatelliteStatusTracked);
+    EXPECT_FALSE(needsGnssDisplay(sky)) << "a GPS receiver's SBAS satellite";
     sky.satellites[sky.satelliteCount++] =
         satellite(GnssSystem::Gps, 13, 10, 10, 30, SatelliteStatusTracked);
     EXPECT_TRUE(needsGnssDisplay(sky));
