@@ -54,8 +54,14 @@ void checkTexts(const DashboardReadings& r, uint32_t now)
     formatReceiverStatus(r, now, small, sizeof small);
     FUZZ_CHECK(terminatedWithin(small, sizeof small));
 
+    // Counts of every constellation: within the merged table, tracked never above in view.
     const int tracked = satellitesTracked(r);
-    FUZZ_CHECK(tracked >= 0 && tracked <= kGsvSlotCount);
+    const int inView = satellitesInView(r);
+    FUZZ_CHECK(tracked >= 0 && tracked <= kSkySatelliteCapacity);
+    if (r.skyTable.known && r.sky.epoch > 0)
+        FUZZ_CHECK(tracked <= inView);
+    else
+        FUZZ_CHECK(tracked <= kGsvSlotCount);
     FUZZ_CHECK(fixKind(r) <= kFixDifferential);
     if (fixLampLit(r, now))
         FUZZ_CHECK(r.connected && r.fixValid && r.fix.known);
