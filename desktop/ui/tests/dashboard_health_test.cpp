@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -50,6 +51,28 @@ GsvData busySky()
     return gsv;
 }
 
+// A merged table of 60 satellites of five constellations (the multi-GNSS display).
+SkyView crowdedSky()
+{
+    SkyView sky{};
+    const GnssSystem systems[] = {GnssSystem::Gps, GnssSystem::Glonass, GnssSystem::Galileo,
+                                  GnssSystem::BeiDou, GnssSystem::Qzss};
+    for (int i = 0; i < 60; ++i) {
+        SkySatellite& s = sky.satellites[sky.satelliteCount++];
+        s.system = systems[i % 5];
+        s.number = static_cast<uint16_t>(1 + i);
+        s.positionKnown = true;
+        s.elevation = static_cast<int8_t>(i % 90);
+        s.azimuth = static_cast<uint16_t>((i * 37) % 360);
+        s.snr = static_cast<uint8_t>(i % 50);
+        s.signalCount = 1;
+        s.status = static_cast<SatelliteStatus>(1 + i % 3);
+    }
+    sky.epoch = 1;
+    sky.total.inView = 60;
+    return sky;
+}
+
 void drawButton(HDC dc, int id, UINT state)
 {
     DRAWITEMSTRUCT item{};
@@ -72,6 +95,7 @@ TEST(GdiHealth, TenThousandPaintsLeaveNoGdiObjectBehind)
     ASSERT_NE(screen, nullptr);
     const GsvData saved = dashboard.satellites;
     dashboard.satellites = busySky();
+    const SkyView crowded = crowdedSky();
     // One round first: anything made once on first use is not a leak.
     paintDashboard(screen);
     paintTrackingView(screen);
@@ -89,6 +113,10 @@ TEST(GdiHealth, TenThousandPaintsLeaveNoGdiObjectBehind)
     }
     for (int i = 0; i < 10000; ++i) {
         dashboard.dataActive = (i & 1) ? TRUE : FALSE;
+        // Every other round the multi-constellation display, with its shapes and legend.
+        dashboard.readings.skyTable.known = (i & 1) != 0;
+        if (i == 1)
+            dashboard.readings.sky = crowded;
         dashboard.speedKmh = static_cast<DWORD>(i % 211);
         dashboard.courseDeg = static_cast<DWORD>(i % 360);
         paintDashboard(screen);
@@ -99,6 +127,8 @@ TEST(GdiHealth, TenThousandPaintsLeaveNoGdiObjectBehind)
     }
     const DWORD after = gdiObjects();
     dashboard.satellites = saved;
+    dashboard.readings.skyTable.known = false;
+    std::memset(&dashboard.readings.sky, 0, sizeof dashboard.readings.sky);
     dashboard.dataActive = FALSE;
     ReleaseDC(mainWindow, screen);
     EXPECT_LE(after, before + 2) << "before " << before << ", after " << after;
