@@ -7,6 +7,7 @@
 // to the UI thread. Hooks run on the UI thread from inside poll().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "nmea_fields.h"
@@ -45,7 +46,7 @@ constexpr int kCommandBufferSize = 200;
 // lineError values.
 constexpr int32_t kLineErrorNone = 0;
 constexpr int32_t kLineErrorHighBitByte = 1;  // a byte of 0x80 or above abandoned the line
-constexpr int32_t kLineErrorTooLong = 2;      // 199 bytes without CR LF
+constexpr int32_t kLineErrorTooLong = 2;      // no line end within 199 bytes
 
 struct NmeaDecoder {
     NmeaDecoder();
@@ -118,9 +119,10 @@ struct NmeaDecoder {
     // forgets its satellites), and reports the empty table through onSky.
     void resetSky();
 
-    // The fields of the line being dispatched, indexed once: what a hook should use to look
-    // at a field of its sentence beyond the record (for example the width of GGA's time
-    // field). Valid inside a hook; the same rules as readField().
+    // The fields of the line being dispatched, indexed once: what a sentence's hook (onGga,
+    // onRmc, ...) should use to look at a field beyond the record, for example the width
+    // of GGA's time field: lineFields().length(1). Valid inside those hooks (not in onLine
+    // or onSentence, which run before the line is indexed); the rules of readField().
     const NmeaLineFields& lineFields() const
     {
         return fields;
@@ -130,14 +132,12 @@ private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
     uint32_t pollBudget = 0;
-    bool hasPolledByte() const
+    // The next bytes of this poll in one piece; empty when the poll has taken its share.
+    const uint8_t* polledBytes(uint32_t& length) const;
+    void takePolled(uint32_t count)
     {
-        return pollBudget > 0 && !ReceiveRing.isEmpty();
-    }
-    uint8_t takePolledByte()
-    {
-        --pollBudget;
-        return ReceiveRing.take();
+        ReceiveRing.consume(count);
+        pollBudget -= count;
     }
 
     NmeaLineFields fields;  // of the line being dispatched
@@ -148,12 +148,14 @@ private:
     static constexpr int kGpsGsvUsedCapacity = 4 * kUsedPrnCount;
     uint16_t gpsGsvUsedPrns[kGpsGsvUsedCapacity] = {};
     int gpsGsvUsedCount = 0;
-    bool mixedGsa = false;             // the line being dispatched is a GSA of another talker
-    bool previousWasMixedGsa = false;  // and so was the line before it
-    bool ggaSinceGns = false;          // a GGA came after the last GNS
+    // Whether the line being dispatched, and the one before it, was a GSA and whose.
+    enum class GsaSeen : uint8_t { None, Gps, Other };
+    GsaSeen currentGsa = GsaSeen::None;
+    GsaSeen previousGsa = GsaSeen::None;
+    bool ggaSinceGns = false;  // a GGA came after the last GNS
 
     bool buildLine();
-    void dispatch(const char* line);
+    void dispatch(const char* line, size_t length);
     bool finishLine();
     void endSkyEpoch();
     void endSkyEpochAtPosition();
@@ -165,7 +167,7 @@ private:
     void parseZda(const char* line);
     void parseGsa(const char* line);
     void parseGsv(const char* line);
-    void fillGpsGsv(int32_t fieldLimit);
+    void beginGpsGsv(uint8_t messageNumber);
     void parseMss(const char* line);
     void parseOkToSend(const char* line);
     void parseProprietary(const char* line);

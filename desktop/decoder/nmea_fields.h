@@ -22,6 +22,9 @@ bool readField(const char* line, int32_t index, char (&out)[kNmeaFieldSize]);
 double decimalToReal(const char* text);
 // The value modulo 2^32; callers keep the low bits their member holds.
 int32_t decimalToInteger(const char* text);
+// The same for the `length` characters at `text` (no NUL needed).
+double decimalToReal(const char* text, size_t length);
+int32_t decimalToInteger(const char* text, size_t length);
 
 // The fields of one line, found in a single pass so that each parser's reads cost no
 // rescan of the line. read() follows exactly the rules of readField().
@@ -32,6 +35,8 @@ public:
     static constexpr int kNmeaLineFieldLimit = 200;
 
     void index(const char* line);
+    // The same for a line whose length is known (no NUL before `length`).
+    void index(const char* line, size_t length);
 
     // Fields found, the address (field 0) included; 0 before the first index().
     int32_t count() const
@@ -47,7 +52,21 @@ public:
     // runs for length(index) characters.
     const char* text(int32_t index) const;
 
+    // The conversions of a field as read() would give it to decimalToReal() and friends
+    // (cut to 15 characters), without copying it. False, `value` untouched, when read()
+    // would fail.
+    bool real(int32_t index, double& value) const;
+    bool integer(int32_t index, int32_t& value) const;
+    bool timeOfDay(int32_t index, UtcTimeOfDay& value) const;
+    bool date(int32_t index, NmeaDate& value) const;
+
 private:
+    // The field's text as read() copies it: at most 15 characters.
+    size_t readLength(int32_t index) const
+    {
+        const size_t n = static_cast<size_t>(ends[index] - starts[index]);
+        return n < kNmeaFieldSize - 1 ? n : kNmeaFieldSize - 1;
+    }
     bool readable(int32_t index) const
     {
         return index >= 0 && index < fieldCount && stopper[index] != '\0' &&

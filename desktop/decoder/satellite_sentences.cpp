@@ -50,12 +50,13 @@ void NmeaDecoder::parseGsa(const char* line)
     storeReal(fields, 16, gsa.hdop);
     storeReal(fields, 17, gsa.vdop);
 
-    // The per-satellite status of "$GPGSV" records: a "$GPGSA" replaces the list; the GSA
-    // lines a multi-constellation receiver sends one after another add up, keeping only
-    // satellites whose numbers "$GPGSV" would give the same system.
+    // The per-satellite status of "$GPGSV" records. A GSA after other sentences begins a
+    // new list; the GSA lines a multi-constellation receiver sends one after another add
+    // up, keeping only satellites whose numbers "$GPGSV" would give the same system. A
+    // "$GPGSA" right after another replaces it, as a GPS receiver's always did.
     const GnssSystem base = gsaSystem(fields, line);
     const bool gpsTalker = isGpsTalker(line);
-    if (gpsTalker || !previousWasMixedGsa)
+    if (previousGsa == GsaSeen::None || (gpsTalker && previousGsa == GsaSeen::Gps))
         gpsGsvUsedCount = 0;
     sky.beginUsedList();
     for (int i = 0; i < kUsedPrnCount; ++i) {
@@ -72,7 +73,7 @@ void NmeaDecoder::parseGsa(const char* line)
             gpsGsvUsedPrns[gpsGsvUsedCount++] = number;
         sky.addUsed(system, number);
     }
-    mixedGsa = !gpsTalker;
+    currentGsa = gpsTalker ? GsaSeen::Gps : GsaSeen::Other;
 }
 
 namespace {
@@ -113,57 +114,72 @@ uint8_t gsvSignalId(const NmeaLineFields& fields)
 void NmeaDecoder::parseGsv(const char* line)
 {
     const uint8_t signalId = gsvSignalId(fields);
-    // Satellites of this message, without a trailing signal id.
-    const int32_t satelliteFields = fields.count() - 4 - (signalId != 0 ? 1 : 0);
-    if (isGpsTalker(line))
-        fillGpsGsv(signalId != 0 ? 4 + satelliteFields : fields.count());
-
+    // Fields of satellites in this message: four each, a trailing signal id left out.
+    const int32_t satelliteEnd = fields.count() - (signalId != 0 ? 1 : 0);
+    const bool gpsTalker = isGpsTalker(line);
     uint8_t messageNumber = 0;
     storeDigit(fields, 2, messageNumber);
-    if (messageNumber < 1 || messageNumber > kGsvMessagesPerGroup)
-        return;  // no place in any group: the sky table takes nothing from it
-    const SkyBuilder::GsvMessage message{{line[1], line[2]}, signalId, messageNumber};
-    if (sky.isRepeat(message))
-        endSkyEpoch();  // a receiver sending GSV alone has begun its next epoch
-    sky.beginMessage(message);
-
+    if (gpsTalker)
+        beginGpsGsv(messageNumber);
+    const bool grouped = messageNumber >= 1 && messageNumber <= kGsvMessagesPerGroup;
+    if (grouped) {
+        uint8_t totalMessages = 0;
+        storeDigit(fields, 1, totalMessages);
+        if (totalMessages > kGsvMessagesPerGroup)
+            totalMessages = 0;
+        const SkyBuilder::GsvMessage message{
+            {line[1], line[2]}, signalId, messageNumber, totalMessages};
+        if (sky.isRepeat(message))
+            endSkyEpoch();  // a receiver sending GSV alone has begun its next epoch
+        sky.beginMessage(message);
+    }
+    // Only messages 1 to 3 have slots in the GPS record; satellites of later (or garbled)
+    // messages are dropped from it rather than written outside the table.
+    GsvSlot* slots = gpsTalker && messageNumber >= 1 && messageNumber <= kGsvMessagesHeld
+                         ? &GsvData.slots[4 * (messageNumber - 1)]
+                         : nullptr;
     const GnssSystem talker = talkerSystem(line[1], line[2]);
-    for (int32_t first = 4; first < 4 + satelliteFields; first += 4) {
-        const uint16_t number = satelliteNumber(fields, first);
-        if (number == 0)
-            continue;
-        char field[kNmeaFieldSize];
-        int32_t elevation = 0, azimuth = 0, snr = 0;
-        bool positionKnown = false;
-        if (fields.read(first + 1, field)) {
-            elevation = decimalToInteger(field);
-            if (fields.read(first + 2, field)) {
-                azimuth = decimalToInteger(field);
-                positionKnown =
-                    elevation >= -90 && elevation <= 90 && azimuth >= 0 && azimuth <= 359;
-            }
+    for (int32_t k = 0, first = 4; first < satelliteEnd || (slots != nullptr && k < 4);
+         ++k, first += 4) {
+        // Each field is read once and given to both tables; one that is absent or empty
+        // leaves the GPS record's member as it was.
+        int32_t number = 0, elevation = 0, azimuth = 0, snr = 0;
+        const bool inMessage = first < satelliteEnd;
+        const bool hasNumber = inMessage && fields.integer(first, number);
+        const bool hasElevation = inMessage && fields.integer(first + 1, elevation);
+        const bool hasAzimuth = inMessage && fields.integer(first + 2, azimuth);
+        const bool hasSnr = inMessage && fields.integer(first + 3, snr);
+        if (slots != nullptr && k < 4) {
+            GsvSlot& slot = slots[k];
+            if (hasNumber)
+                slot.prn = static_cast<uint16_t>(number);
+            if (hasElevation)
+                slot.elevation = static_cast<int8_t>(elevation);
+            if (hasAzimuth)
+                slot.azimuth = static_cast<uint16_t>(azimuth);
+            if (hasSnr)
+                slot.snr = static_cast<int8_t>(snr);
+            slot.status = statusOf(slot, gpsGsvUsedPrns, gpsGsvUsedCount);
         }
+        if (!grouped || !hasNumber || number < 1 || number > 999)
+            continue;
+        const bool positionKnown = hasElevation && hasAzimuth && elevation >= -90 &&
+                                   elevation <= 90 && azimuth >= 0 && azimuth <= 359;
         if (!positionKnown)
             elevation = azimuth = 0;
-        if (fields.read(first + 3, field)) {
-            snr = decimalToInteger(field);
-            if (snr < 0 || snr > 99)
-                snr = 0;
-        }
-        sky.addSatellite(satelliteSystem(talker, number), number, positionKnown,
-                         static_cast<int8_t>(elevation), static_cast<uint16_t>(azimuth),
-                         static_cast<uint8_t>(snr), signalId);
+        if (!hasSnr || snr < 0 || snr > 99)
+            snr = 0;
+        sky.addSatellite(satelliteSystem(talker, number), static_cast<uint16_t>(number),
+                         positionKnown, static_cast<int8_t>(elevation),
+                         static_cast<uint16_t>(azimuth), static_cast<uint8_t>(snr), signalId);
     }
 }
 
 // The "$GPGSV" record as Pelorin's GPS-only display has always had it: three messages of
-// four slots, cleared by message 1. `fieldLimit` leaves out a trailing signal id, which is
-// no satellite.
-void NmeaDecoder::fillGpsGsv(int32_t fieldLimit)
+// four slots, cleared by message 1.
+void NmeaDecoder::beginGpsGsv(uint8_t messageNumber)
 {
     ::GsvData& gsv = GsvData;
-    uint8_t messageNumber = 0;
-    storeDigit(fields, 2, messageNumber);
     if (messageNumber == 1)
         std::memset(&gsv, 0, sizeof gsv);  // a new cycle: no slot of the last one survives
     // The counts describe this message, so a message lacking them must not inherit the
@@ -174,21 +190,6 @@ void NmeaDecoder::fillGpsGsv(int32_t fieldLimit)
     storeDigit(fields, 1, gsv.totalMessages);
     storeDigit(fields, 2, gsv.messageNumber);
     storeInteger(fields, 3, gsv.satellitesInView);
-
-    // Only messages 1 to 3 have slots; satellites of later (or garbled) messages are
-    // dropped rather than written outside the table.
-    if (messageNumber < 1 || messageNumber > kGsvMessagesHeld)
-        return;
-    for (int k = 0; k < 4; ++k) {
-        GsvSlot& slot = gsv.slots[4 * (messageNumber - 1) + k];
-        if (4 + 4 * k < fieldLimit) {
-            storeInteger(fields, 4 + 4 * k, slot.prn);
-            storeInteger(fields, 5 + 4 * k, slot.elevation);
-            storeInteger(fields, 6 + 4 * k, slot.azimuth);
-            storeInteger(fields, 7 + 4 * k, slot.snr);
-        }
-        slot.status = statusOf(slot, gpsGsvUsedPrns, gpsGsvUsedCount);
-    }
 }
 
 void NmeaDecoder::parseMss(const char*)

@@ -12,18 +12,16 @@ namespace sentence_reading {
 
 inline void storeReal(const NmeaLineFields& fields, int32_t index, double& member)
 {
-    char field[kNmeaFieldSize];
-    if (fields.read(index, field))
-        member = decimalToReal(field);
+    fields.real(index, member);
 }
 
 // Integer members keep the low bits of the value (8 or 16 bits as declared).
 template <typename Member>
 inline void storeInteger(const NmeaLineFields& fields, int32_t index, Member& member)
 {
-    char field[kNmeaFieldSize];
-    if (fields.read(index, field))
-        member = static_cast<Member>(decimalToInteger(field));
+    int32_t value;
+    if (fields.integer(index, value))
+        member = static_cast<Member>(value);
 }
 
 inline void storeChar(const NmeaLineFields& fields, int32_t index, char& member)
@@ -41,16 +39,12 @@ inline void storeDigit(const NmeaLineFields& fields, int32_t index, uint8_t& mem
 
 inline void storeTime(const NmeaLineFields& fields, int32_t index, UtcTimeOfDay& member)
 {
-    char field[kNmeaFieldSize];
-    if (fields.read(index, field))
-        readTimeOfDay(field, member);
+    fields.timeOfDay(index, member);
 }
 
 inline void storeDate(const NmeaLineFields& fields, int32_t index, NmeaDate& member)
 {
-    char field[kNmeaFieldSize];
-    if (fields.read(index, field))
-        readDate(field, member);
+    fields.date(index, member);
 }
 
 }  // namespace sentence_reading

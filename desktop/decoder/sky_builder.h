@@ -18,6 +18,7 @@ public:
         char talker[2];
         uint8_t signalId;       // 0 when the message carries none
         uint8_t messageNumber;  // 1..9
+        uint8_t totalMessages;  // as the message says; 0 when not a digit 1..9
     };
     bool isRepeat(const GsvMessage& message) const;
     void beginMessage(const GsvMessage& message);
@@ -33,6 +34,8 @@ public:
     {
         return gsvSeen;
     }
+    // True when every group of this epoch has all the messages it announced.
+    bool groupsComplete() const;
 
     // Orders the table, applies the used lists, counts, writes the result to `view` and
     // starts an empty epoch.
@@ -49,6 +52,7 @@ private:
         char talker[2];
         uint8_t signalId;
         uint16_t messagesSeen;  // bit m for message number m
+        uint8_t totalMessages;  // the most any of its messages announced
     };
     struct UsedSatellite {
         GnssSystem system;

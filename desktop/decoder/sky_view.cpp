@@ -48,10 +48,23 @@ void SkyBuilder::beginMessage(const GsvMessage& message)
         if (groupCount == kGroupCapacity)
             return;  // more groups than any receiver sends: just not checked for repeats
         i = groupCount++;
-        groups[i] = Group{{message.talker[0], message.talker[1]}, message.signalId, 0};
+        groups[i] = Group{{message.talker[0], message.talker[1]}, message.signalId, 0, 0};
     }
-    groups[i].messagesSeen =
-        static_cast<uint16_t>(groups[i].messagesSeen | (1u << message.messageNumber));
+    Group& group = groups[i];
+    group.messagesSeen = static_cast<uint16_t>(group.messagesSeen | (1u << message.messageNumber));
+    if (message.totalMessages > group.totalMessages)
+        group.totalMessages = message.totalMessages;
+}
+
+bool SkyBuilder::groupsComplete() const
+{
+    for (int i = 0; i < groupCount; ++i) {
+        const Group& group = groups[i];
+        const unsigned announced = (2u << group.totalMessages) - 2u;  // bits 1..total
+        if ((group.messagesSeen & announced) != announced)
+            return false;
+    }
+    return true;
 }
 
 SkySatellite* SkyBuilder::findSatellite(GnssSystem system, uint16_t number)
@@ -140,7 +153,15 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
         if (SkySatellite* satellite = findSatellite(used[i].system, used[i].number))
             satellite->status = SatelliteStatusUsed;
     }
-    std::memset(&view, 0, sizeof view);
+    // Entries the last table used beyond this one's are zeroed, so two tables of the same
+    // satellites are equal byte for byte.
+    const int previousCount = std::min<int>(view.satelliteCount, kSkySatelliteCapacity);
+    if (previousCount > table.satelliteCount)
+        std::memset(view.satellites + table.satelliteCount, 0,
+                    sizeof(SkySatellite) *
+                        static_cast<size_t>(previousCount - table.satelliteCount));
+    std::memset(view.systems, 0, sizeof view.systems);
+    std::memset(&view.total, 0, sizeof view.total);
     view.epoch = epoch;
     view.satelliteCount = table.satelliteCount;
     view.satellitesDropped = table.satellitesDropped;

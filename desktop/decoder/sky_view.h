@@ -18,15 +18,19 @@
 //   include the used ones, so used <= tracked <= inView always holds, and inView equals the
 //   number of entries of that system.
 // - resetSky() (after a receiver restart) empties the table and reports it through onSky.
+// - The GPS-only record of "$GPGSV" (GsvData, onGsv) goes on as before, beside this table.
 //
 // When an epoch ends
 // Receivers send their GSV groups after the position sentences of a second, and the next
 // second starts with position again. So an epoch ends at the first position or time
-// sentence (GGA, GNS, RMC, GLL, VTG or ZDA, any talker) that follows GSV data, or when a
-// GSV message arrives that this epoch has already seen (a receiver sending GSV alone).
-// Every epoch is built from scratch: a satellite not reported in it is gone, an empty
-// group ("$GLGSV,1,1,00") leaves its constellation empty and the others as they are, and a
-// group that arrived incomplete or out of order contributes the satellites it did bring.
+// sentence (GGA, GNS, RMC, GLL, VTG or ZDA, any talker) that follows GSV data once every
+// group of the epoch has all the messages it announced (a receiver at a high fix rate
+// spreads its groups over several fixes), or when a GSV message arrives that this epoch
+// has already seen (a receiver sending GSV alone, or a group that lost a message: it ends
+// with the next cycle). Every epoch is built from scratch: a satellite not reported in it
+// is gone, an empty group ("$GLGSV,1,1,00") leaves its constellation empty and the others
+// as they are, and a group that arrived incomplete or out of order contributes the
+// satellites it did bring.
 #pragma once
 
 #include <cstdint>

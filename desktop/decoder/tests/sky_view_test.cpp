@@ -254,6 +254,10 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
     EXPECT_EQ(recorder.ggas[0].satellitesUsed, 14);
     EXPECT_EQ(recorder.ggas[0].altitude, 14.2);
     EXPECT_EQ(recorder.zdas.size(), 1u);
+    ASSERT_EQ(recorder.gsvs.size(), 1u);
+    EXPECT_EQ(recorder.gsvs[0].slots[0].status, SatelliteStatusUsed)
+        << "the BeiDou GSA after the GPS one leaves the GPS record's used list alone";
+    EXPECT_EQ(recorder.gsvs[0].slots[2].status, SatelliteStatusInView) << "QZSS 193";
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "onGga"), 1);
 
     ASSERT_EQ(skies.skies.size(), 1u) << "ZDA after the satellites ends the epoch";
@@ -368,34 +372,60 @@ TEST(SkyViewTest, MoreThan140SatellitesFitAndTheRestIsCounted)
     }
 }
 
-// Messages of a group out of order or missing: the satellites that came are shown, once,
-// and the next epoch shows nothing of a group it did not receive.
+// Messages of a group out of order or missing: the satellites that came are shown, once.
+// An epoch with a group short of a message ends when that group's next cycle begins, and
+// the next epoch shows nothing of a group it did not receive.
 TEST(SkyViewTest, OutOfOrderAndMissingMessages)
 {
+    const std::string gps1 = "GPGSV,3,1,09,01,10,100,20,02,11,111,21,03,12,122,22,04,13,133,23";
+    const std::string gps2 = "GPGSV,3,2,09,05,10,100,20,06,11,111,21,07,12,122,22,08,13,133,23";
+    const std::string gps3 = "GPGSV,3,3,09,09,14,144,24";
     NmeaDecoder decoder;
     SkyRecorder skies(decoder);
-    send(decoder, {
-                      "GNGGA,000000.00,,,,,0,00,,,M,,M,,",
-                      "GPGSV,3,2,09,05,10,100,20,06,11,111,21,07,12,122,22,08,13,133,23",
-                      "GPGSV,3,1,09,01,10,100,20,02,11,111,21,03,12,122,22,04,13,133,23",
-                      "GPGSV,3,3,09,09,14,144,24",
-                      "GLGSV,2,2,05,70,10,100,20",  // message 1 of this group lost
-                      "GNRMC,000001.00,V,,,,,,,241226,,,N",
-                  });
-    ASSERT_EQ(skies.skies.size(), 1u) << "message 1 after message 2 begins no new epoch";
+    send(decoder, {"GNGGA,000000.00,,,,,0,00,,,M,,M,,", gps2, gps1, gps3,
+                   "GLGSV,2,2,05,70,10,100,20",  // message 1 of this group lost
+                   "GNRMC,000001.00,V,,,,,,,241226,,,N", "GNGGA,000001.00,,,,,0,00,,,M,,M,,"});
+    EXPECT_TRUE(skies.skies.empty()) << "the GLONASS group is not whole yet";
+    send(decoder, {gps1});
+    ASSERT_EQ(skies.skies.size(), 1u) << "GPS message 1 again: the next cycle has begun";
     expectConsistent(skies.skies[0], "out of order");
     EXPECT_EQ(skyCountsOf(skies.skies[0], GnssSystem::Gps).inView, 9);
     EXPECT_EQ(skyCountsOf(skies.skies[0], GnssSystem::Glonass).inView, 1);
 
-    send(decoder, {
-                      "GNGGA,000001.00,,,,,0,00,,,M,,M,,",
-                      "GPGSV,3,1,09,01,10,100,20,02,11,111,21,03,12,122,22,04,13,133,23",
-                      "GNRMC,000002.00,V,,,,,,,241226,,,N",
-                  });
+    send(decoder, {gps2, gps3, "GNRMC,000002.00,V,,,,,,,241226,,,N"});
     ASSERT_EQ(skies.skies.size(), 2u);
-    expectConsistent(skies.skies[1], "incomplete");
-    EXPECT_EQ(skies.skies[1].satelliteCount, 4) << "nothing of the earlier epoch stays current";
-    EXPECT_EQ(skies.skies[1].epoch, 2u);
+    expectConsistent(skies.skies[1], "whole");
+    EXPECT_EQ(skyCountsOf(skies.skies[1], GnssSystem::Gps).inView, 9);
+    EXPECT_EQ(skyCountsOf(skies.skies[1], GnssSystem::Glonass).inView, 0)
+        << "nothing of the earlier epoch stays current";
+
+    send(decoder, {"GNGGA,000003.00,,,,,0,00,,,M,,M,,", gps1, "GNRMC,000003.00,V,,,,,,,241226,,,N",
+                   "GNGGA,000004.00,,,,,0,00,,,M,,M,,", gps1});
+    ASSERT_EQ(skies.skies.size(), 3u);
+    expectConsistent(skies.skies[2], "incomplete");
+    EXPECT_EQ(skies.skies[2].satelliteCount, 4) << "messages 2 and 3 lost";
+    EXPECT_EQ(skies.skies[2].epoch, 3u);
+}
+
+// A receiver at 5 fixes a second sends one GSV message per fix: one epoch, all satellites.
+TEST(SkyViewTest, GroupSpreadOverSeveralFixesIsOneEpoch)
+{
+    NmeaDecoder decoder;
+    SkyRecorder skies(decoder);
+    send(decoder, {
+                      "GPGGA,000000.00,,,,,1",
+                      "GPGSV,3,1,12,01,10,100,20,02,11,111,21,03,12,122,22,04,13,133,23",
+                      "GPRMC,000000.00,A",
+                      "GPGGA,000000.20,,,,,1",
+                      "GPGSV,3,2,12,05,10,100,20,06,11,111,21,07,12,122,22,08,13,133,23",
+                      "GPRMC,000000.20,A",
+                      "GPGGA,000000.40,,,,,1",
+                      "GPGSV,3,3,12,09,10,100,20,10,11,111,21,11,12,122,22,12,13,133,23",
+                      "GPRMC,000000.40,A",
+                      "GPGGA,000000.60,,,,,1",
+                  });
+    ASSERT_EQ(skies.skies.size(), 1u);
+    EXPECT_EQ(skies.skies[0].satelliteCount, 12);
 }
 
 // When an epoch ends: at the first position or time sentence after satellite data, or at
@@ -422,7 +452,15 @@ TEST(SkyViewTest, EpochEnds)
         {"GSA after GSV ends nothing", {gsv1, gsv2, "GPGSA,A,3,01,02"}, 0},
         {"GSV alone: a repeated message begins the next epoch", {gsv1, gsv2, gsv1, gsv2, gsv1}, 2},
         {"the same message twice", {gsv1, gsv1}, 1},
-        {"two position sentences end one epoch", {gsv1, "GPGGA,000000.00", "GPRMC,000000.00"}, 1},
+        {"two position sentences end one epoch",
+         {gsv1, gsv2, "GPGGA,000000.00", "GPRMC,000000.00"},
+         1},
+        {"a group not yet whole ends nothing", {gsv1, "GPGGA,000000.00"}, 0},
+        {"the rest of the group, then a position sentence", {gsv1, "GPGGA", gsv2, "GPRMC"}, 1},
+        {"an empty group is whole", {"GLGSV,1,1,00", "GPGGA,000000.00"}, 1},
+        {"a total that is not a digit asks for nothing more",
+         {"GPGSV,x,1,01,01,10,100,20", "GPGGA,000000.00"},
+         1},
         {"a message numbered 0 or a letter is no satellite data",
          {"GPGSV,2,0,05,01,10,100,20", "GPGSV,2,x,05,01,10,100,20", "GPGGA,000000.00"},
          0},
@@ -615,6 +653,27 @@ TEST(TalkerTest, SatelliteNumberingRules)
     const SkySatellite* r65 = findSkySatellite(skies.skies[0], GnssSystem::Glonass, 65);
     ASSERT_NE(r65, nullptr);
     EXPECT_EQ(r65->snr, 35) << "the GP and GL reports of GLONASS 65 are one satellite";
+}
+
+}  // namespace
+
+namespace {
+
+// Multi-constellation receivers write lines far longer than NMEA's 82 characters; up to
+// the 199-byte cap they decode like any other.
+TEST(TalkerTest, LinesLongerThan82CharactersDecode)
+{
+    NmeaDecoder decoder;
+    HookRecorder recorder(decoder);
+    const std::string body =
+        "GNGGA,123519.000,4807.03812345,N,01131.00054321,E,4,36,0.45,545.4321,M,46.9012,M,1.5,0123";
+    ASSERT_GT(framed(body).size(), 82u);
+    feedText(decoder, framed(body));
+    decoder.poll();
+    ASSERT_EQ(recorder.ggas.size(), 1u);
+    EXPECT_EQ(recorder.ggas[0].latitude, 4807.03812345);
+    EXPECT_EQ(recorder.ggas[0].satellitesUsed, 36);
+    EXPECT_EQ(recorder.ggas[0].dgpsStation, 123);
 }
 
 }  // namespace
