@@ -49,6 +49,10 @@ write("desktop_decoder_fuzzer", "noise_between", b"\x00\x13garbage" + sentences[
       sentences["rmc"] + b"$" + b"A" * 230 + b"\r\n" + sentences["vtg"])
 write("desktop_decoder_fuzzer", "lower_case_sum", nmea("GPGGA,000000.000,0000.0000,N,00000.0000,E,1,01,9.9,0,M,0,M,,", lower=True))
 write("desktop_decoder_fuzzer", "ring_full", cycle * 8)
+for name, s in sentences.items():
+    write("dashboard_state_fuzzer", name, s)
+write("dashboard_state_fuzzer", "cycle", cycle)
+write("dashboard_state_fuzzer", "cycles", cycle * 3)
 
 # Field reader: the index comes from the end of the input, the line is the rest.
 write("desktop_fields_fuzzer", "gga", sentences["gga"] + b"\x02")

@@ -6,4 +6,5 @@ set -eu
 cd "$(dirname "$0")/.."
 mode=(--dry-run -Werror)
 [ "${1:-}" = "--fix" ] && mode=(-i)
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format "${mode[@]}"
+# New files count too, so a --fix before the first commit of a file formats it.
+git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -0 clang-format "${mode[@]}"

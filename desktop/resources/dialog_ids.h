@@ -11,6 +11,7 @@
 #define IDC_SETUP_PORT_COMBO   1009
 #define IDC_SETUP_PORT_LIST    1012
 #define IDC_SETUP_DEVICE_COMBO 1015
+#define IDC_SETUP_REASON       1016
 
 // Restart panel radio buttons, one per restart kind.
 #define IDC_RESET_HOT_START  1014

@@ -11,27 +11,28 @@
 #endif
 
 // Skin bitmaps.
-#define IDB_TITLE           101
-#define IDB_EXIT_BUTTON     103
-#define IDB_CONNECT_BUTTON  104
-#define IDB_HELP_BUTTON     105
-#define IDB_CLOSE_BUTTON    106
-#define IDB_MINIMIZE_BUTTON 107
-#define IDB_DASHBOARD       108
-#define IDB_TRACKING_VIEW   110
-#define IDB_SIGNAL_VIEW     111
-#define IDB_PAUSE_BUTTON    115
-#define IDB_BAR_TRACKED     116
-#define IDB_BAR_USED        117
-#define IDB_BAR_IN_VIEW     118
-#define IDB_MARKER_USED     119
-#define IDB_MARKER_IN_VIEW  120
-#define IDB_MARKER_TRACKED  121
-#define IDB_SETCLOCK_BUTTON 123
-#define IDB_RED_LED         124
-#define IDB_GREEN_LED       125
-#define IDB_FIX_INDICATOR   126
-#define IDB_HWRESET_BUTTON  128
+#define IDB_TITLE             101
+#define IDB_EXIT_BUTTON       103
+#define IDB_CONNECT_BUTTON    104
+#define IDB_HELP_BUTTON       105
+#define IDB_CLOSE_BUTTON      106
+#define IDB_MINIMIZE_BUTTON   107
+#define IDB_DASHBOARD         108
+#define IDB_TRACKING_VIEW     110
+#define IDB_SIGNAL_VIEW       111
+#define IDB_PAUSE_BUTTON      115
+#define IDB_BAR_TRACKED       116
+#define IDB_BAR_USED          117
+#define IDB_BAR_IN_VIEW       118
+#define IDB_MARKER_USED       119
+#define IDB_MARKER_IN_VIEW    120
+#define IDB_MARKER_TRACKED    121
+#define IDB_SETCLOCK_BUTTON   123
+#define IDB_RED_LED           124
+#define IDB_GREEN_LED         125
+#define IDB_FIX_INDICATOR     126
+#define IDB_HWRESET_BUTTON    128
+#define IDB_DISCONNECT_BUTTON 129
 
 #define IDI_PELORIN 114
 
@@ -57,3 +58,8 @@
 #define IDT_SETCLOCK_TIP    40051
 #define IDT_DATA_LED_TIP    40052
 #define IDT_SYNC_LED_TIP    40053
+/* Satellites of the merged multi-constellation table by place, and the signal bars. */
+#define IDT_SKY_SATELLITE_FIRST 41000
+#define IDT_SKY_SATELLITE_LAST  41199
+#define IDT_SIGNAL_BAR_FIRST    42000
+#define IDT_SIGNAL_BAR_LAST     42199

@@ -13,6 +13,14 @@ SerialPort serialPort;
 PortSettings portSettings;
 DWORD deviceId = kDeviceIdSirf;
 
+namespace {
+uint32_t tickCount()
+{
+    return GetTickCount();
+}
+}  // namespace
+uint32_t (*dashboardTicks)() = tickCount;
+
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
 HWND trackingView = nullptr;
@@ -20,6 +28,7 @@ HWND signalView = nullptr;
 
 std::atomic<bool> receiverDataPending{false};
 std::atomic<HWND> receiverNoticeWindow{nullptr};
+std::atomic<uint32_t> bytesSinceConnect{0};
 
 void resetProgramState()
 {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dashboard_readings.h"
 #include "nmea_decoder.h"
 #include "serial_port.h"
 
@@ -27,21 +28,26 @@ constexpr int kDeviceTypeCount = 2;
 extern const DeviceType DeviceTable[kDeviceTypeCount];
 
 struct DashboardState {
-    BOOL timeValid;          // a GGA time was taken; enables the set-clock command
-    SYSTEMTIME displayTime;  // local time; today's date at 00:00:00 until the first GGA
-    double latitude;         // ddmm.mmmm as sent
-    double longitude;        // dddmm.mmmm as sent
-    BOOL fixValid;           // the last GGA had a fix
+    BOOL timeValid;             // a GGA time was taken; enables the set-clock command
+    SYSTEMTIME displayTime;     // local time; today's date at 00:00:00 until the first GGA
+    SYSTEMTIME utcDisplayTime;  // the same moment in UTC
+    double latitude;            // ddmm.mmmm as sent (the readout shows readings.latitude)
+    double longitude;           // dddmm.mmmm as sent
+    BOOL fixValid;              // the last GGA had a fix
     DWORD speedKmh;
     DWORD courseDeg;
     GsvData satellites;             // the last complete GSV cycle
     uint8_t drawnSatellitesInView;  // what the satellite views last repainted for
     GsvSlot drawnSlots[kGsvSlotCount];
+    BOOL drawnGnss;       // the views last showed the merged table of several constellations
     BOOL dataActive;      // bytes arrived within the last second (Data LED)
     BOOL protocolSynced;  // a complete line was taken since the last connect
     BOOL logPaused;
     HWND hoveredButton;
     BOOL connectLatch;
+    BOOL timeIsUtc;              // "TimeDisplay=UTC" of the settings file; local otherwise
+    DashboardReadings readings;  // what the readouts show, with freshness
+    wchar_t ttffText[96];        // time to first fix; empty leaves its box blank
 };
 
 extern DashboardState dashboard;
@@ -51,6 +57,9 @@ extern SerialPort serialPort;
 extern PortSettings portSettings;
 extern DWORD deviceId;  // "DeviceID" of the settings file
 
+// The dashboard's clock in milliseconds (GetTickCount); tests put their own here.
+extern uint32_t (*dashboardTicks)();
+
 extern HINSTANCE appInstance;  // for every resource load
 extern HWND mainWindow;
 extern HWND trackingView;
@@ -59,6 +68,8 @@ extern HWND signalView;
 // Set by the reader thread when it has told the main window about new bytes and the UI
 // thread has not yet taken the notice; keeps the message queue to one notice at a time.
 extern std::atomic<bool> receiverDataPending;
+// Bytes the reader thread took since the port last opened (the port dialog's evidence).
+extern std::atomic<uint32_t> bytesSinceConnect;
 // Where the reader thread posts its notices: the main window while it exists.
 extern std::atomic<HWND> receiverNoticeWindow;
 

@@ -1,6 +1,7 @@
 #include "dashboard_hooks.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "app_state.h"
 #include "child_views.h"
@@ -9,6 +10,8 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "pc_clock.h"
+#include "satellite_display.h"
+#include "satellite_views.h"
 
 namespace {
 
@@ -25,43 +28,83 @@ SYSTEMTIME toSystemTime(const CalendarTime& t)
     return st;
 }
 
-// Truncated toward zero; negative or absurd fields give 0 or the largest value instead of
-// an undefined conversion.
-DWORD truncatedUnsigned(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<DWORD>(value);
-}
-
 CalendarTime toCalendarTime(const SYSTEMTIME& st)
 {
     return CalendarTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
                         st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-void takeGgaTime(const GgaData& gga)
+uint32_t readTicks()
 {
-    // An empty or short time field parses as 00:00:00; that is no time at all, so the
-    // readout and the set-clock command keep what they had.
-    const size_t fieldLength = nmeaFieldLength(decoder.lineBuffer, sizeof decoder.lineBuffer, 1);
-    if (!gpsTimeUsable(fieldLength, gga.time.hours, gga.time.minutes, gga.time.seconds))
-        return;
+    return dashboardTicks();
+}
+
+// The receiver's time of day on the PC's date, shown in local time or UTC.
+void takeTime(const UtcTimeOfDay& time)
+{
     SYSTEMTIME pcUtc{};
     pcClock.readUtc(&pcUtc);
-    const CalendarTime utc =
-        combineGpsTimeWithPcDate(toCalendarTime(pcUtc), gga.time.hours, gga.time.minutes,
-                                 clampedGpsSecond(gga.time.seconds));
+    const CalendarTime utc = combineGpsTimeWithPcDate(toCalendarTime(pcUtc), time.hours,
+                                                      time.minutes, clampedGpsSecond(time.seconds));
     const SYSTEMTIME combined = toSystemTime(utc);
     SYSTEMTIME local{};
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &combined, &local))
         return;
     dashboard.displayTime = local;
+    dashboard.utcDisplayTime = combined;
     dashboard.timeValid = TRUE;
     invalidateArea(kDateRect);
     invalidateArea(kTimeRect);
+}
+
+void showSatellites()
+{
+    const GsvData& table = dashboard.readings.satellites;
+    dashboard.satellites = table;
+    const bool gnss = needsGnssDisplay(dashboard.readings.sky) || dashboard.drawnGnss;
+    dashboard.drawnGnss = needsGnssDisplay(dashboard.readings.sky) ? TRUE : FALSE;
+    if (!gnss && table.satellitesInView == dashboard.drawnSatellitesInView &&
+        std::memcmp(table.slots, dashboard.drawnSlots, sizeof dashboard.drawnSlots) == 0)
+        return;
+    dashboard.drawnSatellitesInView = table.satellitesInView;
+    std::memcpy(dashboard.drawnSlots, table.slots, sizeof dashboard.drawnSlots);
+    updateSatelliteToolTips();
+    if (signalView)
+        InvalidateRect(signalView, nullptr, FALSE);
+    if (trackingView)
+        InvalidateRect(trackingView, nullptr, FALSE);
+}
+
+// Told by the dashboard's hooks which areas their sentence changed: the window's copy of
+// the values is brought up to date and only those areas are repainted.
+void showChanges(uint32_t areas)
+{
+    const DashboardReadings& r = dashboard.readings;
+    if (areas & kAreaTime)
+        takeTime(r.utcTime);
+    if (areas & kAreaPosition) {
+        invalidateArea(kLongitudeRect);
+        invalidateArea(kLatitudeRect);
+    }
+    if (areas & kAreaFix) {
+        dashboard.fixValid = r.fixValid ? TRUE : FALSE;
+        invalidateArea(kFixIndicatorRect);
+        invalidateArea(kReceiverStatusRect);
+    }
+    if (areas & kAreaQuality) {
+        invalidateArea(kFixLineRect);
+        invalidateArea(kDopLineRect);
+    }
+    if (areas & kAreaSpeed) {
+        dashboard.speedKmh = r.speedKmh;
+        invalidateArea(kSpeedGaugeRect);
+    }
+    if (areas & kAreaCourse) {
+        dashboard.courseDeg = r.courseDeg;
+        invalidateArea(kCourseGaugeRect);
+    }
+    if (areas & kAreaSatellites)
+        showSatellites();
 }
 
 }  // namespace
@@ -75,6 +118,7 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }
+    bytesSinceConnect.fetch_add(count);
     decoder.feed(bytes, count);
 }
 
@@ -91,48 +135,50 @@ void onReceiverDataNotice()
 
 void onGga(const GgaData* gga)
 {
-    takeGgaTime(*gga);
-    dashboard.longitude = gga->longitude;
+    // The readout shows decimal degrees; the numbers as sent stay for whoever wants them.
     dashboard.latitude = gga->latitude;
-    invalidateArea(kLongitudeRect);
-    invalidateArea(kLatitudeRect);
-    dashboard.fixValid = gga->fixQuality != 0;
-    invalidateArea(kFixIndicatorRect);
+    dashboard.longitude = gga->longitude;
+    dashboardOnGga(gga);
 }
 
 void onGsv(const GsvData* gsv)
 {
-    dashboard.satellites = *gsv;
-    if (gsv->satellitesInView == dashboard.drawnSatellitesInView &&
-        std::memcmp(gsv->slots, dashboard.drawnSlots, sizeof dashboard.drawnSlots) == 0)
-        return;
-    dashboard.drawnSatellitesInView = gsv->satellitesInView;
-    std::memcpy(dashboard.drawnSlots, gsv->slots, sizeof dashboard.drawnSlots);
-    if (signalView)
-        InvalidateRect(signalView, nullptr, FALSE);
-    if (trackingView)
-        InvalidateRect(trackingView, nullptr, FALSE);
-}
-
-void onVtg(const VtgData* vtg)
-{
-    dashboard.speedKmh = truncatedUnsigned(vtg->speedKmh);
-    invalidateArea(kSpeedGaugeRect);
+    dashboardOnGsv(gsv);
 }
 
 void onRmc(const RmcData* rmc)
 {
-    dashboard.courseDeg = truncatedUnsigned(rmc->courseOverGround);
-    invalidateArea(kCourseGaugeRect);
+    dashboardOnRmc(rmc);
+}
+
+void onVtg(const VtgData* vtg)
+{
+    dashboardOnVtg(vtg);
+}
+
+void refreshFreshness()
+{
+    const uint32_t now = dashboardTicks();
+    const bool open = portIsOpen();
+    const uint32_t changed = noteConnection(dashboard.readings, open, now);
+    if (changed && open)
+        bytesSinceConnect.store(0);
+    if (changed)
+        showChanges(changed);
+    // Greying and the status text move with the clock, not with sentences.
+    for (const PixelRect& area : {kLatitudeRect, kLongitudeRect, kDateRect, kTimeRect,
+                                  kFixIndicatorRect, kReceiverStatusRect, kFixLineRect,
+                                  kDopLineRect, kSpeedNumberRect, kCourseNumberRect, kThirdLedRect})
+        invalidateArea(area);
 }
 
 void registerHooks()
 {
     serialPort.onData = onData;
-    decoder.onSentence = logSentence;
+    dashboardReadings = &dashboard.readings;
+    dashboardClock = readTicks;
+    dashboardChanged = showChanges;
+    installDashboardHooks(decoder, logSentence);
     decoder.onGga = onGga;
-    decoder.onGsv = onGsv;
-    decoder.onRmc = onRmc;
-    decoder.onVtg = onVtg;
     decoder.acceptBadChecksum = true;
 }

@@ -21,6 +21,10 @@ void onGsv(const GsvData* gsv);
 void onRmc(const RmcData* rmc);
 void onVtg(const VtgData* vtg);
 
+// Once a second and on connect/disconnect: notes the port's state in the readings and
+// repaints what greys with age (readouts, FIX lamp, status text).
+void refreshFreshness();
+
 // Registers the data callback and the hooks above (and logSentence) and makes the decoder
 // accept lines whatever their checksum.
 void registerHooks();

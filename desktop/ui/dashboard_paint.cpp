@@ -6,12 +6,21 @@
 #include "dashboard_geometry.h"
 #include "dashboard_text.h"
 #include "drawing_objects.h"
+#include "gdi_guards.h"
 #include "pelorin_version.h"
 #include "resource_ids.h"
 
 namespace {
 
 constexpr wchar_t kVersionText[] = L"v " PELORIN_VERSION_WTEXT;
+
+constexpr COLORREF kLiveOnDark = RGB(255, 255, 0);
+constexpr COLORREF kStaleOnDark = RGB(128, 128, 112);
+constexpr COLORREF kLiveOnLight = RGB(0, 0, 0);
+constexpr COLORREF kStaleOnLight = RGB(128, 128, 128);
+constexpr COLORREF kLabelOnPlate = RGB(190, 198, 210);
+
+constexpr int kNarrowTextSize = 64;
 
 void drawCentred(HDC dc, const PixelRect& area, const wchar_t* text)
 {
@@ -21,34 +30,34 @@ void drawCentred(HDC dc, const PixelRect& area, const wchar_t* text)
 
 void drawCentredNarrow(HDC dc, const PixelRect& area, const char* text)
 {
-    wchar_t wide[kCoordinateTextSize];
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kCoordinateTextSize) == 0)
+    wchar_t wide[kNarrowTextSize];
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kNarrowTextSize) == 0)
         wide[0] = L'\0';
     drawCentred(dc, area, wide);
 }
 
 void drawFrame(HDC dc, int resourceId, int x, int y, int w, int h, int frame)
 {
-    HBITMAP bitmap = LoadBitmapW(appInstance, MAKEINTRESOURCEW(resourceId));
-    drawBitmap(dc, bitmap, x, y, w, h, 0, frame * h);
-    if (bitmap)
-        DeleteObject(bitmap);
+    drawBitmap(dc, skinBitmap(resourceId), x, y, w, h, 0, frame * h);
 }
 
 void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
-                const PixelRect& number, DWORD value)
+                const PixelRect& number, DWORD value, const Stamp& updated)
 {
-    HGDIOBJ oldPen = SelectObject(dc, drawing.needlePen);
-    const NeedleTriangle needle = needleTriangle(centre, degrees);
-    const POINT points[3] = {{needle.tip.x, needle.tip.y},
-                             {needle.baseRight.x, needle.baseRight.y},
-                             {needle.baseLeft.x, needle.baseLeft.y}};
-    Polygon(dc, points, 3);
-    Ellipse(dc, hub.left, hub.top, hub.right, hub.bottom);
-    SelectObject(dc, oldPen);
+    const bool stale = !portIsOpen() || readingAged(dashboard.readings, updated, dashboardTicks());
+    {
+        SelectionGuard pen(dc, drawing.needlePen);
+        const NeedleTriangle needle = needleTriangle(centre, degrees);
+        const POINT points[3] = {{needle.tip.x, needle.tip.y},
+                                 {needle.baseRight.x, needle.baseRight.y},
+                                 {needle.baseLeft.x, needle.baseLeft.y}};
+        Polygon(dc, points, 3);
+        Ellipse(dc, hub.left, hub.top, hub.right, hub.bottom);
+    }
 
     wchar_t text[16];
     swprintf(text, 16, L"%d", static_cast<int>(value));
+    SetTextColor(dc, stale ? kStaleOnLight : kLiveOnLight);
     drawCentred(dc, number, text);
 }
 
@@ -61,38 +70,77 @@ void paintFace(HDC dc)
 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 128, 128));
-    HFONT versionFont =
-        CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Monotype Corsiva");
-    HGDIOBJ oldFont = SelectObject(dc, versionFont);
+    SelectionGuard font(dc, drawing.versionFont);
     // Not clipped: where the script font is missing a wider one stands in, and the
     // space either side of the box is free.
     RECT version = toRect(kVersionRect);
     DrawTextW(dc, kVersionText, -1, &version, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
 
     const bool open = portIsOpen();
+    const DashboardReadings& r = dashboard.readings;
+    const uint32_t now = dashboardTicks();
+    // Everything the receiver told us greys once it is old or the port is closed: a value
+    // on the dashboard is either current or visibly "last known".
+    const auto stale = [&](const Stamp& s) {
+        return !open || readingAged(r, s, now);
+    };
     drawFrame(dc, IDB_RED_LED, kDataLedRect.left, kDataLedRect.top, kLedSize, kLedSize,
               dashboard.dataActive ? 1 : 0);
     drawFrame(dc, IDB_GREEN_LED, kComLedRect.left, kComLedRect.top, kLedSize, kLedSize,
               open ? 1 : 0);
-    // The third lamp is lit whatever the state: it only marks the protocol socket.
-    drawFrame(dc, IDB_GREEN_LED, kThirdLedRect.left, kThirdLedRect.top, kLedSize, kLedSize, 1);
-    const int fixFrame = !open ? 0 : (dashboard.fixValid ? 1 : 3);
+    drawFrame(dc, IDB_GREEN_LED, kThirdLedRect.left, kThirdLedRect.top, kLedSize, kLedSize,
+              open ? 1 : 0);
+    const bool fixLit = dashboard.fixValid && !stale(r.fix);
+    const int fixFrame = !open ? 0 : (fixLit ? 1 : 3);
     drawFrame(dc, IDB_FIX_INDICATOR, kFixIndicatorX, kFixIndicatorY, kFixIndicatorWidth,
               kFixIndicatorHeight, fixFrame);
 
-    SetTextColor(dc, RGB(255, 255, 0));
-    SelectObject(dc, drawing.smallFont);
-    char text[32];
-    formatCoordinate(dashboard.longitude, text, sizeof text);
-    drawCentredNarrow(dc, kLongitudeRect, text);
-    formatCoordinate(dashboard.latitude, text, sizeof text);
+    char text[64];
+    SelectObject(dc, drawing.coordinateFont);
+    SetTextColor(dc, stale(r.position) ? kStaleOnDark : kLiveOnDark);
+    if (!r.position.known || !formatDegrees(r.latitude, true, text, sizeof text))
+        std::snprintf(text, sizeof text, "--");
     drawCentredNarrow(dc, kLatitudeRect, text);
-    const SYSTEMTIME& t = dashboard.displayTime;
-    formatDate(t.wYear, t.wMonth, t.wDay, text, sizeof text);
-    drawCentredNarrow(dc, kDateRect, text);
-    formatTime(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    drawCentredNarrow(dc, kTimeRect, text);
+    if (!r.position.known || !formatDegrees(r.longitude, false, text, sizeof text))
+        std::snprintf(text, sizeof text, "--");
+    drawCentredNarrow(dc, kLongitudeRect, text);
+
+    SelectObject(dc, drawing.smallFont);
+    SetTextColor(dc, dashboard.timeValid && !stale(r.time) ? kLiveOnDark : kStaleOnDark);
+    const SYSTEMTIME& t = dashboard.timeIsUtc ? dashboard.utcDisplayTime : dashboard.displayTime;
+    if (dashboard.timeValid) {
+        formatDate(t.wYear, t.wMonth, t.wDay, text, sizeof text);
+        drawCentredNarrow(dc, kDateRect, text);
+        formatTime(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
+        drawCentredNarrow(dc, kTimeRect, text);
+    } else {
+        drawCentred(dc, kDateRect, L"----/--/--");
+        drawCentred(dc, kTimeRect, L"--:--:--");
+    }
+    SelectObject(dc, drawing.statusFont);
+    SetTextColor(dc, kLabelOnPlate);
+    drawCentred(dc, kTimeZoneRect, dashboard.timeIsUtc ? L"UTC" : L"local");
+
+    SetTextColor(dc, stale(r.quality) ? kStaleOnDark : kLiveOnDark);
+    formatFixLine(r, text, sizeof text);
+    drawCentredNarrow(dc, kFixLineRect, text);
+    formatDopLine(r, text, sizeof text);
+    drawCentredNarrow(dc, kDopLineRect, text);
+
+    SetTextColor(dc, RGB(0, 0, 0));
+    formatReceiverStatus(r, now, text, sizeof text);
+    // Not every status holds on one line of the box.
+    wchar_t wideStatus[kNarrowTextSize];
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
+        wideStatus[0] = L'\0';
+    RECT status = toRect(kReceiverStatusRect);
+    RECT measured = status;
+    DrawTextW(dc, wideStatus, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int spare = (status.bottom - status.top) - (measured.bottom - measured.top);
+    if (spare > 0)
+        status.top += spare / 2;
+    DrawTextW(dc, wideStatus, -1, &status, DT_CENTER | DT_WORDBREAK);
+    drawCentred(dc, kTtffRect, dashboard.ttffText);
 
     SelectObject(dc, drawing.largeFont);
     SetTextColor(dc, RGB(0, 0, 0));
@@ -102,9 +150,6 @@ void paintFace(HDC dc)
 
     paintSpeedGauge(dc);
     paintCourseGauge(dc);
-
-    SelectObject(dc, oldFont);
-    DeleteObject(versionFont);
 }
 
 }  // namespace
@@ -112,32 +157,22 @@ void paintFace(HDC dc)
 void paintSpeedGauge(HDC dc)
 {
     paintGauge(dc, kSpeedGaugeCentre, speedNeedleDegrees(dashboard.speedKmh), kSpeedHubRect,
-               kSpeedNumberRect, dashboard.speedKmh);
+               kSpeedNumberRect, dashboard.speedKmh, dashboard.readings.speed);
 }
 
 void paintCourseGauge(HDC dc)
 {
     paintGauge(dc, kCourseGaugeCentre, courseNeedleDegrees(dashboard.courseDeg), kCourseHubRect,
-               kCourseNumberRect, dashboard.courseDeg);
+               kCourseNumberRect, dashboard.courseDeg, dashboard.readings.course);
 }
 
 void paintDashboard(HDC dc)
 {
-    HDC surface = CreateCompatibleDC(dc);
-    HBITMAP surfaceBitmap = surface ? CreateCompatibleBitmap(dc, kMainWidth, kMainHeight) : nullptr;
-    if (!surfaceBitmap) {
-        // No memory for the double buffer: draw straight to the window rather than not at all.
-        if (surface)
-            DeleteDC(surface);
-        paintFace(dc);
-        return;
-    }
-    HGDIOBJ oldBitmap = SelectObject(surface, surfaceBitmap);
-    paintFace(surface);
-    BitBlt(dc, 0, 0, kMainWidth, kMainHeight, surface, 0, 0, SRCCOPY);
-    SelectObject(surface, oldBitmap);
-    DeleteObject(surfaceBitmap);
-    DeleteDC(surface);
+    // Without memory for the buffer the face is drawn straight to the window rather than
+    // not at all.
+    BufferedPaint surface(dc, kMainWidth, kMainHeight);
+    paintFace(surface.dc());
+    surface.present();
 }
 
 void invalidateArea(const PixelRect& area)

@@ -1,17 +1,18 @@
 #include "drawing_objects.h"
 
 #include "app_state.h"
+#include "gdi_guards.h"
 #include "resource_ids.h"
 
 DrawingObjects drawing;
 
 namespace {
 
-HFONT makeArial(int height)
+HFONT makeFont(int height, int weight, const wchar_t* face)
 {
-    return CreateFontW(-height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+    return CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                       L"Arial");
+                       face);
 }
 
 HBITMAP loadSkin(int id)
@@ -19,30 +20,83 @@ HBITMAP loadSkin(int id)
     return LoadBitmapW(appInstance, MAKEINTRESOURCEW(id));
 }
 
+struct SkinSlot {
+    int resourceId;
+    HBITMAP DrawingObjects::*member;
+};
+
+constexpr SkinSlot kSkin[] = {
+    {IDB_TITLE, &DrawingObjects::titleBitmap},
+    {IDB_DASHBOARD, &DrawingObjects::dashboardBitmap},
+    {IDB_TRACKING_VIEW, &DrawingObjects::trackingBitmap},
+    {IDB_SIGNAL_VIEW, &DrawingObjects::signalBitmap},
+    {IDB_RED_LED, &DrawingObjects::redLed},
+    {IDB_GREEN_LED, &DrawingObjects::greenLed},
+    {IDB_FIX_INDICATOR, &DrawingObjects::fixIndicator},
+    {IDB_MARKER_USED, &DrawingObjects::markerUsed},
+    {IDB_MARKER_TRACKED, &DrawingObjects::markerTracked},
+    {IDB_MARKER_IN_VIEW, &DrawingObjects::markerInView},
+    {IDB_BAR_USED, &DrawingObjects::barUsed},
+    {IDB_BAR_TRACKED, &DrawingObjects::barTracked},
+    {IDB_BAR_IN_VIEW, &DrawingObjects::barInView},
+    {IDB_CONNECT_BUTTON, &DrawingObjects::connectButton},
+    {IDB_DISCONNECT_BUTTON, &DrawingObjects::disconnectButton},
+    {IDB_EXIT_BUTTON, &DrawingObjects::exitButton},
+    {IDB_HELP_BUTTON, &DrawingObjects::helpButton},
+    {IDB_MINIMIZE_BUTTON, &DrawingObjects::minimizeButton},
+    {IDB_CLOSE_BUTTON, &DrawingObjects::closeButton},
+    {IDB_SETCLOCK_BUTTON, &DrawingObjects::setClockButton},
+    {IDB_HWRESET_BUTTON, &DrawingObjects::hwResetButton},
+    {IDB_PAUSE_BUTTON, &DrawingObjects::pauseButton},
+};
+
 }  // namespace
 
 void createDrawingObjects()
 {
+    // A second start-up in one process (the tests make several) keeps the first set.
+    if (drawing.backgroundBrush)
+        return;
     drawing.backgroundBrush = CreateSolidBrush(kBackgroundColour);
     drawing.panelBrush = CreateSolidBrush(kPanelColour);
-    drawing.smallFont = makeArial(12);
-    drawing.largeFont = makeArial(16);
+    drawing.smallFont = makeFont(12, FW_BOLD, L"Arial");
+    drawing.largeFont = makeFont(16, FW_BOLD, L"Arial");
+    drawing.versionFont = makeFont(22, FW_BOLD, L"Monotype Corsiva");
+    drawing.coordinateFont = makeFont(11, FW_BOLD, L"Arial");
+    drawing.statusFont = makeFont(11, FW_NORMAL, L"Arial");
+    drawing.tinyFont = makeFont(9, FW_NORMAL, L"Arial");
     drawing.needlePen = CreatePen(PS_SOLID, 1, RGB(255, 128, 128));
-    drawing.titleBitmap = loadSkin(IDB_TITLE);
-    drawing.dashboardBitmap = loadSkin(IDB_DASHBOARD);
-    drawing.trackingBitmap = loadSkin(IDB_TRACKING_VIEW);
-    drawing.signalBitmap = loadSkin(IDB_SIGNAL_VIEW);
+    for (const SkinSlot& slot : kSkin)
+        drawing.*slot.member = loadSkin(slot.resourceId);
+}
+
+HBITMAP skinBitmap(int resourceId)
+{
+    for (const SkinSlot& slot : kSkin)
+        if (slot.resourceId == resourceId)
+            return drawing.*slot.member;
+    return nullptr;
 }
 
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy)
 {
     if (!bitmap)
         return;
-    HDC source = CreateCompatibleDC(dc);
+    MemoryDc source(dc);
     if (!source)
         return;
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, x, y, w, h, source, sx, sy, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    SelectionGuard selected(source.get(), bitmap);
+    BitBlt(dc, x, y, w, h, source.get(), sx, sy, SRCCOPY);
+}
+
+void drawBitmapKeyed(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy,
+                     COLORREF key)
+{
+    if (!bitmap)
+        return;
+    MemoryDc source(dc);
+    if (!source)
+        return;
+    SelectionGuard selected(source.get(), bitmap);
+    TransparentBlt(dc, x, y, w, h, source.get(), sx, sy, w, h, key);
 }

@@ -3,6 +3,8 @@
 #include <dbt.h>
 #include <shellapi.h>
 
+#include <initializer_list>
+
 #include "about_box.h"
 #include "app_state.h"
 #include "child_views.h"
@@ -33,6 +35,7 @@ void onCommand(HWND window, int id)
             disconnectReceiver();
         else
             connectReceiver();
+        refreshFreshness();
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         break;
     case IDC_EXIT:
@@ -67,9 +70,16 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_SYNC_WATCH:
         KillTimer(window, TIMER_SYNC_WATCH);
-        if (portIsOpen() && !dashboard.protocolSynced)
+        if (portIsOpen() && !dashboard.protocolSynced) {
+            setupAfterSilence = true;
             reconnectWithSetup();
+            setupAfterSilence = false;
+        }
+        refreshFreshness();
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        return 1;
+    case TIMER_FRESHNESS:
+        refreshFreshness();
         return 1;
     case TIMER_POLL:
         if (decoder.poll() && !dashboard.protocolSynced)
@@ -80,13 +90,75 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     }
 }
 
+bool inArea(const PixelRect& area, POINT p)
+{
+    return p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom;
+}
+
+bool takesClicks(HWND window, POINT p)
+{
+    HWND child = ChildWindowFromPointEx(window, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (child && child != window)
+        return true;
+    // The lamps' tips need the mouse moves a caption area would not get.
+    for (const PixelRect& area :
+         {kPortReadoutArea, kBaudReadoutArea, kTimeReadoutArea, kDataLedRect, kThirdLedRect})
+        if (inArea(area, p))
+            return true;
+    return false;
+}
+
+// The COM Port and Baud Rate readouts open the port dialog at any time; the date and time
+// switch between local time and UTC.
+void onReadoutClick(HWND window, POINT p)
+{
+    if (inArea(kPortReadoutArea, p) || inArea(kBaudReadoutArea, p)) {
+        setupOpenedByUser = true;
+        const bool accepted = setupDialogRunner(window) == 0;
+        setupOpenedByUser = false;
+        if (accepted && portIsOpen()) {
+            disconnectReceiver();
+            connectReceiver();
+        }
+        refreshFreshness();
+        invalidateArea(kPortNameRect);
+        invalidateArea(kBaudRateRect);
+        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        return;
+    }
+    if (inArea(kTimeReadoutArea, p)) {
+        dashboard.timeIsUtc = dashboard.timeIsUtc ? FALSE : TRUE;
+        invalidateArea(kDateRect);
+        invalidateArea(kTimeRect);
+        invalidateArea(kTimeZoneRect);
+    }
+}
+
+// WM_CREATE: the views, buttons and tips. A window without its views would paint an empty
+// frame and drop every satellite, so creation fails instead.
+bool createChildren(HWND window)
+{
+    mainWindow = window;
+    receiverNoticeWindow.store(window);
+    createChildViews(window);
+    createMainButtons(window);
+    createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
+    if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT)) {
+        SetTimer(window, TIMER_FRESHNESS, kFreshnessPeriodMs, nullptr);
+        return true;
+    }
+    receiverNoticeWindow.store(nullptr);
+    mainWindow = nullptr;
+    return false;
+}
+
 }  // namespace
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        return 0;
+        return createChildren(window) ? 0 : -1;
     case WM_DESTROY:
         // The port stays open until the program ends: its reader must stop posting here.
         receiverNoticeWindow.store(nullptr);
@@ -115,8 +187,19 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             dockResetPanel(window, position);
         break;
     }
-    case WM_LBUTTONDOWN:
-        PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+    case WM_NCHITTEST: {
+        // The skin's bare areas move the window through the system's own caption drag;
+        // buttons and readouts that take clicks never start one.
+        const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
+        if (hit != HTCLIENT)
+            return hit;
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ScreenToClient(window, &p);
+        return takesClicks(window, p) ? HTCLIENT : HTCAPTION;
+    }
+    case WM_LBUTTONUP:
+        onReadoutClick(
+            window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
     case WM_COMMAND:
         onCommand(window, LOWORD(wParam));
@@ -160,16 +243,17 @@ HWND createMainWindow(HINSTANCE instance)
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return nullptr;
 
-    HWND window = CreateWindowExW(
-        0, kMainWindowClass, kMainWindowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-        CW_USEDEFAULT, CW_USEDEFAULT, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+    // Centred on the work area: a popup at the default place would open at (0,0).
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + ((work.right - work.left) - kMainWidth) / 2;
+    const int y = work.top + ((work.bottom - work.top) - kMainHeight) / 2;
+    HWND window = CreateWindowExW(0, kMainWindowClass, kMainWindowTitle,
+                                  WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                                  x > work.left ? x : work.left, y > work.top ? y : work.top,
+                                  kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
-    mainWindow = window;
-    receiverNoticeWindow.store(window);
-    createChildViews(window);
-    createMainButtons(window);
-    createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
     UpdateWindow(window);
     return window;
 }

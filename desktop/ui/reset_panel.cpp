@@ -66,11 +66,44 @@ const char* composeRestart(uint8_t mode)
     }
 }
 
+bool askFactoryReset(HWND panel)
+{
+    return MessageBoxW(panel,
+                       L"A factory reset erases every setting stored in the receiver (port "
+                       L"rate, messages, almanac and position) and restarts it as it left the "
+                       L"factory.\n\nReset the receiver to its factory settings?",
+                       L"Factory reset", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// The controls are placed in pixels inside the bubble's body: dialog units grow with the
+// font the platform substitutes, and the bubble's edge would cut the buttons off.
+struct ControlPlace {
+    int id;
+    int x, y, w, h;
+};
+constexpr ControlPlace kControlPlaces[] = {
+    {IDC_RESET_HOT_START, 16, 12, 120, 20},
+    {IDC_RESET_WARM_START, 16, 36, 120, 20},
+    {IDC_RESET_COLD_START, 16, 60, 120, 20},
+    {IDC_RESET_FACTORY, 16, 84, 120, 20},
+    {IDOK, 150, 16, 82, 26},
+    {IDCANCEL, 150, 52, 82, 26},
+};
+
+void layOutControls(HWND panel)
+{
+    for (const ControlPlace& c : kControlPlaces)
+        if (HWND control = GetDlgItem(panel, c.id))
+            MoveWindow(control, c.x, c.y, c.w, c.h, FALSE);
+}
+
 void sendRestart(HWND panel)
 {
     if (!portIsOpen())
         return;
     const uint8_t mode = chosenRestartMode(panel);
+    if (mode == RestartModeFactory && confirmFactoryReset && !confirmFactoryReset(panel))
+        return;
     if (const char* command = composeRestart(mode))
         sendPaced(command, static_cast<DWORD>(std::strlen(command)));
     if (mode == RestartModeCold)
@@ -127,6 +160,7 @@ INT_PTR CALLBACK resetPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         resetPanelWindow = panel;
+        layOutControls(panel);
         CheckDlgButton(panel, IDC_RESET_HOT_START, BST_CHECKED);
         return TRUE;
     case WM_PAINT: {
@@ -169,6 +203,7 @@ INT_PTR CALLBACK resetPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM)
 }  // namespace
 
 DrainPause drainPause = sleepOnUiThread;
+FactoryResetConfirmation confirmFactoryReset = askFactoryReset;
 
 void showResetPanel(HWND mainWindow, HWND resetButton)
 {
@@ -222,4 +257,6 @@ void clearSatelliteDisplay()
     const GsvData empty{};
     if (decoder.onGsv)
         decoder.onGsv(&empty);
+    // The merged table of every constellation forgets its satellites too.
+    decoder.resetSky();
 }

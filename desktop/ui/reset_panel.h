@@ -30,6 +30,11 @@ extern uint8_t panelAlpha;
 using DrainPause = void (*)(DWORD milliseconds);
 extern DrainPause drainPause;
 
+// Asked before a factory restart, which erases the receiver's own settings: true to go on.
+// The program asks the user in a message box; tests answer for them.
+using FactoryResetConfirmation = bool (*)(HWND panel);
+extern FactoryResetConfirmation confirmFactoryReset;
+
 // Command 40008: shows and fades in the panel unless it is already visible.
 void showResetPanel(HWND mainWindow, HWND resetButton);
 

@@ -1,8 +1,13 @@
 // The sky view (TrackingView) and the signal bars (SignalView), drawn from the satellite
-// table of DashboardState straight onto the view's DC.
+// table of DashboardState through an off-screen buffer, and the sky view's satellite tips.
 #pragma once
 
 #include <windows.h>
 
 void paintTrackingView(HDC dc);
 void paintSignalView(HDC dc);
+
+// Brings the sky view's satellite tips in line with the satellite table: one tip over
+// each marker, none for a satellite that left. Called when the table changes, never
+// from a paint.
+void updateSatelliteToolTips();

@@ -21,6 +21,10 @@ void loadSettings()
         portSettings.baudRate = 9600;
     deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf),
                                      kSettingsPath);
+    wchar_t timeDisplay[8];
+    GetPrivateProfileStringW(kSettingsSection, L"TimeDisplay", L"Local", timeDisplay, 8,
+                             kSettingsPath);
+    dashboard.timeIsUtc = lstrcmpiW(timeDisplay, L"UTC") == 0 ? TRUE : FALSE;
 }
 
 void saveSettings()
@@ -32,4 +36,8 @@ void saveSettings()
     WritePrivateProfileStringW(kSettingsSection, L"BaudRate", number, kSettingsPath);
     swprintf(number, 16, L"%d", static_cast<int>(deviceId));
     WritePrivateProfileStringW(kSettingsSection, L"DeviceID", number, kSettingsPath);
+    // Written only when it differs from the default, so a file of an older version reads
+    // back unchanged.
+    if (dashboard.timeIsUtc)
+        WritePrivateProfileStringW(kSettingsSection, L"TimeDisplay", L"UTC", kSettingsPath);
 }

@@ -1,6 +1,7 @@
 #include "setup_dialog.h"
 
 #include "app_state.h"
+#include "connection_problem.h"
 #include "dialog_ids.h"
 
 #include <commctrl.h>
@@ -14,7 +15,7 @@ int32_t deviceTypeIndex = 0;
 
 namespace {
 
-constexpr DWORD kBaudChoices[] = {4800, 9600, 19200, 38400, 57600};
+constexpr DWORD kBaudChoices[] = {4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int kBaudChoiceCount = static_cast<int>(sizeof kBaudChoices / sizeof kBaudChoices[0]);
 
 // OK copies at most 7 characters of the port choice ("COM256" fits).
@@ -80,6 +81,8 @@ BOOL onInitDialog(HWND dialog)
     setUpPortList(GetDlgItem(dialog, IDC_SETUP_PORT_LIST));
     fillDeviceTypes(GetDlgItem(dialog, IDC_SETUP_DEVICE_COMBO));
     fillSetupLists(dialog);
+    // Why the dialog came up, when a connection failed; nothing when the user opened it.
+    SetDlgItemTextW(dialog, IDC_SETUP_REASON, setupReason);
     placeOverOwner(dialog);
     return TRUE;
 }
@@ -204,15 +207,53 @@ void fillSetupLists(HWND dialog)
         ++listed;
     }
 
-    // The port in use is not looked for: the first port found is the proposal.
-    SendMessageW(portCombo, CB_SETCURSEL, 0, 0);
-    selectListRow(list, 0);
+    // The port in use is the proposal when it is there, so OK without looking never moves
+    // the user to another port; otherwise the first port found.
+    LRESULT inUse = SendMessageW(portCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(portSettings.portName));
+    if (inUse == CB_ERR)
+        inUse = 0;
+    SendMessageW(portCombo, CB_SETCURSEL, static_cast<WPARAM>(inUse), 0);
+    selectListRow(list, static_cast<int>(inUse));
+}
+
+bool setupOpenedByUser = false;
+bool setupAfterSilence = false;
+wchar_t setupReason[256] = L"";
+
+void explainConnectionFailure()
+{
+    setupReason[0] = L'\0';
+    if (setupOpenedByUser)
+        return;
+    const DashboardReadings& r = dashboard.readings;
+    ConnectionEvidence evidence{};
+    // After the sync watch the port was open and the decoder had no line from it;
+    // otherwise the open itself failed.
+    (void)r;
+    evidence.opened = setupAfterSilence;
+    evidence.openError = serialPort.lastError.load();
+    evidence.bytesReceived = bytesSinceConnect.load();
+    evidence.sentences = dashboard.protocolSynced ? 1 : 0;
+    evidence.baudRate = portSettings.baudRate;
+    char port[kPortNameLength + 1];
+    if (WideCharToMultiByte(CP_ACP, 0, portSettings.portName, -1, port, sizeof port, nullptr,
+                            nullptr) == 0)
+        port[0] = '\0';
+    char text[256];
+    formatConnectionProblem(evidence, port, text, sizeof text);
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, setupReason, 256) == 0)
+        setupReason[0] = L'\0';
+    // What was explained is over: the next connect starts a new count.
+    noteConnection(dashboard.readings, portIsOpen(), dashboardTicks());
+    bytesSinceConnect.store(0);
 }
 
 INT_PTR runSetupDialog(HWND mainWindow)
 {
     if (setupDialogWindow)
         return kSetupAccepted;
+    explainConnectionFailure();
     setupDialogResult = kSetupDismissed;
     const INT_PTR result = DialogBoxParamW(appInstance, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
                                            mainWindow, setupDialogProc, 0);

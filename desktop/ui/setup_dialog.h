@@ -23,6 +23,15 @@ extern int32_t deviceTypeIndex;
 // kSetupAccepted at once.
 INT_PTR runSetupDialog(HWND mainWindow);
 
+// True while the user opened the dialog from the dashboard (no failure to explain).
+extern bool setupOpenedByUser;
+// True while the sync watch gives up on an open port that delivered no line.
+extern bool setupAfterSilence;
+// The reason the dialog shows, worked out when it opens after a failure; empty otherwise.
+extern wchar_t setupReason[256];
+// Works out setupReason from what the port and the decoder saw since the last connect.
+void explainConnectionFailure();
+
 // Whether the dialog is open now.
 bool isSetupDialogOpen();
 

@@ -1,6 +1,7 @@
 #include "skinned_buttons.h"
 
 #include "app_state.h"
+#include "drawing_objects.h"
 #include "resource_ids.h"
 
 const MainButton kMainButtons[kMainButtonCount] = {
@@ -35,17 +36,7 @@ void drawButtonFrame(const DRAWITEMSTRUCT& item, int bitmapId, int frame)
 {
     const int w = item.rcItem.right - item.rcItem.left;
     const int h = item.rcItem.bottom - item.rcItem.top;
-    HDC source = CreateCompatibleDC(item.hDC);
-    HBITMAP bitmap = LoadBitmapW(appInstance, MAKEINTRESOURCEW(bitmapId));
-    if (source && bitmap) {
-        HGDIOBJ old = SelectObject(source, bitmap);
-        BitBlt(item.hDC, 0, 0, w, h, source, 0, frame * h, SRCCOPY);
-        SelectObject(source, old);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    if (source)
-        DeleteDC(source);
+    drawBitmap(item.hDC, skinBitmap(bitmapId), 0, 0, w, h, 0, frame * h);
 }
 
 void drawMainButton(const DRAWITEMSTRUCT& item)
@@ -66,7 +57,8 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
             state |= ODS_SELECTED;
             dashboard.connectLatch = FALSE;
         } else if (portIsOpen()) {
-            state |= ODS_SELECTED;
+            // Connected, the button says what a press does now, its lamp lit.
+            bitmapId = IDB_DISCONNECT_BUTTON;
         } else if (state & ODS_SELECTED) {
             dashboard.connectLatch = TRUE;
         }

@@ -45,6 +45,12 @@ int runPelorin(HINSTANCE instance)
         return 0;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
+        // The user asked for Pelorin: show the one that runs instead of nothing at all.
+        if (HWND running = FindWindowW(kMainWindowClass, nullptr)) {
+            if (IsIconic(running))
+                ShowWindow(running, SW_RESTORE);
+            SetForegroundWindow(running);
+        }
         return 0;
     }
 

@@ -10,6 +10,7 @@
 
 HWND mainToolTipWindow = nullptr;
 HWND satelliteToolTipWindow = nullptr;
+HWND signalBarToolTipWindow = nullptr;
 
 namespace {
 
@@ -35,9 +36,16 @@ TTTOOLINFOW toolInfo(HWND owner, UINT id)
     return info;
 }
 
+bool isBarFamily(UINT id)
+{
+    return id >= IDT_SIGNAL_BAR_FIRST && id <= IDT_SIGNAL_BAR_LAST;
+}
+
 HWND toolTipWindowFor(HWND owner, UINT id)
 {
-    HWND& window = isMainFamily(id) ? mainToolTipWindow : satelliteToolTipWindow;
+    HWND& window = isMainFamily(id)  ? mainToolTipWindow
+                   : isBarFamily(id) ? signalBarToolTipWindow
+                                     : satelliteToolTipWindow;
     // A tooltip window goes with its owner; a family whose owner was destroyed starts over.
     if (window && !IsWindow(window))
         window = nullptr;
@@ -48,9 +56,12 @@ HWND toolTipWindowFor(HWND owner, UINT id)
         window = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                  appInstance, nullptr);
-        if (window)
+        if (window) {
             SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            // Long satellite tips wrap instead of running past the screen's edge.
+            SendMessageW(window, TTM_SETMAXTIPWIDTH, 0, 320);
+        }
     }
     return window;
 }
@@ -105,6 +116,30 @@ void pruneSatelliteToolTips()
         const UINT id = static_cast<UINT>(tool.uId);
         const bool satellite = id >= IDT_SATELLITE_FIRST && id <= IDT_SATELLITE_LAST;
         if (satellite && !prnInView(dashboard.satellites, id - IDT_SATELLITE_FIRST)) {
+            TTTOOLINFOW gone{};
+            gone.cbSize = TTTOOLINFOW_V2_SIZE;
+            gone.hwnd = tool.hwnd;
+            gone.uId = tool.uId;
+            SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&gone));
+            continue;
+        }
+        ++index;
+    }
+}
+
+void removeToolTips(HWND owner, UINT first, UINT last)
+{
+    HWND tips = isBarFamily(first) ? signalBarToolTipWindow : satelliteToolTipWindow;
+    if (!tips || !IsWindow(tips))
+        return;
+    UINT index = 0;
+    while (index < static_cast<UINT>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0))) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        if (!SendMessageW(tips, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(&tool)))
+            break;
+        const UINT id = static_cast<UINT>(tool.uId);
+        if (tool.hwnd == owner && id >= first && id <= last) {
             TTTOOLINFOW gone{};
             gone.cbSize = TTTOOLINFOW_V2_SIZE;
             gone.hwnd = tool.hwnd;

@@ -11,6 +11,8 @@ namespace skingen {
 
 Image drawTitle();                                           // 101
 Image drawMainButton(const char* caption, bool statusLamp);  // 103, 104, 105
+// 129: the Connect button's face while connected: "Disconnect", its lamp lit in every frame.
+Image drawDisconnectButton();
 enum class CaptionGlyph { Cross, Bar };
 Image drawCaptionButton(CaptionGlyph glyph);  // 106, 107
 Image drawDashboard();                        // 108

@@ -78,7 +78,9 @@ void stripButtonBody(cairo_t* cr, double w, double h, State state, bool danger)
 
 }  // namespace
 
-Image drawMainButton(const char* caption, bool statusLamp)
+namespace {
+
+Image drawLampButton(const char* caption, bool statusLamp, bool lampAlwaysLit, double fontSize)
 {
     const int w = kMainButtonWidth, h = kMainButtonHeight;
     Canvas canvas(w, h * 3);
@@ -94,18 +96,30 @@ Image drawMainButton(const char* caption, bool statusLamp)
         double captionCentre = w / 2.0;
         if (statusLamp) {
             // Connect carries a lamp that is lit in its pressed frame, shown while connected.
-            lampDome(cr, 13 + push, 11 + push, 3.6,
-                     state == State::Pressed ? theme::kUsed : rgb(110, 120, 112),
-                     state == State::Pressed);
-            captionCentre = 49;
+            const bool lit = lampAlwaysLit || state == State::Pressed;
+            lampDome(cr, 13 + push, 11 + push, 3.6, lit ? theme::kUsed : rgb(110, 120, 112), lit);
+            captionCentre = lampAlwaysLit ? 52 : 49;
         }
-        useFont(cr, Face::Bold, 12);
+        useFont(cr, Face::Bold, fontSize);
         textCentred(cr, caption, captionCentre + push, 11.5 + push, Rgb{1, 1, 1}, 0.75);
         textCentred(cr, caption, captionCentre + push, 10.5 + push,
                     state == State::Hovered ? rgb(16, 50, 110) : rgb(34, 42, 58));
         cairo_restore(cr);
     }
     return canvas.snapshot();
+}
+
+}  // namespace
+
+Image drawMainButton(const char* caption, bool statusLamp)
+{
+    return drawLampButton(caption, statusLamp, false, 12);
+}
+
+Image drawDisconnectButton()
+{
+    // The longer caption takes a size smaller to stay clear of the lamp.
+    return drawLampButton("Disconnect", true, true, 10.5);
 }
 
 Image drawCaptionButton(CaptionGlyph glyph)

@@ -296,6 +296,8 @@ void statusPlate(cairo_t* cr)
     engravedLeft(cr, "Baud Rate", labelX, kThirdLed.centreY() - 6, theme::kLabel);
     lcdWindow(cr, kPortNameBox);
     lcdWindow(cr, kBaudRateBox);
+    lcdWindow(cr, kReceiverStatusBox);
+    lcdWindow(cr, kTtffBox);
 }
 
 void readoutPlate(cairo_t* cr)
@@ -308,12 +310,13 @@ void readoutPlate(cairo_t* cr)
         Box box;
     };
     const Readout readouts[4] = {
-        {"Lon", kLongitudeBox}, {"Lat", kLatitudeBox}, {"Date", kDateBox}, {"Time", kTimeBox}};
+        {"Lat", kLatitudeBox}, {"Lon", kLongitudeBox}, {"Date", kDateBox}, {"Time", kTimeBox}};
     for (const Readout& r : readouts) {
         vfdWindow(cr, r.box);
         useFont(cr, Face::CondensedBold, 11.5);
         engravedRight(cr, r.label, r.box.left - 8, r.box.centreY(), theme::kLabel);
     }
+    vfdWindow(cr, kQualityBox);
     // A recess for the set-clock button beside the time.
     const Box& c = kSetClockButton;
     roundedRect(cr, c.left - 2, c.top - 2, c.width() + 4, c.height() + 4, 4);

@@ -40,13 +40,18 @@ constexpr Box inDashboard(Box windowBox)
 constexpr int kStripRed = 230, kStripGreen = 232, kStripBlue = 237;
 
 // Readouts drawn in yellow on the dashboard.
-constexpr Box kLongitudeBox = inDashboard({634, 357, 710, 382});
-constexpr Box kLatitudeBox = inDashboard({634, 392, 710, 417});
+constexpr Box kLatitudeBox = inDashboard({634, 357, 710, 382});
+constexpr Box kLongitudeBox = inDashboard({634, 392, 710, 417});
 constexpr Box kDateBox = inDashboard({634, 427, 710, 452});
 constexpr Box kTimeBox = inDashboard({634, 461, 710, 486});
 // Readouts drawn in black.
 constexpr Box kPortNameBox = inDashboard({510, 427, 543, 446});
 constexpr Box kBaudRateBox = inDashboard({509, 481, 578, 500});
+// The receiver's status line and the time to first fix, under the baud rate.
+constexpr Box kReceiverStatusBox = inDashboard({480, 506, 586, 540});
+constexpr Box kTtffBox = inDashboard({480, 548, 586, 566});
+// Fix type, counts, altitude and dilution of precision, under HW Reset.
+constexpr Box kQualityBox = inDashboard({604, 548, 786, 586});
 constexpr Box kSpeedNumberBox = inDashboard({113, 466, 169, 489});
 constexpr Box kCourseNumberBox = inDashboard({341, 466, 397, 489});
 

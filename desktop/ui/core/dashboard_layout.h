@@ -14,10 +14,13 @@ constexpr int kMainHeight = 600;
 
 constexpr PixelRect kTopStripRect{0, 0, 800, 36};
 constexpr PixelRect kVersionRect{258, 8, 344, 32};
-constexpr PixelRect kLongitudeRect{634, 357, 710, 382};
-constexpr PixelRect kLatitudeRect{634, 392, 710, 417};
+// Latitude first, as maps and people write a position.
+constexpr PixelRect kLatitudeRect{634, 357, 710, 382};
+constexpr PixelRect kLongitudeRect{634, 392, 710, 417};
 constexpr PixelRect kDateRect{634, 427, 710, 452};
 constexpr PixelRect kTimeRect{634, 461, 710, 486};
+// Beside the time: "UTC" or "local".
+constexpr PixelRect kTimeZoneRect{711, 461, 748, 486};
 constexpr PixelRect kPortNameRect{510, 427, 543, 446};
 constexpr PixelRect kBaudRateRect{509, 481, 578, 500};
 constexpr PixelRect kFixIndicatorRect{258, 335, 270, 360};
@@ -30,6 +33,17 @@ constexpr PixelRect kSpeedNumberRect{113, 466, 169, 489};
 constexpr PixelRect kCourseNumberRect{341, 466, 397, 489};
 constexpr PixelRect kSpeedHubRect{133, 431, 147, 445};
 constexpr PixelRect kCourseHubRect{361, 431, 375, 445};
+// Where a click opens the port dialog (each lamp's label and readout) or switches the
+// time between local and UTC (the date, the time and its zone label).
+constexpr PixelRect kPortReadoutArea{508, 400, 588, 450};
+constexpr PixelRect kBaudReadoutArea{508, 452, 588, 502};
+constexpr PixelRect kTimeReadoutArea{634, 427, 748, 486};
+// Under the baud rate: what the receiver is doing, and the time to first fix.
+constexpr PixelRect kReceiverStatusRect{480, 506, 586, 540};
+constexpr PixelRect kTtffRect{480, 548, 586, 566};
+// Under HW Reset: fix type, satellites used / in view, altitude; dilution of precision.
+constexpr PixelRect kFixLineRect{604, 548, 786, 566};
+constexpr PixelRect kDopLineRect{604, 568, 786, 586};
 
 // Where the artwork goes.
 constexpr int kTitleX = 10, kTitleY = 3, kTitleWidth = 248, kTitleHeight = 32;

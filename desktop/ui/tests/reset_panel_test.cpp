@@ -362,6 +362,10 @@ protected:
         ASSERT_TRUE(serialPort.open(portSettings)) << "error " << serialPort.lastError.load();
         savedGsvHook = decoder.onGsv;
         drainPause = recordPause;
+        // The user agrees to a factory reset unless a test says otherwise.
+        confirmFactoryReset = [](HWND) {
+            return true;
+        };
         pauses.clear();
         GsvRecorder::seen.clear();
     }
@@ -497,3 +501,70 @@ TEST_F(ResetPanelCommandTest, PauseIsCappedAndSurvivesAZeroBaudRate)
 }
 
 }  // namespace
+
+namespace {
+
+int factoryQuestions = 0;
+
+}  // namespace
+
+// A factory restart erases the receiver's settings: it is sent only once the user agreed,
+// and the other restarts ask nothing.
+TEST_F(ResetPanelCommandTest, FactoryResetAsksFirstAndARefusalSendsNothing)
+{
+    deviceId = kDeviceIdMediaTek;
+    factoryQuestions = 0;
+    confirmFactoryReset = [](HWND) {
+        ++factoryQuestions;
+        return false;
+    };
+    restart(IDC_RESET_FACTORY);
+    EXPECT_EQ(factoryQuestions, 1);
+    restart(IDC_RESET_WARM_START);
+    EXPECT_EQ(factoryQuestions, 1) << "only the factory reset asks";
+    const std::string warm = "$PMTK102*31\r\n";
+    EXPECT_EQ(receiver.receiveCount(warm.size(), 3000), warm) << "the refused reset sent nothing";
+
+    confirmFactoryReset = [](HWND) {
+        ++factoryQuestions;
+        return true;
+    };
+    restart(IDC_RESET_FACTORY);
+    EXPECT_EQ(factoryQuestions, 2);
+    const std::string factory = "$PMTK104*37\r\n";
+    EXPECT_EQ(receiver.receiveCount(factory.size(), 3000), factory);
+}
+
+// Every control of the panel shows whole inside the bubble's body.
+TEST_F(ResetPanelTest, EveryControlShowsWholeInsideTheBubble)
+{
+    pressHwReset();
+    fadeIn();
+    HRGN bubble = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(resetPanelWindow, bubble), ERROR);
+    const RECT panel = windowRect(resetPanelWindow);
+    for (int id : {IDC_RESET_HOT_START, IDC_RESET_WARM_START, IDC_RESET_COLD_START,
+                   IDC_RESET_FACTORY, IDOK, IDCANCEL}) {
+        const RECT r = windowRect(GetDlgItem(resetPanelWindow, id));
+        ASSERT_LT(r.left, r.right) << id;
+        for (const POINT corner : {POINT{r.left, r.top}, POINT{r.right - 1, r.top},
+                                   POINT{r.left, r.bottom - 1}, POINT{r.right - 1, r.bottom - 1}})
+            EXPECT_TRUE(PtInRegion(bubble, corner.x - panel.left, corner.y - panel.top))
+                << "control " << id << " corner " << corner.x - panel.left << ","
+                << corner.y - panel.top;
+        // Captions fit their control.
+        wchar_t caption[32] = L"";
+        GetWindowTextW(GetDlgItem(resetPanelWindow, id), caption, 32);
+        HDC dc = GetDC(resetPanelWindow);
+        HGDIOBJ old = SelectObject(
+            dc, reinterpret_cast<HFONT>(SendMessageW(resetPanelWindow, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, caption, lstrlenW(caption), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(resetPanelWindow, dc);
+        const int room = (r.right - r.left) - (id == IDOK || id == IDCANCEL ? 8 : 20);
+        EXPECT_LE(extent.cx, room) << "caption of control " << id;
+    }
+    DeleteObject(bubble);
+    panelCommand(IDCANCEL);
+}

@@ -260,8 +260,9 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     EXPECT_EQ(view.portChoice, 0);
     EXPECT_EQ(view.selectedRow, 0);
 
-    const std::vector<std::wstring> bauds{L"4800", L"9600", L"19200", L"38400", L"57600"};
-    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600};
+    const std::vector<std::wstring> bauds{L"4800",  L"9600",  L"19200",
+                                          L"38400", L"57600", L"115200"};
+    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600, 115200};
     EXPECT_EQ(view.bauds, bauds);
     EXPECT_EQ(view.baudValues, values);
     EXPECT_EQ(view.baudChoice, 1);  // the current 9600
@@ -290,15 +291,15 @@ TEST_F(SetupDialogTest, ListedAdaptersShowTheirDeviceDescription)
     EXPECT_EQ(view.rowDescriptions[indexOf(view.rowNames, first.comName())], L"");
 }
 
-// OK without touching anything takes the first listed port (not the one in use) and keeps
-// the baud rate, whether or not it is one of the five offered.
+// OK without touching anything takes the first listed port when the one in use is not
+// there, and keeps the baud rate, whether or not it is one of the six offered.
 TEST_F(SetupDialogTest, OkWithoutTouchingTakesTheFirstPortAndKeepsTheBaudRate)
 {
     struct Case {
         DWORD baud;
         int shownChoice;
     };
-    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, -1}, {250000, -1}};
+    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, 5}, {250000, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         portSettings = settingsWith(L"COM99", c.baud);
@@ -546,6 +547,11 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
     HWND main = ui_session::Session::window();
     VirtualReceiver receiver(1);
     ASSERT_TRUE(receiver.ok());
+    // The user agrees when the factory reset asks.
+    const FactoryResetConfirmation savedConfirmation = confirmFactoryReset;
+    confirmFactoryReset = [](HWND) {
+        return true;
+    };
 
     for (const Family& family : families) {
         SCOPED_TRACE(family.deviceType);
@@ -591,6 +597,7 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
         EXPECT_FALSE(portIsOpen());
     }
     deviceId = kDeviceIdSirf;
+    confirmFactoryReset = savedConfirmation;
 }
 
 // A connected port that has not delivered a line when the 5 s watch expires is closed and
@@ -635,3 +642,92 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
 }
 
 }  // namespace
+
+// From ui_test_support.cpp (its header's pumping helpers would clash with the session's).
+bool saveWindowCapture(HWND window, const std::wstring& path);
+std::wstring windowsPathOf(const char* unixPath);
+
+namespace {
+
+std::wstring reasonOf(HWND dialog)
+{
+    wchar_t text[300] = L"";
+    GetDlgItemTextW(dialog, IDC_SETUP_REASON, text, 300);
+    return text;
+}
+
+}  // namespace
+
+// The dialog says why it came up, in words: a port that does not exist, a port that
+// opens but stays silent, and one whose bytes never make a sentence (the wrong rate);
+// opened from the dashboard it explains nothing.
+TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
+{
+    HWND main = ui_session::Session::window();
+    std::wstring missing, silentReason, garbledReason, byUser;
+
+    portSettings = settingsWith(L"COM99", 9600);
+    ModalScript missingScript(
+        openDialog, {
+                        [&](HWND dialog) {
+                            missing = reasonOf(dialog);
+                            CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+                            saveWindowCapture(dialog, windowsPathOf(PELORIN_ARTIFACT_DIR
+                                                                    "/pelorin-port-error.bmp"));
+                        },
+                        [](HWND dialog) { press(dialog, IDCANCEL); },
+                    });
+    missingScript.run([&] { return SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0); });
+    ASSERT_TRUE(missingScript.finished());
+    EXPECT_EQ(missing.rfind(L"COM99 does not exist (error ", 0), 0u)
+        << std::string(missing.begin(), missing.end());
+
+    struct Case {
+        int port;
+        const char* sent;  // what the receiver sends before the watch gives up
+        std::wstring* reason;
+    };
+    VirtualReceiver silent(2), garbled(1);
+    const Case cases[] = {
+        {2, nullptr, &silentReason},
+        {1, "\xF3\x9C\x1E\xFF\x80\x0E\x73\xE6\x19\x9F\xFC\x00\x7E", &garbledReason}};
+    for (const Case& c : cases) {
+        VirtualReceiver& device = c.port == 2 ? silent : garbled;
+        portSettings = settingsWith(device.comName().c_str(), 9600);
+        SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+        ASSERT_TRUE(portIsOpen());
+        if (c.sent) {
+            // Bytes as a 4800-baud receiver looks at 9600: never a "$" line.
+            for (int i = 0; i < 20; ++i) {
+                device.send(std::string(c.sent, 13));
+                pumpUntil([] { return false; }, 20);
+            }
+            pumpUntil([] { return bytesSinceConnect.load() >= 200; }, 2000);
+        }
+        ModalScript script(openDialog, {
+                                           [&](HWND dialog) { *c.reason = reasonOf(dialog); },
+                                           [](HWND dialog) { press(dialog, IDCANCEL); },
+                                       });
+        script.run([&] { return SendMessageW(main, WM_TIMER, TIMER_SYNC_WATCH, 0); });
+        ASSERT_TRUE(script.finished());
+        EXPECT_FALSE(portIsOpen());
+    }
+    const std::string silentText(silentReason.begin(), silentReason.end());
+    EXPECT_NE(silentText.find("opened at 9600 baud, but nothing arrived"), std::string::npos)
+        << silentText;
+    const std::string garbledText(garbledReason.begin(), garbledReason.end());
+    EXPECT_NE(garbledText.find("bytes arrived on " + garbled.comNameA() +
+                               " but no valid NMEA sentence: probably the wrong baud rate. "
+                               "Tried 9600 baud"),
+              std::string::npos)
+        << garbledText;
+
+    // Opened from the COM Port readout: no failure to explain.
+    ModalScript userScript(openDialog, {
+                                           [&](HWND dialog) { byUser = reasonOf(dialog); },
+                                           [](HWND dialog) { press(dialog, IDCANCEL); },
+                                       });
+    userScript.run([&] { return SendMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(526, 436)); });
+    ASSERT_TRUE(userScript.finished());
+    EXPECT_EQ(byUser, L"");
+}

@@ -74,8 +74,10 @@ GsvSlot slot(uint16_t prn, int elevation, int azimuth)
 Tool markerTool(const GsvSlot& s)
 {
     const PixelPoint centre = skyPosition(s.elevation, s.azimuth);
-    wchar_t text[64];
-    swprintf(text, 64, L"SV: %d, Azimuth: %d, Elevation: %d", s.prn, s.azimuth, s.elevation);
+    // Number, position with degree signs, SNR and whether it is used.
+    wchar_t text[128];
+    swprintf(text, 128, L"SV %d: elevation %d\u00B0, azimuth %d\u00B0, SNR %d dB, %ls", s.prn,
+             s.elevation, s.azimuth, s.snr, s.snr > 0 ? L"not used" : L"no signal");
     return Tool{trackingView, RECT{centre.x - 20, centre.y - 12, centre.x + 20, centre.y + 12},
                 text};
 }

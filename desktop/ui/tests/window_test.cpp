@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, PaintedFaceShowsTheStateFrames)
     const Frame lit[] = {
         {IDB_RED_LED, 1, 486, 358, 20, 20},        // Data LED lit
         {IDB_GREEN_LED, 0, 486, 409, 20, 20},      // COM LED dark: port closed
-        {IDB_GREEN_LED, 1, 486, 459, 20, 20},      // third LED always lit
+        {IDB_GREEN_LED, 0, 486, 459, 20, 20},      // Baud Rate lamp dark: port closed
         {IDB_FIX_INDICATOR, 0, 258, 335, 13, 26},  // closed port: dark even with a fix
     };
     for (const Frame& f : lit)

@@ -1,0 +1,86 @@
+#include "connection_problem.h"
+
+#include <cstdio>
+
+namespace {
+
+// The platform's codes for the ways an open fails (the same on every Windows version).
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kPathNotFound = 3;
+constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kSharingViolation = 32;
+constexpr uint32_t kBadUnit = 20;
+constexpr uint32_t kDeviceNotConnected = 1167;
+
+}  // namespace
+
+ConnectionProblem classifyConnection(const ConnectionEvidence& e)
+{
+    if (!e.opened) {
+        switch (e.openError) {
+        case kFileNotFound:
+        case kPathNotFound:
+        case kBadUnit:
+        case kDeviceNotConnected:
+            return ConnectionProblem::PortMissing;
+        case kSharingViolation:
+            return ConnectionProblem::PortBusy;
+        case kAccessDenied:
+            // A serial port opened by another program answers "access denied".
+            return ConnectionProblem::AccessDenied;
+        default:
+            return ConnectionProblem::OpenFailed;
+        }
+    }
+    if (e.sentences > 0)
+        return ConnectionProblem::None;
+    return e.bytesReceived == 0 ? ConnectionProblem::NothingArrives : ConnectionProblem::NoSentence;
+}
+
+void formatConnectionProblem(const ConnectionEvidence& e, const char* portName, char* out,
+                             size_t outSize)
+{
+    if (outSize == 0)
+        return;
+    const char* port = portName && portName[0] ? portName : "the port";
+    const unsigned code = static_cast<unsigned>(e.openError);
+    switch (classifyConnection(e)) {
+    case ConnectionProblem::None:
+        out[0] = '\0';
+        return;
+    case ConnectionProblem::PortMissing:
+        std::snprintf(out, outSize,
+                      "%s does not exist (error %u). Plug the receiver in or choose another "
+                      "port.",
+                      port, code);
+        return;
+    case ConnectionProblem::PortBusy:
+        std::snprintf(out, outSize,
+                      "%s is busy: another program is using it (error %u). Close that program "
+                      "or choose another port.",
+                      port, code);
+        return;
+    case ConnectionProblem::AccessDenied:
+        std::snprintf(out, outSize,
+                      "Access to %s was denied (error %u): another program may be using it.", port,
+                      code);
+        return;
+    case ConnectionProblem::OpenFailed:
+        std::snprintf(out, outSize, "%s could not be opened (error %u).", port, code);
+        return;
+    case ConnectionProblem::NothingArrives:
+        std::snprintf(out, outSize,
+                      "%s opened at %u baud, but nothing arrived. Check that the receiver is "
+                      "on and connected to this port.",
+                      port, static_cast<unsigned>(e.baudRate));
+        return;
+    case ConnectionProblem::NoSentence:
+        std::snprintf(out, outSize,
+                      "%u bytes arrived on %s but no valid NMEA sentence: probably the wrong "
+                      "baud rate. Tried %u baud; choose another rate.",
+                      static_cast<unsigned>(e.bytesReceived), port,
+                      static_cast<unsigned>(e.baudRate));
+        return;
+    }
+    out[0] = '\0';
+}
