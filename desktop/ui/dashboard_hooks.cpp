@@ -4,6 +4,7 @@
 
 #include "app_state.h"
 #include "child_views.h"
+#include "clock_set.h"
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "gps_clock.h"
@@ -68,19 +69,21 @@ void takeGgaTime(const GgaData& gga)
 
 void onData(SerialPort*, const uint8_t* bytes, DWORD count)
 {
-    // One notice in the queue at a time; the UI thread clears the flag before it restarts
-    // the timer, so no chunk can slip between the two.
+    // Fed first, noticed after: the poll the notice starts finds the chunk in the ring. One
+    // notice in the queue at a time; the UI thread takes the flag back before it polls, so
+    // a chunk fed after that poll began posts a notice of its own.
+    noteClockArrival();
+    decoder.feed(bytes, count);
     if (!receiverDataPending.exchange(true)) {
         HWND window = receiverNoticeWindow.load();
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }
-    decoder.feed(bytes, count);
 }
 
 void onReceiverDataNotice()
 {
-    receiverDataPending.store(false);
+    receiverDataPending.exchange(false);  // acquires the chunks fed before the notice
     KillTimer(mainWindow, TIMER_DATA_LED);
     SetTimer(mainWindow, TIMER_DATA_LED, kDataLedTimeoutMs, nullptr);
     if (!dashboard.dataActive) {
@@ -92,6 +95,7 @@ void onReceiverDataNotice()
 void onGga(const GgaData* gga)
 {
     takeGgaTime(*gga);
+    noteGgaForClock(*gga);
     dashboard.longitude = gga->longitude;
     dashboard.latitude = gga->latitude;
     invalidateArea(kLongitudeRect);
@@ -123,6 +127,7 @@ void onVtg(const VtgData* vtg)
 void onRmc(const RmcData* rmc)
 {
     dashboard.courseDeg = truncatedUnsigned(rmc->courseOverGround);
+    noteRmcForClock(*rmc);
     invalidateArea(kCourseGaugeRect);
 }
 
@@ -134,5 +139,6 @@ void registerHooks()
     decoder.onGsv = onGsv;
     decoder.onRmc = onRmc;
     decoder.onVtg = onVtg;
+    decoder.onZda = noteZdaForClock;
     decoder.acceptBadChecksum = true;
 }

@@ -5,10 +5,10 @@
 
 #include "app_state.h"
 #include "child_views.h"
+#include "clock_set.h"
 #include "dashboard_hooks.h"
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
-#include "pc_clock.h"
 #include "receiver_connection.h"
 #include "reset_panel.h"
 #include "resource_ids.h"
@@ -44,8 +44,7 @@ void onCommand(HWND window, int id)
         PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
     case IDC_SETCLOCK:
-        if (dashboard.timeValid)
-            pcClock.setLocal(&dashboard.displayTime);
+        onSetClockCommand(window);
         break;
     case IDC_HWRESET:
         showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
@@ -70,8 +69,11 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         return 1;
     case TIMER_POLL:
-        if (decoder.poll() && !dashboard.protocolSynced)
-            dashboard.protocolSynced = TRUE;
+        pollOnBackstop();
+        return 1;
+    case TIMER_NOTICE_POLL:
+        KillTimer(window, TIMER_NOTICE_POLL);
+        pollReceiver();
         return 1;
     default:
         return 0;
@@ -130,6 +132,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_RECEIVER_DATA:
         onReceiverDataNotice();
+        pollOnNotice();
         return 0;
     default:
         break;
@@ -162,6 +165,7 @@ HWND createMainWindow(HINSTANCE instance)
     createChildViews(window);
     createMainButtons(window);
     createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
+    refreshClockButton();
     UpdateWindow(window);
     return window;
 }
