@@ -161,7 +161,8 @@ void appendToClockLog(const CalendarTime& oldPc, const CalendarTime& newPc, int6
                   newText, oldText, newText, static_cast<double>(offsetMs) / 1000.0,
                   ggaFix ? L"GGA" : (rmcValid ? L"RMC A" : L"none"), facts.satellitesUsed);
     char line[256];
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
     if (length <= 1)
         return;
     HANDLE file = CreateFileW(kClockLogPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
@@ -199,8 +200,8 @@ void noteRmcForClock(const RmcData& rmc)
 {
     rmcValid = rmc.status == 'A';
     facts.fixValid = ggaFix || rmcValid;
-    const CalendarTime date{fullYearFromRmc(rmc.date.year % 100), rmc.date.month, rmc.date.day,
-                            0, 0, 0, 0};
+    const CalendarTime date{
+        fullYearFromRmc(rmc.date.year % 100), rmc.date.month, rmc.date.day, 0, 0, 0, 0};
     takeDate(date, rmc.time);
     refreshClockButton();
 }
@@ -244,9 +245,8 @@ int receiverLatencyMs()
     if (latencyMs < 0) {
         const UINT value = GetPrivateProfileIntW(kSettingsSection, kReceiverLatencyKey,
                                                  kDefaultReceiverLatencyMs, kSettingsPath);
-        latencyMs = value <= static_cast<UINT>(kMaxReceiverLatencyMs)
-                        ? static_cast<int>(value)
-                        : kDefaultReceiverLatencyMs;
+        latencyMs = value <= static_cast<UINT>(kMaxReceiverLatencyMs) ? static_cast<int>(value)
+                                                                      : kDefaultReceiverLatencyMs;
     }
     return latencyMs;
 }

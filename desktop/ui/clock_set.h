@@ -40,8 +40,7 @@ void refreshClockButton();
 void onSetClockCommand(HWND owner);
 
 // How the program asks and tells; MessageBoxW unless a test stands in.
-using ClockMessageBox = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption,
-                                UINT type);
+using ClockMessageBox = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 extern ClockMessageBox clockMessageBox;
 // The preview dialog (IDOK when the clock was set); runClockSetDialog unless a test stands in.
 using ClockSetDialogRunner = INT_PTR (*)(HWND owner);

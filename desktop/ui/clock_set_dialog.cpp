@@ -52,8 +52,8 @@ void showTexts(HWND dialog)
 
     SYSTEMTIME pcUtc{}, pcLocal{};
     pcClock.readUtc(&pcUtc);
-    formatClockTime(CalendarTime{pcUtc.wYear, pcUtc.wMonth, pcUtc.wDay, pcUtc.wHour,
-                                 pcUtc.wMinute, pcUtc.wSecond, pcUtc.wMilliseconds},
+    formatClockTime(CalendarTime{pcUtc.wYear, pcUtc.wMonth, pcUtc.wDay, pcUtc.wHour, pcUtc.wMinute,
+                                 pcUtc.wSecond, pcUtc.wMilliseconds},
                     when, 32);
     if (SystemTimeToTzSpecificLocalTime(nullptr, &pcUtc, &pcLocal))
         formatClockTime(CalendarTime{pcLocal.wYear, pcLocal.wMonth, pcLocal.wDay, pcLocal.wHour,
@@ -87,8 +87,9 @@ void showTexts(HWND dialog)
     } else {
         wchar_t step[96];
         formatClockStep(-offset.offsetMs(), step, 96);
-        std::swprintf(text, 512, L"Set Clock moves the PC clock %ls (UTC); the set is good to "
-                                 L"about \u00b1%.3f s.",
+        std::swprintf(text, 512,
+                      L"Set Clock moves the PC clock %ls (UTC); the set is good to "
+                      L"about \u00b1%.3f s.",
                       step, static_cast<double>(offset.spreadMs()) / 1000.0);
     }
     SetDlgItemTextW(dialog, IDC_CLOCK_VERDICT, text);

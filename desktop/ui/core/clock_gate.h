@@ -25,9 +25,9 @@ bool parseBuildDate(const char* text, CalendarTime& date);
 int fullYearFromRmc(int twoDigits);
 
 struct ClockFacts {
-    bool fixValid;       // GGA quality > 0 or RMC status 'A'
-    int satellitesUsed;  // GGA field 7
-    bool dateKnown;      // an RMC or ZDA date was received
+    bool fixValid;        // GGA quality > 0 or RMC status 'A'
+    int satellitesUsed;   // GGA field 7
+    bool dateKnown;       // an RMC or ZDA date was received
     CalendarTime gpsUtc;  // the receiver's last date and time
 };
 

@@ -144,8 +144,8 @@ std::string gga(const std::string& time, int quality, int satellites)
 
 std::string rmc(const std::string& time, char status, const std::string& ddmmyy)
 {
-    return nmeaSentence("GPRMC," + time + "," + status +
-                        ",4807.038,N,01131.000,E,022.4,084.4," + ddmmyy + ",003.1,W");
+    return nmeaSentence("GPRMC," + time + "," + status + ",4807.038,N,01131.000,E,022.4,084.4," +
+                        ddmmyy + ",003.1,W");
 }
 
 std::string zda(const std::string& time, int day, int month, int year)
@@ -192,10 +192,10 @@ std::string timeOf(int second)
 void pcAhead(int second, int aheadMs)
 {
     const CalendarTime t = calendarFromMs(kEpochBase + second * 1000LL + aheadMs);
-    fakePc = SYSTEMTIME{static_cast<WORD>(t.year),   static_cast<WORD>(t.month),
-                        0,                           static_cast<WORD>(t.day),
-                        static_cast<WORD>(t.hour),   static_cast<WORD>(t.minute),
-                        static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
+    fakePc = SYSTEMTIME{
+        static_cast<WORD>(t.year),   static_cast<WORD>(t.month),       0,
+        static_cast<WORD>(t.day),    static_cast<WORD>(t.hour),        static_cast<WORD>(t.minute),
+        static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
 }
 
 class ClockSetTest : public ::testing::Test {

@@ -150,8 +150,8 @@ TEST(ClockOffset, BigStepsAndBackwardStepsAreConfirmed)
         int64_t stepMs;
         bool confirm;
     };
-    const Case cases[] = {{0, false},          {1500, false},        {3600000, false},
-                          {3600001, true},     {-5000, false},       {-5001, true},
+    const Case cases[] = {{0, false},          {1500, false},         {3600000, false},
+                          {3600001, true},     {-5000, false},        {-5001, true},
                           {-86400000LL, true}, {220752000000LL, true}};
     for (const Case& c : cases)
         EXPECT_EQ(stepNeedsConfirmation(c.stepMs), c.confirm) << c.stepMs;
