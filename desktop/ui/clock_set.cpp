@@ -23,6 +23,8 @@ namespace {
 // A line quiet this long between two chunks has ended one epoch; the next chunk starts the
 // next. Within an epoch's burst chunks follow each other within a few milliseconds.
 constexpr int64_t kEpochPauseMs = 150;
+// Facts older than this are no longer what the receiver says.
+constexpr DWORD kFactsLifetimeMs = 5000;
 // A stamp older than this when its epoch's time is decoded belongs to no epoch we saw.
 constexpr int64_t kStampLifetimeMs = 1500;
 const CalendarTime kNoTime{1970, 1, 1, 0, 0, 0, 0};
@@ -55,6 +57,8 @@ std::atomic<uint32_t> epochStartSequence{0};
 uint32_t takenSequence = 0;
 int64_t openEpochStamp = 0;  // arrival of the epoch being decoded
 int openEpochTimeMs = -1;    // its time of day, from its first timed sentence
+DWORD factsTakenAt = 0;
+bool factsHeard = false;  // since the last forgetClockFacts
 bool ggaFix = false;
 bool rmcValid = false;
 ClockFacts facts{false, 0, false, kNoTime};
@@ -189,6 +193,8 @@ void noteClockArrival()
 
 void noteGgaForClock(const GgaData& gga)
 {
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
     ggaFix = gga.fixQuality != 0;
     facts.satellitesUsed = gga.satellitesUsed;
     facts.fixValid = ggaFix || rmcValid;
@@ -198,6 +204,8 @@ void noteGgaForClock(const GgaData& gga)
 
 void noteRmcForClock(const RmcData& rmc)
 {
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
     rmcValid = rmc.status == 'A';
     facts.fixValid = ggaFix || rmcValid;
     const CalendarTime date{
@@ -210,6 +218,8 @@ void noteZdaForClock(NmeaDecoder*, const ZdaData* zda)
 {
     if (!zda)
         return;
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
     const CalendarTime date{zda->date.year, zda->date.month, zda->date.day, 0, 0, 0, 0};
     takeDate(date, zda->time);
     refreshClockButton();
@@ -217,6 +227,7 @@ void noteZdaForClock(NmeaDecoder*, const ZdaData* zda)
 
 void forgetClockFacts()
 {
+    factsHeard = false;
     ggaFix = false;
     rmcValid = false;
     facts = ClockFacts{false, 0, false, kNoTime};
@@ -227,7 +238,9 @@ void forgetClockFacts()
 
 ClockGate currentClockGate()
 {
-    return clockGate(facts, pcUtcNow(), buildDate());
+    ClockFacts now = facts;
+    now.silent = factsHeard && GetTickCount() - factsTakenAt > kFactsLifetimeMs;
+    return clockGate(now, pcUtcNow(), buildDate());
 }
 
 const ClockOffsetEstimator& clockOffset()

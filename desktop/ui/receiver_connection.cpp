@@ -43,6 +43,8 @@ void pollOnBackstop()
 {
     if (pollPacer.backstopDue(GetTickCount()))
         pollReceiver();
+    // A receiver that falls silent sends nothing that would shut the clock gate.
+    refreshClockButton();
 }
 
 bool connectReceiver()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,9 +29,10 @@ namespace {
 constexpr DWORD kMeasureMs = 30000;
 constexpr DWORD kSettleMs = 3000;  // the log fills and the window settles first
 
-// This prefix's wineserver, read from /proc through Wine's Z: drive: the one whose
-// environment names our WINEPREFIX. Other prefixes' servers on the machine are not ours.
-long long ourWineserverTicks()
+// Processor ticks (user + system, all threads) of this prefix's process whose name starts
+// with `name`, read from /proc through Wine's Z: drive: the one whose environment names
+// our WINEPREFIX. Other prefixes' processes on the machine are not ours. -1: none found.
+long long ourProcessTicks(const char* name)
 {
     char prefix[1024] = "";
     if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix))
@@ -46,8 +48,8 @@ long long ourWineserverTicks()
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
         std::ifstream comm("Z:\\proc\\" + pid + "\\comm");
-        std::string name;
-        if (!std::getline(comm, name) || name.compare(0, 10, "wineserver") != 0)
+        std::string command;
+        if (!std::getline(comm, command) || command.compare(0, std::strlen(name), name) != 0)
             continue;
         std::ifstream environment("Z:\\proc\\" + pid + "\\environ", std::ios::binary);
         const std::string env((std::istreambuf_iterator<char>(environment)),
@@ -87,9 +89,27 @@ constexpr double kProcTicksPerSecond = 100.0;  // USER_HZ on Linux
 
 struct CpuFigures {
     double programPercent = 0;
-    double serverPercent = -1;  // -1: not readable
+    double serverPercent = -1;       // -1: not readable
+    double programProcPercent = -1;  // the program as /proc counts it
     unsigned long long bytes = 0;
+    int pixelsChanged = -1;  // between two looks at the log on the screen, 1.5 s apart
 };
+
+// The log as drawn on the screen: a log whose lines are there but never drawn would be
+// cheap too.
+int logPixelsChanging(HWND log)
+{
+    RECT client{};
+    if (!log || !GetClientRect(log, &client))
+        return -1;
+    ScreenBlock first, second;
+    if (!captureClientBlock(log, client, first))
+        return -1;
+    Sleep(1500);
+    if (!captureClientBlock(log, client, second))
+        return -1;
+    return countDifferences(first, second);
+}
 
 CpuFigures measureCpu(PelorinSession& pelorin, VirtualReceiver& device, unsigned pauseMs,
                       unsigned bytesPerSecond)
@@ -98,19 +118,26 @@ CpuFigures measureCpu(PelorinSession& pelorin, VirtualReceiver& device, unsigned
     ReceiverStream stream(device, pauseMs, 200000, bytesPerSecond);
     Sleep(kSettleMs);
     const unsigned long long programBefore = pelorin.program().cpuMilliseconds();
-    const long long serverBefore = ourWineserverTicks();
+    const long long serverBefore = ourProcessTicks("wineserver");
+    const long long programTicksBefore = ourProcessTicks("Pelorin.exe");
     const unsigned long long bytesBefore = stream.bytesSent();
     const DWORD start = GetTickCount();
     Sleep(kMeasureMs);
     const DWORD elapsed = GetTickCount() - start;
     const unsigned long long programAfter = pelorin.program().cpuMilliseconds();
-    const long long serverAfter = ourWineserverTicks();
+    const long long serverAfter = ourProcessTicks("wineserver");
+    const long long programTicksAfter = ourProcessTicks("Pelorin.exe");
     figures.bytes = stream.bytesSent() - bytesBefore;
+    figures.pixelsChanged = logPixelsChanging(pelorin.sentenceLog());
     stream.stop();
     figures.programPercent = 100.0 * static_cast<double>(programAfter - programBefore) / elapsed;
     if (serverBefore >= 0 && serverAfter >= serverBefore)
         figures.serverPercent = 100.0 * static_cast<double>(serverAfter - serverBefore) /
                                 kProcTicksPerSecond * 1000.0 / elapsed;
+    if (programTicksBefore >= 0 && programTicksAfter >= programTicksBefore)
+        figures.programProcPercent = 100.0 *
+                                     static_cast<double>(programTicksAfter - programTicksBefore) /
+                                     kProcTicksPerSecond * 1000.0 / elapsed;
     return figures;
 }
 
@@ -151,15 +178,20 @@ TEST_F(PelorinLoad, ProcessorTimeAtAFullLineAndAt1Hz)
     };
     for (const State& s : states) {
         const CpuFigures f = measureCpu(*pelorin, device, s.pauseMs, s.bytesPerSecond);
-        std::printf("Pelorin at %s: program %.2f %% of one core, wineserver %s, %llu bytes in %lu s\n",
-                    s.name, f.programPercent,
-                    f.serverPercent < 0 ? "not readable"
-                                        : (std::to_string(f.serverPercent) + " %").c_str(),
-                    f.bytes, static_cast<unsigned long>(kMeasureMs / 1000));
+        std::printf(
+            "Pelorin at %s: program %.2f %% of one core (GetProcessTimes), %.2f %% (/proc), "
+            "wineserver %s, %llu bytes in %lu s, %d log pixels redrawn in 1.5 s\n",
+            s.name, f.programPercent, f.programProcPercent,
+            f.serverPercent < 0 ? "not readable" : (std::to_string(f.serverPercent) + " %").c_str(),
+            f.bytes, static_cast<unsigned long>(kMeasureMs / 1000), f.pixelsChanged);
         RecordProperty(std::string(s.name) + " program %", std::to_string(f.programPercent));
         RecordProperty(std::string(s.name) + " wineserver %", std::to_string(f.serverPercent));
+        RecordProperty(std::string(s.name) + " program /proc %",
+                       std::to_string(f.programProcPercent));
         EXPECT_LT(f.programPercent, s.programBound) << s.name;
+        EXPECT_LT(f.programProcPercent, s.programBound) << s.name;
         EXPECT_GT(f.bytes, 0u) << s.name;
+        EXPECT_GT(f.pixelsChanged, 0) << s.name << ": the log must be drawn as lines come";
         EXPECT_TRUE(pelorin->program().answers(2000)) << s.name;
     }
     // Every line still reaches the log.
@@ -184,11 +216,11 @@ TEST_F(PelorinLoad, DisplayLatency)
     QueryPerformanceFrequency(&frequency);
     for (unsigned second = 1; second <= 60; ++second) {
         const std::string time = batchTime(second + 50000);
-        const std::string rmc = nmeaSentence("GPRMC," + time +
-                                             ",A,4807.0380,N,01131.0000,E,022.4,084.4,241226,003.1,W");
-        const std::string batch = nmeaSentence("GPGGA," + time +
-                                               ",4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,") +
-                                  rmc;
+        const std::string rmc = nmeaSentence(
+            "GPRMC," + time + ",A,4807.0380,N,01131.0000,E,022.4,084.4,241226,003.1,W");
+        const std::string batch =
+            nmeaSentence("GPGGA," + time + ",4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,") +
+            rmc;
         std::wstring wanted(rmc.begin(), rmc.end() - 2);
         LARGE_INTEGER sent, seen;
         ASSERT_TRUE(device.send(batch));

@@ -94,6 +94,8 @@ int fullYearFromRmc(int twoDigits)
 ClockGate clockGate(const ClockFacts& facts, const CalendarTime& pcUtc,
                     const CalendarTime& buildDate)
 {
+    if (facts.silent)
+        return ClockGate::ReceiverSilent;
     if (!facts.fixValid)
         return ClockGate::NoFix;
     if (facts.satellitesUsed < kClockGateSatellites)
@@ -119,6 +121,8 @@ const wchar_t* clockGateReason(ClockGate gate)
     switch (gate) {
     case ClockGate::Open:
         return L"";
+    case ClockGate::ReceiverSilent:
+        return L"Clock setting waits for the receiver: nothing has been heard from it for a while.";
     case ClockGate::NoFix:
         return L"Clock setting waits for a valid fix from the receiver.";
     case ClockGate::TooFewSatellites:

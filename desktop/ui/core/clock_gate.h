@@ -29,9 +29,18 @@ struct ClockFacts {
     int satellitesUsed;   // GGA field 7
     bool dateKnown;       // an RMC or ZDA date was received
     CalendarTime gpsUtc;  // the receiver's last date and time
+    bool silent = false;  // nothing heard from the receiver for a while: the rest is stale
 };
 
-enum class ClockGate { Open, NoFix, TooFewSatellites, NoDate, WeekRollover, BeforeBuild };
+enum class ClockGate {
+    Open,
+    ReceiverSilent,
+    NoFix,
+    TooFewSatellites,
+    NoDate,
+    WeekRollover,
+    BeforeBuild
+};
 
 ClockGate clockGate(const ClockFacts& facts, const CalendarTime& pcUtc,
                     const CalendarTime& buildDate);

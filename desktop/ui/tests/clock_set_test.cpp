@@ -261,6 +261,21 @@ TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
     EXPECT_EQ(currentClockGate(), ClockGate::NoFix);
 }
 
+// A receiver that stops talking leaves no fresh facts: the gate shuts after a few seconds.
+TEST_F(ClockSetTest, ASilentReceiverShutsTheGate)
+{
+    feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+    ASSERT_EQ(currentClockGate(), ClockGate::Open);
+    Sleep(5200);
+    EXPECT_EQ(currentClockGate(), ClockGate::ReceiverSilent);
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_SETCLOCK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_SETCLOCK)));
+    EXPECT_EQ(dialogRuns, 0);
+    EXPECT_NE(clockTip().find(L"nothing has been heard"), std::wstring::npos);
+    feed(gga("080006.00", 1, 8));
+    EXPECT_EQ(currentClockGate(), ClockGate::Open) << "heard again";
+}
+
 // Each epoch is timed from its first chunk's arrival; the receiver latency (250 ms from
 // the settings file) is allowed for; the set moves the clock by the averaged offset, in UTC.
 TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)

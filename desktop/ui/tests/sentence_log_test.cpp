@@ -55,7 +55,8 @@ public:
         pcClock = PcClock{readFakeUtc, neverSet};
         setupDialogRunner = noDialog;
         clockSetDialogRunner = noDialog;
-        drainPause = [](DWORD) {};
+        drainPause = [](DWORD) {
+        };
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
         ShowWindow(mainWindow, SW_SHOW);
         SetForegroundWindow(mainWindow);
@@ -184,8 +185,8 @@ TEST_F(SentenceLogTest, EveryRowRepaintsAfterTheRestartPanel)
     pumpMessages(100);
     for (int closing : {IDCANCEL, IDOK}) {
         showResetPanel(mainWindow, GetDlgItem(mainWindow, IDC_HWRESET));
-        ASSERT_TRUE(pumpUntil([] { return resetPanelWindow && IsWindowVisible(resetPanelWindow); },
-                              3000));
+        ASSERT_TRUE(
+            pumpUntil([] { return resetPanelWindow && IsWindowVisible(resetPanelWindow); }, 3000));
         pumpMessages(500);  // the fade
         SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(closing, BN_CLICKED), 0);
         pumpMessages(200);

@@ -31,6 +31,8 @@ TEST(ClockGate, OpensOnlyForATrustworthyTime)
         {"fix, 8 satellites, today's date", good(at(2026, 12, 24, 8, 0, 1)), pc, ClockGate::Open},
         {"exactly 4 satellites", ClockFacts{true, 4, true, at(2026, 12, 24)}, pc, ClockGate::Open},
         {"no fix", ClockFacts{false, 8, true, at(2026, 12, 24)}, pc, ClockGate::NoFix},
+        {"a good fix gone stale", ClockFacts{true, 8, true, at(2026, 12, 24), true}, pc,
+         ClockGate::ReceiverSilent},
         {"3 satellites", ClockFacts{true, 3, true, at(2026, 12, 24)}, pc,
          ClockGate::TooFewSatellites},
         {"no RMC or ZDA date yet", ClockFacts{true, 8, false, at(2026, 12, 24)}, pc,
