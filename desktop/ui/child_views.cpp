@@ -18,13 +18,16 @@ namespace {
 // Posted to SignalView by the first line of a batch; the batch ends when the poll that
 // logged it has returned to the message loop.
 constexpr UINT WM_LOG_BATCH_END = WM_APP + 20;
-constexpr UINT_PTR kLogSubclassId = 1;
 
 // The log is the one place a user reads raw sentences column by column.
 HFONT logFont = nullptr;
 int logCharWidth = 8;
 int logWidestLine = 0;  // characters; the horizontal extent follows the widest line seen
 bool logBatchOpen = false;
+int logSelectedRow = -1;
+int logExtent = -1;         // horizontal extent last given to the list box
+LRESULT logBarsCount = -1;  // lines and top line when the scroll bars were last drawn
+LRESULT logBarsTop = -1;    // the row this log selected for the newest line, -1: none
 HWND pausedLabel = nullptr;
 constexpr PixelRect kPausedLabelPlace{32, 5, 60, 16};  // left, top, width, height
 
@@ -73,7 +76,10 @@ void useFixedPitchFont(HWND log)
 
 // Ends a batch of added lines: the list box draws again, once, every visible row. The
 // whole client area is invalidated rather than scrolled, so no row keeps stale pixels
-// whatever covered the log in the meantime.
+// whatever covered the log in the meantime. Its scroll bars are brought up to date while
+// the window is still hidden and drawn again only when they changed: under Wine a scroll
+// bar costs ten times the rows to draw, and a full log that follows the stream keeps its
+// bars as they are.
 void endLogBatch()
 {
     if (!logBatchOpen)
@@ -82,12 +88,25 @@ void endLogBatch()
     HWND log = sentenceLogWindow();
     if (!log)
         return;
-    SendMessageW(log, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(logWidestLine * logCharWidth + 8),
-                 0);
+    const int extent = logWidestLine * logCharWidth + 8;
+    const LRESULT count = SendMessageW(log, LB_GETCOUNT, 0, 0);
+    const LRESULT top = SendMessageW(log, LB_GETTOPINDEX, 0, 0);
+    const bool barsChanged = extent != logExtent || count != logBarsCount || top != logBarsTop;
+    if (extent != logExtent) {
+        logExtent = extent;
+        SendMessageW(log, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    }
+    logBarsCount = count;
+    logBarsTop = top;
     SendMessageW(log, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(log, nullptr, TRUE);
+    DefWindowProcW(log, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | (barsChanged ? RDW_FRAME : 0));
 }
 
+// Drawing off for a batch, twice over: the list box's own switch stops its item drawing,
+// and the window's (DefWindowProc takes its visible state away until the batch ends) also
+// stops the scrolling and selection updates the list box still makes with its own switch
+// off - under Wine a few hundred microseconds per line otherwise.
 void beginLogBatch(HWND log)
 {
     if (logBatchOpen)
@@ -97,14 +116,21 @@ void beginLogBatch(HWND log)
         return;
     logBatchOpen = true;
     SendMessageW(log, WM_SETREDRAW, FALSE, 0);
+    DefWindowProcW(log, WM_SETREDRAW, FALSE, 0);
+    // The newest line alone is selected while the log follows the stream; what the user
+    // selected goes once per batch, not once per line.
+    SendMessageW(log, LB_SETSEL, FALSE, -1);
+    logSelectedRow = -1;
 }
 
-// Selects the newest line alone and scrolls it into view, as a follower of the stream.
-void selectNewest(HWND log, LRESULT index)
+// Selects the newest line and scrolls it into view, as a follower of the stream.
+void selectNewest(HWND log, LRESULT index, int dropped)
 {
-    SendMessageW(log, LB_SETSEL, FALSE, -1);
+    if (logSelectedRow >= dropped)
+        SendMessageW(log, LB_SETSEL, FALSE, logSelectedRow - dropped);
     SendMessageW(log, LB_SETSEL, TRUE, index);
     SendMessageW(log, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+    logSelectedRow = static_cast<int>(index);
 }
 
 void showPausedState(HWND view)
@@ -114,17 +140,6 @@ void showPausedState(HWND view)
     InvalidateRect(GetDlgItem(view, IDC_LOG_PAUSE), nullptr, FALSE);
 }
 
-LRESULT CALLBACK logKeys(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (message == WM_KEYDOWN && wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
-        copySelectedLogLines();
-        return 0;
-    }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(log, logKeys, kLogSubclassId);
-    return DefSubclassProc(log, message, wParam, lParam);
-}
-
 void setUpSentenceLog(HWND view)
 {
     HWND log = GetDlgItem(view, IDC_SENTENCE_LOG);
@@ -132,9 +147,11 @@ void setUpSentenceLog(HWND view)
         return;
     logBatchOpen = false;
     logWidestLine = 0;
+    logExtent = -1;
+    logBarsCount = -1;
+    logBarsTop = -1;
     useFixedPitchFont(log);
     placeWindow(log, kSentenceLogPlace);
-    SetWindowSubclass(log, logKeys, kLogSubclassId, 0);
     pausedLabel = CreateWindowExW(
         0, L"STATIC", L"Paused", WS_CHILD | SS_LEFT, kPausedLabelPlace.left, kPausedLabelPlace.top,
         kPausedLabelPlace.right, kPausedLabelPlace.bottom, view, nullptr, appInstance, nullptr);
@@ -193,13 +210,15 @@ void logSentence(const char* line)
     // Drop the oldest lines first so the list stays bounded through a long session; with
     // drawing off a delete only moves the list's pointers.
     LRESULT count = SendMessageW(log, LB_GETCOUNT, 0, 0);
+    int dropped = 0;
     while (count != LB_ERR && count >= kSentenceLogLimit) {
         SendMessageW(log, LB_DELETESTRING, 0, 0);
         --count;
+        ++dropped;
     }
     const LRESULT index = SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     if (index != LB_ERR && index != LB_ERRSPACE)
-        selectNewest(log, index);
+        selectNewest(log, index, dropped);
     if (wideLength > logWidestLine)
         logWidestLine = wideLength;
 }
@@ -323,6 +342,15 @@ INT_PTR CALLBACK signalViewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_LOG_BATCH_END:
         endLogBatch();
         return TRUE;
+    case WM_VKEYTOITEM:
+        // The log's keys (it wants keyboard input): Ctrl+C copies, the rest is the list's.
+        // Returned as it stands, like the other item messages of a dialog.
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_SENTENCE_LOG) &&
+            LOWORD(wParam) == 'C' && GetKeyState(VK_CONTROL) < 0) {
+            copySelectedLogLines();
+            return -2;
+        }
+        return -1;
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog, IDC_SENTENCE_LOG))
             return FALSE;

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,7 @@ TEST_F(SentenceLogTest, FixedPitchFontAndLongLinesScroll)
     ReleaseDC(log, dc);
     const LRESULT extent = SendMessageW(log, LB_GETHORIZONTALEXTENT, 0, 0);
     EXPECT_GE(extent, size.cx) << "the longest line can be scrolled into view";
+
     EXPECT_TRUE(GetWindowLongPtrW(log, GWL_STYLE) & WS_HSCROLL);
 }
 
@@ -322,6 +324,53 @@ TEST_F(SentenceLogTest, ThePausedStateSaysPaused)
     EXPECT_FALSE(IsWindowVisible(note));
     poll(textLine(2));
     EXPECT_EQ(logCount(), 1);
+}
+
+// What a logged line costs, with polls of 14 lines as a full 57600-baud line brings them
+// ten times a second, each followed by the log's one draw. The figure is printed; the bound
+// is loose (the old one-line-at-a-time log cost several milliseconds a line under Wine).
+TEST_F(SentenceLogTest, CostPerLineIsPrinted)
+{
+    std::vector<std::string> polls;
+    for (int p = 0; p < 10; ++p) {
+        std::string lines;
+        for (int i = 0; i < 14; ++i)
+            lines += textLine(p * 14 + i);
+        polls.push_back(lines);
+    }
+    // The log full first, as after a minute of running.
+    for (int i = 0; i < kSentenceLogLimit / 14 + 1; ++i)
+        poll(polls[i % polls.size()]);
+    pumpMessages(100);
+
+    FILETIME created, ended, kernelBefore, userBefore, kernelAfter, userAfter;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernelBefore, &userBefore);
+    LARGE_INTEGER frequency, start, stop;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    constexpr int kPolls = 200;
+    for (int i = 0; i < kPolls; ++i) {
+        poll(polls[i % polls.size()]);
+        // The draw that follows the poll, as the message loop would run it.
+        RedrawWindow(sentenceLog(), nullptr, nullptr, RDW_UPDATENOW);
+    }
+    QueryPerformanceCounter(&stop);
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernelAfter, &userAfter);
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const double cpuUs = static_cast<double>(ticks(kernelAfter) - ticks(kernelBefore) +
+                                             ticks(userAfter) - ticks(userBefore)) /
+                         10.0;
+    const double wallUs = static_cast<double>(stop.QuadPart - start.QuadPart) * 1e6 /
+                          static_cast<double>(frequency.QuadPart);
+    const int lines = kPolls * 14;
+    std::printf("sentence log: %.1f us of processor time and %.1f us of wall time per line "
+                "(%d lines in %d polls, each drawn once)\n",
+                cpuUs / lines, wallUs / lines, lines, kPolls);
+    RecordProperty("log_us_per_line", std::to_string(wallUs / lines));
+    EXPECT_LT(wallUs / lines, 1000.0);
+    EXPECT_EQ(logCount(), kSentenceLogLimit);
 }
 
 }  // namespace
