@@ -1,7 +1,8 @@
-// Threading design. Open (UI thread) makes every handle the reader needs - the port, the
-// read request's event, the comm-event and the stop event - and then starts the reader
-// thread, which copies the handles it uses before it does anything else. From then on
-// the reader thread alone uses readRequest and commEvent; write alone uses writeRequest.
+// Threading design. Open (UI thread) makes the port handle and the stop event and then
+// starts the reader thread, which copies them (and the timeouts) before it does anything
+// else and makes its own read request and comm-event. From then on the reader thread alone
+// uses its requests; write alone uses writeRequest; close touches only the stop event, the
+// comm mask and, once the reader has ended, the port handle.
 //
 // The reader wakes on the port's receive event (WaitCommEvent with the event mask). A
 // driver that cannot report comm events - Wine's, for a port without modem lines, fails
@@ -62,7 +63,6 @@ DCB initialLineSettings()
 
 SerialPort::SerialPort() : lineSettings(initialLineSettings()), timeouts{MAXDWORD, 0, 0, 0, 0}
 {
-    std::memset(&readRequest, 0, sizeof readRequest);
     std::memset(&writeRequest, 0, sizeof writeRequest);
     uint32_t count = 0;
     clearPortTable(portTable, count);
@@ -85,9 +85,7 @@ void SerialPort::releaseOpenHandles()
         CloseHandle(portHandle);
         portHandle = INVALID_HANDLE_VALUE;
     }
-    closeIfSet(readRequest.hEvent);
     closeIfSet(writeRequest.hEvent);
-    closeIfSet(commEvent);
     closeIfSet(stopEvent);
 }
 
@@ -111,13 +109,10 @@ bool SerialPort::open(const PortSettings& settings)
     for (size_t i = 0; i <= nameLength; ++i)
         devicePath[4 + i] = settings.portName[i];
 
-    std::memset(&readRequest, 0, sizeof readRequest);
     std::memset(&writeRequest, 0, sizeof writeRequest);
-    readRequest.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     writeRequest.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    commEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!readRequest.hEvent || !writeRequest.hEvent || !commEvent || !stopEvent) {
+    if (!writeRequest.hEvent || !stopEvent) {
         lastError = GetLastError();
         releaseOpenHandles();
         return false;
@@ -141,6 +136,7 @@ bool SerialPort::open(const PortSettings& settings)
     SetCommMask(portHandle, eventMask);
     PurgeComm(portHandle, kPurgeAll);
 
+    readerStart = ReaderStart{portHandle, stopEvent, timeouts};
     readerThread = CreateThread(nullptr, 0, readerRoutine, this, 0, &readerThreadId);
     if (readerThread == nullptr) {
         lastError = GetLastError();
@@ -149,7 +145,7 @@ bool SerialPort::open(const PortSettings& settings)
         return false;
     }
 
-    isOpen = TRUE;
+    connected = TRUE;
     if (onOpened)
         onOpened(this);
     return true;
@@ -278,99 +274,109 @@ DWORD SerialPort::write(const uint8_t* bytes, DWORD count)
 DWORD WINAPI SerialPort::readerRoutine(LPVOID self)
 {
     SerialPort* port = static_cast<SerialPort*>(self);
-    // Copies taken now, while open still waits for nothing: close may reset the members
-    // (when it gives up on a busy callback), never these.
-    port->readerLoop(port->portHandle, port->commEvent, port->stopEvent);
+    const ReaderStart start = port->readerStart;
+    ReaderIo io{};
+    io.port = start.port;
+    io.stop = start.stop;
+    io.timeouts = start.timeouts;
+    io.read.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    io.commEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (io.read.hEvent && io.commEvent)
+        port->readerLoop(io);
+    else
+        port->lineLost(GetLastError(), io.stop);
+    closeIfSet(io.read.hEvent);
+    closeIfSet(io.commEvent);
     return 0;
 }
 
-void SerialPort::readerLoop(HANDLE port, HANDLE waitEvent, HANDLE stop)
+void SerialPort::readerLoop(ReaderIo& io)
 {
-    if (!waitForCommEvents(port, waitEvent, stop))
-        waitForBytes(port, stop);
+    if (!waitForCommEvents(io))
+        waitForBytes(io);
 }
 
-bool SerialPort::waitForCommEvents(HANDLE port, HANDLE waitEvent, HANDLE stop)
+bool SerialPort::waitForCommEvents(ReaderIo& io)
 {
     OVERLAPPED waitRequest;
-    const HANDLE wakers[2] = {stop, waitEvent};
+    const HANDLE wakers[2] = {io.stop, io.commEvent};
     for (;;) {
         std::memset(&waitRequest, 0, sizeof waitRequest);
-        waitRequest.hEvent = waitEvent;
-        ResetEvent(waitEvent);
+        waitRequest.hEvent = io.commEvent;
+        ResetEvent(io.commEvent);
         DWORD events = 0;
-        if (!WaitCommEvent(port, &events, &waitRequest)) {
+        if (!WaitCommEvent(io.port, &events, &waitRequest)) {
             if (GetLastError() != ERROR_IO_PENDING)
-                return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+                return WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0;
             const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
             DWORD ignored = 0;
             if (woke != WAIT_OBJECT_0 + 1) {
                 // Stop (or a broken wait): the pending WaitCommEvent still writes into
                 // `events` and `waitRequest` on this stack, so let it finish first.
-                CancelIo(port);
-                GetOverlappedResult(port, &waitRequest, &ignored, TRUE);
+                CancelIo(io.port);
+                GetOverlappedResult(io.port, &waitRequest, &ignored, TRUE);
                 return true;
             }
-            if (!GetOverlappedResult(port, &waitRequest, &ignored, FALSE))
-                return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+            if (!GetOverlappedResult(io.port, &waitRequest, &ignored, FALSE))
+                return WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0;
         }
 
         if (events & EV_RXCHAR)
-            readQueued(port, stop);
-        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+            readQueued(io);
+        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return true;
         if ((events & EV_TXEMPTY) && onTxEmpty)
             onTxEmpty(this);
-        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return true;
     }
 }
 
-void SerialPort::waitForBytes(HANDLE port, HANDLE stop)
+void SerialPort::waitForBytes(ReaderIo& io)
 {
     // Reads that wait for their byte count: a one-byte read is then the receive event.
-    COMMTIMEOUTS waiting = timeouts;
+    COMMTIMEOUTS waiting = io.timeouts;
     waiting.ReadIntervalTimeout = 0;
     waiting.ReadTotalTimeoutMultiplier = 0;
     waiting.ReadTotalTimeoutConstant = 0;
-    if (!SetCommTimeouts(port, &waiting)) {
-        lineLost(GetLastError(), stop);
+    if (!SetCommTimeouts(io.port, &waiting)) {
+        lineLost(GetLastError(), io.stop);
         return;
     }
 
-    const HANDLE wakers[2] = {stop, readRequest.hEvent};
+    const HANDLE wakers[2] = {io.stop, io.read.hEvent};
     for (;;) {
         uint8_t buffer[kChunkSize];
         DWORD got = 0;
-        ResetEvent(readRequest.hEvent);
-        readRequest.Offset = 0;
-        readRequest.OffsetHigh = 0;
-        if (!ReadFile(port, buffer, 1, nullptr, &readRequest)) {
+        ResetEvent(io.read.hEvent);
+        io.read.Offset = 0;
+        io.read.OffsetHigh = 0;
+        if (!ReadFile(io.port, buffer, 1, nullptr, &io.read)) {
             const DWORD error = GetLastError();
             if (error != ERROR_IO_PENDING) {
-                lineLost(error, stop);
+                lineLost(error, io.stop);
                 return;
             }
             if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-                CancelIo(port);  // the read writes into `buffer`: finish it before leaving
-                GetOverlappedResult(port, &readRequest, &got, TRUE);
+                CancelIo(io.port);  // the read writes into `buffer`: finish it before leaving
+                GetOverlappedResult(io.port, &io.read, &got, TRUE);
                 return;
             }
         }
-        if (!GetOverlappedResult(port, &readRequest, &got, FALSE) || got == 0) {
-            lineLost(GetLastError(), stop);
+        if (!GetOverlappedResult(io.port, &io.read, &got, FALSE) || got == 0) {
+            lineLost(GetLastError(), io.stop);
             return;
         }
         // The first byte came alone; whatever arrived with it joins it in this chunk.
-        got += readInto(port, stop, buffer + got, kChunkSize - got);
+        got += readInto(io, buffer + got, kChunkSize - got);
         if (onData)
             onData(this, buffer, got);
-        // Checked before any further use of readRequest: a close that gave up on a slow
-        // callback may already have handed the object to a new connection.
-        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+        // A close that gave up on a slow callback may already have handed the object to a
+        // new connection: leave as soon as the stop event says so.
+        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return;
-        readQueued(port, stop);
-        if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+        readQueued(io);
+        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return;
     }
 }
@@ -384,67 +390,61 @@ void SerialPort::lineLost(DWORD error, HANDLE stop)
     WaitForSingleObject(stop, INFINITE);
 }
 
-void SerialPort::readAvailable()
-{
-    readQueued(portHandle, stopEvent);
-}
-
-DWORD SerialPort::readInto(HANDLE port, HANDLE stop, uint8_t* buffer, DWORD room)
+DWORD SerialPort::readInto(ReaderIo& io, uint8_t* buffer, DWORD room)
 {
     COMSTAT status;
     DWORD errors = 0;
     std::memset(&status, 0, sizeof status);
-    if (!ClearCommError(port, &errors, &status))
+    if (!ClearCommError(io.port, &errors, &status))
         return 0;
     const DWORD queued = status.cbInQue < room ? status.cbInQue : room;
     if (queued == 0)
         return 0;
 
     DWORD got = 0;
-    ResetEvent(readRequest.hEvent);
-    readRequest.Offset = 0;
-    readRequest.OffsetHigh = 0;
-    if (!ReadFile(port, buffer, queued, nullptr, &readRequest)) {
+    ResetEvent(io.read.hEvent);
+    io.read.Offset = 0;
+    io.read.OffsetHigh = 0;
+    if (!ReadFile(io.port, buffer, queued, nullptr, &io.read)) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING) {
             lastError = error;
-            clearLineErrors(port);
+            clearLineErrors(io.port);
             return 0;
         }
-        const HANDLE wakers[2] = {stop, readRequest.hEvent};
-        if (stop != nullptr &&
-            WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-            CancelIo(port);
-            GetOverlappedResult(port, &readRequest, &got, TRUE);
+        const HANDLE wakers[2] = {io.stop, io.read.hEvent};
+        if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            CancelIo(io.port);
+            GetOverlappedResult(io.port, &io.read, &got, TRUE);
             return got;
         }
     }
     for (;;) {
-        if (GetOverlappedResult(port, &readRequest, &got, TRUE))
+        if (GetOverlappedResult(io.port, &io.read, &got, TRUE))
             break;
         const DWORD error = GetLastError();
         if (error != ERROR_IO_INCOMPLETE) {
             lastError = error;
-            clearLineErrors(port);
+            clearLineErrors(io.port);
             return got;
         }
     }
-    clearLineErrors(port);
+    clearLineErrors(io.port);
     return got;
 }
 
-void SerialPort::readQueued(HANDLE port, HANDLE stop)
+void SerialPort::readQueued(ReaderIo& io)
 {
     // A receive event says "something arrived", not "this much": whatever is still queued
     // after one chunk is taken now, in further chunks, or it would wait for the next byte.
     for (;;) {
         uint8_t buffer[kChunkSize];
-        const DWORD got = readInto(port, stop, buffer, kChunkSize);
+        const DWORD got = readInto(io, buffer, kChunkSize);
         if (got == 0)
             return;
         if (onData)
             onData(this, buffer, got);
-        if (stop != nullptr && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return;
     }
 }
@@ -474,18 +474,16 @@ bool SerialPort::close()
     EscapeCommFunction(portHandle, CLRDTR);
 
     if (readerStillBusy) {
-        // The reader is stuck in a callback; it still holds the port, its events and the
-        // stop event, and leaves as soon as the callback returns. Leaking them is the price
-        // of never closing a handle under a running thread.
+        // The reader is stuck in a callback; it still holds the port and the stop event
+        // (its own events it closes itself) and leaves as soon as the callback returns.
+        // Leaking the two is the price of never closing a handle under a running thread.
         portHandle = INVALID_HANDLE_VALUE;
-        readRequest.hEvent = nullptr;
-        commEvent = nullptr;
         stopEvent = nullptr;
     }
     releaseOpenHandles();
 
     if (onClosed)
         onClosed(this);
-    isOpen = FALSE;
+    connected = FALSE;
     return true;
 }

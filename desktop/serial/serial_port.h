@@ -48,6 +48,7 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
+    // UI thread.
     bool open(const PortSettings& settings);
     bool close();                                    // false when the port was not open
     DWORD write(const uint8_t* bytes, DWORD count);  // bytes written
@@ -56,44 +57,106 @@ public:
     bool setTimeouts(DWORD readIntervalTimeout, DWORD readTotalTimeoutMultiplier,
                      DWORD readTotalTimeoutConstant, DWORD writeTotalTimeoutMultiplier,
                      DWORD writeTotalTimeoutConstant);
-    void readAvailable();  // reader thread only
-
-    // Rebuilds portTable and portCount; returns portCount. UI thread.
+    // Rebuilds portTable and portCount; returns portCount.
     DWORD enumeratePorts();
 
-    // Written by open/close (UI thread); the reader thread uses its own copy of the handle.
-    HANDLE portHandle = INVALID_HANDLE_VALUE;
-    DCB lineSettings;  // persists across opens
-    BOOL dtrState = FALSE;
-    BOOL rtsState = FALSE;
-    COMMTIMEOUTS timeouts;  // applied at open
-    DWORD readerThreadId = 0;
-    HANDLE readerThread = nullptr;
-    OVERLAPPED readRequest;                    // reader thread only (between open and close)
-    OVERLAPPED writeRequest;                   // write only (UI thread)
-    PortTableEntry portTable[kPortTableSize];  // enumeratePorts only; read by the setup dialog
-    uint32_t portCount = 0;
-    std::atomic<DWORD> lastError{0};  // stored by both threads
-    DWORD eventMask = EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_BREAK;  // 0x5F
-    BOOL isOpen = FALSE;  // connected and the reader thread runs
+    // What the UI thread's calls left behind, for that thread (and tests) to read.
+    bool isOpen() const
+    {
+        return connected != FALSE;  // connected and the reader thread runs
+    }
+    HANDLE handle() const
+    {
+        return portHandle;
+    }
+    const DCB& lineState() const
+    {
+        return lineSettings;
+    }
+    BOOL dtrAsserted() const
+    {
+        return dtrState;
+    }
+    BOOL rtsAsserted() const
+    {
+        return rtsState;
+    }
+    const COMMTIMEOUTS& commTimeouts() const
+    {
+        return timeouts;
+    }
+    DWORD watchedEvents() const
+    {
+        return eventMask;
+    }
+    HANDLE readerThreadHandle() const
+    {
+        return readerThread;
+    }
+    DWORD readerId() const
+    {
+        return readerThreadId;
+    }
 
-    // Assigned by the application before open; onData and onTxEmpty run on the reader thread.
+    // Written by the UI thread (open, write, the settings calls) and by the reader thread
+    // (a lost line, a failed read); read by anyone. The last failing call's error code.
+    std::atomic<DWORD> lastError{0};
+
+    // Written by enumeratePorts only (UI thread); read by the port dialog on that thread.
+    PortTableEntry portTable[kPortTableSize];
+    uint32_t portCount = 0;
+
+    // Assigned by the application before open and left alone while the port is open: the
+    // reader thread reads them. onData and onTxEmpty run on the reader thread, onOpened and
+    // onClosed on the UI thread.
     TxEmptyCallback onTxEmpty = nullptr;
     DataCallback onData = nullptr;
     OpenedCallback onOpened = nullptr;
     ClosedCallback onClosed = nullptr;
 
 private:
+    // Everything the reader thread uses, owned by that thread alone: the handles are copies
+    // open hands over at the thread's start, the events and the OVERLAPPED are its own, made
+    // and closed by the thread. So close never touches a request that may still be pending.
+    struct ReaderIo {
+        HANDLE port;
+        HANDLE stop;
+        HANDLE commEvent;  // WaitCommEvent completion
+        OVERLAPPED read;   // every ReadFile of the reader
+        COMMTIMEOUTS timeouts;
+    };
+    struct ReaderStart {
+        HANDLE port;
+        HANDLE stop;
+        COMMTIMEOUTS timeouts;
+    };
+
     static DWORD WINAPI readerRoutine(LPVOID self);
-    void readerLoop(HANDLE port, HANDLE commEvent, HANDLE stop);
-    bool waitForCommEvents(HANDLE port, HANDLE commEvent, HANDLE stop);
-    void waitForBytes(HANDLE port, HANDLE stop);
+    void readerLoop(ReaderIo& io);
+    bool waitForCommEvents(ReaderIo& io);
+    void waitForBytes(ReaderIo& io);
     void lineLost(DWORD error, HANDLE stop);
-    DWORD readInto(HANDLE port, HANDLE stop, uint8_t* buffer, DWORD room);
-    void readQueued(HANDLE port, HANDLE stop);
+    DWORD readInto(ReaderIo& io, uint8_t* buffer, DWORD room);
+    void readQueued(ReaderIo& io);
     void releaseOpenHandles();
 
-    // Made by open, closed by close once the reader thread has ended.
-    HANDLE stopEvent = nullptr;  // set by close: the reader loop ends
-    HANDLE commEvent = nullptr;  // the reader's WaitCommEvent completion
+    // UI thread only: written by open, close and the settings calls.
+    HANDLE portHandle = INVALID_HANDLE_VALUE;
+    DCB lineSettings;  // persists across opens
+    BOOL dtrState = FALSE;
+    BOOL rtsState = FALSE;
+    COMMTIMEOUTS timeouts;  // applied at open; the reader gets a copy
+    DWORD eventMask = EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_BREAK;  // 0x5F
+    BOOL connected = FALSE;
+    OVERLAPPED writeRequest;  // write only
+
+    // UI thread only. Made by open; the stop event is set by close, and it and the thread
+    // handle are closed by close once the reader thread has ended (left open when it has not).
+    HANDLE readerThread = nullptr;
+    DWORD readerThreadId = 0;
+    HANDLE stopEvent = nullptr;
+
+    // Written by open just before it starts the reader, which copies it as its first act
+    // (thread creation orders the two); never read again, so a later open may reuse it.
+    ReaderStart readerStart{};
 };

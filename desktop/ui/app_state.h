@@ -75,7 +75,7 @@ extern std::atomic<HWND> receiverNoticeWindow;
 
 inline bool portIsOpen()
 {
-    return serialPort.isOpen != FALSE;
+    return serialPort.isOpen();
 }
 
 // The settings and the dashboard as they are before the settings file is read.

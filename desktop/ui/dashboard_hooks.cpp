@@ -5,6 +5,7 @@
 
 #include "app_state.h"
 #include "child_views.h"
+#include "clock_set.h"
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "gps_clock.h"
@@ -111,20 +112,22 @@ void showChanges(uint32_t areas)
 
 void onData(SerialPort*, const uint8_t* bytes, DWORD count)
 {
-    // One notice in the queue at a time; the UI thread clears the flag before it restarts
-    // the timer, so no chunk can slip between the two.
+    // Fed first, noticed after: the poll the notice starts finds the chunk in the ring. One
+    // notice in the queue at a time; the UI thread takes the flag back before it polls, so
+    // a chunk fed after that poll began posts a notice of its own.
+    noteClockArrival();
+    bytesSinceConnect.fetch_add(count);
+    decoder.feed(bytes, count);
     if (!receiverDataPending.exchange(true)) {
         HWND window = receiverNoticeWindow.load();
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }
-    bytesSinceConnect.fetch_add(count);
-    decoder.feed(bytes, count);
 }
 
 void onReceiverDataNotice()
 {
-    receiverDataPending.store(false);
+    receiverDataPending.exchange(false);  // acquires the chunks fed before the notice
     KillTimer(mainWindow, TIMER_DATA_LED);
     SetTimer(mainWindow, TIMER_DATA_LED, kDataLedTimeoutMs, nullptr);
     if (!dashboard.dataActive) {
@@ -136,6 +139,7 @@ void onReceiverDataNotice()
 void onGga(const GgaData* gga)
 {
     // The readout shows decimal degrees; the numbers as sent stay for whoever wants them.
+    noteGgaForClock(*gga);
     dashboard.latitude = gga->latitude;
     dashboard.longitude = gga->longitude;
     dashboardOnGga(gga);
@@ -149,6 +153,7 @@ void onGsv(const GsvData* gsv)
 void onRmc(const RmcData* rmc)
 {
     dashboardOnRmc(rmc);
+    noteRmcForClock(*rmc);
 }
 
 void onVtg(const VtgData* vtg)
@@ -180,5 +185,7 @@ void registerHooks()
     dashboardChanged = showChanges;
     installDashboardHooks(decoder, logSentence);
     decoder.onGga = onGga;
+    decoder.onRmc = onRmc;
+    decoder.onZda = noteZdaForClock;
     decoder.acceptBadChecksum = true;
 }

@@ -8,6 +8,7 @@
 #include "about_box.h"
 #include "app_state.h"
 #include "child_views.h"
+#include "clock_set.h"
 #include "dashboard_hooks.h"
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
@@ -49,8 +50,7 @@ void onCommand(HWND window, int id)
         PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
     case IDC_SETCLOCK:
-        if (dashboard.timeValid)
-            pcClock.setLocal(&dashboard.displayTime);
+        onSetClockCommand(window);
         break;
     case IDC_HWRESET:
         showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
@@ -82,8 +82,11 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         refreshFreshness();
         return 1;
     case TIMER_POLL:
-        if (decoder.poll() && !dashboard.protocolSynced)
-            dashboard.protocolSynced = TRUE;
+        pollOnBackstop();
+        return 1;
+    case TIMER_NOTICE_POLL:
+        KillTimer(window, TIMER_NOTICE_POLL);
+        pollReceiver();
         return 1;
     default:
         return 0;
@@ -143,6 +146,7 @@ bool createChildren(HWND window)
     createChildViews(window);
     createMainButtons(window);
     createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
+    refreshClockButton();
     if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT)) {
         SetTimer(window, TIMER_FRESHNESS, kFreshnessPeriodMs, nullptr);
         return true;
@@ -221,6 +225,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_RECEIVER_DATA:
         onReceiverDataNotice();
+        pollOnNotice();
         return 0;
     default:
         break;

@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
-constexpr UINT_PTR TIMER_DATA_LED = 2;    // one-shot: the Data LED goes dark
-constexpr UINT_PTR TIMER_SYNC_WATCH = 3;  // one-shot: no NMEA within 5 s of connecting
-constexpr UINT_PTR TIMER_POLL = 4;        // drains the decoder while connected
-constexpr UINT_PTR TIMER_FRESHNESS = 5;   // greys what aged, updates the status text
+constexpr UINT_PTR TIMER_DATA_LED = 2;     // one-shot: the Data LED goes dark
+constexpr UINT_PTR TIMER_SYNC_WATCH = 3;   // one-shot: no NMEA within 5 s of connecting
+constexpr UINT_PTR TIMER_POLL = 4;         // drains the decoder while connected (backstop)
+constexpr UINT_PTR TIMER_FRESHNESS = 5;    // greys what aged, updates the status text
+constexpr UINT_PTR TIMER_NOTICE_POLL = 6;  // one-shot: a data notice's poll that had to wait
 
 constexpr UINT kDataLedTimeoutMs = 1000;
 constexpr UINT kSyncWatchMs = 5000;

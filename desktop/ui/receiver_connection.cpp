@@ -1,6 +1,9 @@
 #include "receiver_connection.h"
 
 #include "app_state.h"
+#include "child_views.h"
+#include "clock_set.h"
+#include "poll_pacer.h"
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
@@ -12,7 +15,37 @@ namespace {
 
 constexpr INT_PTR kSetupOk = 0;
 
+PollPacer pollPacer;
+
 }  // namespace
+
+void pollReceiver()
+{
+    pollPacer.polled(GetTickCount());
+    if (decoder.poll() && !dashboard.protocolSynced)
+        dashboard.protocolSynced = TRUE;
+    endSentenceLogBatch();
+}
+
+void pollOnNotice()
+{
+    const DWORD now = GetTickCount();
+    if (pollPacer.noticeMayPoll(now)) {
+        KillTimer(mainWindow, TIMER_NOTICE_POLL);
+        pollReceiver();
+        return;
+    }
+    const UINT wait = pollPacer.msUntilNoticePoll(now);
+    SetTimer(mainWindow, TIMER_NOTICE_POLL, wait > 0 ? wait : 1, nullptr);
+}
+
+void pollOnBackstop()
+{
+    if (pollPacer.backstopDue(GetTickCount()))
+        pollReceiver();
+    // A receiver that falls silent sends nothing that would shut the clock gate.
+    refreshClockButton();
+}
 
 bool connectReceiver()
 {
@@ -42,10 +75,12 @@ bool disconnectReceiver()
         serialPort.close();
     dashboard.protocolSynced = FALSE;
     dashboard.fixValid = FALSE;
+    forgetClockFacts();
     invalidateArea(kDataLedRect);
     invalidateArea(kComLedRect);
     invalidateArea(kFixIndicatorRect);
     KillTimer(mainWindow, TIMER_POLL);
+    KillTimer(mainWindow, TIMER_NOTICE_POLL);
     return portIsOpen();
 }
 

@@ -8,6 +8,14 @@
 using SetupDialogRunner = INT_PTR (*)(HWND owner);
 extern SetupDialogRunner setupDialogRunner;
 
+// Drains the decoder (its hooks fill the dashboard) and ends the sentence log's batch.
+void pollReceiver();
+// The reader's data notice: poll at once unless the notice budget is spent, then as soon
+// as it allows (timer 5).
+void pollOnNotice();
+// Timer 4: poll when nothing else polled for a whole period.
+void pollOnBackstop();
+
 // Each returns whether the port is open afterwards.
 bool connectReceiver();
 bool disconnectReceiver();

@@ -56,9 +56,9 @@ protected:
         EXPECT_TRUE(GetExitCodeThread(readerCopy, &exitCode));
         EXPECT_EQ(exitCode, 0u);
         CloseHandle(readerCopy);
-        EXPECT_FALSE(port.isOpen);
-        EXPECT_EQ(port.portHandle, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(port.readerThread, nullptr);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(port.handle(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(port.readerThreadHandle(), nullptr);
         EXPECT_EQ(extraHandles(handlesBefore, openHandles()), "") << "handles left open";
     }
 
@@ -86,21 +86,21 @@ TEST(SerialPortDefaults, StartsClosedWithTheReceiverLineSettings)
     expected.XonChar = 0x11;
     expected.XoffChar = 0x13;
     EXPECT_EQ(sizeof(DCB), 28u);
-    EXPECT_EQ(std::memcmp(&port.lineSettings, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&port.lineState(), &expected, sizeof expected), 0);
 
-    EXPECT_EQ(port.timeouts.ReadIntervalTimeout, MAXDWORD);
-    EXPECT_EQ(port.timeouts.ReadTotalTimeoutMultiplier, 0u);
-    EXPECT_EQ(port.timeouts.ReadTotalTimeoutConstant, 0u);
-    EXPECT_EQ(port.timeouts.WriteTotalTimeoutMultiplier, 0u);
-    EXPECT_EQ(port.timeouts.WriteTotalTimeoutConstant, 0u);
+    EXPECT_EQ(port.commTimeouts().ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(port.commTimeouts().ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(port.commTimeouts().ReadTotalTimeoutConstant, 0u);
+    EXPECT_EQ(port.commTimeouts().WriteTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(port.commTimeouts().WriteTotalTimeoutConstant, 0u);
 
-    EXPECT_EQ(port.portHandle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(port.readerThread, nullptr);
-    EXPECT_EQ(port.readerThreadId, 0u);
-    EXPECT_EQ(port.eventMask, 0x5Fu);
-    EXPECT_FALSE(port.isOpen);
-    EXPECT_FALSE(port.dtrState);
-    EXPECT_FALSE(port.rtsState);
+    EXPECT_EQ(port.handle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(port.readerThreadHandle(), nullptr);
+    EXPECT_EQ(port.readerId(), 0u);
+    EXPECT_EQ(port.watchedEvents(), 0x5Fu);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.dtrAsserted());
+    EXPECT_FALSE(port.rtsAsserted());
     EXPECT_EQ(port.lastError.load(), 0u);
     EXPECT_EQ(port.portCount, 0u);
     for (const PortTableEntry& e : port.portTable)
@@ -139,7 +139,7 @@ TEST_F(SerialPortTest, OpenPutsTheSettingsOnTheLine)
         DCB state;
         std::memset(&state, 0, sizeof state);
         state.DCBlength = sizeof state;
-        ASSERT_TRUE(GetCommState(port.portHandle, &state));
+        ASSERT_TRUE(GetCommState(port.handle(), &state));
         EXPECT_EQ(state.BaudRate, c.baudRate) << where;
         EXPECT_EQ(state.StopBits, c.stopBits) << where;
         EXPECT_EQ(state.fOutxCtsFlow, c.flowControl == kFlowHardware ? 1u : 0u) << where;
@@ -147,20 +147,20 @@ TEST_F(SerialPortTest, OpenPutsTheSettingsOnTheLine)
         EXPECT_EQ(state.fInX, c.xonXoff ? 1u : 0u) << where;
         // A pty always runs 8 bits without parity and has no modem lines, so what the
         // port was given for those is checked in the DCB that SetCommState received.
-        EXPECT_EQ(port.lineSettings.ByteSize, c.byteSize) << where;
-        EXPECT_EQ(port.lineSettings.Parity, c.parity) << where;
-        EXPECT_EQ(port.lineSettings.fRtsControl,
+        EXPECT_EQ(port.lineState().ByteSize, c.byteSize) << where;
+        EXPECT_EQ(port.lineState().Parity, c.parity) << where;
+        EXPECT_EQ(port.lineState().fRtsControl,
                   c.flowControl == kFlowHardware ? DWORD(RTS_CONTROL_HANDSHAKE)
                   : c.flowControl == kFlowDtrRts ? DWORD(RTS_CONTROL_ENABLE)
                                                  : DWORD(RTS_CONTROL_DISABLE))
             << where;
-        EXPECT_EQ(port.lineSettings.fDtrControl,
+        EXPECT_EQ(port.lineState().fDtrControl,
                   c.flowControl == kFlowHardware ? DWORD(DTR_CONTROL_HANDSHAKE)
                   : c.flowControl == kFlowDtrRts ? DWORD(DTR_CONTROL_ENABLE)
                                                  : DWORD(DTR_CONTROL_DISABLE))
             << where;
-        EXPECT_EQ(port.dtrState, c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
-        EXPECT_EQ(port.rtsState, c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
+        EXPECT_EQ(port.dtrAsserted(), c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
+        EXPECT_EQ(port.rtsAsserted(), c.flowControl == kFlowDtrRts ? TRUE : FALSE) << where;
         EXPECT_EQ(device.lineBaud(), c.baudRate) << where;
 
         closeAndCheckNothingLeft(reader);
@@ -237,9 +237,9 @@ TEST_F(SerialPortTest, WriteSendsEveryByteAndNothingWhenClosed)
 TEST_F(SerialPortTest, OpenOfAMissingPortFailsCleanly)
 {
     EXPECT_FALSE(port.open(settingsFor(L"COM199", 4800)));
-    EXPECT_EQ(port.portHandle, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(port.isOpen);
-    EXPECT_EQ(port.readerThread, nullptr);
+    EXPECT_EQ(port.handle(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.readerThreadHandle(), nullptr);
     EXPECT_EQ(port.lastError.load(), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(extraHandles(handlesBefore, openHandles()), "") << "the failed open left a handle";
 
@@ -262,11 +262,11 @@ TEST_F(SerialPortTest, SecondOpenOnAnOpenPortIsRefused)
 {
     ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800)));
     HANDLE reader = watchReaderThread(port);
-    const HANDLE first = port.portHandle;
+    const HANDLE first = port.handle();
     EXPECT_FALSE(port.open(settingsFor(device.comName(), 9600)));
     EXPECT_EQ(port.lastError.load(), DWORD(ERROR_BUSY));
-    EXPECT_EQ(port.portHandle, first);
-    EXPECT_TRUE(port.isOpen);
+    EXPECT_EQ(port.handle(), first);
+    EXPECT_TRUE(port.isOpen());
     ASSERT_TRUE(device.send("$GPGGA\r\n"));
     EXPECT_TRUE(recorder.waitForText("$GPGGA\r\n", 5000));
     closeAndCheckNothingLeft(reader);
@@ -299,11 +299,12 @@ TEST_F(SerialPortTest, CloseDuringAStreamThenReopen)
     recorder.reset();
     ASSERT_TRUE(port.open(settingsFor(device.comName(), 4800, 8, NOPARITY, ONESTOPBIT, 3, TRUE)));
     reader = watchReaderThread(port);
-    EXPECT_EQ(port.lineSettings.BaudRate, 4800u);
-    EXPECT_EQ(port.lineSettings.fDtrControl, DWORD(DTR_CONTROL_ENABLE));
-    EXPECT_EQ(port.lineSettings.fRtsControl, DWORD(RTS_CONTROL_ENABLE));
-    EXPECT_TRUE(port.rtsState == FALSE && port.dtrState == FALSE) << "close drops DTR and RTS";
-    EXPECT_EQ(port.lineSettings.fOutX, 1u);
+    EXPECT_EQ(port.lineState().BaudRate, 4800u);
+    EXPECT_EQ(port.lineState().fDtrControl, DWORD(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(port.lineState().fRtsControl, DWORD(RTS_CONTROL_ENABLE));
+    EXPECT_TRUE(port.rtsAsserted() == FALSE && port.dtrAsserted() == FALSE)
+        << "close drops DTR and RTS";
+    EXPECT_EQ(port.lineState().fOutX, 1u);
     EXPECT_EQ(device.lineBaud(), 4800u);
     const std::string sentence =
         "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
@@ -372,7 +373,7 @@ TEST_F(SerialPortTest, CloseGivesUpOnAStuckCallbackWithoutPullingItsHandles)
     const DWORD took = GetTickCount() - start;
     EXPECT_GE(took, SerialPort::kCloseTimeoutMs - 100);
     EXPECT_LT(took, SerialPort::kCloseTimeoutMs + 1000);
-    EXPECT_FALSE(port.isOpen);
+    EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(recorder.closed, 1);
     EXPECT_FALSE(threadEnded(reader));
     EXPECT_TRUE(threadEnded(reader, 5000)) << "the reader did not leave after its callback";

@@ -73,7 +73,7 @@ inline std::string extraHandles(const std::set<uintptr_t>& before, const std::se
 inline HANDLE watchReaderThread(const SerialPort& port)
 {
     HANDLE copy = nullptr;
-    DuplicateHandle(GetCurrentProcess(), port.readerThread, GetCurrentProcess(), &copy,
+    DuplicateHandle(GetCurrentProcess(), port.readerThreadHandle(), GetCurrentProcess(), &copy,
                     SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, 0);
     return copy;
 }

@@ -96,7 +96,8 @@ void paintSky(std::initializer_list<GsvSlot> slots)
 }
 
 // The three main-window tips are balloons made at start-up with their fixed places and
-// texts: the whole set-clock button, the Data LED and the third LED.
+// texts: the whole set-clock button, the Data LED and the third LED. Before any receiver
+// has spoken the set-clock tip also says why the clock cannot be set yet.
 TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
 {
     ASSERT_NE(mainToolTipWindow, nullptr);
@@ -108,7 +109,8 @@ TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
 
     const std::map<UINT, Tool> expected{
         {IDT_SETCLOCK_TIP,
-         {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19}, L"To Correct System Time"}},
+         {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19},
+          L"To Correct System Time: Clock setting waits for a valid fix from the receiver."}},
         {IDT_DATA_LED_TIP, {mainWin(), RECT{486, 358, 506, 378}, L"Data Transfer Signal"}},
         {IDT_SYNC_LED_TIP, {mainWin(), RECT{486, 459, 506, 479}, L"Protocol Synchronize Signal"}},
     };

@@ -14,6 +14,7 @@
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
 #include "main_window.h"
+#include "clock_set.h"
 #include "pc_clock.h"
 #include "receiver_connection.h"
 #include "resource_ids.h"
@@ -58,6 +59,13 @@ bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
            a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
 }
 
+int clockDialogsOpened = 0;
+INT_PTR countClockDialog(HWND)
+{
+    ++clockDialogsOpened;
+    return IDCANCEL;
+}
+
 std::wstring workDirectory;
 
 class ProgramEnvironment : public ::testing::Environment {
@@ -75,6 +83,7 @@ public:
         initializeProgram(GetModuleHandleW(nullptr));
         pcClock = PcClock{readFakeUtc, recordClockSetting};
         setupDialogRunner = cancelSetupDialog;
+        clockSetDialogRunner = countClockDialog;
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
         pumpMessages(500);
     }
@@ -246,9 +255,11 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
     const SYSTEMTIME expected = localOf(2026, 6, 15, 12, 35, 19, 250);
     EXPECT_TRUE(sameTime(dashboard.displayTime, expected));
 
+    // A GGA carries no date of the receiver's own: the clock set (with its preview) waits
+    // for RMC or ZDA, so the button still sets nothing and opens nothing.
     pressButton(IDC_SETCLOCK);
-    ASSERT_EQ(clockSettings.size(), 1u);
-    EXPECT_TRUE(sameTime(clockSettings[0], expected));
+    EXPECT_TRUE(clockSettings.empty());
+    EXPECT_EQ(clockDialogsOpened, 0);
 }
 
 // Just before the PC's midnight the receiver is already in the next day (and year).

@@ -1,0 +1,353 @@
+#include "clock_set.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cwchar>
+
+#include "app_state.h"
+#include "dashboard_layout.h"
+#include "main_window.h"
+#include "pc_clock.h"
+#include "resource_ids.h"
+#include "settings.h"
+#include "tooltips.h"
+
+const wchar_t kReceiverLatencyKey[] = L"ReceiverLatencyMs";
+const wchar_t kClockLogPath[] = L".\\Pelorin-clock.log";
+
+ClockMessageBox clockMessageBox = MessageBoxW;
+ClockSetDialogRunner clockSetDialogRunner = runClockSetDialog;
+
+namespace {
+
+// A line quiet this long between two chunks has ended one epoch; the next chunk starts the
+// next. Within an epoch's burst chunks follow each other within a few milliseconds.
+constexpr int64_t kEpochPauseMs = 150;
+// Facts older than this are no longer what the receiver says.
+constexpr DWORD kFactsLifetimeMs = 5000;
+// A stamp older than this when its epoch's time is decoded belongs to no epoch we saw.
+constexpr int64_t kStampLifetimeMs = 1500;
+const CalendarTime kNoTime{1970, 1, 1, 0, 0, 0, 0};
+
+int64_t performanceFrequency()
+{
+    static const int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<int64_t>(f.QuadPart);
+    }();
+    return frequency;
+}
+
+int64_t performanceNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// Reader thread only.
+int64_t lastChunkAt = 0;
+// Reader thread writes the stamp, then the sequence (release); the UI thread reads the
+// sequence (acquire), then the stamp.
+std::atomic<int64_t> epochStartStamp{0};
+std::atomic<uint32_t> epochStartSequence{0};
+
+// UI thread only.
+uint32_t takenSequence = 0;
+int64_t openEpochStamp = 0;  // arrival of the epoch being decoded
+int openEpochTimeMs = -1;    // its time of day, from its first timed sentence
+DWORD factsTakenAt = 0;
+bool factsHeard = false;  // since the last forgetClockFacts
+bool ggaFix = false;
+bool rmcValid = false;
+ClockFacts facts{false, 0, false, kNoTime};
+ClockOffsetEstimator estimator;
+int latencyMs = -1;
+ClockGate shownGate = ClockGate::Open;
+bool gateShown = false;
+
+CalendarTime toCalendar(const SYSTEMTIME& st)
+{
+    return CalendarTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
+                        st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+SYSTEMTIME toSystemTime(const CalendarTime& t)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(t.year);
+    st.wMonth = static_cast<WORD>(t.month);
+    st.wDay = static_cast<WORD>(t.day);
+    st.wHour = static_cast<WORD>(t.hour);
+    st.wMinute = static_cast<WORD>(t.minute);
+    st.wSecond = static_cast<WORD>(t.second);
+    st.wMilliseconds = static_cast<WORD>(t.milliseconds);
+    return st;
+}
+
+CalendarTime pcUtcNow()
+{
+    SYSTEMTIME now{};
+    pcClock.readUtc(&now);
+    return toCalendar(now);
+}
+
+CalendarTime buildDate()
+{
+    CalendarTime date{2000, 1, 1, 0, 0, 0, 0};
+    parseBuildDate(__DATE__, date);
+    return date;
+}
+
+bool usableTime(const UtcTimeOfDay& time)
+{
+    return time.hours <= 23 && time.minutes <= 59 && time.seconds >= 0.0 && time.seconds < 61.0;
+}
+
+int timeOfDayMs(const UtcTimeOfDay& time)
+{
+    const double seconds = time.seconds < 60.0 ? time.seconds : 59.999;
+    return time.hours * 3600000 + time.minutes * 60000 + static_cast<int>(seconds * 1000.0 + 0.5);
+}
+
+// A timed sentence: the first of a new epoch opens it with the newest arrival stamp; one
+// with a date of the same epoch gives an offset sample.
+void takeEpochTime(const UtcTimeOfDay& time, const CalendarTime* date)
+{
+    if (!usableTime(time))
+        return;
+    const int ms = timeOfDayMs(time);
+    const uint32_t sequence = epochStartSequence.load(std::memory_order_acquire);
+    if (sequence != takenSequence) {
+        takenSequence = sequence;
+        openEpochStamp = epochStartStamp.load(std::memory_order_relaxed);
+        openEpochTimeMs = ms;
+    }
+    if (!date || openEpochTimeMs != ms)
+        return;
+    const int64_t ageMs = (performanceNow() - openEpochStamp) * 1000 / performanceFrequency();
+    openEpochTimeMs = -1;
+    if (ageMs < 0 || ageMs > kStampLifetimeMs)
+        return;
+    const int64_t pcAtArrival = msSinceEpoch(pcUtcNow()) - ageMs;
+    CalendarTime epoch = *date;
+    epoch.hour = ms / 3600000;
+    epoch.minute = ms / 60000 % 60;
+    epoch.second = ms / 1000 % 60;
+    epoch.milliseconds = ms % 1000;
+    estimator.add(pcAtArrival, msSinceEpoch(epoch), receiverLatencyMs());
+}
+
+void takeDate(const CalendarTime& date, const UtcTimeOfDay& time)
+{
+    if (date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > daysInMonth(date.year, date.month) || !usableTime(time))
+        return;
+    const int ms = timeOfDayMs(time);
+    facts.dateKnown = true;
+    facts.gpsUtc = date;
+    facts.gpsUtc.hour = ms / 3600000;
+    facts.gpsUtc.minute = ms / 60000 % 60;
+    facts.gpsUtc.second = ms / 1000 % 60;
+    facts.gpsUtc.milliseconds = ms % 1000;
+    takeEpochTime(time, &date);
+}
+
+void appendToClockLog(const CalendarTime& oldPc, const CalendarTime& newPc, int64_t offsetMs)
+{
+    wchar_t oldText[32], newText[32], wide[256];
+    formatClockTime(oldPc, oldText, 32);
+    formatClockTime(newPc, newText, 32);
+    std::swprintf(wide, 256,
+                  L"%ls UTC; old PC time %ls UTC; new time %ls UTC; offset PC-GPS %+.3f s; "
+                  L"fix %ls; satellites %d\r\n",
+                  newText, oldText, newText, static_cast<double>(offsetMs) / 1000.0,
+                  ggaFix ? L"GGA" : (rmcValid ? L"RMC A" : L"none"), facts.satellitesUsed);
+    char line[256];
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
+    if (length <= 1)
+        return;
+    HANDLE file = CreateFileW(kClockLogPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(length - 1), &written, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+void noteClockArrival()
+{
+    const int64_t now = performanceNow();
+    const int64_t quietMs = (now - lastChunkAt) * 1000 / performanceFrequency();
+    if (lastChunkAt == 0 || quietMs >= kEpochPauseMs) {
+        epochStartStamp.store(now, std::memory_order_relaxed);
+        epochStartSequence.fetch_add(1, std::memory_order_release);
+    }
+    lastChunkAt = now;
+}
+
+void noteGgaForClock(const GgaData& gga)
+{
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
+    ggaFix = gga.fixQuality != 0;
+    facts.satellitesUsed = gga.satellitesUsed;
+    facts.fixValid = ggaFix || rmcValid;
+    takeEpochTime(gga.time, nullptr);
+    refreshClockButton();
+}
+
+void noteRmcForClock(const RmcData& rmc)
+{
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
+    rmcValid = rmc.status == 'A';
+    facts.fixValid = ggaFix || rmcValid;
+    const CalendarTime date{
+        fullYearFromRmc(rmc.date.year % 100), rmc.date.month, rmc.date.day, 0, 0, 0, 0};
+    takeDate(date, rmc.time);
+    refreshClockButton();
+}
+
+void noteZdaForClock(NmeaDecoder*, const ZdaData* zda)
+{
+    if (!zda)
+        return;
+    factsTakenAt = GetTickCount();
+    factsHeard = true;
+    const CalendarTime date{zda->date.year, zda->date.month, zda->date.day, 0, 0, 0, 0};
+    takeDate(date, zda->time);
+    refreshClockButton();
+}
+
+void forgetClockFacts()
+{
+    factsHeard = false;
+    ggaFix = false;
+    rmcValid = false;
+    facts = ClockFacts{false, 0, false, kNoTime};
+    estimator.clear();
+    openEpochTimeMs = -1;
+    refreshClockButton();
+}
+
+ClockGate currentClockGate()
+{
+    ClockFacts now = facts;
+    now.silent = factsHeard && GetTickCount() - factsTakenAt > kFactsLifetimeMs;
+    return clockGate(now, pcUtcNow(), buildDate());
+}
+
+const ClockOffsetEstimator& clockOffset()
+{
+    return estimator;
+}
+
+const ClockFacts& clockFacts()
+{
+    return facts;
+}
+
+int receiverLatencyMs()
+{
+    if (latencyMs < 0) {
+        const UINT value = GetPrivateProfileIntW(kSettingsSection, kReceiverLatencyKey,
+                                                 kDefaultReceiverLatencyMs, kSettingsPath);
+        latencyMs = value <= static_cast<UINT>(kMaxReceiverLatencyMs) ? static_cast<int>(value)
+                                                                      : kDefaultReceiverLatencyMs;
+    }
+    return latencyMs;
+}
+
+void refreshClockButton()
+{
+    const ClockGate gate = currentClockGate();
+    if (gateShown && gate == shownGate)
+        return;
+    HWND button = mainWindow ? GetDlgItem(mainWindow, IDC_SETCLOCK) : nullptr;
+    if (!button)
+        return;
+    gateShown = true;
+    shownGate = gate;
+    // The button stays a live window so its tooltip can say why nothing happens; a click
+    // on it with the gate shut does nothing.
+    wchar_t text[512];
+    if (gate == ClockGate::Open)
+        std::swprintf(text, 512, L"To Correct System Time (from GPS, in UTC)");
+    else
+        std::swprintf(text, 512, L"To Correct System Time: %ls", clockGateReason(gate));
+    setToolTip(button, RECT{0, 0, 20, 19}, text, IDT_SETCLOCK_TIP);
+}
+
+void onSetClockCommand(HWND owner)
+{
+    refreshClockButton();
+    if (currentClockGate() != ClockGate::Open)
+        return;
+    clockSetDialogRunner(owner);
+}
+
+ClockSetOutcome setPcClockFromGps(HWND owner)
+{
+    static const wchar_t kCaption[] = L"Tarsel Pelorin - Set PC Clock";
+    if (currentClockGate() != ClockGate::Open || estimator.size() < kClockSetMinEpochs)
+        return ClockSetOutcome::NotReady;
+    const int64_t offset = estimator.offsetMs();
+    const int64_t stepMs = -offset;
+    wchar_t step[96];
+    formatClockStep(stepMs, step, 96);
+    if (stepNeedsConfirmation(stepMs)) {
+        wchar_t question[256];
+        std::swprintf(question, 256, L"This moves the PC clock %ls.\n\nSet the clock?", step);
+        if (clockMessageBox(owner, question, kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+            IDYES)
+            return ClockSetOutcome::Declined;
+    }
+
+    static const wchar_t kRefused[] =
+        L"Windows refused to set the clock: run as administrator or grant the 'Change the "
+        L"system time' right";
+    // The time is taken again after the question: the user may have taken a while.
+    const CalendarTime oldPc = pcUtcNow();
+    const CalendarTime newPc = calendarFromMs(msSinceEpoch(oldPc) - offset);
+    const SYSTEMTIME target = toSystemTime(newPc);
+    if ((pcClock.enableRight && !pcClock.enableRight()) || !pcClock.setUtc(&target)) {
+        clockMessageBox(owner, kRefused, kCaption, MB_OK | MB_ICONERROR);
+        return ClockSetOutcome::Refused;
+    }
+    appendToClockLog(oldPc, newPc, offset);
+    // Every sample was against the old clock.
+    estimator.clear();
+    wchar_t done[256];
+    std::swprintf(done, 256, L"The PC clock was set from GPS time: it moved %ls.", step);
+    clockMessageBox(owner, done, kCaption, MB_OK | MB_ICONINFORMATION);
+    return ClockSetOutcome::Set;
+}
+
+void formatClockTime(const CalendarTime& t, wchar_t* text, size_t capacity)
+{
+    std::swprintf(text, capacity, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.milliseconds);
+}
+
+void formatClockStep(int64_t stepMs, wchar_t* text, size_t capacity)
+{
+    const wchar_t* way = stepMs >= 0 ? L"forward" : L"back";
+    const int64_t size = stepMs >= 0 ? stepMs : -stepMs;
+    const int64_t hours = size / 3600000;
+    const int64_t minutes = size / 60000 % 60;
+    const double seconds = static_cast<double>(size % 60000) / 1000.0;
+    if (hours > 0)
+        std::swprintf(text, capacity, L"%ls by %lld h %02lld min %06.3f s", way,
+                      static_cast<long long>(hours), static_cast<long long>(minutes), seconds);
+    else if (minutes > 0)
+        std::swprintf(text, capacity, L"%ls by %lld min %06.3f s", way,
+                      static_cast<long long>(minutes), seconds);
+    else
+        std::swprintf(text, capacity, L"%ls by %.3f s", way, seconds);
+}

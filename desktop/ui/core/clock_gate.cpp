@@ -1,0 +1,170 @@
+#include "clock_gate.h"
+
+#include <cstring>
+
+namespace {
+
+// Days from 1970-01-01 to year-month-day, any year (the era arithmetic of the proleptic
+// Gregorian calendar: 400-year eras of 146097 days, years starting in March).
+int64_t daysFromCivil(int64_t year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(int64_t days, int& year, int& month, int& day)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// A PC whose clock is a little off still sees a rollover date as one: a day either side.
+constexpr int64_t kRolloverToleranceDays = 1;
+
+}  // namespace
+
+int64_t msSinceEpoch(const CalendarTime& t)
+{
+    return daysFromCivil(t.year, t.month, t.day) * kMsPerDay + t.hour * 3600000LL +
+           t.minute * 60000LL + t.second * 1000LL + t.milliseconds;
+}
+
+CalendarTime calendarFromMs(int64_t ms)
+{
+    const int64_t days = floorDiv(ms, kMsPerDay);
+    int64_t rest = ms - days * kMsPerDay;
+    CalendarTime t{};
+    civilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600000);
+    rest %= 3600000;
+    t.minute = static_cast<int>(rest / 60000);
+    rest %= 60000;
+    t.second = static_cast<int>(rest / 1000);
+    t.milliseconds = static_cast<int>(rest % 1000);
+    return t;
+}
+
+bool parseBuildDate(const char* text, CalendarTime& date)
+{
+    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (!text || std::strlen(text) != 11 || text[3] != ' ' || text[6] != ' ')
+        return false;
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (std::strncmp(text, kMonths + 3 * i, 3) == 0)
+            month = i + 1;
+    const char dayTens = text[4] == ' ' ? '0' : text[4];
+    if (month == 0 || dayTens < '0' || dayTens > '3' || text[5] < '0' || text[5] > '9')
+        return false;
+    int year = 0;
+    for (int i = 7; i < 11; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        year = year * 10 + (text[i] - '0');
+    }
+    const int day = (dayTens - '0') * 10 + (text[5] - '0');
+    if (day < 1 || day > daysInMonth(year, month))
+        return false;
+    date = CalendarTime{year, month, day, 0, 0, 0, 0};
+    return true;
+}
+
+int fullYearFromRmc(int twoDigits)
+{
+    return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits;
+}
+
+ClockGate clockGate(const ClockFacts& facts, const CalendarTime& pcUtc,
+                    const CalendarTime& buildDate)
+{
+    if (facts.silent)
+        return ClockGate::ReceiverSilent;
+    if (!facts.fixValid)
+        return ClockGate::NoFix;
+    if (facts.satellitesUsed < kClockGateSatellites)
+        return ClockGate::TooFewSatellites;
+    if (!facts.dateKnown)
+        return ClockGate::NoDate;
+    const int64_t gpsDay = floorDiv(msSinceEpoch(facts.gpsUtc), kMsPerDay);
+    const int64_t pcDay = floorDiv(msSinceEpoch(pcUtc), kMsPerDay);
+    const int64_t behind = pcDay - gpsDay;
+    if (behind > kGpsWeekCycleDays / 2) {
+        const int64_t cycles = (behind + kGpsWeekCycleDays / 2) / kGpsWeekCycleDays;
+        const int64_t off = behind - cycles * kGpsWeekCycleDays;
+        if (cycles >= 1 && off >= -kRolloverToleranceDays && off <= kRolloverToleranceDays)
+            return ClockGate::WeekRollover;
+    }
+    if (gpsDay < floorDiv(msSinceEpoch(buildDate), kMsPerDay))
+        return ClockGate::BeforeBuild;
+    return ClockGate::Open;
+}
+
+const wchar_t* clockGateReason(ClockGate gate)
+{
+    switch (gate) {
+    case ClockGate::Open:
+        return L"";
+    case ClockGate::ReceiverSilent:
+        return L"Clock setting waits for the receiver: nothing has been heard from it for a while.";
+    case ClockGate::NoFix:
+        return L"Clock setting waits for a valid fix from the receiver.";
+    case ClockGate::TooFewSatellites:
+        return L"Clock setting waits for a fix that uses at least 4 satellites.";
+    case ClockGate::NoDate:
+        return L"Clock setting waits for a date from the receiver (RMC or ZDA sentence).";
+    case ClockGate::WeekRollover:
+        return L"The receiver's date is a whole number of 1024-week GPS cycles behind the PC's: "
+               L"a week-rollover fault. The clock will not be set from it.";
+    case ClockGate::BeforeBuild:
+        return L"The receiver's date lies before this program was built: it cannot be right, "
+               L"so the clock will not be set from it.";
+    }
+    return L"";
+}
+
+bool stepNeedsConfirmation(int64_t stepMs)
+{
+    return stepMs > kConfirmForwardMs || stepMs < -kConfirmBackwardMs;
+}
+
+int64_t ClockOffsetEstimator::offsetMs() const
+{
+    if (count == 0)
+        return 0;
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += samples[i];
+    // Rounded to the nearest millisecond, halves away from zero.
+    return sum >= 0 ? (sum + count / 2) / count : -((-sum + count / 2) / count);
+}
+
+int64_t ClockOffsetEstimator::spreadMs() const
+{
+    if (count == 0)
+        return 0;
+    int64_t low = samples[0], high = samples[0];
+    for (int i = 1; i < count; ++i) {
+        if (samples[i] < low)
+            low = samples[i];
+        if (samples[i] > high)
+            high = samples[i];
+    }
+    return (high - low + 1) / 2;
+}

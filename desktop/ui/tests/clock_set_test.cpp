@@ -1,0 +1,439 @@
+// Pelorin's clock set in the real main window, fed through the decoder's hooks: the gate
+// and the button's tooltip, the offset timed from epoch arrivals, the preview dialog, the
+// confirmation of big steps, a refused right, and the log. The PC clock is a fake: nothing
+// here may set the machine's clock.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "clock_set.h"
+#include "clock_set_ids.h"
+#include "main_window.h"
+#include "pc_clock.h"
+#include "receiver_connection.h"
+#include "resource_ids.h"
+#include "settings.h"
+#include "startup.h"
+#include "tooltips.h"
+#include "ui_test_support.h"
+
+namespace {
+
+// The fake PC clock: a fixed reading that a set moves.
+SYSTEMTIME fakePc{2026, 12, 4, 24, 8, 0, 2, 500};
+std::vector<SYSTEMTIME> setTimes;
+BOOL fakeSetUtc(const SYSTEMTIME* utc)
+{
+    setTimes.push_back(*utc);
+    return TRUE;
+}
+BOOL refuseSetUtc(const SYSTEMTIME* utc)
+{
+    setTimes.push_back(*utc);
+    SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+    return FALSE;
+}
+void readFakePc(SYSTEMTIME* utc)
+{
+    *utc = fakePc;
+}
+int rightRequests = 0;
+BOOL grantRight()
+{
+    ++rightRequests;
+    return TRUE;
+}
+BOOL refuseRight()
+{
+    ++rightRequests;
+    return FALSE;
+}
+
+struct Shown {
+    std::wstring text;
+    UINT type;
+};
+std::vector<Shown> shown;
+int answer = IDYES;
+int recordMessage(HWND, const wchar_t* text, const wchar_t*, UINT type)
+{
+    shown.push_back(Shown{text, type});
+    return answer;
+}
+
+int dialogRuns = 0;
+INT_PTR countDialog(HWND)
+{
+    ++dialogRuns;
+    return IDCANCEL;
+}
+
+std::wstring workDirectory;
+
+// The number right after `label` in `text` (NaN when the label is missing); the offsets
+// carry the few milliseconds a real arrival stamp ages while the fake clock stands still.
+double numberAfter(const std::wstring& text, const wchar_t* label)
+{
+    const size_t at = text.find(label);
+    if (at == std::wstring::npos)
+        return std::nan("");
+    return std::wcstod(text.c_str() + at + std::wcslen(label), nullptr);
+}
+double numberAfter(const std::string& text, const char* label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos)
+        return std::nan("");
+    return std::strtod(text.c_str() + at + std::strlen(label), nullptr);
+}
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        workDirectory =
+            std::wstring(temp) + L"pelorin-clock-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(workDirectory.c_str(), nullptr);
+        SetCurrentDirectoryW(workDirectory.c_str());
+        // The receiver's output latency is a setting of its own.
+        WritePrivateProfileStringW(kSettingsSection, kReceiverLatencyKey, L"250", kSettingsPath);
+
+        initializeProgram(GetModuleHandleW(nullptr));
+        pcClock = PcClock{readFakePc, fakeSetUtc, grantRight};
+        clockMessageBox = recordMessage;
+        ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
+        pumpMessages(300);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(mainWindow);
+        pumpMessages(100);
+        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
+        DeleteFileW((workDirectory + L"\\Pelorin-clock.log").c_str());
+        SetCurrentDirectoryW(L"C:\\");
+        RemoveDirectoryW(workDirectory.c_str());
+    }
+};
+
+const auto* const programEnvironment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+void feed(const std::string& text)
+{
+    decoder.feed(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    decoder.poll();
+}
+
+std::string gga(const std::string& time, int quality, int satellites)
+{
+    return nmeaSentence("GPGGA," + time + ",4807.038,N,01131.000,E," + std::to_string(quality) +
+                        "," + (satellites < 10 ? "0" : "") + std::to_string(satellites) +
+                        ",0.9,545.4,M,46.9,M,,");
+}
+
+std::string rmc(const std::string& time, char status, const std::string& ddmmyy)
+{
+    return nmeaSentence("GPRMC," + time + "," + status + ",4807.038,N,01131.000,E,022.4,084.4," +
+                        ddmmyy + ",003.1,W");
+}
+
+std::string zda(const std::string& time, int day, int month, int year)
+{
+    char body[64];
+    std::snprintf(body, sizeof body, "GPZDA,%s,%02d,%02d,%04d,00,00", time.c_str(), day, month,
+                  year);
+    return nmeaSentence(body);
+}
+
+std::wstring clockTip()
+{
+    wchar_t text[512] = L"";
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = GetDlgItem(mainWindow, IDC_SETCLOCK);
+    info.uId = IDT_SETCLOCK_TIP;
+    info.lpszText = text;
+    SendMessageW(mainToolTipWindow, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+// One timed epoch: its first chunk arrives after a pause (as the reader would note it),
+// then GGA and RMC of that second.
+void epoch(const std::string& time, const std::string& ddmmyy = "241226")
+{
+    Sleep(170);
+    noteClockArrival();
+    feed(gga(time, 1, 8) + rmc(time, 'A', ddmmyy));
+}
+
+const int64_t kEpochBase = msSinceEpoch(CalendarTime{2026, 12, 24, 8, 0, 0, 0});
+
+// The receiver's time field at `second` seconds past 08:00:00 UTC.
+std::string timeOf(int second)
+{
+    const CalendarTime t = calendarFromMs(kEpochBase + second * 1000LL);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d.00", t.hour, t.minute, t.second);
+    return text;
+}
+
+// The fake PC clock `aheadMs` ahead of the receiver's time at `second`.
+void pcAhead(int second, int aheadMs)
+{
+    const CalendarTime t = calendarFromMs(kEpochBase + second * 1000LL + aheadMs);
+    fakePc = SYSTEMTIME{
+        static_cast<WORD>(t.year),   static_cast<WORD>(t.month),       0,
+        static_cast<WORD>(t.day),    static_cast<WORD>(t.hour),        static_cast<WORD>(t.minute),
+        static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
+}
+
+class ClockSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forgetClockFacts();
+        pcClock = PcClock{readFakePc, fakeSetUtc, grantRight};
+        clockSetDialogRunner = countDialog;
+        setTimes.clear();
+        shown.clear();
+        answer = IDYES;
+        dialogRuns = 0;
+        rightRequests = 0;
+        fakePc = SYSTEMTIME{2026, 12, 4, 24, 8, 0, 2, 500};
+    }
+};
+
+TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
+{
+    struct Case {
+        const char* what;
+        std::string sentences;
+        ClockGate gate;
+        const wchar_t* tipPart;
+    };
+    const Case cases[] = {
+        {"nothing received", "", ClockGate::NoFix, L"valid fix"},
+        {"GGA without a fix", gga("080000.00", 0, 0), ClockGate::NoFix, L"valid fix"},
+        {"3 satellites", gga("080000.00", 1, 3) + rmc("080000.00", 'A', "241226"),
+         ClockGate::TooFewSatellites, L"at least 4 satellites"},
+        {"a fix but no date", gga("080000.00", 1, 8), ClockGate::NoDate, L"RMC or ZDA"},
+        {"RMC 'A' alone is a fix too", gga("080000.00", 0, 6) + rmc("080000.00", 'A', "241226"),
+         ClockGate::Open, L"from GPS, in UTC"},
+        {"fix and RMC date", gga("080000.00", 2, 9) + rmc("080000.00", 'A', "241226"),
+         ClockGate::Open, L"from GPS, in UTC"},
+        {"fix and ZDA date", gga("080000.00", 1, 5) + zda("080000.00", 24, 12, 2026),
+         ClockGate::Open, L"from GPS, in UTC"},
+        {"RMC 1024 weeks back", gga("080000.00", 1, 8) + rmc("080000.00", 'A', "100507"),
+         ClockGate::WeekRollover, L"week-rollover"},
+        {"ZDA 2048 weeks back", gga("080000.00", 1, 8) + zda("080000.00", 24, 9, 1987),
+         ClockGate::WeekRollover, L"week-rollover"},
+        {"a date before the build", gga("080000.00", 1, 8) + rmc("080000.00", 'A', "010620"),
+         ClockGate::BeforeBuild, L"before this program was built"},
+    };
+    for (const Case& c : cases) {
+        forgetClockFacts();
+        dialogRuns = 0;
+        if (!c.sentences.empty())
+            feed(c.sentences);
+        EXPECT_EQ(currentClockGate(), c.gate) << c.what;
+        EXPECT_NE(clockTip().find(c.tipPart), std::wstring::npos)
+            << c.what << ": " << std::string(clockTip().begin(), clockTip().end());
+        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_SETCLOCK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_SETCLOCK)));
+        EXPECT_EQ(dialogRuns, c.gate == ClockGate::Open ? 1 : 0) << c.what;
+        EXPECT_TRUE(setTimes.empty()) << c.what << ": only the preview may set the clock";
+    }
+    // Disconnecting forgets what the receiver said.
+    feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+    ASSERT_EQ(currentClockGate(), ClockGate::Open);
+    disconnectReceiver();
+    EXPECT_EQ(currentClockGate(), ClockGate::NoFix);
+}
+
+// A receiver that stops talking leaves no fresh facts: the gate shuts after a few seconds.
+TEST_F(ClockSetTest, ASilentReceiverShutsTheGate)
+{
+    feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+    ASSERT_EQ(currentClockGate(), ClockGate::Open);
+    Sleep(5200);
+    EXPECT_EQ(currentClockGate(), ClockGate::ReceiverSilent);
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_SETCLOCK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_SETCLOCK)));
+    EXPECT_EQ(dialogRuns, 0);
+    EXPECT_NE(clockTip().find(L"nothing has been heard"), std::wstring::npos);
+    feed(gga("080006.00", 1, 8));
+    EXPECT_EQ(currentClockGate(), ClockGate::Open) << "heard again";
+}
+
+// Each epoch is timed from its first chunk's arrival; the receiver latency (250 ms from
+// the settings file) is allowed for; the set moves the clock by the averaged offset, in UTC.
+TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)
+{
+    EXPECT_EQ(receiverLatencyMs(), 250);
+    for (int second = 1; second <= 4; ++second) {
+        pcAhead(second, 1750);  // 250 ms latency + the PC 1.5 s fast
+        epoch(timeOf(second));
+    }
+    ASSERT_EQ(clockOffset().size(), 4);
+    // The fake PC clock stands still while the real arrival stamp ages a few milliseconds.
+    EXPECT_NEAR(static_cast<double>(clockOffset().offsetMs()), 1500.0, 30.0);
+    EXPECT_LE(clockOffset().spreadMs(), 15);
+
+    pcAhead(10, 0);
+    EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Set);
+    EXPECT_EQ(rightRequests, 1) << "the right is enabled before the set";
+    ASSERT_EQ(setTimes.size(), 1u);
+    const SYSTEMTIME& set = setTimes[0];
+    const int setMs = set.wMinute * 60000 + set.wSecond * 1000 + set.wMilliseconds;
+    EXPECT_EQ(set.wYear, 2026);
+    EXPECT_EQ(set.wDay, 24);
+    EXPECT_EQ(set.wHour, 8) << "UTC, no local-time round trip";
+    EXPECT_NEAR(setMs, 10000 - 1500, 30);
+    ASSERT_EQ(shown.size(), 1u) << "a step of 1.5 s back is not asked about";
+    EXPECT_NEAR(numberAfter(shown[0].text, L"moved back by "), 1.5, 0.03)
+        << std::string(shown[0].text.begin(), shown[0].text.end());
+    EXPECT_EQ(clockOffset().size(), 0) << "samples against the old clock are dropped";
+
+    std::ifstream log("Pelorin-clock.log");
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line)) << "the set is logged beside the INI";
+    EXPECT_NE(line.find("old PC time 2026-12-24 08:00:10.000 UTC"), std::string::npos) << line;
+    EXPECT_NE(line.find("new time 2026-12-24 08:00:08."), std::string::npos) << line;
+    EXPECT_NEAR(numberAfter(line, "offset PC-GPS "), 1.5, 0.03) << line;
+    EXPECT_NE(line.find("satellites 8"), std::string::npos) << line;
+    EXPECT_NE(line.find("fix GGA"), std::string::npos) << line;
+}
+
+TEST_F(ClockSetTest, BigAndBackwardStepsAreConfirmedFirst)
+{
+    struct Case {
+        const char* what;
+        int pcAheadMs;  // PC - GPS, latency included
+        int answer;
+        bool asked;
+        ClockSetOutcome outcome;
+    };
+    const Case cases[] = {
+        {"PC 2 h behind, declined", 250 - 7200000, IDNO, true, ClockSetOutcome::Declined},
+        {"PC 2 h behind, confirmed", 250 - 7200000, IDYES, true, ClockSetOutcome::Set},
+        {"PC 30 s ahead: the clock goes back", 250 + 30000, IDYES, true, ClockSetOutcome::Set},
+        {"PC 3 s ahead: small step back", 250 + 3000, IDNO, false, ClockSetOutcome::Set},
+        {"PC 20 min behind", 250 - 1200000, IDNO, false, ClockSetOutcome::Set},
+    };
+    for (const Case& c : cases) {
+        forgetClockFacts();
+        setTimes.clear();
+        shown.clear();
+        answer = c.answer;
+        for (int second = 30; second < 33; ++second) {
+            pcAhead(second, c.pcAheadMs);
+            epoch(timeOf(second));
+        }
+        pcAhead(33, c.pcAheadMs - 250);
+        ASSERT_EQ(clockOffset().size(), 3) << c.what;
+        EXPECT_EQ(setPcClockFromGps(mainWindow), c.outcome) << c.what;
+        const bool asked = !shown.empty() && (shown[0].type & MB_YESNO) == MB_YESNO;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(setTimes.size(), c.outcome == ClockSetOutcome::Set ? 1u : 0u) << c.what;
+    }
+}
+
+// A refused right or a refused set is said plainly, never passed over in silence.
+TEST_F(ClockSetTest, ARefusalIsReportedInWords)
+{
+    struct Case {
+        const char* what;
+        PcClock clock;
+        size_t setCalls;
+    };
+    const Case cases[] = {
+        {"the right cannot be enabled", PcClock{readFakePc, fakeSetUtc, refuseRight}, 0},
+        {"SetSystemTime fails", PcClock{readFakePc, refuseSetUtc, grantRight}, 1},
+    };
+    for (const Case& c : cases) {
+        forgetClockFacts();
+        setTimes.clear();
+        shown.clear();
+        for (int second = 40; second < 43; ++second) {
+            pcAhead(second, 1250);
+            epoch(timeOf(second));
+        }
+        pcClock = c.clock;
+        EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Refused) << c.what;
+        EXPECT_EQ(setTimes.size(), c.setCalls) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].text,
+                  L"Windows refused to set the clock: run as administrator or grant the 'Change "
+                  L"the system time' right")
+            << c.what;
+        EXPECT_TRUE(shown[0].type & MB_ICONERROR) << c.what;
+        EXPECT_EQ(clockOffset().size(), 3) << c.what << ": nothing changed, the samples stay";
+    }
+}
+
+// The preview opens over the main window, shows both clocks labelled UTC or local and the
+// offset, and its Set Clock button sets the (fake) clock and closes it.
+TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
+{
+    for (int second = 50; second < 54; ++second) {
+        pcAhead(second, 250 + 800);
+        epoch(timeOf(second));
+    }
+    pcAhead(54, 800);
+    static std::vector<std::wstring> texts;
+    static bool overOwner = false;
+    static bool setEnabled = false;
+    texts.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND dialog = FindWindowW(nullptr, L"Set PC Clock from GPS");
+        if (!dialog)
+            return;
+        KillTimer(nullptr, id);
+        RECT main{}, box{};
+        GetWindowRect(mainWindow, &main);
+        GetWindowRect(dialog, &box);
+        overOwner = GetWindow(dialog, GW_OWNER) == mainWindow && box.left >= main.left &&
+                    box.right <= main.right && box.top >= main.top && box.bottom <= main.bottom;
+        for (int id2 : {IDC_CLOCK_RECEIVER, IDC_CLOCK_PC, IDC_CLOCK_OFFSET, IDC_CLOCK_LATENCY,
+                        IDC_CLOCK_VERDICT}) {
+            wchar_t text[512] = L"";
+            GetDlgItemTextW(dialog, id2, text, 512);
+            texts.push_back(text);
+        }
+        setEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    });
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(runClockSetDialog(mainWindow), IDOK);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_TRUE(overOwner);
+    EXPECT_TRUE(setEnabled);
+    auto has = [](const std::wstring& text, const wchar_t* part) {
+        return text.find(part) != std::wstring::npos;
+    };
+    EXPECT_TRUE(has(texts[0], L"Receiver time (UTC): 2026-12-24 08:00:53")) << texts[0].size();
+    EXPECT_TRUE(has(texts[1], L"PC time (UTC): 2026-12-24 08:00:54.800"));
+    EXPECT_TRUE(has(texts[1], L"PC time (local): "));
+    EXPECT_NEAR(numberAfter(texts[2], L"PC - GPS: "), 0.8, 0.03)
+        << std::string(texts[2].begin(), texts[2].end());
+    EXPECT_TRUE(has(texts[2], L"averaged over 4 epochs"));
+    EXPECT_TRUE(has(texts[3], L"250 ms"));
+    EXPECT_NEAR(numberAfter(texts[4], L"moves the PC clock back by "), 0.8, 0.03);
+    ASSERT_EQ(setTimes.size(), 1u);
+    EXPECT_EQ(setTimes[0].wSecond, 54);
+}
+
+}  // namespace
