@@ -282,6 +282,8 @@ void refreshClockButton()
     else
         std::swprintf(text, 512, L"To Correct System Time: %ls", clockGateReason(gate));
     setToolTip(button, RECT{0, 0, 20, 19}, text, IDT_SETCLOCK_TIP);
+    // The button's face is greyed while the gate is shut.
+    InvalidateRect(button, nullptr, FALSE);
 }
 
 void onSetClockCommand(HWND owner)

@@ -1,6 +1,7 @@
 #include "skinned_buttons.h"
 
 #include "app_state.h"
+#include "clock_set.h"
 #include "drawing_objects.h"
 #include "resource_ids.h"
 
@@ -62,7 +63,7 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
         } else if (state & ODS_SELECTED) {
             dashboard.connectLatch = TRUE;
         }
-    } else if (item.CtlID == IDC_SETCLOCK && !dashboard.timeValid) {
+    } else if (item.CtlID == IDC_SETCLOCK && currentClockGate() != ClockGate::Open) {
         state |= ODS_DISABLED;
     }
     const int frame = mainButtonFrame((state & ODS_DISABLED) != 0, (state & ODS_SELECTED) != 0,
