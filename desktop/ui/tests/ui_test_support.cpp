@@ -20,16 +20,6 @@ void pumpMessages(DWORD ms)
     }
 }
 
-std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (unsigned char c : body)
-        sum ^= c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 PixelSurface::PixelSurface(int width, int height) : width_(width), height_(height)
 {
     BITMAPINFO info{};

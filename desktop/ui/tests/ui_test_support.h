@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "nmea_text.h"
+
 // Runs the thread's messages for `ms` milliseconds.
 void pumpMessages(DWORD ms);
 // Runs messages until `done()` holds or `ms` passed; returns done().
@@ -20,9 +22,6 @@ bool pumpUntil(Done done, DWORD ms)
         pumpMessages(10);
     return done();
 }
-
-// "$" body "*" checksum CR LF.
-std::string nmeaSentence(const std::string& body);
 
 // A 32-bit top-down surface to draw on and read back.
 class PixelSurface {

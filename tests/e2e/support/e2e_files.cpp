@@ -203,16 +203,6 @@ std::wstring recordText(const std::string& record, size_t offset, size_t units, 
     return text;
 }
 
-std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (unsigned char c : body)
-        sum ^= c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 std::string pseudoRandomBytes(size_t count, uint32_t seed)
 {
     std::string bytes(count, '\0');
