@@ -87,11 +87,6 @@ void writeWholeFile(const std::wstring& path, const void* bytes, size_t size)
     CloseHandle(file);
 }
 
-std::string narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
 std::wstring statusPart(int part)
 {
     HWND status = statusBarWindow();

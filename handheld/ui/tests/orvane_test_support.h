@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings_record.h"
+#include "test_texts.h"
 
 struct RecordedBox {
     std::wstring text;
@@ -28,9 +29,6 @@ void pumpFor(DWORD milliseconds);
 std::wstring makeTempFolder(const wchar_t* name);
 std::vector<uint8_t> readWholeFile(const std::wstring& path);
 void writeWholeFile(const std::wstring& path, const void* bytes, size_t size);
-
-// For failure messages.
-std::string narrow(const std::wstring& text);
 
 std::wstring statusPart(int part);
 std::wstring controlText(HWND control);

@@ -12,14 +12,6 @@ std::wstring widen(const std::string& text)
     return wide;
 }
 
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
 std::wstring windowsPathOf(const std::string& path)
 {
     std::wstring out = widen(path);

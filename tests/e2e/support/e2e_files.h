@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "nmea_text.h"
+#include "test_texts.h"
 
 // "/unix/path" as Wine's "Z:\unix\path"; a path that already has a drive stays.
 std::wstring windowsPathOf(const std::string& path);
 std::wstring widen(const std::string& text);
-std::string narrow(const std::wstring& text);
 // Environment variable, "" when unset.
 std::string environment(const char* name);
 
