@@ -137,11 +137,3 @@ bool saveWindowCapture(HWND window, const std::wstring& path)
     CloseHandle(out);
     return ok;
 }
-
-std::wstring windowsPathOf(const char* unixPath)
-{
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nmea_text.h"
+#include "test_texts.h"
 
 // Runs the thread's messages for `ms` milliseconds.
 void pumpMessages(DWORD ms);
@@ -73,6 +74,3 @@ int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImag
 
 // Writes the screen area of `window` as a 24-bit BMP; returns false on failure.
 bool saveWindowCapture(HWND window, const std::wstring& path);
-
-// "/unix/path" as Wine's "Z:\unix\path".
-std::wstring windowsPathOf(const char* unixPath);

@@ -43,11 +43,7 @@ std::wstring navText(int index)
 
 std::wstring artifactPath(const char* name)
 {
-    std::string path = std::string("Z:") + ORVANE_ARTIFACT_DIR + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
+    return windowsPathOf(std::string(ORVANE_ARTIFACT_DIR) + "/" + name);
 }
 
 // Sends `bytes` every 150 ms until done() or the time is up.

@@ -12,17 +12,6 @@ std::wstring widen(const std::string& text)
     return wide;
 }
 
-std::wstring windowsPathOf(const std::string& path)
-{
-    std::wstring out = widen(path);
-    if (!out.empty() && out[0] == L'/')
-        out = L"Z:" + out;
-    for (wchar_t& c : out)
-        if (c == L'/')
-            c = L'\\';
-    return out;
-}
-
 std::string environment(const char* name)
 {
     char value[1024];

@@ -9,8 +9,6 @@
 #include "nmea_text.h"
 #include "test_texts.h"
 
-// "/unix/path" as Wine's "Z:\unix\path"; a path that already has a drive stays.
-std::wstring windowsPathOf(const std::string& path);
 std::wstring widen(const std::string& text);
 // Environment variable, "" when unset.
 std::string environment(const char* name);

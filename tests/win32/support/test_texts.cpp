@@ -8,3 +8,13 @@ std::string narrow(const std::wstring& text)
         out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
+
+std::wstring windowsPathOf(const std::string& path)
+{
+    std::wstring out;
+    if (!path.empty() && path[0] == '/')
+        out = L"Z:";
+    for (unsigned char c : path)
+        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return out;
+}
