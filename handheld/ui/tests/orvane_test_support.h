@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
 #include "settings_record.h"
 #include "test_texts.h"
 
@@ -21,8 +22,7 @@ struct RecordedBox {
 std::vector<RecordedBox>& recordedBoxes();
 void answerMessageBoxes();
 
-// Carries out window messages until done() or timeoutMs passed; returns done().
-bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Carries out window messages for `milliseconds` (see pumpUntil).
 void pumpFor(DWORD milliseconds);
 
 // A fresh folder under the prefix's temp folder.
