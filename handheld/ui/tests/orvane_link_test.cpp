@@ -16,6 +16,7 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
+#include "receiver_sending.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
 #include "views.h"
@@ -44,19 +45,6 @@ std::wstring navText(int index)
 std::wstring artifactPath(const char* name)
 {
     return windowsPathOf(std::string(ORVANE_ARTIFACT_DIR) + "/" + name);
-}
-
-// Sends `bytes` every 150 ms until done() or the time is up.
-bool sendUntil(VirtualReceiver& device, const std::string& bytes, const std::function<bool()>& done,
-               DWORD timeoutMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        device.send(bytes);
-        if (pumpUntil(done, 150))
-            return true;
-    }
-    return done();
 }
 
 void sendPortNotice(HWND window, UINT event, const wchar_t* name)
