@@ -104,6 +104,7 @@ TEST(TestTexts, UnixPathsGetWinesDriveAndPathsWithADriveKeepTheirs)
     EXPECT_EQ(windowsPathOf("/tmp/build/Pelorin.exe"), L"Z:\\tmp\\build\\Pelorin.exe");
     EXPECT_EQ(windowsPathOf("C:/users/Pelorin.INI"), L"C:\\users\\Pelorin.INI");
     EXPECT_EQ(windowsPathOf("relative/file"), L"relative\\file");
+    EXPECT_EQ(windowsPathOf(std::string("/tmp/a b/c")), L"Z:\\tmp\\a b\\c");
 }
 
 }  // namespace

@@ -18,3 +18,8 @@ std::wstring windowsPathOf(const std::string& path)
         out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return out;
 }
+
+std::wstring windowsPathOf(const char* path)
+{
+    return windowsPathOf(std::string(path));
+}

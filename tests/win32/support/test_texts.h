@@ -10,3 +10,5 @@ std::string narrow(const std::wstring& text);
 
 // "/unix/path" as Wine's "Z:\unix\path"; a path that already has a drive keeps it.
 std::wstring windowsPathOf(const std::string& path);
+// For the build's paths, which reach the tests as string literals.
+std::wstring windowsPathOf(const char* path);
