@@ -222,17 +222,6 @@ void recordAllSirfEvents(SirfStreamParser& p)
     };
 }
 
-std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "*%02X\r\n", sum);
-    return "$" + body + digits;
-}
-
 std::vector<uint8_t> sirfFrame(const std::vector<uint8_t>& payload)
 {
     uint32_t sum = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nmea_stream_parser.h"
+#include "nmea_text.h"
 #include "receiver_records.h"
 #include "sirf_stream_parser.h"
 
@@ -27,9 +28,6 @@ std::vector<std::string>& events();
 // Installs a recorder in every slot of the parser.
 void recordAllNmeaEvents(NmeaStreamParser& parser);
 void recordAllSirfEvents(SirfStreamParser& parser);
-
-// "$" + body + "*HH\r\n" with the correct upper-case checksum.
-std::string nmeaSentence(const std::string& body);
 
 // A complete frame around the payload, with the correct checksum unless one is given.
 std::vector<uint8_t> sirfFrame(const std::vector<uint8_t>& payload);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nmea_decoder.h"
+#include "nmea_text.h"
 
 struct HookRecorder {
     std::vector<std::string> calls;
@@ -98,16 +99,6 @@ struct HookRecorder {
         into.push_back(*r);
     }
 };
-
-// "$" + body + "*" + the upper-case checksum + CR LF, computed here independently.
-inline std::string framed(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    static const char hex[] = "0123456789ABCDEF";
-    return "$" + body + "*" + hex[(sum >> 4) & 0xF] + hex[sum & 0xF] + "\r\n";
-}
 
 inline bool feedText(NmeaDecoder& decoder, const std::string& text)
 {

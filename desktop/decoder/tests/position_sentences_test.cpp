@@ -17,7 +17,7 @@ using Calls = std::vector<std::string>;
 Calls run(NmeaDecoder& decoder, HookRecorder& recorder, const std::vector<std::string>& bodies)
 {
     for (const std::string& body : bodies) {
-        feedText(decoder, framed(body));
+        feedText(decoder, nmeaSentence(body));
         decoder.poll();
     }
     Calls calls;

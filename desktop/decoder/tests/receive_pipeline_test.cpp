@@ -121,7 +121,7 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
 // finished by a later poll.
 TEST(LineBuildingTest, PartialLineIsCompletedByTheNextPoll)
 {
-    const std::string line = framed("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
+    const std::string line = nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
     for (size_t cut = 0; cut < line.size(); ++cut) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
@@ -156,7 +156,7 @@ void refeedOnLine(NmeaDecoder* decoder)
 {
     ++gLinesTaken;
     if (gRefeedsLeft-- > 0) {
-        const std::string more = framed("GPZDA,201530.00,04,07,2002,00,00");
+        const std::string more = nmeaSentence("GPZDA,201530.00,04,07,2002,00,00");
         decoder->feed(reinterpret_cast<const uint8_t*>(more.data()),
                       static_cast<uint32_t>(more.size()));
     }
@@ -168,7 +168,7 @@ TEST(PollTest, TakesOnlyWhatTheRingHeldWhenItBegan)
     decoder.onLine = refeedOnLine;
     gRefeedsLeft = 1000;
     gLinesTaken = 0;
-    feedText(decoder, framed("GPZDA,201530.00,04,07,2002,00,00"));
+    feedText(decoder, nmeaSentence("GPZDA,201530.00,04,07,2002,00,00"));
     EXPECT_TRUE(decoder.poll());
     EXPECT_EQ(gLinesTaken, 1) << "the line fed during the poll waits";
     EXPECT_FALSE(decoder.ReceiveRing.isEmpty());
@@ -196,11 +196,11 @@ std::string lowerCased(std::string text)
 
 TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
 {
-    const std::string rmc = framed("GPRMC,123520,A,4807.038,N");
+    const std::string rmc = nmeaSentence("GPRMC,123520,A,4807.038,N");
     ASSERT_NE(rmc.substr(rmc.size() - 4, 2).find_first_of("ABCDEF"), std::string::npos)
         << "this case needs a sum with a letter: " << rmc;
     const std::vector<ChecksumCase> cases = {
-        {"correct sum", framed("GPGGA,1"), true},
+        {"correct sum", nmeaSentence("GPGGA,1"), true},
         {"correct sum with a letter", rmc, true},
         {"lower-case hex digit",
          rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), false},
@@ -220,7 +220,7 @@ TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
 // onLine sees every complete line.
 TEST(ChecksumTest, BadLinesAreDispatchedOnlyWhenAccepted)
 {
-    const std::string good = framed("GPVTG,1,T,,M,,N,,K");
+    const std::string good = nmeaSentence("GPVTG,1,T,,M,,N,,K");
     const std::string bad = "$GPVTG,2,T,,M,,N,,K*00\r\n";
     for (bool accept : {false, true}) {
         NmeaDecoder decoder;
@@ -267,7 +267,7 @@ TEST(DispatchTest, MatchesTheAddressPrefixOnly)
     for (const DispatchCase& c : cases) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
-        feedText(decoder, framed(c.body));
+        feedText(decoder, nmeaSentence(c.body));
         decoder.poll();
         Lines expected{"onLine", "onSentence"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
@@ -279,12 +279,12 @@ TEST(DispatchTest, MatchesTheAddressPrefixOnly)
 TEST(DispatchTest, NullHooksAreSkipped)
 {
     NmeaDecoder decoder;
-    feedText(decoder, framed("GPGGA,123519,4807.038,N,01131.000,E,1,08") +
-                          framed("GPRMC,123520,V") + framed("ZRQ,3,x") + "$A\xB0");
+    feedText(decoder, nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08") +
+                          nmeaSentence("GPRMC,123520,V") + nmeaSentence("ZRQ,3,x") + "$A\xB0");
     EXPECT_TRUE(decoder.poll());
     EXPECT_EQ(decoder.GgaData.latitude, 4807.038);
     EXPECT_EQ(decoder.RmcData.status, 'V');
-    EXPECT_STREQ(decoder.proprietaryText, framed("ZRQ,3,x").c_str());
+    EXPECT_STREQ(decoder.proprietaryText, nmeaSentence("ZRQ,3,x").c_str());
     EXPECT_EQ(decoder.lineError, 1);
 }
 

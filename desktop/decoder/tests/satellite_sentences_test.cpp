@@ -12,7 +12,7 @@ namespace {
 
 void send(NmeaDecoder& decoder, const std::string& body)
 {
-    feedText(decoder, framed(body));
+    feedText(decoder, nmeaSentence(body));
     decoder.poll();
 }
 
@@ -206,7 +206,7 @@ TEST(ProprietaryTest, CopiesTheWholeLineAndReadsTheIdentifier)
     // 199 bytes: "$ZRQ,42," + padding + "*HH" CR LF.
     std::string body = "ZRQ,42,";
     body += std::string(199 - 1 - body.size() - 5, 'p');
-    const std::string longest = framed(body);
+    const std::string longest = nmeaSentence(body);
     ASSERT_EQ(longest.size(), 199u);
     feedText(decoder, longest);
     decoder.poll();
@@ -216,8 +216,8 @@ TEST(ProprietaryTest, CopiesTheWholeLineAndReadsTheIdentifier)
     EXPECT_EQ(recorder.proprietaryIds, (std::vector<int32_t>{42, 0}));
     ASSERT_EQ(recorder.proprietaryTexts.size(), 2u);
     EXPECT_EQ(recorder.proprietaryTexts[0], longest);
-    EXPECT_EQ(recorder.proprietaryTexts[1], framed("ZRQ,,short"));
-    for (size_t i = framed("ZRQ,,short").size(); i < sizeof decoder.proprietaryText; ++i)
+    EXPECT_EQ(recorder.proprietaryTexts[1], nmeaSentence("ZRQ,,short"));
+    for (size_t i = nmeaSentence("ZRQ,,short").size(); i < sizeof decoder.proprietaryText; ++i)
         ASSERT_EQ(decoder.proprietaryText[i], '\0')
             << "nothing of the longer line is left at " << i;
 }

@@ -33,7 +33,7 @@ struct SkyRecorder {
 void send(NmeaDecoder& decoder, const std::vector<std::string>& bodies)
 {
     for (const std::string& body : bodies) {
-        feedText(decoder, framed(body));
+        feedText(decoder, nmeaSentence(body));
         decoder.poll();
     }
 }
@@ -600,7 +600,7 @@ TEST(TalkerTest, StandardSentencesFromAnyTalker)
     for (const TalkerCase& c : cases) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
-        feedText(decoder, framed(c.body));
+        feedText(decoder, nmeaSentence(c.body));
         decoder.poll();
         std::vector<std::string> expected{"onLine", "onSentence"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
@@ -667,8 +667,8 @@ TEST(TalkerTest, LinesLongerThan82CharactersDecode)
     HookRecorder recorder(decoder);
     const std::string body =
         "GNGGA,123519.000,4807.03812345,N,01131.00054321,E,4,36,0.45,545.4321,M,46.9012,M,1.5,0123";
-    ASSERT_GT(framed(body).size(), 82u);
-    feedText(decoder, framed(body));
+    ASSERT_GT(nmeaSentence(body).size(), 82u);
+    feedText(decoder, nmeaSentence(body));
     decoder.poll();
     ASSERT_EQ(recorder.ggas.size(), 1u);
     EXPECT_EQ(recorder.ggas[0].latitude, 4807.03812345);

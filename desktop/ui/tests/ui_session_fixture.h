@@ -6,6 +6,7 @@
 
 #include "app_state.h"
 #include "main_window.h"
+#include "message_pump.h"
 #include "startup.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,8 @@
 
 namespace ui_session {
 
-// Runs `done` between message batches until it holds or timeoutMs passed.
-inline bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+// The tests of this folder know the shared pump as ui_session::pumpUntil.
+using ::pumpUntil;
 
 inline void pumpFor(DWORD milliseconds)
 {

@@ -20,16 +20,6 @@ void pumpMessages(DWORD ms)
     }
 }
 
-std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (unsigned char c : body)
-        sum ^= c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 PixelSurface::PixelSurface(int width, int height) : width_(width), height_(height)
 {
     BITMAPINFO info{};
@@ -146,12 +136,4 @@ bool saveWindowCapture(HWND window, const std::wstring& path)
               WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
     CloseHandle(out);
     return ok;
-}
-
-std::wstring windowsPathOf(const char* unixPath)
-{
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
 }

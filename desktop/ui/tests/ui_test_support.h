@@ -9,20 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
+#include "nmea_text.h"
+#include "test_texts.h"
+
 // Runs the thread's messages for `ms` milliseconds.
 void pumpMessages(DWORD ms);
-// Runs messages until `done()` holds or `ms` passed; returns done().
-template <typename Done>
-bool pumpUntil(Done done, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    while (!done() && GetTickCount() - start < ms)
-        pumpMessages(10);
-    return done();
-}
-
-// "$" body "*" checksum CR LF.
-std::string nmeaSentence(const std::string& body);
 
 // A 32-bit top-down surface to draw on and read back.
 class PixelSurface {
@@ -74,6 +66,3 @@ int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImag
 
 // Writes the screen area of `window` as a 24-bit BMP; returns false on failure.
 bool saveWindowCapture(HWND window, const std::wstring& path);
-
-// "/unix/path" as Wine's "Z:\unix\path".
-std::wstring windowsPathOf(const char* unixPath);

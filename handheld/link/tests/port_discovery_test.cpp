@@ -13,6 +13,7 @@
 #include "message_boxes.h"
 #include "port_discovery.h"
 #include "serial_link.h"
+#include "test_texts.h"
 #include "virtual_receiver.h"
 
 namespace {
@@ -27,11 +28,6 @@ int recordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type)
     boxCaptions.push_back(caption);
     boxTypes.push_back(type);
     return IDOK;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 class PortDiscoveryTest : public ::testing::Test {

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app_state.h"
+#include "device_notices.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
+#include "receiver_sending.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
 #include "views.h"
@@ -43,35 +45,7 @@ std::wstring navText(int index)
 
 std::wstring artifactPath(const char* name)
 {
-    std::string path = std::string("Z:") + ORVANE_ARTIFACT_DIR + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
-
-// Sends `bytes` every 150 ms until done() or the time is up.
-bool sendUntil(VirtualReceiver& device, const std::string& bytes, const std::function<bool()>& done,
-               DWORD timeoutMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        device.send(bytes);
-        if (pumpUntil(done, 150))
-            return true;
-    }
-    return done();
-}
-
-void sendPortNotice(HWND window, UINT event, const wchar_t* name)
-{
-    alignas(DEV_BROADCAST_PORT_W) uint8_t buffer[sizeof(DEV_BROADCAST_PORT_W) + 64] = {};
-    auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(buffer);
-    port->dbcp_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_PORT_W, dbcp_name) +
-                                         (wcslen(name) + 1) * sizeof(wchar_t));
-    port->dbcp_devicetype = DBT_DEVTYP_PORT;
-    wcscpy(port->dbcp_name, name);
-    SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(port));
+    return windowsPathOf(std::string(ORVANE_ARTIFACT_DIR) + "/" + name);
 }
 
 // Records the texts the program puts into status part 3.

@@ -28,25 +28,6 @@ void answerMessageBoxes()
     setMessageBoxHandler(recordBox);
 }
 
-bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 void pumpFor(DWORD milliseconds)
 {
     pumpUntil([] { return false; }, milliseconds);
@@ -85,11 +66,6 @@ void writeWholeFile(const std::wstring& path, const void* bytes, size_t size)
     if (size > 0)
         WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
     CloseHandle(file);
-}
-
-std::string narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 std::wstring statusPart(int part)
@@ -163,6 +139,7 @@ void OrvaneWindow::close()
     if (window_ != nullptr && IsWindow(window_)) {
         command(IDM_EXIT);
         pumpUntil([this] { return !IsWindow(window_); }, 3000);
+        discardQuitRequest();
     }
     window_ = nullptr;
 }

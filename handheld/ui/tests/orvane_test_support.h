@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
 #include "settings_record.h"
+#include "test_texts.h"
 
 struct RecordedBox {
     std::wstring text;
@@ -20,17 +22,13 @@ struct RecordedBox {
 std::vector<RecordedBox>& recordedBoxes();
 void answerMessageBoxes();
 
-// Carries out window messages until done() or timeoutMs passed; returns done().
-bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Carries out window messages for `milliseconds` (see pumpUntil).
 void pumpFor(DWORD milliseconds);
 
 // A fresh folder under the prefix's temp folder.
 std::wstring makeTempFolder(const wchar_t* name);
 std::vector<uint8_t> readWholeFile(const std::wstring& path);
 void writeWholeFile(const std::wstring& path, const void* bytes, size_t size);
-
-// For failure messages.
-std::string narrow(const std::wstring& text);
 
 std::wstring statusPart(int part);
 std::wstring controlText(HWND control);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app_state.h"
+#include "device_notices.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
 #include "resource_ids.h"
@@ -48,17 +49,6 @@ int visibleViews()
     for (HWND view : {messageListWindow(), navigationViewWindow(), signalLevelViewWindow()})
         visible += IsWindowVisible(view) ? 1 : 0;
     return visible;
-}
-
-void sendPortNotice(HWND window, UINT event, const wchar_t* name)
-{
-    alignas(DEV_BROADCAST_PORT_W) uint8_t buffer[sizeof(DEV_BROADCAST_PORT_W) + 64] = {};
-    auto* port = reinterpret_cast<DEV_BROADCAST_PORT_W*>(buffer);
-    port->dbcp_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_PORT_W, dbcp_name) +
-                                         (wcslen(name) + 1) * sizeof(wchar_t));
-    port->dbcp_devicetype = DBT_DEVTYP_PORT;
-    wcscpy(port->dbcp_name, name);
-    SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(port));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "modal_driver.h"
 #include "orvane_test_support.h"
 #include "port_settings_dialog.h"
+#include "receiver_sending.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
 #include "sheet_ids.h"
@@ -43,19 +44,6 @@ std::string ggaAt(const char* time)
 {
     return nmeaSentence(std::string("GPGGA,") + time +
                         ".000,4807.038,N,01131.000,E,1,04,0.9,545.4,M,46.9,M,,");
-}
-
-// Sends `bytes` every 150 ms until done() or the time is up.
-bool sendUntil(VirtualReceiver& device, const std::string& bytes, const std::function<bool()>& done,
-               DWORD timeoutMs = 8000)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        device.send(bytes);
-        if (pumpUntil(done, 150))
-            return true;
-    }
-    return done();
 }
 
 std::wstring timeShown()

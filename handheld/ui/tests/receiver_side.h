@@ -7,16 +7,7 @@
 #include <string>
 #include <vector>
 
-// "$" body "*hh" CR LF.
-inline std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
+#include "nmea_text.h"
 
 inline void putBig16(std::vector<uint8_t>& out, uint32_t value)
 {

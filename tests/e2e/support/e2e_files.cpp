@@ -12,25 +12,6 @@ std::wstring widen(const std::string& text)
     return wide;
 }
 
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-std::wstring windowsPathOf(const std::string& path)
-{
-    std::wstring out = widen(path);
-    if (!out.empty() && out[0] == L'/')
-        out = L"Z:" + out;
-    for (wchar_t& c : out)
-        if (c == L'/')
-            c = L'\\';
-    return out;
-}
-
 std::string environment(const char* name)
 {
     char value[1024];
@@ -201,16 +182,6 @@ std::wstring recordText(const std::string& record, size_t offset, size_t units, 
     if (terminated)
         *terminated = ended;
     return text;
-}
-
-std::string nmeaSentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (unsigned char c : body)
-        sum ^= c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
 }
 
 std::string pseudoRandomBytes(size_t count, uint32_t seed)

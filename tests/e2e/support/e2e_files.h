@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// "/unix/path" as Wine's "Z:\unix\path"; a path that already has a drive stays.
-std::wstring windowsPathOf(const std::string& path);
+#include "nmea_text.h"
+#include "test_texts.h"
+
 std::wstring widen(const std::string& text);
-std::string narrow(const std::wstring& text);
 // Environment variable, "" when unset.
 std::string environment(const char* name);
 
@@ -53,9 +53,6 @@ int32_t recordInt(const std::string& record, size_t offset);
 // UTF-16 text at `offset` of at most `units` units; `terminated` tells whether a 0 ended it.
 std::wstring recordText(const std::string& record, size_t offset, size_t units,
                         bool* terminated = nullptr);
-
-// "$" body "*" upper-case checksum CR LF.
-std::string nmeaSentence(const std::string& body);
 
 // Seeded noise for garbage files (the same bytes on every run).
 std::string pseudoRandomBytes(size_t count, uint32_t seed);

@@ -10,15 +10,8 @@ constexpr wchar_t kOrvaneClass[] = L"PELORIN";
 constexpr wchar_t kOrvaneTitle[] = L"Tarsel Pelorin";
 constexpr DWORD kStartLimitMs = 20000;
 
-// Pelorin's skin: the sentence log inside SignalView, the fix indicator on the face.
-constexpr int kSentenceLogId = 1001;
-constexpr int kFixIndicatorBitmap = 126;
+// Where Pelorin's skin puts the fix indicator on the face.
 constexpr RECT kFixIndicatorArea{258, 335, 258 + 13, 335 + 26};
-constexpr int kColdStartRadio = 1020;
-
-// Orvane's children.
-constexpr int kStatusBarId = 104;
-constexpr int kMessageListId = 101;
 
 }  // namespace
 
@@ -51,7 +44,7 @@ PelorinSession::~PelorinSession()
 
 HWND PelorinSession::sentenceLog() const
 {
-    return window_ ? findDescendant(window_, L"ListBox", kSentenceLogId) : nullptr;
+    return window_ ? findDescendant(window_, L"ListBox", kPelorinSentenceLog) : nullptr;
 }
 
 std::vector<std::wstring> PelorinSession::logLines() const
@@ -92,8 +85,8 @@ FixLamp PelorinSession::fixLamp() const
         return FixLamp::Unknown;
     for (FixLamp lamp : {FixLamp::Closed, FixLamp::Fix, FixLamp::NoFix}) {
         ScreenBlock frame;
-        if (loadProgramBitmapFrame(pelorinExe(), kFixIndicatorBitmap, static_cast<int>(lamp), 13,
-                                   26, frame) &&
+        if (loadProgramBitmapFrame(pelorinExe(), kPelorinFixIndicatorBitmap, static_cast<int>(lamp),
+                                   13, 26, frame) &&
             countDifferences(frame, shown) == 0)
             return lamp;
     }
@@ -121,7 +114,7 @@ HWND PelorinSession::waitForResetPanel(DWORD timeoutMs) const
                     DWORD owner = 0;
                     GetWindowThreadProcessId(window, &owner);
                     if (owner == s->processId && IsWindowVisible(window) &&
-                        GetDlgItem(window, kColdStartRadio) != nullptr) {
+                        GetDlgItem(window, kPelorinColdStartRadio) != nullptr) {
                         s->found = window;
                         return FALSE;
                     }
@@ -158,7 +151,7 @@ OrvaneSession::~OrvaneSession()
 
 std::wstring OrvaneSession::status(int part) const
 {
-    HWND bar = window_ ? findDescendant(window_, L"msctls_statusbar32", kStatusBarId) : nullptr;
+    HWND bar = window_ ? findDescendant(window_, L"msctls_statusbar32", kOrvaneStatusBar) : nullptr;
     return bar ? statusBarPart(program_->process(), bar, part) : L"";
 }
 
@@ -189,7 +182,7 @@ std::wstring OrvaneSession::waitForNavigationChange(int controlId, const std::ws
 
 HWND OrvaneSession::messageList() const
 {
-    return window_ ? findDescendant(window_, L"ListBox", kMessageListId) : nullptr;
+    return window_ ? findDescendant(window_, L"ListBox", kOrvaneMessageList) : nullptr;
 }
 
 std::vector<std::wstring> OrvaneSession::messageLines() const

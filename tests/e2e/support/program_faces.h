@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "e2e_files.h"
+#include "program_ids.h"
 #include "program_under_test.h"
 
 // ---- Pelorin
 
-constexpr int kPelorinConnect = 40001;
-constexpr int kPelorinExit = 40002;
-constexpr int kPelorinHwReset = 40008;
 constexpr unsigned kDeviceIdSirf = 29456;
 
 // The fix indicator's picture: which frame of the skin bitmap is on the screen.
@@ -75,12 +73,6 @@ private:
 
 // ---- Orvane
 
-constexpr int kOrvaneExit = 40005;
-constexpr int kOrvaneConnect = 40011;
-constexpr int kOrvaneDisconnect = 40012;
-constexpr int kOrvaneCommandSheet = 40034;
-constexpr int kOrvaneDetectButton = 40031;
-constexpr int kOrvaneDevelopmentView = 40020;
 constexpr int kNavPosition = 112;
 constexpr int kNavLatitude = 116;
 constexpr int kNavUtc = 122;
