@@ -57,3 +57,6 @@
 #define IDT_SETCLOCK_TIP    40051
 #define IDT_DATA_LED_TIP    40052
 #define IDT_SYNC_LED_TIP    40053
+
+// The TTFF bench (right-click menu of the main window).
+#define IDC_TTFF_BENCH 40061

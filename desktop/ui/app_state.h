@@ -42,6 +42,7 @@ struct DashboardState {
     BOOL logPaused;
     HWND hoveredButton;
     BOOL connectLatch;
+    wchar_t ttffText[96];
 };
 
 extern DashboardState dashboard;

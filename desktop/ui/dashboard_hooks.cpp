@@ -9,6 +9,7 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "pc_clock.h"
+#include "ttff_timing.h"
 
 namespace {
 
@@ -135,4 +136,5 @@ void registerHooks()
     decoder.onRmc = onRmc;
     decoder.onVtg = onVtg;
     decoder.acceptBadChecksum = true;
+    installTtffHooks();
 }

@@ -16,6 +16,7 @@
 #include "setup_dialog.h"
 #include "skinned_buttons.h"
 #include "tooltips.h"
+#include "ttff_bench_dialog.h"
 
 const wchar_t kMainWindowClass[] = L"Tarsel Pelorin";
 const wchar_t kMainWindowTitle[] = L"Tarsel Pelorin";
@@ -49,6 +50,9 @@ void onCommand(HWND window, int id)
         break;
     case IDC_HWRESET:
         showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
+        break;
+    case IDC_TTFF_BENCH:
+        runTtffBench(window);
         break;
     default:
         break;
@@ -115,6 +119,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_LBUTTONDOWN:
         PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        return 0;
+    case WM_CONTEXTMENU:
+        showTtffContextMenu(window, lParam);
         return 0;
     case WM_COMMAND:
         onCommand(window, LOWORD(wParam));
