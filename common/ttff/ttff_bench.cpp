@@ -68,8 +68,9 @@ TrialStatistics trialStatistics(const TrialResult* trials, int count, int milest
     s.minSeconds = sorted[0] / 1000.0;
     s.maxSeconds = sorted[n - 1] / 1000.0;
     s.meanSeconds = sum / n / 1000.0;
-    s.medianSeconds = (n % 2 == 1) ? sorted[n / 2] / 1000.0
-                                   : (sorted[n / 2 - 1] + static_cast<double>(sorted[n / 2])) / 2000.0;
+    s.medianSeconds = (n % 2 == 1)
+                          ? sorted[n / 2] / 1000.0
+                          : (sorted[n / 2 - 1] + static_cast<double>(sorted[n / 2])) / 2000.0;
     return s;
 }
 

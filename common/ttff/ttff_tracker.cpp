@@ -96,7 +96,8 @@ void TtffTracker::reach(int milestone, uint32_t nowMs)
     if (!running_ || trial_.milestoneMs[milestone] != kMilestoneNotReached)
         return;
     const uint32_t elapsed = nowMs - startMs_;
-    trial_.milestoneMs[milestone] = elapsed > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(elapsed);
+    trial_.milestoneMs[milestone] =
+        elapsed > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(elapsed);
 }
 
 void TtffTracker::finish(TrialOutcome outcome)
@@ -210,7 +211,8 @@ void TtffTracker::tick(uint32_t nowMs)
     if (!running_)
         return;
     const uint32_t elapsed = nowMs - startMs_;
-    if (waitingForLoss_ && elapsed >= limits.keptFixWindowMs && keptFixMs_ != kMilestoneNotReached) {
+    if (waitingForLoss_ && elapsed >= limits.keptFixWindowMs &&
+        keptFixMs_ != kMilestoneNotReached) {
         trial_.milestoneMs[MilestoneFirstFix] = keptFixMs_;
         trial_.milestoneMs[Milestone3dFix] = kept3dMs_;
         trial_.satellitesUsedAtFix = keptSatellites_;
@@ -243,8 +245,8 @@ size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* ou
             written = std::snprintf(out, capacity, "%s: first fix %.1f s, waiting for 3D (%.1f s)",
                                     title, seconds(ms[MilestoneFirstFix]), elapsedMs / 1000.0);
         else if (trial.fixPresentAtStart)
-            written = std::snprintf(out, capacity, "%s: %.1f s, fix from before the restart",
-                                    title, elapsedMs / 1000.0);
+            written = std::snprintf(out, capacity, "%s: %.1f s, fix from before the restart", title,
+                                    elapsedMs / 1000.0);
         else
             written =
                 std::snprintf(out, capacity, "%s: %.1f s, no fix yet", title, elapsedMs / 1000.0);
@@ -254,9 +256,9 @@ size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* ou
         const char* kept =
             trial.outcome == TrialOutcome::FixKept ? ", fix kept through the restart" : "";
         if (ms[Milestone3dFix] != kMilestoneNotReached)
-            written = std::snprintf(out, capacity, "%s: first fix %.1f s (3D %.1f s)%s", title,
-                                    seconds(ms[MilestoneFirstFix]), seconds(ms[Milestone3dFix]),
-                                    kept);
+            written =
+                std::snprintf(out, capacity, "%s: first fix %.1f s (3D %.1f s)%s", title,
+                              seconds(ms[MilestoneFirstFix]), seconds(ms[Milestone3dFix]), kept);
         else
             written = std::snprintf(out, capacity, "%s: first fix %.1f s (no 3D)%s", title,
                                     seconds(ms[MilestoneFirstFix]), kept);
@@ -271,6 +273,33 @@ size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* ou
         break;
     case TrialOutcome::Stopped:
         written = std::snprintf(out, capacity, "%s: stopped", title);
+        break;
+    }
+    return clampedLength(written, capacity);
+}
+
+size_t formatTrialShort(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity)
+{
+    if (!out || capacity == 0)
+        return 0;
+    int written = 0;
+    switch (trial.outcome) {
+    case TrialOutcome::Running:
+        written = std::snprintf(out, capacity, "TTFF %u s...", elapsedMs / 1000u);
+        break;
+    case TrialOutcome::Fixed:
+        written = std::snprintf(out, capacity, "TTFF %.1f s",
+                                seconds(trial.milestoneMs[MilestoneFirstFix]));
+        break;
+    case TrialOutcome::FixKept:
+        written = std::snprintf(out, capacity, "TTFF kept");
+        break;
+    case TrialOutcome::TimedOut:
+        written = std::snprintf(out, capacity, "No fix");
+        break;
+    case TrialOutcome::Interrupted:
+    case TrialOutcome::Stopped:
+        written = std::snprintf(out, capacity, "Stopped");
         break;
     }
     return clampedLength(written, capacity);

@@ -155,6 +155,9 @@ private:
 // then its result ("Cold start: first fix 34.2 s (3D 36.0 s)"). Always NUL-terminated;
 // returns the length written.
 size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
+// The same for a narrow place (a status bar part): "TTFF 12 s..." while it runs, then
+// "TTFF 34.2 s", "TTFF kept", "No fix", "Stopped".
+size_t formatTrialShort(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
 // One trial's times for a list line: "3.2 / 5.0 / 34.2 / 36.0 / 34.5 s" style, "-" where
 // a milestone did not come, followed by the outcome when it is not a plain fix.
 size_t formatTrialTimes(const TrialResult& trial, char* out, size_t capacity);

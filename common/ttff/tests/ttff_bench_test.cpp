@@ -38,24 +38,53 @@ TEST(TtffStatistics, FiguresOverTheTrialsThatFixed)
     const TrialResult stopped = trialWithFix(X, TrialOutcome::Stopped);
     const TrialResult interrupted = trialWithFix(X, TrialOutcome::Interrupted);
     const std::vector<StatisticsCase> cases = {
-        {"odd count: the middle value", {trialWithFix(40000), trialWithFix(30000), trialWithFix(35000)},
-         3, 0, 30.0, 35.0, 40.0, 35.0},
+        {"odd count: the middle value",
+         {trialWithFix(40000), trialWithFix(30000), trialWithFix(35000)},
+         3,
+         0,
+         30.0,
+         35.0,
+         40.0,
+         35.0},
         {"even count: the mean of the two middle values",
          {trialWithFix(31000), trialWithFix(30000), trialWithFix(36000), trialWithFix(60000)},
-         4, 0, 30.0, 33.5, 60.0, 39.25},
+         4,
+         0,
+         30.0,
+         33.5,
+         60.0,
+         39.25},
         {"timeouts excluded from the figures and counted",
-         {trialWithFix(30000), timeout, trialWithFix(32000), timeout}, 2, 2, 30.0, 31.0, 32.0, 31.0},
+         {trialWithFix(30000), timeout, trialWithFix(32000), timeout},
+         2,
+         2,
+         30.0,
+         31.0,
+         32.0,
+         31.0},
         {"stopped and interrupted trials count nowhere",
-         {stopped, trialWithFix(2000), interrupted}, 1, 0, 2.0, 2.0, 2.0, 2.0},
+         {stopped, trialWithFix(2000), interrupted},
+         1,
+         0,
+         2.0,
+         2.0,
+         2.0,
+         2.0},
         {"a kept fix is a figure too",
-         {trialWithFix(800, TrialOutcome::FixKept), trialWithFix(1200)}, 2, 0, 0.8, 1.0, 1.2, 1.0},
+         {trialWithFix(800, TrialOutcome::FixKept), trialWithFix(1200)},
+         2,
+         0,
+         0.8,
+         1.0,
+         1.2,
+         1.0},
         {"nothing fixed: no figures", {timeout, timeout, timeout}, 0, 3, 0, 0, 0, 0},
         {"no trials", {}, 0, 0, 0, 0, 0, 0},
     };
     for (const StatisticsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TrialStatistics s = trialStatistics(c.trials.data(), static_cast<int>(c.trials.size()),
-                                                  MilestoneFirstFix);
+        const TrialStatistics s =
+            trialStatistics(c.trials.data(), static_cast<int>(c.trials.size()), MilestoneFirstFix);
         EXPECT_EQ(s.fixed, c.fixed);
         EXPECT_EQ(s.timedOut, c.timedOut);
         EXPECT_DOUBLE_EQ(s.minSeconds, c.min);
@@ -71,7 +100,8 @@ TEST(TtffStatistics, TextAndBadArguments)
     const TrialStatistics s = trialStatistics(trials, 2, MilestoneFirstFix);
     char text[160];
     formatStatistics("first fix", s, text, sizeof text);
-    EXPECT_STREQ(text, "first fix: min 30.0  median 30.0  max 30.0  mean 30.0 s (1 fixed, 1 timed out)");
+    EXPECT_STREQ(text,
+                 "first fix: min 30.0  median 30.0  max 30.0  mean 30.0 s (1 fixed, 1 timed out)");
     formatStatistics("3D fix", trialStatistics(trials, 2, Milestone3dFix), text, sizeof text);
     EXPECT_STREQ(text, "3D fix: no figures (2 timed out)");
     EXPECT_EQ(trialStatistics(trials, 2, kTtffMilestoneCount).fixed, 0);
@@ -96,7 +126,8 @@ TEST(TtffCsv, HeaderAndRows)
         const char* row;
     } cases[] = {
         {fixed, "cold,2026-12-24T07:05:09Z,0.250,5.001,34.200,36.000,34.200,7,1.2,fixed\r\n"},
-        {trialWithFix(X, TrialOutcome::TimedOut), "cold,2026-12-24T07:05:09Z,0.250,,,,,,,timeout\r\n"},
+        {trialWithFix(X, TrialOutcome::TimedOut),
+         "cold,2026-12-24T07:05:09Z,0.250,,,,,,,timeout\r\n"},
     };
     for (const auto& c : cases) {
         formatCsvRow(c.trial, line, sizeof line);
@@ -210,9 +241,8 @@ TEST(TtffBench, PlansThatCannotRun)
         uint32_t timeoutMs;
         bool runs;
     } cases[] = {
-        {5, true, 0, 60000, true},        {1, false, 1000, 1000, true},
-        {100, true, 0, 60000, true},      {0, true, 0, 60000, false},
-        {101, true, 0, 60000, false},     {5, false, 999, 60000, false},
+        {5, true, 0, 60000, true},  {1, false, 1000, 1000, true}, {100, true, 0, 60000, true},
+        {0, true, 0, 60000, false}, {101, true, 0, 60000, false}, {5, false, 999, 60000, false},
         {5, true, 0, 999, false},
     };
     for (const auto& c : cases) {

@@ -44,8 +44,7 @@ void play(TtffTracker& tracker, const Step& step)
         tracker.observeTracked(step.atMs, step.value);
         break;
     case 'F':
-        tracker.observeFix(step.atMs,
-                           FixReport{static_cast<FixDimension>(step.value), 7, 1.2});
+        tracker.observeFix(step.atMs, FixReport{static_cast<FixDimension>(step.value), 7, 1.2});
         break;
     case 'V':
         tracker.observeTimeValid(step.atMs);
@@ -120,12 +119,20 @@ std::vector<TrackerCase> trackerCases()
          join({{{'S', 0, kCold}}, second(10000, 3, 2), second(19999, 3, 2), second(20000, 3, 2)}),
          {{TrialOutcome::Fixed, false, {10000, 10000, 10000, X, X}}}},
         {"no fix before the timeout: timed out, the milestones reached are kept",
-         join({{{'S', 0, kCold}}, second(2000, 0, 0), second(9000, 2, 0), second(29999, 2, 0),
+         join({{{'S', 0, kCold}},
+               second(2000, 0, 0),
+               second(9000, 2, 0),
+               second(29999, 2, 0),
                second(30000, 2, 0)}),
          {{TrialOutcome::TimedOut, false, {2000, 9000, X, X, X}}}},
         {"a restart during a trial interrupts it; the new trial counts from its own restart",
-         join({{{'S', 0, kCold}}, second(1000, 0, 0), second(5000, 2, 0), {{'S', 8000, kCold}},
-               second(9000, 0, 0), second(20000, 5, 3), {{'V', 20000}, {'K', 20001}}}),
+         join({{{'S', 0, kCold}},
+               second(1000, 0, 0),
+               second(5000, 2, 0),
+               {{'S', 8000, kCold}},
+               second(9000, 0, 0),
+               second(20000, 5, 3),
+               {{'V', 20000}, {'K', 20001}}}),
          {{TrialOutcome::Interrupted, false, {1000, 5000, X, X, X}},
           {TrialOutcome::Fixed, false, {1000, 12000, 12000, 12000, 12000}}}},
         {"stopped by the user in mid-trial",
@@ -196,20 +203,25 @@ struct ReadoutCase {
     int32_t fix3dMs;
     uint32_t elapsedMs;
     const char* text;
+    const char* shortText;
 };
 
 TEST(TtffTracker, ReadoutTexts)
 {
     const ReadoutCase cases[] = {
-        {TrialOutcome::Running, false, X, X, 12345, "Cold start: 12.3 s, no fix yet"},
-        {TrialOutcome::Running, true, X, X, 1500, "Cold start: 1.5 s, fix from before the restart"},
+        {TrialOutcome::Running, false, X, X, 12345, "Cold start: 12.3 s, no fix yet",
+         "TTFF 12 s..."},
+        {TrialOutcome::Running, true, X, X, 1500, "Cold start: 1.5 s, fix from before the restart",
+         "TTFF 1 s..."},
         {TrialOutcome::Running, false, 34200, X, 35000,
-         "Cold start: first fix 34.2 s, waiting for 3D (35.0 s)"},
-        {TrialOutcome::Fixed, false, 34200, 36000, 36000, "Cold start: first fix 34.2 s (3D 36.0 s)"},
-        {TrialOutcome::Fixed, false, 34200, X, 44200, "Cold start: first fix 34.2 s (no 3D)"},
+         "Cold start: first fix 34.2 s, waiting for 3D (35.0 s)", "TTFF 35 s..."},
+        {TrialOutcome::Fixed, false, 34200, 36000, 36000,
+         "Cold start: first fix 34.2 s (3D 36.0 s)", "TTFF 34.2 s"},
+        {TrialOutcome::Fixed, false, 34200, X, 44200, "Cold start: first fix 34.2 s (no 3D)",
+         "TTFF 34.2 s"},
         {TrialOutcome::FixKept, true, 800, 800, 5000,
-         "Cold start: first fix 0.8 s (3D 0.8 s), fix kept through the restart"},
-        {TrialOutcome::TimedOut, false, X, X, 180000, "Cold start: no fix within 180 s"},
+         "Cold start: first fix 0.8 s (3D 0.8 s), fix kept through the restart", "TTFF kept"},
+        {TrialOutcome::TimedOut, false, X, X, 180000, "Cold start: no fix within 180 s", "No fix"},
     };
     for (const ReadoutCase& c : cases) {
         TrialResult trial{};
@@ -223,6 +235,8 @@ TEST(TtffTracker, ReadoutTexts)
         char text[96];
         formatTrialReadout(trial, c.elapsedMs, text, sizeof text);
         EXPECT_STREQ(text, c.text);
+        formatTrialShort(trial, c.elapsedMs, text, sizeof text);
+        EXPECT_STREQ(text, c.shortText);
     }
 }
 
@@ -248,9 +262,9 @@ TEST(TtffTracker, RestartModesOfTheCommandForms)
         uint8_t mode;
         bool known;
         TtffRestartKind kind;
-    } cases[] = {{0, true, TtffRestartKind::Hot},      {1, true, TtffRestartKind::Hot},
-                 {2, true, TtffRestartKind::Warm},     {4, true, TtffRestartKind::Cold},
-                 {8, true, TtffRestartKind::Factory},  {0x34, true, TtffRestartKind::Cold},
+    } cases[] = {{0, true, TtffRestartKind::Hot},        {1, true, TtffRestartKind::Hot},
+                 {2, true, TtffRestartKind::Warm},       {4, true, TtffRestartKind::Cold},
+                 {8, true, TtffRestartKind::Factory},    {0x34, true, TtffRestartKind::Cold},
                  {0x38, true, TtffRestartKind::Factory}, {3, false, TtffRestartKind::Hot},
                  {0x0F, false, TtffRestartKind::Hot}};
     for (const auto& c : cases) {
