@@ -172,6 +172,15 @@ const char* composeTimedRestart(uint8_t mode)
     }
 }
 
+template <typename Hook>
+void chain(Hook& slot, Hook& previous, Hook ours)
+{
+    // Registering the hooks again must not make ours call itself.
+    if (slot != ours)
+        previous = slot;
+    slot = ours;
+}
+
 }  // namespace
 
 uint32_t ttffNowMs()
@@ -181,20 +190,12 @@ uint32_t ttffNowMs()
 
 void installTtffHooks()
 {
-    if (decoder.onSentence == onSentenceTimed)
-        return;
-    previousSentence = decoder.onSentence;
-    previousGga = decoder.onGga;
-    previousGsa = decoder.onGsa;
-    previousGsv = decoder.onGsv;
-    previousRmc = decoder.onRmc;
-    previousZda = decoder.onZda;
-    decoder.onSentence = onSentenceTimed;
-    decoder.onGga = onGgaTimed;
-    decoder.onGsa = onGsaTimed;
-    decoder.onGsv = onGsvTimed;
-    decoder.onRmc = onRmcTimed;
-    decoder.onZda = onZdaTimed;
+    chain(decoder.onSentence, previousSentence, onSentenceTimed);
+    chain(decoder.onGga, previousGga, onGgaTimed);
+    chain(decoder.onGsa, previousGsa, onGsaTimed);
+    chain(decoder.onGsv, previousGsv, onGsvTimed);
+    chain(decoder.onRmc, previousRmc, onRmcTimed);
+    chain(decoder.onZda, previousZda, onZdaTimed);
 }
 
 void noteCommandWritten()

@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,6 +218,53 @@ TEST_F(TtffBench, OrvaneColdStartSeries)
     answerDialog(bench, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(bench); }, 3000)) << "the bench stayed open";
     EXPECT_TRUE(orvane.program().answers());
+}
+
+// One restart from the Initialize page of the command sheet: the readout runs in status bar
+// part 4 and the navigation view, then shows the first fix inside the cold-start window.
+TEST_F(TtffBench, OrvaneTimesTheInitializePageRestart)
+{
+    OrvaneSession orvane(orvaneRecord(2, L"Serial   " + widen(sim.comName()) + L":", 38400),
+                         L"ttff");
+    ASSERT_TRUE(orvane.up()) << "no main window";
+    EXPECT_EQ(orvane.status(4), L"") << "a readout before any restart";
+    orvane.command(kOrvaneConnect);
+    ASSERT_TRUE(orvane.waitForStatus(0, L"SiRF", 10000)) << sim.lastStatus();
+    ASSERT_TRUE(orvane.waitForStatus(3, L"Fixed", 15000)) << sim.lastStatus();
+
+    orvane.command(kOrvaneCommandSheet);
+    HWND sheet = orvane.program().waitForOwnWindow(L"Orvane Sheet", 5000);
+    ASSERT_NE(sheet, nullptr);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return IsDlgButtonChecked(page, 1028) == BST_CHECKED; }, 3000))
+        << "not the Initialize page";
+    for (int radio : {1025, 1026, 1028})
+        SendMessageW(GetDlgItem(page, radio), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(GetDlgItem(page, 1027), BM_SETCHECK, BST_CHECKED, 0);  // "Cold start"
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(sheet); }, 5000)) << "the sheet stayed open";
+
+    std::wstring shown;
+    bool sawClock = false;
+    const bool done = waitUntil(
+        [&] {
+            shown = orvane.status(4);
+            if (shown.size() > 3 && shown.compare(shown.size() - 3, 3, L"...") == 0)
+                sawClock = true;
+            return shown.rfind(L"TTFF ", 0) == 0 && shown.back() == L's';
+        },
+        15000);
+    ASSERT_TRUE(done) << "status part 4: " << narrow(shown) << "; simulator: " << sim.lastStatus();
+    EXPECT_TRUE(sawClock) << "no running clock before the result";
+    const double fix = std::wcstod(shown.c_str() + 5, nullptr);
+    EXPECT_GE(fix, kColdFixSeconds) << narrow(shown);
+    EXPECT_LE(fix, kLatestFixSeconds) << narrow(shown);
+    const std::wstring line = orvane.navigationText(kNavTtffLine);
+    EXPECT_EQ(line.find(L"Cold start: first fix "), 0u) << narrow(line);
+    EXPECT_NE(line.find(L"(3D "), std::wstring::npos) << narrow(line);
+    EXPECT_EQ(orvane.answerMessageBoxes(), 0);
 }
 
 }  // namespace
