@@ -100,10 +100,20 @@ void TtffTracker::reach(int milestone, uint32_t nowMs)
         elapsed > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(elapsed);
 }
 
+void TtffTracker::settleKeptTracking()
+{
+    if (!waitingForTrackLoss_)
+        return;
+    waitingForTrackLoss_ = false;
+    if (trial_.milestoneMs[MilestoneFirstTracked] == kMilestoneNotReached)
+        trial_.milestoneMs[MilestoneFirstTracked] = keptTrackedMs_;
+}
+
 void TtffTracker::finish(TrialOutcome outcome)
 {
     if (!running_)
         return;
+    settleKeptTracking();
     running_ = false;
     trial_.outcome = outcome;
     if (finishedCount_ == kFinishedQueue) {
@@ -145,6 +155,8 @@ void TtffTracker::start(TtffRestartKind kind, uint32_t nowMs, const TrialStartTi
     kept3dMs_ = kMilestoneNotReached;
     keptSatellites_ = 0;
     keptHdop_ = -1.0;
+    waitingForTrackLoss_ = lastTracked_ != 0;
+    keptTrackedMs_ = kMilestoneNotReached;
 }
 
 void TtffTracker::stop(uint32_t)
@@ -159,6 +171,16 @@ void TtffTracker::observeData(uint32_t nowMs)
 
 void TtffTracker::observeTracked(uint32_t nowMs, int trackedSatellites)
 {
+    lastTracked_ = trackedSatellites > 0 ? trackedSatellites : 0;
+    if (!running_)
+        return;
+    if (waitingForTrackLoss_) {
+        if (trackedSatellites <= 0)
+            waitingForTrackLoss_ = false;
+        else if (keptTrackedMs_ == kMilestoneNotReached)
+            keptTrackedMs_ = static_cast<int32_t>((nowMs - startMs_) & 0x7FFFFFFFu);
+        return;
+    }
     if (trackedSatellites > 0)
         reach(MilestoneFirstTracked, nowMs);
 }

@@ -133,6 +133,7 @@ private:
     void reach(int milestone, uint32_t nowMs);
     void finish(TrialOutcome outcome);
     void noteFixDetails(const FixReport& report);
+    void settleKeptTracking();
 
     static constexpr int kFinishedQueue = 4;
     TrialResult trial_{};
@@ -149,6 +150,13 @@ private:
     uint8_t keptSatellites_ = 0;
     double keptHdop_ = -1.0;
     FixDimension lastDimension_ = FixDimension::None;
+    // Satellites tracked at the restart are treated like a held fix: the reports still on
+    // their way from before it must not count, so they count once the receiver lost them
+    // all, or when it never did. Before the first satellite report nobody knows what the
+    // receiver tracks, and what comes first may still be from before the restart.
+    bool waitingForTrackLoss_ = false;
+    int32_t keptTrackedMs_ = kMilestoneNotReached;
+    int lastTracked_ = -1;  // -1: no satellite report yet
 };
 
 // The readout: the running clock while a trial runs ("Cold start: 12.3 s, no fix yet"),
@@ -156,7 +164,8 @@ private:
 // returns the length written.
 size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
 // The same for a narrow place (a status bar part): "TTFF 12 s..." while it runs, then
-// "TTFF 34.2 s", "TTFF kept", "No fix", "Stopped".
+// "TTFF 34.2 s", "TTFF kept", "No fix", "Stopped"; the "TTFF " may be left off where
+// even that is too wide.
 size_t formatTrialShort(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
 // One trial's times for a list line: "3.2 / 5.0 / 34.2 / 36.0 / 34.5 s" style, "-" where
 // a milestone did not come, followed by the outcome when it is not a plain fix.

@@ -98,6 +98,10 @@ void onGsvTimed(const GsvData* gsv)
 {
     if (previousGsv)
         previousGsv(gsv);
+    // The all-zero record the program passes to empty its satellite displays is no report
+    // of the receiver's.
+    if (gsv->totalMessages == 0)
+        return;
     int tracked = 0;
     const int slots = gsv->satellitesInView < kGsvSlotCount ? gsv->satellitesInView : kGsvSlotCount;
     for (int i = 0; i < slots; ++i)

@@ -97,8 +97,8 @@ bool createCsv(BenchSession& s)
 
 void enableSetup(HWND dialog, bool enable)
 {
-    for (int id : {IDC_TTFF_KIND, IDC_TTFF_TRIALS, IDC_TTFF_AFTER_FIX, IDC_TTFF_SETTLE, IDC_TTFF_EVERY,
-                   IDC_TTFF_INTERVAL, IDC_TTFF_TIMEOUT, IDC_TTFF_START})
+    for (int id : {IDC_TTFF_KIND, IDC_TTFF_TRIALS, IDC_TTFF_AFTER_FIX, IDC_TTFF_SETTLE,
+                   IDC_TTFF_EVERY, IDC_TTFF_INTERVAL, IDC_TTFF_TIMEOUT, IDC_TTFF_START})
         EnableWindow(GetDlgItem(dialog, id), enable);
     EnableWindow(GetDlgItem(dialog, IDC_TTFF_STOP), !enable);
 }
@@ -247,7 +247,8 @@ void showProgress(HWND dialog, const TtffBench& bench, uint32_t now)
     if (bench.trialRunning() && currentTrial(&trial, &elapsed, &running) && running) {
         char readout[96];
         formatTrialReadout(trial, elapsed, readout, sizeof readout);
-        std::snprintf(text, sizeof text, "Trial %d of %d: %s", number, bench.plan().trials, readout);
+        std::snprintf(text, sizeof text, "Trial %d of %d: %s", number, bench.plan().trials,
+                      readout);
     } else {
         std::snprintf(text, sizeof text, "Trial %d of %d: restart in %.0f s", number,
                       bench.plan().trials, (bench.msUntilNextRestart(now) + 999) / 1000.0);

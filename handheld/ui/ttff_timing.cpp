@@ -1,5 +1,7 @@
 #include "ttff_timing.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <cwchar>
 
@@ -14,6 +16,7 @@ namespace {
 constexpr int32_t kClockDrift = 96000;
 constexpr uint8_t kChannels = 12;
 constexpr DWORD kFactoryResetPause = 800;
+constexpr int kActivityLampRoom = 26;  // the lamp is 24 wide, 20 from the bar's right edge
 
 // The tracker and what feeds it; every member is touched only with trackerLock held.
 struct TimedReceiver {
@@ -244,6 +247,39 @@ uint8_t resetKindOf(TtffRestartKind kind)
     return 0;
 }
 
+// Whether the text fits status bar part 4 beside the activity lamp, which sits over the
+// part's right end.
+bool fitsLastStatusPart(const wchar_t* text)
+{
+    HWND bar = statusBarWindow();
+    if (!bar)
+        return true;
+    RECT part{};
+    if (!SendMessageW(bar, SB_GETRECT, 4, reinterpret_cast<LPARAM>(&part)))
+        return true;
+    const int room = part.right - part.left - kActivityLampRoom;
+    HDC dc = GetDC(bar);
+    if (!dc)
+        return true;
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    const bool measured =
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size) != FALSE;
+    SelectObject(dc, oldFont);
+    ReleaseDC(bar, dc);
+    return !measured || size.cx <= room;
+}
+
+// The short readout, without its "TTFF " when the part is too narrow for it.
+void showInStatusBar(const wchar_t* text)
+{
+    const wchar_t* shown = text;
+    if (wcsncmp(text, L"TTFF ", 5) == 0 && !fitsLastStatusPart(text))
+        shown = text + 5;
+    setStatusPart(4, shown);
+}
+
 template <typename Handler>
 void chain(Handler& slot, Handler& previous, Handler ours)
 {
@@ -275,8 +311,8 @@ void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* sett
             client.right > 4 ? client.right - 4 : 236, 20, navigationView,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_NAV_TTFF)), nullptr, nullptr);
         if (navigationLine)
-            SendMessageW(navigationLine, WM_SETFONT,
-                         SendMessageW(navigationView, WM_GETFONT, 0, 0), FALSE);
+            SendMessageW(navigationLine, WM_SETFONT, SendMessageW(navigationView, WM_GETFONT, 0, 0),
+                         FALSE);
     }
 }
 
@@ -421,7 +457,7 @@ void serviceTtff()
         widenInto(text, wide, 32);
         if (std::wcscmp(wide, shownShort) != 0) {
             lstrcpynW(shownShort, wide, 32);
-            setStatusPart(4, wide);
+            showInStatusBar(wide);
         }
     }
     if (!running && readoutWindow)

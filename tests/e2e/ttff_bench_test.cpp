@@ -35,11 +35,39 @@ constexpr int kPelorinBench = 40061;
 constexpr int kOrvaneBench = 40038;
 constexpr int kNavTtffLine = 136;
 
-// The simulator's cold start (the CMake test gives --ttff 1,2,3,4): it reports no fix for
-// 3 s after the restart and fixes in the first second that follows; the programs see that
-// second within one more poll and the line's transmission time.
+// The simulator's cold start (the CMake tests give --ttff 1,2,3-5,6): a time drawn from 3 to
+// 5 s for each restart, the fix reported in the first whole second after it; the programs
+// see that second within one more poll and the line's transmission time.
 constexpr double kColdFixSeconds = 3.0;
-constexpr double kLatestFixSeconds = kColdFixSeconds + 1.8;
+constexpr double kLatestFixSeconds = 5.0 + 1.8;
+// How far a program's time may lie from the simulator's own account of the same restart
+// (from the command to the epoch that first carried the fix): that epoch still has to cross
+// the line and wait for the next poll.
+constexpr double kEarliestAgainstSimulator = -0.3;
+constexpr double kLatestAgainstSimulator = 0.6;
+
+// The first-fix times the simulator reports for its cold starts, one per restart, from its
+// status lines ("restart=cold first-fix=3.9 ..."; "-" until the fix came).
+std::vector<double> simulatorColdFixTimes(const SimulatorFiles& sim)
+{
+    std::vector<double> times;
+    bool waiting = false;
+    for (const std::string& line : sim.statusLines()) {
+        const size_t at = line.find(" restart=cold first-fix=");
+        if (at == std::string::npos) {
+            waiting = false;
+            continue;
+        }
+        const std::string value = line.substr(at + 24, line.find(' ', at + 24) - (at + 24));
+        if (value == "-") {
+            waiting = true;
+        } else if (waiting) {
+            times.push_back(std::atof(value.c_str()));
+            waiting = false;
+        }
+    }
+    return times;
+}
 
 std::vector<std::string> splitCsv(const std::string& line)
 {
@@ -101,7 +129,9 @@ void runColdSeries(ProgramUnderTest& program, HWND bench, const SimulatorFiles& 
 }
 
 // What a finished series shows and saves, checked the same way for both programs.
-void checkSeries(HWND bench, const std::wstring& folder)
+// twoDFirst: the receiver's protocol tells 2D from 3D (NMEA's GSA), and the simulator
+// reports its 3D fix a second or more after the 2D one.
+void checkSeries(HWND bench, const std::wstring& folder, const SimulatorFiles& sim, bool twoDFirst)
 {
     EXPECT_EQ(windowText(GetDlgItem(bench, kBenchStatus)), L"Finished after 5 of 5 trials.");
     const std::vector<std::wstring> lines = listBoxLines(GetDlgItem(bench, kBenchTrialList));
@@ -121,6 +151,15 @@ void checkSeries(HWND bench, const std::wstring& folder)
         << "the dialog does not name the file";
     const std::vector<std::string> rows = csvLines(csv);
     ASSERT_EQ(rows.size(), 6u) << csv;
+    // The status line of the second after the last fix may still be on its way.
+    std::vector<double> simulated;
+    waitUntil(
+        [&] {
+            simulated = simulatorColdFixTimes(sim);
+            return simulated.size() >= 5;
+        },
+        3000);
+    ASSERT_EQ(simulated.size(), 5u) << "the simulator's account: " << sim.lastStatus();
     EXPECT_EQ(rows[0], "kind,start_utc,first_data_s,first_tracked_s,first_fix_s,fix_3d_s,"
                        "time_valid_s,satellites_used,hdop,outcome");
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -135,13 +174,22 @@ void checkSeries(HWND bench, const std::wstring& folder)
         const double fix = std::atof(f[4].c_str());
         EXPECT_GE(fix, kColdFixSeconds) << "fixed before the simulator's cold-start time";
         EXPECT_LE(fix, kLatestFixSeconds);
+        EXPECT_GE(fix - simulated[r - 1], kEarliestAgainstSimulator) << simulated[r - 1];
+        EXPECT_LE(fix - simulated[r - 1], kLatestAgainstSimulator) << simulated[r - 1];
         EXPECT_GE(data, 0.0);
         EXPECT_LT(data, 1.5) << "the first output after the restart came late";
         ASSERT_FALSE(f[5].empty()) << "no 3D fix";
-        EXPECT_GE(std::atof(f[5].c_str()), fix);
-        EXPECT_LE(std::atof(f[5].c_str()), kLatestFixSeconds);
+        const double fix3d = std::atof(f[5].c_str());
+        EXPECT_GE(fix3d, fix);
+        if (twoDFirst) {
+            EXPECT_GE(fix3d - fix, 0.5) << "2D and 3D fix not told apart";
+            EXPECT_LE(fix3d - fix, 3.5);
+        }
         ASSERT_FALSE(f[3].empty()) << "no satellite tracked";
         EXPECT_LE(std::atof(f[3].c_str()), fix);
+        // A cold start forgets every satellite and finds the first after about a third of
+        // its time: what came sooner was still on its way from before the restart.
+        EXPECT_GE(std::atof(f[3].c_str()), 0.5) << "a satellite from before the restart counted";
         EXPECT_GT(std::atoi(f[7].c_str()), 2) << "satellites used";
         EXPECT_GT(std::atof(f[8].c_str()), 0.0) << "HDOP";
     }
@@ -171,7 +219,7 @@ TEST_F(TtffBench, PelorinColdStartSeries)
     runColdSeries(pelorin.program(), bench, sim);
     if (HasFatalFailure())
         return;
-    checkSeries(bench, pelorin.folder().path());
+    checkSeries(bench, pelorin.folder().path(), sim, true);
     // Five cold starts and nothing else reached the receiver, each one whole.
     const std::string coldStart = nmeaSentence("PSRF101,0,0,0,96250,0,0,12,4");
     std::string expected;
@@ -181,6 +229,52 @@ TEST_F(TtffBench, PelorinColdStartSeries)
 
     answerDialog(bench, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(bench); }, 3000)) << "the bench stayed open";
+    EXPECT_TRUE(pelorin.program().answers());
+}
+
+// Stop in the middle of the second trial: the series ends at once with that trial kept as
+// stopped, the receiver got whole commands only, and no further restart follows.
+TEST_F(TtffBench, PelorinStopsInMidSeries)
+{
+    PelorinSession pelorin(pelorinIni(sim.comName(), 9600, kDeviceIdSirf), L"ttff");
+    ASSERT_TRUE(pelorin.up()) << "no main window";
+    pelorin.command(kPelorinConnect);
+    ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 15000)) << sim.lastStatus();
+    pelorin.command(kPelorinBench);
+    HWND bench = pelorin.program().waitForOwnWindow(L"TTFF Bench", 5000);
+    ASSERT_NE(bench, nullptr);
+    SetDlgItemTextW(bench, kBenchSettle, L"1");
+    PostMessageW(bench, WM_COMMAND, MAKEWPARAM(kBenchStart, BN_CLICKED), 0);
+    HWND status = GetDlgItem(bench, kBenchStatus);
+    ASSERT_TRUE(waitUntil(
+        [&] { return windowText(status).rfind(L"Trial 2 of 5: Cold start: ", 0) == 0; }, 20000))
+        << narrow(windowText(status));
+    Sleep(500);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(bench, kBenchStart)))
+        << "Start offered during a series";
+    PostMessageW(bench, WM_COMMAND, MAKEWPARAM(1109, BN_CLICKED), 0);  // "Stop"
+    ASSERT_TRUE(
+        waitUntil([&] { return windowText(status) == L"Stopped after 2 of 5 trials."; }, 3000))
+        << narrow(windowText(status));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(bench, kBenchStart)));
+    const std::vector<std::wstring> lines = listBoxLines(GetDlgItem(bench, kBenchTrialList));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find(L"(stopped)"), std::wstring::npos) << narrow(lines[0]);
+    EXPECT_NE(lines[1].find(L"(stopped)"), std::wstring::npos) << narrow(lines[1]);
+
+    std::string csv;
+    std::wstring path;
+    ASSERT_TRUE(readSeriesCsv(pelorin.folder().path(), csv, path));
+    const std::vector<std::string> rows = csvLines(csv);
+    ASSERT_EQ(rows.size(), 3u) << csv;
+    EXPECT_EQ(splitCsv(rows[1]).back(), "fixed");
+    EXPECT_EQ(splitCsv(rows[2]).back(), "stopped");
+    EXPECT_EQ(splitCsv(rows[2])[4], "") << "a stopped trial has no fix time";
+
+    // Nothing follows the stop; what was sent is two whole cold starts.
+    Sleep(3000);
+    const std::string coldStart = nmeaSentence("PSRF101,0,0,0,96250,0,0,12,4");
+    EXPECT_EQ(sim.received(), coldStart + coldStart);
     EXPECT_TRUE(pelorin.program().answers());
 }
 
@@ -202,7 +296,7 @@ TEST_F(TtffBench, OrvaneColdStartSeries)
     if (HasFatalFailure())
         return;
     const std::wstring record = orvane.recordPath();
-    checkSeries(bench, record.substr(0, record.rfind(L'\\')));
+    checkSeries(bench, record.substr(0, record.rfind(L'\\')), sim, false);
     // Five SiRF message 128 frames, reset configuration 4, nothing else.
     const std::string sent = sim.received();
     ASSERT_EQ(sent.size(), 5u * 33u);
@@ -211,7 +305,10 @@ TEST_F(TtffBench, OrvaneColdStartSeries)
         EXPECT_EQ(static_cast<unsigned char>(sent[i * 33 + 4 + 24]), 4u) << i;
     }
     // The readout of the last trial: status bar part 4 and the navigation view's line.
-    EXPECT_EQ(orvane.status(4).find(L"TTFF "), 0u) << narrow(orvane.status(4));
+    const std::wstring part = orvane.status(4);
+    EXPECT_TRUE(part.size() > 2 && part.compare(part.size() - 2, 2, L" s") == 0 &&
+                part.find(L"...") == std::wstring::npos)
+        << narrow(part);
     EXPECT_EQ(orvane.navigationText(kNavTtffLine).find(L"Cold start: first fix "), 0u)
         << narrow(orvane.navigationText(kNavTtffLine));
 
@@ -253,12 +350,16 @@ TEST_F(TtffBench, OrvaneTimesTheInitializePageRestart)
             shown = orvane.status(4);
             if (shown.size() > 3 && shown.compare(shown.size() - 3, 3, L"...") == 0)
                 sawClock = true;
-            return shown.rfind(L"TTFF ", 0) == 0 && shown.back() == L's';
+            return !shown.empty() && shown.back() == L's' &&
+                   shown.find(L"...") == std::wstring::npos;
         },
         15000);
     ASSERT_TRUE(done) << "status part 4: " << narrow(shown) << "; simulator: " << sim.lastStatus();
     EXPECT_TRUE(sawClock) << "no running clock before the result";
-    const double fix = std::wcstod(shown.c_str() + 5, nullptr);
+    // "TTFF 3.9 s", or "3.9 s" in a narrow status bar.
+    const size_t number = shown.find_first_of(L"0123456789");
+    ASSERT_NE(number, std::wstring::npos) << narrow(shown);
+    const double fix = std::wcstod(shown.c_str() + number, nullptr);
     EXPECT_GE(fix, kColdFixSeconds) << narrow(shown);
     EXPECT_LE(fix, kLatestFixSeconds) << narrow(shown);
     const std::wstring line = orvane.navigationText(kNavTtffLine);

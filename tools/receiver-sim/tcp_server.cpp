@@ -85,8 +85,7 @@ void TcpServer::addPollFds(std::vector<pollfd>& fds) const
     if (listener_ >= 0)
         fds.push_back({listener_, POLLIN, 0});
     for (const Client& c : clients_)
-        fds.push_back(
-            {c.fd, static_cast<short>(POLLIN | (c.backlog.empty() ? 0 : POLLOUT)), 0});
+        fds.push_back({c.fd, static_cast<short>(POLLIN | (c.backlog.empty() ? 0 : POLLOUT)), 0});
 }
 
 void TcpServer::flush(Client& c)

@@ -120,6 +120,20 @@ TEST_F(PelorinTtff, FixHeldAtTheRestartWaitsForItsLoss)
     EXPECT_TRUE(startsWith(readout(), "Hot start: first fix ")) << readout();
 }
 
+// Satellites tracked at the restart: the report still on its way from before it does not
+// count, nor does the program emptying its own satellite displays after a cold start.
+TEST_F(PelorinTtff, SatellitesFromBeforeTheRestartDoNotCount)
+{
+    receive({kTrackedGsv});
+    restart(RestartModeCold);
+    const GsvData empty{};
+    decoder.onGsv(&empty);
+    receive({kTrackedGsv});
+    EXPECT_EQ(ttffTracker.current().milestoneMs[MilestoneFirstTracked], kMilestoneNotReached);
+    receive({kSilentGsv, kTrackedGsv});
+    EXPECT_NE(ttffTracker.current().milestoneMs[MilestoneFirstTracked], kMilestoneNotReached);
+}
+
 TEST_F(PelorinTtff, NothingIsTimedWithoutAnOpenPortOrAKnownRestart)
 {
     EXPECT_FALSE(sendTimedRestart(TtffRestartKind::Cold));

@@ -121,7 +121,8 @@ TEST(SimTcpServer, SlowClientDoesNotHoldUpTheOthers)
         service(server, e);
         got += drain(reader).size();
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(got, kTotal) << "the reading client lost nothing";
     EXPECT_LT(seconds, 10.0) << "never waits on the stuck client";
     std::string late = drain(stuck);
@@ -138,7 +139,10 @@ TEST(SimTcpServer, RefusedAddressesSayWhy)
     struct Case {
         std::string address;
         int port;
-    } cases[] = {{"127.0.0.1", first.port()}, {"192.0.2.1", 0}, {"not-an-address", 0}, {"::ffff:300.1.1.1", 0}};
+    } cases[] = {{"127.0.0.1", first.port()},
+                 {"192.0.2.1", 0},
+                 {"not-an-address", 0},
+                 {"::ffff:300.1.1.1", 0}};
     for (const Case& c : cases) {
         TcpServer s;
         error.clear();
