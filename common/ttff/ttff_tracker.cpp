@@ -109,13 +109,15 @@ void TtffTracker::settleKeptTracking()
         trial_.milestoneMs[MilestoneFirstTracked] = keptTrackedMs_;
 }
 
-void TtffTracker::finish(TrialOutcome outcome)
+void TtffTracker::finish(TrialOutcome outcome, uint32_t nowMs)
 {
     if (!running_)
         return;
     settleKeptTracking();
     running_ = false;
     trial_.outcome = outcome;
+    const uint32_t elapsed = nowMs - startMs_;
+    trial_.endedMs = elapsed > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(elapsed);
     if (finishedCount_ == kFinishedQueue) {
         // Nobody takes them: keep the newest.
         for (int i = 1; i < kFinishedQueue; ++i)
@@ -138,7 +140,7 @@ bool TtffTracker::takeFinished(TrialResult* result)
 
 void TtffTracker::start(TtffRestartKind kind, uint32_t nowMs, const TrialStartTime& startUtc)
 {
-    finish(TrialOutcome::Interrupted);
+    finish(TrialOutcome::Interrupted, nowMs);
     trial_ = TrialResult{};
     trial_.kind = kind;
     trial_.outcome = TrialOutcome::Running;
@@ -159,9 +161,9 @@ void TtffTracker::start(TtffRestartKind kind, uint32_t nowMs, const TrialStartTi
     keptTrackedMs_ = kMilestoneNotReached;
 }
 
-void TtffTracker::stop(uint32_t)
+void TtffTracker::stop(uint32_t nowMs)
 {
-    finish(TrialOutcome::Stopped);
+    finish(TrialOutcome::Stopped, nowMs);
 }
 
 void TtffTracker::observeData(uint32_t nowMs)
@@ -239,7 +241,7 @@ void TtffTracker::tick(uint32_t nowMs)
         trial_.milestoneMs[Milestone3dFix] = kept3dMs_;
         trial_.satellitesUsedAtFix = keptSatellites_;
         trial_.hdopAtFix = keptHdop_;
-        finish(TrialOutcome::FixKept);
+        finish(TrialOutcome::FixKept, nowMs);
         return;
     }
     const int32_t firstFix = trial_.milestoneMs[MilestoneFirstFix];
@@ -247,11 +249,11 @@ void TtffTracker::tick(uint32_t nowMs)
         const bool complete = trial_.milestoneMs[Milestone3dFix] != kMilestoneNotReached &&
                               trial_.milestoneMs[MilestoneTimeValid] != kMilestoneNotReached;
         if (complete || elapsed - static_cast<uint32_t>(firstFix) >= limits.afterFixWaitMs)
-            finish(TrialOutcome::Fixed);
+            finish(TrialOutcome::Fixed, nowMs);
         return;
     }
     if (elapsed >= limits.timeoutMs)
-        finish(TrialOutcome::TimedOut);
+        finish(TrialOutcome::TimedOut, nowMs);
 }
 
 size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity)
@@ -288,7 +290,7 @@ size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* ou
     }
     case TrialOutcome::TimedOut:
         written =
-            std::snprintf(out, capacity, "%s: no fix within %.0f s", title, elapsedMs / 1000.0);
+            std::snprintf(out, capacity, "%s: no fix within %.0f s", title, trial.endedMs / 1000.0);
         break;
     case TrialOutcome::Interrupted:
         written = std::snprintf(out, capacity, "%s: interrupted by another restart", title);

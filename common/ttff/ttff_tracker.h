@@ -61,6 +61,7 @@ struct TrialResult {
     bool fixPresentAtStart;
     // Milliseconds from the restart's last byte; kMilestoneNotReached when it did not come.
     int32_t milestoneMs[kTtffMilestoneCount];
+    int32_t endedMs;              // when the trial ended, from the restart; 0 while it runs
     uint8_t satellitesUsedAtFix;  // 0 when the receiver did not say
     double hdopAtFix;             // below 0 when the receiver did not say
 };
@@ -131,7 +132,7 @@ public:
 
 private:
     void reach(int milestone, uint32_t nowMs);
-    void finish(TrialOutcome outcome);
+    void finish(TrialOutcome outcome, uint32_t nowMs);
     void noteFixDetails(const FixReport& report);
     void settleKeptTracking();
 
@@ -160,8 +161,8 @@ private:
 };
 
 // The readout: the running clock while a trial runs ("Cold start: 12.3 s, no fix yet"),
-// then its result ("Cold start: first fix 34.2 s (3D 36.0 s)"). Always NUL-terminated;
-// returns the length written.
+// then its result ("Cold start: first fix 34.2 s (3D 36.0 s)"). elapsedMs is read only
+// while the trial runs. Always NUL-terminated; returns the length written.
 size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
 // The same for a narrow place (a status bar part): "TTFF 12 s..." while it runs, then
 // "TTFF 34.2 s", "TTFF kept", "No fix", "Stopped"; the "TTFF " may be left off where

@@ -217,6 +217,12 @@ void startSeries(HWND dialog)
         MessageBoxW(dialog, text, kBenchCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (plan.kind == TtffRestartKind::Factory &&
+        MessageBoxW(dialog,
+                    L"A factory reset clears everything the receiver stored, its own settings "
+                    L"included, and this series sends one per trial. Run it?",
+                    kBenchCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     s.csvOk = createCsv(s);
     if (s.csvOk) {
         wchar_t text[MAX_PATH + 32];
@@ -285,8 +291,31 @@ void onBenchTimer(HWND dialog)
         showProgress(dialog, s.bench, now);
 }
 
+// Over the middle of the main window, wherever that was moved, kept on its screen.
+void centreOverOwner(HWND dialog)
+{
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT ownerRect{}, own{}, work{};
+    if (!owner || !GetWindowRect(owner, &ownerRect) || !GetWindowRect(dialog, &own))
+        return;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    int x = (ownerRect.left + ownerRect.right - width) / 2;
+    int y = (ownerRect.top + ownerRect.bottom - height) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        work = monitor.rcWork;
+        x = x + width > work.right ? work.right - width : x;
+        y = y + height > work.bottom ? work.bottom - height : y;
+        x = x < work.left ? work.left : x;
+        y = y < work.top ? work.top : y;
+    }
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void initDialog(HWND dialog)
 {
+    centreOverOwner(dialog);
     session->dialog = dialog;
     session->singleRestartLimits = exchangeTrackerLimits(TrackerLimits{});
     exchangeTrackerLimits(session->singleRestartLimits);

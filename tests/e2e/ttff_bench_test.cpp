@@ -111,6 +111,19 @@ bool readSeriesCsv(const std::wstring& folder, std::string& bytes, std::wstring&
     return count == 1 && readFileBytes(path, bytes);
 }
 
+// The bench opens over the program's main window (its middle, unless that would put it off
+// the screen).
+void expectOverOwner(HWND bench, HWND owner)
+{
+    RECT b{}, o{};
+    ASSERT_TRUE(GetWindowRect(bench, &b) && GetWindowRect(owner, &o));
+    const POINT centre{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    EXPECT_TRUE(PtInRect(&o, centre))
+        << "bench at " << b.left << "," << b.top << ", main window at " << o.left << "," << o.top
+        << "-" << o.right << "," << o.bottom;
+    EXPECT_EQ(GetWindow(bench, GW_OWNER), owner);
+}
+
 // Starts a five-trial cold-start series in the open bench dialog and waits for its end.
 void runColdSeries(ProgramUnderTest& program, HWND bench, const SimulatorFiles& sim)
 {
@@ -216,6 +229,7 @@ TEST_F(TtffBench, PelorinColdStartSeries)
     HWND bench = pelorin.program().waitForOwnWindow(L"TTFF Bench", 5000);
     ASSERT_NE(bench, nullptr) << "no bench; windows: "
                               << narrow(pelorin.program().otherWindowCaptions());
+    expectOverOwner(bench, pelorin.window());
     runColdSeries(pelorin.program(), bench, sim);
     if (HasFatalFailure())
         return;
@@ -292,6 +306,7 @@ TEST_F(TtffBench, OrvaneColdStartSeries)
     HWND bench = orvane.program().waitForOwnWindow(L"TTFF Bench", 5000);
     ASSERT_NE(bench, nullptr) << "no bench; windows: "
                               << narrow(orvane.program().otherWindowCaptions());
+    expectOverOwner(bench, orvane.window());
     runColdSeries(orvane.program(), bench, sim);
     if (HasFatalFailure())
         return;

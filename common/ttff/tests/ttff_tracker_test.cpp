@@ -209,6 +209,19 @@ TEST(TtffTracker, FixDetailsComeFromTheFirstReportThatCarriesThem)
     EXPECT_EQ(tracker.current().startUtc.minute, 30);
 }
 
+TEST(TtffTracker, ReadoutOfAnEndedTrialDoesNotRunOn)
+{
+    TtffTracker tracker;
+    tracker.limits.timeoutMs = 60000;
+    tracker.start(TtffRestartKind::Cold, 0, kStart);
+    tracker.tick(60000);
+    ASSERT_FALSE(tracker.running());
+    EXPECT_EQ(tracker.current().endedMs, 60000);
+    char text[96];
+    formatTrialReadout(tracker.current(), tracker.elapsedMs(95000), text, sizeof text);
+    EXPECT_STREQ(text, "Cold start: no fix within 60 s");
+}
+
 TEST(TtffTracker, TimesSurviveTheTickCounterWrapping)
 {
     TtffTracker tracker;
@@ -258,6 +271,8 @@ TEST(TtffTracker, ReadoutTexts)
             ms = X;
         trial.milestoneMs[MilestoneFirstFix] = c.fixMs;
         trial.milestoneMs[Milestone3dFix] = c.fix3dMs;
+        if (c.outcome != TrialOutcome::Running)
+            trial.endedMs = static_cast<int32_t>(c.elapsedMs);
         char text[96];
         formatTrialReadout(trial, c.elapsedMs, text, sizeof text);
         EXPECT_STREQ(text, c.text);
