@@ -63,3 +63,6 @@
 #define IDT_SKY_SATELLITE_LAST  41199
 #define IDT_SIGNAL_BAR_FIRST    42000
 #define IDT_SIGNAL_BAR_LAST     42199
+
+// The TTFF bench (right-click menu of the main window).
+#define IDC_TTFF_BENCH 40061

@@ -13,6 +13,7 @@
 #include "pc_clock.h"
 #include "satellite_display.h"
 #include "satellite_views.h"
+#include "ttff_timing.h"
 
 namespace {
 
@@ -188,4 +189,5 @@ void registerHooks()
     decoder.onRmc = onRmc;
     decoder.onZda = noteZdaForClock;
     decoder.acceptBadChecksum = true;
+    installTtffHooks();
 }

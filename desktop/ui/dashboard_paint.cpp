@@ -140,7 +140,14 @@ void paintFace(HDC dc)
     if (spare > 0)
         status.top += spare / 2;
     DrawTextW(dc, wideStatus, -1, &status, DT_CENTER | DT_WORDBREAK);
-    drawCentred(dc, kTtffRect, dashboard.ttffText);
+    // The restart's result is a sentence: it wraps onto the box's second line.
+    RECT ttff = toRect(kTtffRect);
+    RECT ttffMeasured = ttff;
+    DrawTextW(dc, dashboard.ttffText, -1, &ttffMeasured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int ttffSpare = (ttff.bottom - ttff.top) - (ttffMeasured.bottom - ttffMeasured.top);
+    if (ttffSpare > 0)
+        ttff.top += ttffSpare / 2;
+    DrawTextW(dc, dashboard.ttffText, -1, &ttff, DT_CENTER | DT_WORDBREAK);
 
     SelectObject(dc, drawing.largeFont);
     SetTextColor(dc, RGB(0, 0, 0));

@@ -21,6 +21,7 @@
 #include "setup_dialog.h"
 #include "skinned_buttons.h"
 #include "tooltips.h"
+#include "ttff_bench_dialog.h"
 
 const wchar_t kMainWindowClass[] = L"Tarsel Pelorin";
 const wchar_t kMainWindowTitle[] = L"Tarsel Pelorin";
@@ -54,6 +55,9 @@ void onCommand(HWND window, int id)
         break;
     case IDC_HWRESET:
         showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
+        break;
+    case IDC_TTFF_BENCH:
+        runTtffBench(window);
         break;
     default:
         break;
@@ -204,6 +208,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
         onReadoutClick(
             window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+    case WM_CONTEXTMENU:
+        showTtffContextMenu(window, lParam);
         return 0;
     case WM_COMMAND:
         onCommand(window, LOWORD(wParam));

@@ -4,6 +4,7 @@
 #include "dialog_ids.h"
 #include "drawing_objects.h"
 #include "receiver_pacing.h"
+#include "ttff_timing.h"
 
 #include <cstring>
 
@@ -105,7 +106,8 @@ void sendRestart(HWND panel)
     if (mode == RestartModeFactory && confirmFactoryReset && !confirmFactoryReset(panel))
         return;
     if (const char* command = composeRestart(mode))
-        sendPaced(command, static_cast<DWORD>(std::strlen(command)));
+        if (sendPaced(command, static_cast<DWORD>(std::strlen(command))) > 0)
+            beginRestartTiming(mode);
     if (mode == RestartModeCold)
         clearSatelliteDisplay();
 }
@@ -248,6 +250,7 @@ DWORD sendPaced(const char* text, DWORD length)
     if (!portIsOpen())
         return 0;
     const DWORD written = serialPort.write(reinterpret_cast<const uint8_t*>(text), length);
+    noteCommandWritten();
     drainPause(commandPauseMs(length, portSettings.baudRate));
     return written;
 }

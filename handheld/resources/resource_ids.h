@@ -48,3 +48,6 @@
 
 // Timer of the main window while connected
 #define IDT_MESSAGE_REDRAW 137
+
+// The TTFF bench (Tools menu).
+#define IDM_TTFF_BENCH 40038

@@ -9,6 +9,7 @@
 #include "command_wait.h"
 #include "message_boxes.h"
 #include "sheet_ids.h"
+#include "ttff_timing.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool sendCommand(HWND page, const void* bytes, size_t length, const wchar_t* fai
         warn(page, failureText);
         return false;
     }
+    noteCommandWritten();
     Sleep(commandWaitMilliseconds(length, baudBefore));
     return true;
 }
@@ -138,14 +140,16 @@ void initializePageOk(HWND page)
         frame[InitializeDataSourceField::channels] = kChannels;
         frame[InitializeDataSourceField::resetConfiguration] = configuration;
         size_t length = SirfStreamParser::buildInitializeDataSource(frame);
-        sendCommand(page, frame, length, L"ID128 Command Error!");
+        if (sendCommand(page, frame, length, L"ID128 Command Error!"))
+            beginRestartTiming(configuration);
         break;
     }
     case ProtocolNmea:
-        sendSentence(
-            page,
-            nmeaStreamParser().buildPsrf101(0, 0, 0, kClockDrift, 0, 0, kChannels, configuration),
-            L"SiRF101 Command Error!");
+        if (sendSentence(page,
+                         nmeaStreamParser().buildPsrf101(0, 0, 0, kClockDrift, 0, 0, kChannels,
+                                                         configuration),
+                         L"SiRF101 Command Error!"))
+            beginRestartTiming(configuration);
         break;
     default:
         break;

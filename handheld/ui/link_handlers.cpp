@@ -8,6 +8,7 @@
 #include "ce_shell.h"
 #include "main_window.h"
 #include "resource_ids.h"
+#include "ttff_timing.h"
 #include "views.h"
 
 namespace {
@@ -72,6 +73,7 @@ void MainLinkView::installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sir
     sirf.onGoodFrame = onSirfDetected;
     sirf.onNavData = onNavDataView;
     sirf.onTracker = onTrackerView;
+    installTtffHandlers(nmea, sirf);
 }
 
 void MainLinkView::showPortOpen(bool open)

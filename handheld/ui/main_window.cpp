@@ -14,6 +14,8 @@
 #include "port_settings_dialog.h"
 #include "resource_ids.h"
 #include "settings_file.h"
+#include "ttff_bench_dialog.h"
+#include "ttff_timing.h"
 #include "views.h"
 
 namespace {
@@ -191,6 +193,9 @@ bool onCommand(HWND window, int command)
     case IDM_COMMAND:
         runCommandSheet(window);
         return true;
+    case IDM_TTFF_BENCH:
+        runTtffBench(window);
+        return true;
     case IDM_CONNECT_BUTTON:
         onConnectButton(window);
         return true;
@@ -284,6 +289,7 @@ bool onCreate(HWND window)
     if (state.messageList == nullptr || state.navigationView == nullptr ||
         state.signalLevelView == nullptr)
         return false;
+    attachTtffReadout(window, state.navigationView, state.settingsDirectory);
     ShowWindow(state.navigationView, SW_SHOW);
     return true;
 }

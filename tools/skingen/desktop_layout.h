@@ -49,7 +49,7 @@ constexpr Box kPortNameBox = inDashboard({510, 427, 543, 446});
 constexpr Box kBaudRateBox = inDashboard({509, 481, 578, 500});
 // The receiver's status line and the time to first fix, under the baud rate.
 constexpr Box kReceiverStatusBox = inDashboard({480, 506, 586, 540});
-constexpr Box kTtffBox = inDashboard({480, 548, 586, 566});
+constexpr Box kTtffBox = inDashboard({480, 546, 586, 590});
 // Fix type, counts, altitude and dilution of precision, under HW Reset.
 constexpr Box kQualityBox = inDashboard({604, 548, 786, 586});
 constexpr Box kSpeedNumberBox = inDashboard({113, 466, 169, 489});

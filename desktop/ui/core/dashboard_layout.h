@@ -40,7 +40,7 @@ constexpr PixelRect kBaudReadoutArea{508, 452, 588, 502};
 constexpr PixelRect kTimeReadoutArea{634, 427, 748, 486};
 // Under the baud rate: what the receiver is doing, and the time to first fix.
 constexpr PixelRect kReceiverStatusRect{480, 506, 586, 540};
-constexpr PixelRect kTtffRect{480, 548, 586, 566};
+constexpr PixelRect kTtffRect{480, 546, 586, 590};  // two lines: "Cold start: first fix ..."
 // Under HW Reset: fix type, satellites used / in view, altitude; dilution of precision.
 constexpr PixelRect kFixLineRect{604, 548, 786, 566};
 constexpr PixelRect kDopLineRect{604, 568, 786, 586};

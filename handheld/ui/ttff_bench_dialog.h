@@ -1,0 +1,9 @@
+// Orvane's TTFF bench dialog (Tools menu): runs a series of restarts of one kind, shows each
+// trial's times as they come and the figures at the end, and writes one CSV row per trial
+// to a file beside "Pelorin.dat". Modal over the main window; the views keep updating.
+#pragma once
+
+#include <windows.h>
+
+// Command IDM_TTFF_BENCH.
+void runTtffBench(HWND owner);
