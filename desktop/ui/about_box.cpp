@@ -65,6 +65,9 @@ void showMainContextMenu(HWND window, LPARAM lParam)
         showAboutBox(window);
         break;
     default:
+        // The program's own commands (the TTFF bench, recording) go where every command goes.
+        if (chosen != 0)
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
         break;
     }
 }

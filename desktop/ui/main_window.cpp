@@ -209,9 +209,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         onReadoutClick(
             window, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
-    case WM_CONTEXTMENU:
-        showTtffContextMenu(window, lParam);
-        return 0;
     case WM_COMMAND:
         onCommand(window, LOWORD(wParam));
         return 0;

@@ -349,19 +349,3 @@ void runTtffBench(HWND owner)
     trialEndedListener = nullptr;
     session = nullptr;
 }
-
-void showTtffContextMenu(HWND owner, LPARAM screenPoint)
-{
-    POINT at{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
-    if (at.x == -1 && at.y == -1) {
-        RECT r{};
-        GetWindowRect(owner, &r);
-        at = POINT{r.left + 20, r.top + 20};
-    }
-    HMENU menu = CreatePopupMenu();
-    if (!menu)
-        return;
-    AppendMenuW(menu, MF_STRING, IDC_TTFF_BENCH, L"TTFF bench...");
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
-    DestroyMenu(menu);
-}

@@ -7,7 +7,3 @@
 
 // Command IDC_TTFF_BENCH.
 void runTtffBench(HWND owner);
-
-// The main window's right-click menu (it holds the bench); screenPoint as WM_CONTEXTMENU
-// gives it (-1, -1 from the keyboard).
-void showTtffContextMenu(HWND owner, LPARAM screenPoint);
