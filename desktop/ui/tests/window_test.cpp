@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -437,7 +438,7 @@ int drawnButtonFrame(int id, UINT itemState, int bitmapId, int width, int height
 
 // Buttons show frame 0 normal, 1 hovered, 2 pressed; Connect stays pressed while the port
 // is open and its latch carries the pressed look over one more repaint; set-clock shows
-// nothing but frame 0 until a GGA time was taken.
+// nothing but frame 0 until the clock gate opens.
 TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
 {
     HWND help = GetDlgItem(mainWindow, IDC_HELP);
@@ -458,14 +459,27 @@ TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
     EXPECT_FALSE(dashboard.connectLatch);
     EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 0);
 
-    dashboard.timeValid = FALSE;
+    // The set-clock button is greyed until the clock gate opens: a fix with enough
+    // satellites and a date from the receiver.
+    forgetClockFacts();
     HWND setClock = GetDlgItem(mainWindow, IDC_SETCLOCK);
     dashboard.hoveredButton = setClock;
     EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
     EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
-    dashboard.timeValid = TRUE;
+    SYSTEMTIME today;
+    GetSystemTime(&today);
+    char date[8];
+    std::snprintf(date, sizeof date, "%02u%02u%02u", today.wDay, today.wMonth, today.wYear % 100);
+    const std::string fix =
+        nmeaSentence("GPGGA,080000.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+        nmeaSentence(std::string("GPRMC,080000.00,A,4807.038,N,01131.000,E,022.4,084.4,") + date +
+                     ",003.1,W");
+    decoder.feed(reinterpret_cast<const uint8_t*>(fix.data()), static_cast<uint32_t>(fix.size()));
+    decoder.poll();
+    ASSERT_EQ(currentClockGate(), ClockGate::Open);
     EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 1);
     EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 2);
+    forgetClockFacts();
     dashboard.hoveredButton = nullptr;
 }
 
