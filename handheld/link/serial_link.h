@@ -74,6 +74,17 @@ bool portIsOpen();
 // any window.
 void closePortAtShutdown();
 
+// Switch verification (user-interface thread). retunePort sets the port's rate and what the
+// reader feeds (protocol 1 or 2, or 3 for both parsers at once without any baud stepping of
+// its own), drops what was received before and starts a new listening period; from then on
+// validUnitsHeard says which protocols (bit 1 NMEA, bit 2 SiRF) sent a checksum-valid unit
+// that was read after the retune. endListening hands the port back to protocolMode.
+void retunePort(int32_t protocol, int32_t baud);
+uint32_t validUnitsHeard();
+void endListening();
+// From the detection handlers (reader thread): a checksum-valid unit of protocol was decoded.
+void noteValidUnit(int32_t protocol);
+
 // The program-wide parsers and the dispatch that feeds them.
 NmeaStreamParser& nmeaStreamParser();
 SirfStreamParser& sirfStreamParser();

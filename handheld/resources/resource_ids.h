@@ -37,6 +37,7 @@
 #define IDM_CLEAR            40033
 #define IDM_COMMAND          40034
 #define IDM_CONNECT_BUTTON   40037
+#define IDM_RECOVER_RECEIVER 40040
 
 // Child windows of the main window
 #define IDC_MESSAGE_LIST    101

@@ -134,10 +134,12 @@ void onFixChangeHandler(SirfStreamParser&, bool fixed)
 }
 void onNmeaDetected(NmeaStreamParser&)
 {
+    noteValidUnit(ProtocolNmea);
     showDetected(ProtocolNmea, L"NMEA");
 }
 void onSirfDetected(SirfStreamParser&)
 {
+    noteValidUnit(ProtocolSirf);
     showDetected(ProtocolSirf, L"SiRF");
 }
 void onLinkSearching(NmeaStreamParser&)

@@ -14,6 +14,7 @@
 #include "port_settings_dialog.h"
 #include "resource_ids.h"
 #include "settings_file.h"
+#include "switch_check.h"
 #include "views.h"
 
 namespace {
@@ -193,6 +194,9 @@ bool onCommand(HWND window, int command)
         return true;
     case IDM_CONNECT_BUTTON:
         onConnectButton(window);
+        return true;
+    case IDM_RECOVER_RECEIVER:
+        recoverReceiver(window);
         return true;
     default:
         return false;

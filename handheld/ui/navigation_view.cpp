@@ -15,7 +15,7 @@ struct ControlRow {
 };
 
 const ControlRow kControls[kNavigationControlCount] = {
-    {L"static", 110, L"= Nevigation Messages View =", 30, 5, 200, 20, 0},
+    {L"static", 110, L"= Navigation Messages View =", 30, 5, 200, 20, 0},
     {L"static", 111, L"Position(m):", 2, 25, 72, 20, 0},
     {L"static", 112, L"", 74, 25, 200, 20, 0},
     {L"static", 113, L"Velocity(m/s):", 2, 45, 83, 20, 0},

@@ -142,8 +142,8 @@ void switchResultText(const SwitchVerifier& verifier, char (&text)[kSwitchTextSi
             std::snprintf(text, sizeof text, "The receiver was found at %s %d",
                           protocolName(found.protocol), foundBaud);
         else
-            std::snprintf(text, sizeof text,
-                          "No receiver answered at any rate in NMEA or SiRF. %s", kNothingAnswers);
+            std::snprintf(text, sizeof text, "No receiver answered at any rate in NMEA or SiRF. %s",
+                          kNothingAnswers);
         return;
     }
     switch (verifier.outcome()) {
@@ -152,7 +152,8 @@ void switchResultText(const SwitchVerifier& verifier, char (&text)[kSwitchTextSi
                       protocolName(target.protocol), targetBaud);
         break;
     case SwitchOutcome::StillAtOld:
-        std::snprintf(text, sizeof text, "The receiver did not answer at %s %d; it is still at %s %d",
+        std::snprintf(text, sizeof text,
+                      "The receiver did not answer at %s %d; it is still at %s %d",
                       protocolName(target.protocol), targetBaud, protocolName(from.protocol),
                       static_cast<int>(from.baud));
         break;

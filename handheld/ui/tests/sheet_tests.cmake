@@ -13,11 +13,16 @@ pelorin_add_wine_test(orvane_sheet_session_test PORTS 1 TIMEOUT 300
   SOURCES tests/sheet_acceptance_test.cpp LIBS orvane_test_support orvane_ui)
 target_include_directories(orvane_sheet_session_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
+pelorin_add_wine_test(orvane_switch_check_test PORTS 1 TIMEOUT 400
+  SOURCES tests/switch_check_test.cpp LIBS orvane_test_support orvane_ui)
+target_include_directories(orvane_switch_check_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
 # Without a window manager Wine waits 2 s for every top-level window it manages to be
 # withdrawn when it closes. These tests close a sheet or dialog dozens of times, so their
 # programs' windows are left unmanaged (a per-program setting in the test prefix, written
 # before they start).
-foreach(test orvane_command_sheet_test orvane_port_dialog_test orvane_sheet_session_test)
+foreach(test orvane_command_sheet_test orvane_port_dialog_test orvane_sheet_session_test
+             orvane_switch_check_test)
   add_test(NAME ${test}_unmanaged_windows
            COMMAND wine reg add "HKCU\\Software\\Wine\\AppDefaults\\${test}.exe\\X11 Driver"
                    /v Managed /t REG_SZ /d N /f)

@@ -31,7 +31,8 @@ uint32_t run(SwitchVerifier& verifier, const ReceiverBehaviour& receiver, uint32
     uint32_t elapsed = 0;
     while (!verifier.finished() && elapsed < 60000) {
         elapsed += 100;
-        const LinkSetting& now = elapsed >= receiver.takesEffectMs ? receiver.after : receiver.before;
+        const LinkSetting& now =
+            elapsed >= receiver.takesEffectMs ? receiver.after : receiver.before;
         int32_t protocol = 0;
         if (answersAt(now, verifier.listening(), protocol))
             verifier.onValidUnit(protocol, startMs + elapsed);
@@ -72,29 +73,57 @@ TEST(SwitchVerification, OutcomesAndMessages)
         "Check the cable and the receiver's power. A receiver left in SiRF binary mode at an "
         "unknown rate may need its backup battery removed before it answers again.";
     const Case cases[] = {
-        {"takes it", {kSirf38400, kNmea9600, 0}, SwitchOutcome::Verified, kNmea9600,
-         "Switched to NMEA 9600 and verified", false, 300},
-        {"takes it after 2 s", {kSirf38400, kNmea9600, 2000}, SwitchOutcome::Verified, kNmea9600,
-         "Switched to NMEA 9600 and verified", false, 2100},
-        {"ignores the command", {kSirf38400, kSirf38400, 0}, SwitchOutcome::StillAtOld, kSirf38400,
-         "The receiver did not answer at NMEA 9600; it is still at SiRF 38400", true, 3200},
-        {"takes the rate but not the protocol", {kSirf38400, kSirf9600, 0},
-         SwitchOutcome::FoundElsewhere, kSirf9600,
-         "The receiver did not answer at NMEA 9600. The receiver was found at SiRF 9600", true,
+        {"takes it",
+         {kSirf38400, kNmea9600, 0},
+         SwitchOutcome::Verified,
+         kNmea9600,
+         "Switched to NMEA 9600 and verified",
+         false,
+         300},
+        {"takes it after 2 s",
+         {kSirf38400, kNmea9600, 2000},
+         SwitchOutcome::Verified,
+         kNmea9600,
+         "Switched to NMEA 9600 and verified",
+         false,
+         2100},
+        {"ignores the command",
+         {kSirf38400, kSirf38400, 0},
+         SwitchOutcome::StillAtOld,
+         kSirf38400,
+         "The receiver did not answer at NMEA 9600; it is still at SiRF 38400",
+         true,
+         3200},
+        {"takes the rate but not the protocol",
+         {kSirf38400, kSirf9600, 0},
+         SwitchOutcome::FoundElsewhere,
+         kSirf9600,
+         "The receiver did not answer at NMEA 9600. The receiver was found at SiRF 9600",
+         true,
          6000 + 2 * kHuntStepMs},
-        {"back at its power-on default", {kSirf38400, kNmea4800, 0}, SwitchOutcome::FoundElsewhere,
+        {"back at its power-on default",
+         {kSirf38400, kNmea4800, 0},
+         SwitchOutcome::FoundElsewhere,
          kNmea4800,
-         "The receiver did not answer at NMEA 9600. The receiver was found at NMEA 4800", true,
+         "The receiver did not answer at NMEA 9600. The receiver was found at NMEA 4800",
+         true,
          6000 + kHuntStepMs},
-        {"silent for 4 s, then takes it", {kNowhere, kNmea9600, 4000},
-         SwitchOutcome::FoundElsewhere, kNmea9600,
-         "The receiver did not answer at NMEA 9600. The receiver was found at NMEA 9600", true,
+        {"silent for 4 s, then takes it",
+         {kNowhere, kNmea9600, 4000},
+         SwitchOutcome::FoundElsewhere,
+         kNmea9600,
+         "The receiver did not answer at NMEA 9600. The receiver was found at NMEA 9600",
+         true,
          6000 + 2 * kHuntStepMs},
-        {"garbage or silence", {kSirf38400, kNowhere, 0}, SwitchOutcome::NotFound, kNowhere,
+        {"garbage or silence",
+         {kSirf38400, kNowhere, 0},
+         SwitchOutcome::NotFound,
+         kNowhere,
          "The receiver did not answer at NMEA 9600, and nothing answered at any rate in NMEA or "
          "SiRF. " +
              nothing,
-         true, 6000 + kHuntBaudCount * kHuntStepMs},
+         true,
+         6000 + kHuntBaudCount * kHuntStepMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
