@@ -13,7 +13,30 @@ int receivedHexDigit(char c)
     return value < 'A' ? value - '0' : value - 55;
 }
 
+// Where the checksum digits end: before the CR LF, the bare LF or the CR CR LF that ends a
+// received line. A text without a line feed is taken to end with two such characters.
+size_t checksumEnd(const char* line, size_t length)
+{
+    if (line[length - 1] != '\n') {
+        return length - 2;
+    }
+    size_t end = length - 1;
+    while (length - end < 3 && line[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
 }  // namespace
+
+unsigned nmeaXor(const char* begin, const char* end)
+{
+    unsigned sum = 0;
+    for (const char* c = begin; c < end; ++c) {
+        sum ^= static_cast<unsigned char>(*c);
+    }
+    return sum;
+}
 
 bool nmeaChecksumOk(const char* line)
 {
@@ -21,12 +44,10 @@ bool nmeaChecksumOk(const char* line)
     if (length < 6 || line[0] != '$') {
         return false;
     }
-    unsigned sum = 0;
-    for (size_t i = 1; i <= length - 6; ++i) {
-        sum ^= static_cast<unsigned char>(line[i]);
-    }
-    const int declared =
-        receivedHexDigit(line[length - 4]) * 16 + receivedHexDigit(line[length - 3]);
+    const size_t end = checksumEnd(line, length);
+    // Everything between the '$' and the '*' that stands three characters before the end.
+    const unsigned sum = end >= 4 ? nmeaXor(line + 1, line + end - 3) : 0;
+    const int declared = receivedHexDigit(line[end - 2]) * 16 + receivedHexDigit(line[end - 1]);
     return static_cast<int>(sum) == declared;
 }
 
@@ -41,10 +62,7 @@ bool nmeaCommandChecksum(char* text, size_t capacity)
     if (length < 2 || text[length - 1] != '*' || length + 5 > capacity) {
         return false;
     }
-    unsigned sum = 0;
-    for (size_t i = 1; i + 1 < length; ++i) {
-        sum ^= static_cast<unsigned char>(text[i]);
-    }
+    const unsigned sum = nmeaXor(text + 1, text + length - 1);
     std::snprintf(text + length, capacity - length, "%02x\r\n", sum & 0xFFu);
     return true;
 }

@@ -112,16 +112,22 @@ TEST_F(NmeaFramingTest, BytesWithoutStartAreDiscarded)
     EXPECT_EQ(small.streamBuffer().count, 3);
 }
 
-// Every line is shown, but a line without CR fails its checksum and decodes nothing.
-TEST_F(NmeaFramingTest, LineWithoutCarriageReturnIsShownNotDecoded)
+// Bridges and recorders drop the CR, and one receiver family doubles it: such lines are
+// shown and decoded like CR LF lines.
+TEST_F(NmeaFramingTest, LineEndingsWithoutOrWithTwoCarriageReturnsDecode)
 {
     std::string bare = vtg;
     bare.erase(bare.size() - 2, 1);
+    std::string doubled = vtg;
+    doubled.insert(doubled.size() - 2, "\r");
     parser.onVtg = [](NmeaStreamParser&, VtgRecord) {
         events().push_back("VTG");
     };
-    EXPECT_TRUE(feed(bare));
-    EXPECT_THAT(events(), ElementsAre(lineEvent(bare)));
+    for (const std::string& line : {bare, doubled}) {
+        events().clear();
+        EXPECT_TRUE(feed(line));
+        EXPECT_THAT(events(), ElementsAre(lineEvent(line), "VTG")) << line;
+    }
 }
 
 // A '$' that is never followed by a line feed must not block the stream: once the buffer

@@ -183,7 +183,10 @@ TEST(NmeaChecksumTest, ChecksumRules)
         {"$GPXYZ,m*0d\r\n", false},  // lower-case letter in the low digit
         {"$GPXYZ,1,2*4F\r\n", true},
         {"$GPXYZ,1,2*4f\r\n", false},
-        {"$A*41\n", false},   // no carriage return
+        {"$A*41\n", true},         // a bare line feed ends a line too
+        {"$A*41\r\r\n", true},     // as does CR CR LF
+        {"$A*41\r\r\r\n", false},  // but no longer run of CRs
+        {"$A*4\n", false},
         {"A*41\r\n", false},  // no '$'
         {"$*0\r\n", false},   // too short
         {"", false},
@@ -196,7 +199,7 @@ TEST(NmeaChecksumTest, ChecksumRules)
     EXPECT_TRUE(nmeaChecksumOk(nmeaSentence("GPXYZ,5").c_str()));
 }
 
-// Fields are cut at ',', '*', CR and LF; each keeps at most 10 characters; only 20 slots.
+// Fields are cut at ',', '*', CR and LF; each keeps at most 10 characters; only 24 slots.
 TEST_F(NmeaSentenceTest, SplitFieldsBoundsEveryField)
 {
     parser.splitFields("$GPXYZ,ABCDEFGHIJKLMNO,x,,y*4A\r\n");
@@ -210,7 +213,9 @@ TEST_F(NmeaSentenceTest, SplitFieldsBoundsEveryField)
     }
     parser.splitFields(many.c_str());
     EXPECT_STREQ(parser.field(19), "19");
-    EXPECT_STREQ(parser.field(20), "");
+    EXPECT_STREQ(parser.field(23), "23");
+    EXPECT_STREQ(parser.field(24), "");
+    EXPECT_EQ(parser.fieldCount(), kNmeaFieldSlots);  // counted as far as the table goes
     EXPECT_STREQ(parser.field(-1), "");
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "nmea_field_reading.h"
+#include "gnss_system.h"
 #include "nmea_stream_parser.h"
 
 namespace {
@@ -140,4 +141,129 @@ bool NmeaStreamParser::decodeVtg()
     vtg_.speedKmh = readFloating(field(7));
     vtg_.speedKmhTag = field(8)[0];
     return true;
+}
+
+namespace {
+
+// A GNS mode character per system (GPS, GLONASS, ...); the best of them is the fix quality
+// a GGA would have given.
+int32_t qualityOfGnsMode(const char* mode)
+{
+    constexpr char kByRank[] = "RFDPAEMS";
+    constexpr int32_t kQuality[] = {4, 5, 2, 3, 1, 6, 7, 8};
+    for (int rank = 0; kByRank[rank] != '\0'; ++rank) {
+        for (const char* c = mode; *c != '\0'; ++c) {
+            if (*c == kByRank[rank]) {
+                return kQuality[rank];
+            }
+        }
+    }
+    return 0;
+}
+
+// Satellite fields: empty means "not sent" (-1), unlike the records' fields, which read 0.
+int optionalInteger(const char* text)
+{
+    if (text[0] < '0' || text[0] > '9') {
+        return -1;
+    }
+    const int64_t value = readInteger(text);
+    return value > 0xFFFF ? 0xFFFF : static_cast<int>(value);
+}
+
+// NMEA 4.11 signal and system ids are one hexadecimal digit.
+int hexDigitField(const char* text)
+{
+    const char c = text[0];
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 0;
+}
+
+constexpr int kGsvHeaderFields = 3;  // total, number, in view
+constexpr int kGsaFirstUsed = 3;
+constexpr int kGsaUsedSlots = 12;
+constexpr int kGsaSystemIdField = 18;  // NMEA 4.11
+
+}  // namespace
+
+bool NmeaStreamParser::decodeGns()
+{
+    gga_ = GgaRecord{};
+    gga_.time = readTimeOfDay(field(1));
+    gga_.latitude = readFloating(field(2));
+    gga_.latitudeHemisphere = field(3)[0];
+    gga_.longitude = readFloating(field(4));
+    gga_.longitudeHemisphere = field(5)[0];
+    gga_.quality = qualityOfGnsMode(field(6));
+    updateFixFlag(gga_.quality != 0);
+    gga_.satellitesUsed = static_cast<uint8_t>(readInteger(field(7)));
+    gga_.hdop = readFloating(field(8));
+    // GNS gives both heights in metres and has no unit fields.
+    gga_.altitude = readFloating(field(9));
+    gga_.altitudeUnit = 'M';
+    gga_.geoidSeparation = readFloating(field(10));
+    gga_.geoidUnit = 'M';
+    gga_.dgpsAge = readFloating(field(11));
+    gga_.dgpsStation = static_cast<int16_t>(readInteger(field(12)));
+    return true;
+}
+
+bool NmeaStreamParser::decodeZda()
+{
+    zda_ = ZdaRecord{};
+    zda_.time = readTimeOfDay(field(1));
+    zda_.day = static_cast<uint8_t>(readInteger(field(2)));
+    zda_.month = static_cast<uint8_t>(readInteger(field(3)));
+    zda_.year = static_cast<uint16_t>(readInteger(field(4)));
+    zda_.zoneHours = static_cast<int8_t>(readInteger(field(5)));
+    zda_.zoneMinutes = static_cast<uint8_t>(readInteger(field(6)));
+    return true;
+}
+
+void NmeaStreamParser::collectGsv(const char* talker)
+{
+    const int fields = fieldCount_;
+    if (fields < kGsvHeaderFields) {
+        return;
+    }
+    // 4.11 adds the signal id after the satellites: 3 + 4n + 1 fields.
+    const bool hasSignalId = (fields - kGsvHeaderFields) % 4 == 1;
+    const int signalId = hasSignalId ? hexDigitField(field(fields)) : 0;
+    const int messageNumber = static_cast<int>(readInteger(field(2)));
+    if (sky_.gsvStartsNewEpoch(talker, signalId, messageNumber)) {
+        publishSky();
+    }
+    sky_.noteGsvMessage(talker, signalId, messageNumber);
+    const GnssSystem system = talkerSystem(talker[0], talker[1]);
+    int satellites = (fields - kGsvHeaderFields) / 4;
+    if (satellites > 4) {
+        satellites = 4;
+    }
+    for (int k = 0; k < satellites; ++k) {
+        const int first = kGsvHeaderFields + 1 + 4 * k;
+        sky_.addSatellite(system, optionalInteger(field(first)), optionalInteger(field(first + 1)),
+                          optionalInteger(field(first + 2)), optionalInteger(field(first + 3)),
+                          signalId);
+    }
+}
+
+void NmeaStreamParser::collectGsa(const char* talker)
+{
+    GnssSystem bySystemId = GnssSystem::Unknown;
+    if (fieldCount_ >= kGsaSystemIdField) {
+        bySystemId = systemOfNmeaSystemId(hexDigitField(field(kGsaSystemIdField)));
+    }
+    const GnssSystem byTalker = talkerSystem(talker[0], talker[1]);
+    const GnssSystem base = bySystemId != GnssSystem::Unknown ? bySystemId : byTalker;
+    for (int i = 0; i < kGsaUsedSlots; ++i) {
+        const int number = optionalInteger(field(kGsaFirstUsed + i));
+        if (number > 0) {
+            sky_.addUsed(satelliteSystem(base, number), number);
+        }
+    }
 }

@@ -2,17 +2,91 @@
 
 #include <cstring>
 
-#include "field_lexer.h"
+#include "gnss_system.h"
 
 namespace {
 
 constexpr uint8_t kSentenceStart = '$';
 
-enum SentenceType { Gga, Gll, Gsa, Gsv, Rmc, Vtg, SentenceTypeCount };
+enum SentenceType { Gga, Gll, Gsa, Gsv, Rmc, Vtg, Gns, Zda, SentenceTypeCount };
 
-// In this order: the first name that the address starts with wins.
-constexpr const char* kSentenceNames[SentenceTypeCount] = {"GPGGA", "GPGLL", "GPGSA",
-                                                           "GPGSV", "GPRMC", "GPVTG"};
+// The sentence part of the address, after the two-letter talker.
+constexpr char kSentenceNames[SentenceTypeCount][4] = {"GGA", "GLL", "GSA", "GSV",
+                                                       "RMC", "VTG", "GNS", "ZDA"};
+
+bool isAddressBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isLetterOrUnderscore(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool continuesAddress(char c)
+{
+    return isLetterOrUnderscore(c) || (c >= '0' && c <= '9');
+}
+
+// The address starts after the '$' and any blanks. Lines whose address is a single letter,
+// a number or nothing are not sentences at all: not even their checksum is looked at.
+const char* findAddress(const char* line)
+{
+    const char* at = line + 1;
+    while (isAddressBlank(*at)) {
+        ++at;
+    }
+    const char first = *at;
+    if (first == '\0' || (first >= '0' && first <= '9') || first == '-') {
+        return nullptr;
+    }
+    if (isLetterOrUnderscore(first) && !continuesAddress(at[1])) {
+        return nullptr;
+    }
+    return at;
+}
+
+// A standard sentence from any talker: two upper-case letters, then the sentence name
+// (a longer address that starts so still counts). Proprietary addresses start with 'P'.
+int sentenceTypeOf(const char* address)
+{
+    const char first = address[0];
+    const char second = address[1];
+    if (first == 'P' || !isTalkerId(first, second)) {
+        return SentenceTypeCount;
+    }
+    const char* name = address + 2;
+    for (int type = 0; type < SentenceTypeCount; ++type) {
+        const char* candidate = kSentenceNames[type];
+        if (name[0] == candidate[0] && name[1] == candidate[1] && name[2] == candidate[2]) {
+            return type;
+        }
+    }
+    return SentenceTypeCount;
+}
+
+// hhmmss with an optional fraction, as milliseconds of the day; -1 when the field is not a
+// time (empty before the receiver knows it).
+int32_t millisecondsOfDay(const char* text)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+    }
+    const int32_t hours = (text[0] - '0') * 10 + (text[1] - '0');
+    const int32_t minutes = (text[2] - '0') * 10 + (text[3] - '0');
+    const int32_t seconds = (text[4] - '0') * 10 + (text[5] - '0');
+    int32_t milliseconds = 0;
+    if (text[6] == '.') {
+        int32_t scale = 100;
+        for (int i = 7; text[i] >= '0' && text[i] <= '9' && scale > 0; ++i, scale /= 10) {
+            milliseconds += (text[i] - '0') * scale;
+        }
+    }
+    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+}
 
 }  // namespace
 
@@ -79,45 +153,49 @@ void NmeaStreamParser::lineStep()
 
 void NmeaStreamParser::handleSentence(const char* line)
 {
-    FieldLexer lexer(line, std::strlen(line));
-    lexer.next();  // the '$'
-    if (lexer.next() != TokenWord) {
+    const char* address = findAddress(line);
+    if (address == nullptr) {
         return;
     }
-    int type = SentenceTypeCount;
-    for (int candidate = 0; candidate < SentenceTypeCount; ++candidate) {
-        if (lexer.startsWith(kSentenceNames[candidate])) {
-            type = candidate;
-            break;
-        }
-    }
+    const int type = sentenceTypeOf(address);
     if (!nmeaChecksumOk(line)) {
         return;
     }
     if (type != SentenceTypeCount) {
+        const char talker[2] = {address[0], address[1]};
+        const bool gpsTalker = talker[0] == 'G' && talker[1] == 'P';
         splitFields(line);
         switch (type) {
         case Gga:
+            noteEpochTime(field(1));
+            epochsSinceGga_ = 0;
             decodeGga();
             if (onGga != nullptr)
                 onGga(*this, gga_);
             break;
         case Gll:
+            noteEpochTime(field(5));
             decodeGll();
             if (onGll != nullptr)
                 onGll(*this, gll_);
             break;
         case Gsa:
             decodeGsa();
+            collectGsa(talker);
             if (onGsa != nullptr)
                 onGsa(*this, gsa_);
             break;
         case Gsv:
-            decodeGsv();
-            if (onGsv != nullptr && gsv_.messageNumber == gsv_.totalMessages)
-                onGsv(*this, gsv_);
+            collectGsv(talker);
+            // The GsvRecord is the GPS cycle it always was; the sky table has them all.
+            if (gpsTalker) {
+                decodeGsv();
+                if (onGsv != nullptr && gsv_.messageNumber == gsv_.totalMessages)
+                    onGsv(*this, gsv_);
+            }
             break;
         case Rmc:
+            noteEpochTime(field(1));
             decodeRmc();
             if (onRmc != nullptr)
                 onRmc(*this, rmc_);
@@ -127,10 +205,47 @@ void NmeaStreamParser::handleSentence(const char* line)
             if (onVtg != nullptr)
                 onVtg(*this, vtg_);
             break;
+        case Gns:
+            noteEpochTime(field(1));
+            if (epochsSinceGga_ >= 2) {
+                decodeGns();
+                if (onGga != nullptr)
+                    onGga(*this, gga_);
+            }
+            break;
+        case Zda:
+            noteEpochTime(field(1));
+            decodeZda();
+            if (onZda != nullptr)
+                onZda(*this, zda_);
+            break;
         }
     }
     if (onGoodSentence != nullptr) {
         onGoodSentence(*this);
+    }
+}
+
+void NmeaStreamParser::noteEpochTime(const char* timeField)
+{
+    const int32_t time = millisecondsOfDay(timeField);
+    if (time >= 0 && time != lastEpochTime_) {
+        lastEpochTime_ = time;
+        if (epochsSinceGga_ < 2) {
+            ++epochsSinceGga_;
+        }
+    }
+    if (sky_.timeEndsEpoch(time)) {
+        publishSky();
+        sky_.timeEndsEpoch(time);
+    }
+}
+
+void NmeaStreamParser::publishSky()
+{
+    const SkyTable& table = sky_.finishEpoch();
+    if (onSky != nullptr) {
+        onSky(*this, table);
     }
 }
 
@@ -143,8 +258,15 @@ void NmeaStreamParser::splitFields(const char* line)
     }
     int slot = 0;
     int used = 0;
+    int commas = 0;
+    bool starSeen = false;
     for (; *line != '\0' && slot < kNmeaFieldSlots; ++line) {
         const char c = *line;
+        if (c == ',' && !starSeen) {
+            ++commas;
+        } else if (c == '*') {
+            starSeen = true;
+        }
         if (c == ',' || c == '*' || c == '\r' || c == '\n') {
             ++slot;
             used = 0;
@@ -152,6 +274,7 @@ void NmeaStreamParser::splitFields(const char* line)
             fields_[slot][used++] = c;
         }
     }
+    fieldCount_ = commas;
 }
 
 const char* NmeaStreamParser::field(int slot) const

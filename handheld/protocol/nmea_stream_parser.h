@@ -1,16 +1,29 @@
 // NMEA side of the handheld receiver link: cuts lines out of the received stream, decodes
-// GGA, GLL, GSA, GSV, RMC and VTG into records and hands copies to the installed handlers,
-// and builds the "$PSRF10x" input sentences.
+// GGA, GLL, GSA, GSV, RMC, VTG, GNS and ZDA into records and hands copies to the installed
+// handlers, merges every constellation's GSV and GSA into one sky table per epoch
+// (sky_table.h), and builds the "$PSRF10x" input sentences.
+//
+// Talkers: the standard sentences are taken from any two-letter talker ("$GPGGA",
+// "$GNGGA", "$GLGSV", "$BDGSA", ...), so position and time come from whichever talker a
+// receiver uses. Proprietary sentences ("$P...") are never read as standard ones. The
+// GsvRecord and onGsv stay the GPS cycle they always were ("$GPGSV" only); every
+// constellation is in the sky table. GNS gives the GgaRecord and onGga when a receiver
+// sends it instead of GGA (no GGA in the last two epochs).
+//
+// Lines end with CR LF, a bare LF (bridges and recorders that drop the CR) or CR CR LF;
+// the checksum is found before whichever ending the line has.
 //
 // Threads: append/process and everything they call (decoders, handlers) run on the reader
-// thread. Handlers run inside process and must not append to or process the same parser. The command builders run on the user-interface thread and touch only the command
-// text area, which nothing else uses.
+// thread. Handlers run inside process and must not append to or process the same parser.
+// The command builders run on the user-interface thread and touch only the command text
+// area, which nothing else uses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "receiver_records.h"
+#include "sky_table.h"
 #include "stream_buffer.h"
 
 class NmeaStreamParser;
@@ -21,18 +34,26 @@ using NmeaGsaHandler = void (*)(NmeaStreamParser& parser, GsaRecord record);
 using NmeaGsvHandler = void (*)(NmeaStreamParser& parser, GsvRecord record);
 using NmeaRmcHandler = void (*)(NmeaStreamParser& parser, RmcRecord record);
 using NmeaVtgHandler = void (*)(NmeaStreamParser& parser, VtgRecord record);
+using NmeaZdaHandler = void (*)(NmeaStreamParser& parser, ZdaRecord record);
+// The merged satellites of one epoch; the reference is valid only during the call.
+using NmeaSkyHandler = void (*)(NmeaStreamParser& parser, const SkyTable& sky);
 using NmeaFixChangeHandler = void (*)(NmeaStreamParser& parser, bool fixed);
 // The complete line from '$' through the line feed, NUL-terminated, before its checksum is
 // tested. Valid only during the call.
 using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line);
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
 
-constexpr int kNmeaFieldSlots = 20;
-constexpr int kNmeaFieldSize = 11;  // 10 characters and a NUL
+constexpr int kNmeaFieldSlots = 24;  // address, 21 fields of a 4.11 GSV, its checksum
+constexpr int kNmeaFieldSize = 11;   // 10 characters and a NUL
 constexpr int kNmeaCommandSize = 200;
 
+// The NMEA checksum of the characters from begin up to end (exclusive): their XOR. The one
+// checksum of the program: received lines and built commands both use it.
+unsigned nmeaXor(const char* begin, const char* end);
+
 // True when the line's checksum is good: the XOR of everything between '$' and '*' equals
-// the two upper-case hexadecimal digits that precede the closing CR LF.
+// the two upper-case hexadecimal digits that precede the line's ending (CR LF, LF or
+// CR CR LF).
 bool nmeaChecksumOk(const char* line);
 
 // Completes a command text that ends with '*' with the XOR of the characters between '$' and
@@ -57,6 +78,8 @@ public:
     NmeaSentenceHandler onSentence = nullptr;
     NmeaEventHandler onNoStart = nullptr;       // the buffer held no '$' and was emptied
     NmeaEventHandler onGoodSentence = nullptr;  // any sentence with a good checksum
+    NmeaZdaHandler onZda = nullptr;
+    NmeaSkyHandler onSky = nullptr;  // once per epoch, see sky_table.h
 
     FixFlag fixFlag() const
     {
@@ -83,6 +106,11 @@ public:
     void splitFields(const char* line);
     // Text of one field slot ("" for a slot out of range).
     const char* field(int slot) const;
+    // Data fields of the line split last (commas before the '*', at most kNmeaFieldSlots).
+    int fieldCount() const
+    {
+        return fieldCount_;
+    }
 
     // The decoders work on the field table filled by splitFields.
     bool decodeGga();
@@ -91,6 +119,8 @@ public:
     bool decodeGsv();
     bool decodeRmc();
     bool decodeVtg();
+    bool decodeGns();  // into the GgaRecord
+    bool decodeZda();
 
     const GgaRecord& gga() const
     {
@@ -116,6 +146,15 @@ public:
     {
         return vtg_;
     }
+    const ZdaRecord& zda() const
+    {
+        return zda_;
+    }
+    // The sky table published last (empty until the first epoch has ended).
+    const SkyTable& sky() const
+    {
+        return sky_.published();
+    }
 
     // Input sentences. Each formats into the one command text area and returns it, finished
     // with "*hh" and CR LF; the next build overwrites it.
@@ -138,6 +177,10 @@ public:
 private:
     void lineStep();
     void updateFixFlag(bool fixed);
+    void noteEpochTime(const char* timeField);
+    void publishSky();
+    void collectGsv(const char* talker);
+    void collectGsa(const char* talker);
 
     FixFlag fixFlag_ = false;
     StreamBuffer stream_;
@@ -149,5 +192,10 @@ private:
     GsvRecord gsv_;
     RmcRecord rmc_;
     VtgRecord vtg_;
+    ZdaRecord zda_;
+    int fieldCount_ = 0;
+    int epochsSinceGga_ = 2;
+    int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
+    SkyTableBuilder sky_;
     char commandText_[kNmeaCommandSize] = {};
 };

@@ -106,6 +106,16 @@ struct VtgRecord {
     char speedKmhTag = 0;
 };
 
+// ZDA: time of day and the full date, with the local zone the receiver was told.
+struct ZdaRecord {
+    UtcTimeOfDay time;
+    uint8_t day = 0;
+    uint8_t month = 0;
+    uint16_t year = 0;  // four digits
+    int8_t zoneHours = 0;
+    uint8_t zoneMinutes = 0;
+};
+
 // SiRF message 2.  hours/minutes/seconds are GPS time of day (no leap seconds).
 struct NavDataRecord {
     int32_t x = 0;  // ECEF metres
