@@ -22,12 +22,14 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
 
 volatile sig_atomic_t gStop = 0;
 volatile sig_atomic_t gToggleSignal = 0;
+volatile sig_atomic_t gReplug = 0;
 
 void onStop(int)
 {
@@ -36,6 +38,10 @@ void onStop(int)
 void onToggle(int)
 {
     gToggleSignal = 1;
+}
+void onReplug(int)
+{
+    gReplug = 1;
 }
 
 int64_t monotonicNs()
@@ -65,6 +71,8 @@ private:
     void send(int64_t nowNs);
     void dropUnreadBacklog();
     void printStatus(double now);
+    void readControl(double now);
+    void replug(double now);
 
     const SimOptions& options_;
     PtyLink& link_;
@@ -77,6 +85,8 @@ private:
     uint32_t programBaud_ = 0;
     uint32_t lastLineBaud_ = 0;
     size_t lastSecondBytes_ = 0;  // what the previous second put on the line
+    bool controlOpen_ = false;    // stdin still read for control lines
+    std::string control_;
     uint8_t scratch_[16384];
     uint8_t noisy_[LinePacer::kCapacity];
 };
@@ -181,18 +191,86 @@ void Simulator::send(int64_t nowNs)
     (void)w;  // a full line loses bytes, as a UART with nobody reading does
 }
 
+void Simulator::replug(double now)
+{
+    pacer_.clear();  // what was on its way died with the power
+    engine_.replug(now);
+    lastLineBaud_ = engine_.baud();
+}
+
+void Simulator::readControl(double now)
+{
+    char buf[256];
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        controlOpen_ = false;
+        return;
+    }
+    if (n < 0)
+        return;
+    control_.append(buf, static_cast<size_t>(n));
+    size_t nl;
+    while ((nl = control_.find('\n')) != std::string::npos) {
+        std::string line = control_.substr(0, nl);
+        control_.erase(0, nl + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line == "replug")
+            replug(now);
+        else if (line == "signal")
+            engine_.toggleSignalBlocked(now);
+        else if (!line.empty())
+            std::fprintf(stderr, "receiver-sim: unknown control line \"%s\"\n", line.c_str());
+    }
+    if (control_.size() > 4096)  // no line end in sight: not a control stream
+        control_.clear();
+}
+
+std::string faultNames(const SwitchFaults& f)
+{
+    std::string names;
+    auto add = [&](const std::string& name) {
+        names += (names.empty() ? "" : ",") + name;
+    };
+    if (f.ignoreSwitch)
+        add("ignore-switch");
+    if (f.baudOnly)
+        add("baud-only");
+    if (f.delaySeconds > 0) {
+        char delay[32];
+        std::snprintf(delay, sizeof delay, "delay=%g", f.delaySeconds);
+        add(delay);
+    }
+    if (f.garbageAfterSwitch)
+        add("garbage");
+    if (f.forgetOnReplug)
+        add("forget-on-replug");
+    return names;
+}
+
 void Simulator::printStatus(double now)
 {
     bool match = ratesMatch(programBaud_, engine_.baud());
-    std::printf("t=%.0f protocol=%s rate=%lu program=%lu %s fix=%s satellites=%d/%d commands=%lu "
-                "last=%s ignored=%lu "
-                "bad-checksum=%lu%s\n",
-                now, protocolName(engine_.protocol()), static_cast<unsigned long>(engine_.baud()),
-                static_cast<unsigned long>(programBaud_), match ? "data" : "noise",
-                engine_.fixValid() ? "yes" : "no", engine_.satellitesUsed(),
-                engine_.satellitesInView(), engine_.commandsSeen(), engine_.lastCommand(),
-                engine_.commandsIgnored(), reader_.badChecksums(),
-                engine_.signalBlocked() ? " signal=blocked" : "");
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "t=%.0f protocol=%s rate=%lu program=%lu %s fix=%s satellites=%d/%d "
+                  "commands=%lu last=%s ignored=%lu bad-checksum=%lu%s",
+                  now, protocolName(engine_.protocol()), static_cast<unsigned long>(engine_.baud()),
+                  static_cast<unsigned long>(programBaud_), match ? "data" : "noise",
+                  engine_.fixValid() ? "yes" : "no", engine_.satellitesUsed(),
+                  engine_.satellitesInView(), engine_.commandsSeen(), engine_.lastCommand(),
+                  engine_.commandsIgnored(), reader_.badChecksums(),
+                  engine_.signalBlocked() ? " signal=blocked" : "");
+    std::string text = line;
+    // Switch outcomes and faults only where they exist, so a plain run's line is unchanged.
+    const SwitchFaults& faults = options_.receiver.faults;
+    if (faults.any() || std::strcmp(engine_.switchState(), "-") != 0)
+        text += std::string(" switch=") + engine_.switchState();
+    if (faults.any())
+        text += " faults=" + faultNames(faults);
+    if (*engine_.lastEvent())
+        text += std::string(" | ") + engine_.lastEvent();
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
 }
 
@@ -205,6 +283,10 @@ int Simulator::run(double startFraction)
                          std::strerror(errno));
             return 1;
         }
+    }
+    if (options_.stdinControl) {
+        controlOpen_ = true;
+        fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
     }
     const int64_t startNs = monotonicNs();
     auto simTime = [&](int64_t ns) {
@@ -220,6 +302,13 @@ int Simulator::run(double startFraction)
             gToggleSignal = 0;
             engine_.toggleSignalBlocked(now);
         }
+        if (gReplug) {
+            gReplug = 0;
+            replug(now);
+        }
+        if (controlOpen_)
+            readControl(now);
+        engine_.advance(now);
         uint32_t program = static_cast<uint32_t>(ptyLineBaud(link_));
         if (program != programBaud_ || engine_.baud() != lastLineBaud_) {
             // The waveform on the wire changed: what was queued is no longer what arrives.
@@ -303,6 +392,9 @@ int main(int argc, char** argv)
     struct sigaction toggle {};
     toggle.sa_handler = onToggle;
     sigaction(SIGUSR1, &toggle, nullptr);
+    struct sigaction replug {};
+    replug.sa_handler = onReplug;
+    sigaction(SIGUSR2, &replug, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     PtyLink link;

@@ -17,6 +17,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr long long kGpsEpochUnix = 315964800;  // 6 January 1980
 constexpr int kLeapSeconds = 18;                // GPS ahead of UTC
 
+const char* protocolLabel(LineProtocol p)
+{
+    return p == LineProtocol::Nmea ? "NMEA" : "SiRF";
+}
+
 const char* restartName(RestartKind k)
 {
     switch (k) {
@@ -66,8 +71,14 @@ bool append(uint8_t* out, size_t capacity, size_t& used, const void* unit, size_
 ReceiverEngine::ReceiverEngine(const ReceiverSettings& settings)
     : settings_(settings),
       drive_(settings.latitude, settings.longitude, settings.altitude, settings.courseDeg),
-      sky_(settings.satellitesInView), protocol_(settings.protocol), baud_(settings.baud)
+      protocol_(settings.protocol), baud_(settings.baud)
 {
+    for (int k = 0; k < kConstellationCount; ++k) {
+        Constellation system = static_cast<Constellation>(k);
+        int count =
+            system == Constellation::Gps ? settings.satellitesInView : settings.satellitesOf[k];
+        skies_[k] = SkyModel(tracks(system) ? count : 0, system);
+    }
     resetToFactory();
     pendingChange_ = false;
     restart(RestartKind::Hot, 0, 0);
@@ -104,6 +115,100 @@ void ReceiverEngine::applyLineChange()
     baud_ = pendingBaud_;
     pendingChange_ = false;
     announce_ = true;
+    if (pendingFromSwitch_ && settings_.faults.garbageAfterSwitch) {
+        garbling_ = true;
+        std::snprintf(switchState_, sizeof switchState_, "garbage");
+        std::snprintf(event_, sizeof event_, "switched to %s %lu and sends garbage there",
+                      protocolLabel(protocol_), static_cast<unsigned long>(baud_));
+    } else if (pendingFromSwitch_ && pendingFullSwitch_) {
+        std::snprintf(switchState_, sizeof switchState_, "done");
+        std::snprintf(event_, sizeof event_, "switched to %s %lu", protocolLabel(protocol_),
+                      static_cast<unsigned long>(baud_));
+    }
+    pendingFromSwitch_ = false;
+}
+
+void ReceiverEngine::requestSwitch(LineProtocol protocol, uint32_t baud, double now,
+                                   const char* command)
+{
+    const SwitchFaults& f = settings_.faults;
+    pendingFullSwitch_ = true;
+    if (f.ignoreSwitch) {
+        std::snprintf(switchState_, sizeof switchState_, "ignored");
+        std::snprintf(event_, sizeof event_, "ignored %s to %s %lu (fault)", command,
+                      protocolLabel(protocol), static_cast<unsigned long>(baud));
+        return;
+    }
+    if (f.baudOnly && protocol != protocol_) {
+        std::snprintf(switchState_, sizeof switchState_, "baud-only");
+        std::snprintf(event_, sizeof event_, "took %lu from %s but stayed %s (fault)",
+                      static_cast<unsigned long>(baud), command, protocolLabel(protocol_));
+        protocol = protocol_;
+        pendingFullSwitch_ = false;
+    }
+    if (protocol == protocol_ && baud == baud_)
+        return;
+    if (f.delaySeconds > 0) {
+        delayedChange_ = true;
+        delayedDue_ = now + f.delaySeconds;
+        delayedProtocol_ = protocol;
+        delayedBaud_ = baud;
+        std::snprintf(switchState_, sizeof switchState_, "delayed");
+        std::snprintf(event_, sizeof event_, "holds %s to %s %lu back %.1f s (fault)", command,
+                      protocolLabel(protocol), static_cast<unsigned long>(baud), f.delaySeconds);
+        return;
+    }
+    pendingChange_ = true;
+    pendingProtocol_ = protocol;
+    pendingBaud_ = baud;
+    pendingFromSwitch_ = true;
+}
+
+void ReceiverEngine::advance(double now)
+{
+    if (delayedChange_ && now >= delayedDue_ && !pendingChange_) {
+        delayedChange_ = false;
+        pendingChange_ = true;
+        pendingProtocol_ = delayedProtocol_;
+        pendingBaud_ = delayedBaud_;
+        pendingFromSwitch_ = true;
+    }
+}
+
+void ReceiverEngine::replug(double now)
+{
+    delayedChange_ = false;
+    pendingChange_ = false;
+    pendingFromSwitch_ = false;
+    garbling_ = false;
+    if (settings_.faults.forgetOnReplug) {
+        protocol_ = settings_.protocol;
+        baud_ = settings_.baud;
+        resetToFactory();
+        pendingChange_ = false;
+        std::snprintf(switchState_, sizeof switchState_, "replug-default");
+        std::snprintf(event_, sizeof event_, "replugged: back to its power-on %s %lu",
+                      protocolLabel(protocol_), static_cast<unsigned long>(baud_));
+    } else {
+        std::snprintf(switchState_, sizeof switchState_, "replug-kept");
+        std::snprintf(event_, sizeof event_, "replugged: kept %s %lu", protocolLabel(protocol_),
+                      static_cast<unsigned long>(baud_));
+    }
+    restart(RestartKind::Hot, 0, now);
+}
+
+size_t ReceiverEngine::garbage(size_t length, uint8_t* out, size_t capacity)
+{
+    // Never a '$' or a SiRF start byte, so no program can find a unit in it by chance.
+    size_t n = length < capacity ? length : capacity;
+    for (size_t i = 0; i < n; ++i) {
+        noise_ ^= noise_ << 13;
+        noise_ ^= noise_ >> 17;
+        noise_ ^= noise_ << 5;
+        uint8_t b = static_cast<uint8_t>(noise_ >> 24);
+        out[i] = b == '$' || b == 0xA0 ? 0x55 : b;
+    }
+    return n;
 }
 
 void ReceiverEngine::toggleSignalBlocked(double now)
@@ -156,15 +261,20 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
         !blocked && (acquisitionKind_ == RestartKind::Hot || sinceRestart >= timeToFix * 0.5);
     s.fixValid = !blocked && sinceRestart >= timeToFix;
 
-    SatelliteView sky[kMaxSatellitesInView];
-    int inView = skyKnown ? sky_.at(now, sky) : 0;
+    int inView = 0;
+    for (int k = 0; skyKnown && k < kConstellationCount; ++k)
+        if (inView + skies_[k].satellitesInView() <= kMaxSatellitesInView)
+            inView += skies_[k].at(now, s.satellites + inView);
+    // A receiver with one GSA sentence can name twelve satellites of its solution.
+    const int mostUsed =
+        settings_.nmea.version == NmeaVersion::V23 ? kMaxSatellitesUsed : kMaxSatellitesInView;
     int used = 0;
     for (int i = 0; i < inView; ++i) {
-        s.satellites[i] = sky[i];
+        SatelliteView& v = s.satellites[i];
         if (!tracking)
-            s.satellites[i].snr = 0;
-        s.satellites[i].used = s.fixValid && sky[i].used && used < kMaxSatellitesUsed;
-        if (s.satellites[i].used)
+            v.snr = v.secondSnr = 0;
+        v.used = s.fixValid && v.used && used < mostUsed;
+        if (v.used)
             ++used;
     }
     s.satellitesInView = inView;
@@ -199,6 +309,106 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     return s;
 }
 
+int ReceiverEngine::buildGsaLists(const ReceiverSnapshot& s, GsaList* lists, int capacity) const
+{
+    const NmeaFlavour& f = settings_.nmea;
+    if (f.version == NmeaVersion::V23) {
+        // One list in the order of the sky, as a GPS receiver writes it.
+        GsaList& list = lists[0];
+        list = GsaList{};
+        for (int i = 0; i < s.satellitesInView; ++i) {
+            int number = nmeaSatelliteNumber(s.satellites[i], f);
+            if (s.satellites[i].used && number > 0 && list.count < kMaxSatellitesUsed)
+                list.numbers[list.count++] = number;
+        }
+        return 1;
+    }
+    // One GSA per system (more when it uses over twelve), even for a system with none used.
+    int n = 0;
+    for (int id = 1; id <= 6; ++id) {
+        bool present = false;
+        for (int k = 0; k < kConstellationCount; ++k)
+            present |= tracks(static_cast<Constellation>(k)) &&
+                       gsaSystemId(static_cast<Constellation>(k), f) == id;
+        if (!present || n >= capacity)
+            continue;
+        int first = n;
+        lists[n] = GsaList{};
+        ++n;
+        for (int i = 0; i < s.satellitesInView; ++i) {
+            const SatelliteView& v = s.satellites[i];
+            if (!v.used || gsaSystemId(v.system, f) != id)
+                continue;
+            if (lists[n - 1].count == kMaxSatellitesUsed) {
+                if (n >= capacity)
+                    break;
+                lists[n++] = GsaList{};
+            }
+            GsaList& list = lists[n - 1];
+            list.numbers[list.count++] = nmeaSatelliteNumber(v, f);
+        }
+        for (int i = first; i < n; ++i) {
+            std::snprintf(lists[i].talker, sizeof lists[i].talker, "GN");
+            lists[i].systemId = f.version == NmeaVersion::V411 ? id : 0;
+        }
+    }
+    return n;
+}
+
+int ReceiverEngine::buildGsvGroups(const ReceiverSnapshot& s, GsvGroup* groups, int capacity) const
+{
+    const NmeaFlavour& f = settings_.nmea;
+    const char* const talkers[] = {"GP", "GL", "GA", f.beidouAsBd ? "BD" : "GB", "GQ", "GI"};
+    int n = 0;
+    for (const char* talker : talkers) {
+        // The signals this talker's systems send (one "no signal" list before 4.11).
+        bool signals[16] = {};
+        bool any = false;
+        for (int k = 0; k < kConstellationCount; ++k) {
+            Constellation system = static_cast<Constellation>(k);
+            if (!tracks(system) || std::strcmp(gsvTalker(system, f), talker) != 0)
+                continue;
+            any = true;
+            if (f.version == NmeaVersion::V411) {
+                signals[firstSignalId(system)] = true;
+                signals[secondSignalId(system)] = secondSignalId(system) > 0;
+            } else {
+                signals[0] = true;
+            }
+        }
+        for (int signal = 0; any && signal < 16; ++signal) {
+            if (!signals[signal] || n >= capacity)
+                continue;
+            GsvGroup& g = groups[n++];
+            g = GsvGroup{};
+            std::snprintf(g.talker, sizeof g.talker, "%s", talker);
+            g.signalId = signal;
+            for (int i = 0; i < s.satellitesInView && g.count < kMaxSatellitesPerGroup; ++i) {
+                const SatelliteView& v = s.satellites[i];
+                int number = nmeaSatelliteNumber(v, f);
+                if (number <= 0 || std::strcmp(gsvTalker(v.system, f), talker) != 0)
+                    continue;
+                int snr;
+                if (signal == 0 || firstSignalId(v.system) == signal)
+                    snr = v.snr;
+                else if (v.secondBand && secondSignalId(v.system) == signal)
+                    snr = v.secondSnr;
+                else
+                    continue;
+                g.entries[g.count++] = {number, v.elevation, v.azimuth, snr};
+            }
+            // By number, as receivers list them (GPS before SBAS before QZSS).
+            for (int i = 1; i < g.count; ++i)
+                for (int j = i; j > 0 && g.entries[j - 1].number > g.entries[j].number; --j) {
+                    GsvEntry tmp = g.entries[j];
+                    g.entries[j] = g.entries[j - 1];
+                    g.entries[j - 1] = tmp;
+                }
+        }
+    }
+    return n;
+}
+
 size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out,
                                   size_t capacity)
 {
@@ -208,9 +418,11 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
     if (budget > capacity)
         budget = capacity;
 
+    // A unit goes out whole or not at all: one sentence, or one GSV group.
     struct Unit {
         int output;
-        char text[512];
+        int part;
+        char text[1100];
         size_t length;
         bool send;
     };
@@ -218,40 +430,63 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
     static const int kOrder[] = {OutGga, OutGll, OutGsa, OutGsv, OutRmc, OutVtg, OutZda};
     // Which ones to keep when the line is too slow for all: position and time first.
     static const int kPriority[] = {OutGga, OutRmc, OutGsv, OutGsa, OutVtg, OutGll, OutZda};
-    Unit units[7];
+    constexpr int kMaxUnits = 5 + 2 * kMaxParts;
+    Unit units[kMaxUnits];
+    GsaList gsa[kMaxParts];
+    GsvGroup gsv[kMaxParts];
+    const bool combined = settings_.nmea.version != NmeaVersion::V23;
+    SentenceStyle style;
+    style.talker = combined ? "GN" : "GP";
+    style.navigationStatus = settings_.nmea.version == NmeaVersion::V411;
+    style.highPrecision = settings_.highPrecision;
     int n = 0;
     for (int output : kOrder) {
         bool due =
             (rates_[output] > 0 && second % rates_[output] == 0) || (queryMask_ & (1u << output));
         if (!due)
             continue;
-        Unit& u = units[n++];
-        u.output = output;
-        u.send = false;
-        u.length = 0;
-        switch (output) {
-        case OutGga:
-            u.length = writeGga(s, u.text, sizeof u.text);
-            break;
-        case OutGll:
-            u.length = writeGll(s, u.text, sizeof u.text);
-            break;
-        case OutGsa:
-            u.length = writeGsa(s, u.text, sizeof u.text);
-            break;
-        case OutRmc:
-            u.length = writeRmc(s, u.text, sizeof u.text);
-            break;
-        case OutVtg:
-            u.length = writeVtg(s, u.text, sizeof u.text);
-            break;
-        case OutZda:
-            u.length = writeZda(s, u.text, sizeof u.text);
-            break;
-        case OutGsv:  // the whole cycle or nothing
-            for (int m = 1; m <= gsvMessageCount(s); ++m)
-                u.length += writeGsv(s, m, u.text + u.length, sizeof u.text - u.length);
-            break;
+        int parts = 1;
+        if (output == OutGsa)
+            parts = buildGsaLists(s, gsa, kMaxParts);
+        else if (output == OutGsv)
+            parts = buildGsvGroups(s, gsv, kMaxParts);
+        for (int part = 0; part < parts && n < kMaxUnits; ++part) {
+            Unit& u = units[n++];
+            u.output = output;
+            u.part = part;
+            u.send = false;
+            u.length = 0;
+            switch (output) {
+            case OutGga:
+                u.length = writeGga(s, u.text, sizeof u.text, style);
+                break;
+            case OutGll:
+                u.length = writeGll(s, u.text, sizeof u.text, style);
+                break;
+            case OutGsa:
+                u.length = writeGsaList(s, gsa[part], u.text, sizeof u.text);
+                break;
+            case OutRmc:
+                u.length = writeRmc(s, u.text, sizeof u.text, style);
+                break;
+            case OutVtg:
+                u.length = writeVtg(s, u.text, sizeof u.text, style);
+                break;
+            case OutZda:
+                u.length = writeZda(s, u.text, sizeof u.text, style);
+                break;
+            case OutGsv:
+                for (int m = 1; m <= gsvGroupMessageCount(gsv[part]); ++m)
+                    u.length += writeGsvGroupMessage(gsv[part], m, u.text + u.length,
+                                                     sizeof u.text - u.length);
+                break;
+            }
+            if (settings_.lineEnding != LineEnding::CrLf) {
+                char rewritten[sizeof u.text];
+                u.length = withLineEnding(u.text, u.length, settings_.lineEnding, rewritten,
+                                          sizeof rewritten);
+                std::memcpy(u.text, rewritten, u.length);
+            }
         }
     }
     queryMask_ = 0;
@@ -260,16 +495,19 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
     char ok[32];
     size_t okLength = 0;
     if (announce_) {
-        okLength = writeOkToSend(ok, sizeof ok);
+        char plain[32];
+        okLength = writeOkToSend(plain, sizeof plain);
+        okLength = withLineEnding(plain, okLength, settings_.lineEnding, ok, sizeof ok);
         used += okLength;
         announce_ = false;
     }
-    // Sentences left out last second go first, so a slow line still carries every type.
+    // Units left out last second go first, so a slow line still carries every type.
     for (int pass = 0; pass < 2; ++pass)
         for (int output : kPriority)
             for (int i = 0; i < n; ++i)
                 if (units[i].output == output && !units[i].send &&
-                    (pass == 1 || skippedLast_[output]) && used + units[i].length <= budget) {
+                    (pass == 1 || skippedLast_[output][units[i].part]) &&
+                    used + units[i].length <= budget) {
                     units[i].send = true;
                     used += units[i].length;
                 }
@@ -277,15 +515,27 @@ size_t ReceiverEngine::nmeaSecond(const ReceiverSnapshot& s, long second, uint8_
     if (okLength)
         append(out, capacity, written, ok, okLength);
     for (int i = 0; i < n; ++i) {
-        skippedLast_[units[i].output] = !units[i].send;
+        skippedLast_[units[i].output][units[i].part] = !units[i].send;
         if (units[i].send)
             append(out, capacity, written, units[i].text, units[i].length);
     }
     return written;
 }
 
-size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_t capacity)
+size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& all, uint8_t* out, size_t capacity)
 {
+    // SiRF binary carries GPS satellites only.
+    ReceiverSnapshot s = all;
+    s.satellitesInView = 0;
+    s.satellitesUsed = 0;
+    for (int i = 0; i < all.satellitesInView; ++i) {
+        if (all.satellites[i].system != Constellation::Gps)
+            continue;
+        SatelliteView& v = s.satellites[s.satellitesInView++];
+        v = all.satellites[i];
+        v.used = v.used && s.satellitesUsed < kMaxSatellitesUsed;
+        s.satellitesUsed += v.used ? 1 : 0;
+    }
     size_t used = 0;
     uint8_t frame[256];
     if (announce_) {
@@ -310,12 +560,14 @@ size_t ReceiverEngine::sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_
 
 size_t ReceiverEngine::secondOutput(double now, uint8_t* out, size_t capacity)
 {
+    advance(now);
     ReceiverSnapshot s = snapshot(now);
     if (pendingChange_)
         return 0;  // the line is being reconfigured
-    if (protocol_ == LineProtocol::Nmea)
-        return nmeaSecond(s, static_cast<long>(std::floor(now)), out, capacity);
-    return sirfSecond(s, out, capacity);
+    size_t n = protocol_ == LineProtocol::Nmea
+                   ? nmeaSecond(s, static_cast<long>(std::floor(now)), out, capacity)
+                   : sirfSecond(s, out, capacity);
+    return garbling_ ? garbage(n, out, capacity) : n;
 }
 
 size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out, size_t capacity)
@@ -349,11 +601,7 @@ size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out
         append(out, capacity, used, frame, writeCommandAck(c.sirfId, frame, sizeof frame));
     switch (c.kind) {
     case CommandKind::SetSerialPort:
-        if (c.protocol != protocol_ || c.baud != baud_) {
-            pendingChange_ = true;
-            pendingProtocol_ = c.protocol;
-            pendingBaud_ = c.baud;
-        }
+        requestSwitch(c.protocol, c.baud, now, c.name);
         break;
     case CommandKind::Restart:
         restart(c.restart, c.resetFlags, now);
@@ -365,11 +613,10 @@ size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out
             rates_[c.message] = static_cast<uint8_t>(c.rate);
         break;
     case CommandKind::SwitchToNmea:
-        for (int i = 0; i < kNmeaOutputSlots; ++i)
-            rates_[i] = c.rates[i];
-        pendingChange_ = true;
-        pendingProtocol_ = LineProtocol::Nmea;
-        pendingBaud_ = c.baud;
+        if (!settings_.faults.ignoreSwitch)
+            for (int i = 0; i < kNmeaOutputSlots; ++i)
+                rates_[i] = c.rates[i];
+        requestSwitch(LineProtocol::Nmea, c.baud, now, c.name);
         break;
     case CommandKind::Accepted:
         if (!sirf && std::strcmp(c.name, "$PSRF105") == 0)

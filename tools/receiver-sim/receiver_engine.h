@@ -5,16 +5,40 @@
 
 #include "command_reader.h"
 #include "drive_script.h"
+#include "gnss_numbering.h"
+#include "nmea_writer.h"
 #include "receiver_snapshot.h"
 #include "sky_model.h"
 
 #include <cstddef>
 #include <cstdint>
 
+// Ways a receiver mishandles a protocol or rate switch, for testing programs that verify one.
+struct SwitchFaults {
+    bool ignoreSwitch = false;        // acknowledges the command and changes nothing
+    bool baudOnly = false;            // takes the new rate, keeps speaking its protocol
+    double delaySeconds = 0;          // goes on at the old setting this long, then switches
+    bool garbageAfterSwitch = false;  // at the new setting it sends noise until replugged
+    bool forgetOnReplug = false;      // a power cycle brings back the power-on protocol and rate
+
+    bool any() const
+    {
+        return ignoreSwitch || baudOnly || delaySeconds > 0 || garbageAfterSwitch || forgetOnReplug;
+    }
+};
+
 struct ReceiverSettings {
     LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
     uint32_t baud = 4800;                        // factory line rate
-    int satellitesInView = 11;
+    int satellitesInView = 11;                   // GPS satellites
+    // The systems tracked (bit per Constellation) and how many satellites of each other
+    // than GPS are in view.
+    unsigned constellations = 1u << static_cast<int>(Constellation::Gps);
+    int satellitesOf[kConstellationCount] = {0, 8, 9, 12, 3, 3, 4};
+    NmeaFlavour nmea;
+    LineEnding lineEnding = LineEnding::CrLf;
+    bool highPrecision = false;
+    SwitchFaults faults;
     double timeToFix[4] = {2, 12, 30, 40};    // hot, warm, cold, factory; seconds
     long long startUnixSeconds = 1230000000;  // UTC at time 0
     double latitude = 48.1173;
@@ -53,6 +77,24 @@ public:
         return pendingChange_;
     }
     void applyLineChange();
+
+    // Lets time pass for what waits on it (a switch the receiver delays).
+    void advance(double now);
+
+    // The receiver's power pulled and restored: it starts again (hot, from what it kept),
+    // at the protocol and rate it had or, when it forgets them, its power-on ones.
+    void replug(double now);
+
+    // What the receiver last did with a switch or a power cycle, in words ("" for nothing),
+    // and as one word for a status line ("-" for nothing).
+    const char* lastEvent() const
+    {
+        return event_;
+    }
+    const char* switchState() const
+    {
+        return switchState_;
+    }
 
     // Signal blocked by the user (a tunnel): the fix is lost until it is unblocked and the
     // receiver has reacquired.
@@ -105,14 +147,25 @@ public:
 
 private:
     void restart(RestartKind kind, uint8_t flags, double now);
+    void requestSwitch(LineProtocol protocol, uint32_t baud, double now, const char* command);
+    size_t garbage(size_t length, uint8_t* out, size_t capacity);
     void resetToFactory();
     void updateSignal(double now);
     size_t nmeaSecond(const ReceiverSnapshot& s, long second, uint8_t* out, size_t capacity);
     size_t sirfSecond(const ReceiverSnapshot& s, uint8_t* out, size_t capacity);
 
+    bool tracks(Constellation system) const
+    {
+        return (settings_.constellations >> static_cast<int>(system)) & 1u;
+    }
+    int buildGsaLists(const ReceiverSnapshot& s, GsaList* lists, int capacity) const;
+    int buildGsvGroups(const ReceiverSnapshot& s, GsvGroup* groups, int capacity) const;
+
+    static constexpr int kMaxParts = 24;  // sentences or groups of one output type
+
     ReceiverSettings settings_;
     DriveScript drive_;
-    SkyModel sky_;
+    SkyModel skies_[kConstellationCount];
 
     LineProtocol protocol_;
     uint32_t baud_;
@@ -121,6 +174,16 @@ private:
     bool pendingChange_ = false;
     LineProtocol pendingProtocol_ = LineProtocol::Nmea;
     uint32_t pendingBaud_ = 0;
+    bool pendingFromSwitch_ = false;
+    bool pendingFullSwitch_ = false;  // not cut to the rate alone by a fault
+    bool delayedChange_ = false;      // a switch the receiver holds back until delayedDue_
+    double delayedDue_ = 0;
+    LineProtocol delayedProtocol_ = LineProtocol::Nmea;
+    uint32_t delayedBaud_ = 0;
+    bool garbling_ = false;
+    uint32_t noise_ = 0x9E3779B9u;
+    char event_[96] = "";
+    char switchState_[24] = "-";
 
     RestartKind acquisitionKind_ = RestartKind::Hot;
     double acquisitionStart_ = 0;
@@ -128,7 +191,7 @@ private:
     bool wasBlocked_ = false;
     bool announce_ = true;          // boot texts / ready message due
     bool developmentData_ = false;  // SiRF 255 status text every second
-    int skippedLast_[kNmeaOutputSlots] = {};
+    bool skippedLast_[kNmeaOutputSlots][kMaxParts] = {};
 
     bool lastFix_ = false;
     int lastUsed_ = 0;

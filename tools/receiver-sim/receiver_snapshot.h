@@ -8,8 +8,15 @@ enum class LineProtocol : uint8_t { Nmea, Sirf };
 
 enum class RestartKind : uint8_t { Hot, Warm, Cold, Factory };
 
-constexpr int kMaxSatellitesInView = 16;  // four GSV messages
-constexpr int kMaxSatellitesUsed = 12;    // GSA and SiRF channel lists hold twelve
+// The satellite systems a receiver may track. SBAS and QZSS augment GPS and share its
+// signals; each has its own numbers.
+enum class Constellation : uint8_t { Gps, Glonass, Galileo, BeiDou, Qzss, Sbas, NavIc };
+constexpr int kConstellationCount = 7;
+
+constexpr int kMaxLegacySatellites = 16;    // a GPS-only receiver: four GSV messages
+constexpr int kMaxSatellitesPerGroup = 36;  // nine GSV messages of four satellites
+constexpr int kMaxSatellitesInView = kConstellationCount * kMaxSatellitesPerGroup;
+constexpr int kMaxSatellitesUsed = 12;  // GSA and SiRF channel lists hold twelve
 
 struct UtcStamp {
     int year = 2000;
@@ -22,11 +29,14 @@ struct UtcStamp {
 };
 
 struct SatelliteView {
-    uint16_t prn = 0;
+    uint16_t prn = 0;   // the number within its own system (GLONASS: the orbit slot)
     int elevation = 0;  // degrees above the horizon
     int azimuth = 0;    // degrees from true north
-    int snr = 0;        // dB-Hz; 0 = not tracked
+    int snr = 0;        // dB-Hz on the first band (L1, E1, B1I); 0 = not tracked
     bool used = false;  // part of the navigation solution
+    Constellation system = Constellation::Gps;
+    bool secondBand = false;  // also sends on a second band (L5, E5a, B2I)
+    int secondSnr = 0;        // dB-Hz there; 0 = not tracked
 };
 
 struct ReceiverSnapshot {
@@ -35,6 +45,7 @@ struct ReceiverSnapshot {
     double timeOfWeek = 0;  // seconds
 
     bool fixValid = false;
+    bool fix3d = true;     // with a valid fix: height known too (else a 2D fix)
     double latitude = 0;   // degrees, north positive
     double longitude = 0;  // degrees, east positive
     double altitude = 0;   // metres above mean sea level

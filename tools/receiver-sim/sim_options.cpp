@@ -1,9 +1,12 @@
 #include "sim_options.h"
 
+#include "sky_model.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <getopt.h>
 
 const char* const kUsage =
     "usage: receiver-sim [options]\n"
@@ -27,11 +30,47 @@ const char* const kUsage =
     "  --drop-fix-at S     lose the signal S seconds after start ...\n"
     "  --drop-fix-for S    ... for S seconds (10), then reacquire like a hot start\n"
     "                      SIGUSR1 toggles the signal by hand the same way.\n"
+    "Satellite systems and NMEA flavour (without these: a GPS-only NMEA 2.3 receiver):\n"
+    "  --gnss LIST         systems to track: gps glonass galileo beidou qzss sbas navic,\n"
+    "                      comma-separated, each with an optional :COUNT in view (at most 36;\n"
+    "                      defaults gps 11 or --satellites, glonass 8, galileo 9, beidou 12,\n"
+    "                      qzss 3, sbas 3, navic 4), e.g. --gnss gps:14,glonass:10,beidou:24\n"
+    "  --nmea V            2.3 | 4.10 | 4.11 (2.3)\n"
+    "                      2.3:  $GP talkers only; every system in one GSV list (GLONASS 65-96,\n"
+    "                            BeiDou 201-263, Galileo 301-336, QZSS 193-202, SBAS 120-158;\n"
+    "                            NavIC has no number there), one GPGSA of at most 12\n"
+    "                      4.10: $GN position sentences, one GNGSA per system (more past 12\n"
+    "                            satellites), GSV per system: GP (GPS, SBAS, QZSS) GL GA GB GI\n"
+    "                      4.11: as 4.10 plus the GSA system id, the GSV signal id, QZSS on GQ,\n"
+    "                            the RMC navigational status, and dual band: GPS on signals\n"
+    "                            1 (L1 C/A) and 8 (L5), Galileo 7 (E1) and 1 (E5a), BeiDou 1\n"
+    "                            (B1I) and 3 (B2I)\n"
+    "  --modern            a modern receiver: --gnss gps,glonass,galileo,beidou --nmea 4.11\n"
+    "                      (at 4800 baud its output does not fit a second: use 38400 or more)\n"
+    "  --glonass-slots     GLONASS numbered by slot 1-24 on the GL talker (4.10, 4.11)\n"
+    "  --beidou-talker T   GB | BD: BeiDou's GSV talker (GB); BD as some modules send\n"
+    "  --high-precision    minutes to seven decimals; GGA and RMC pass 82 characters\n"
+    "  --eol E             crlf | lf | crcrlf: line ending of NMEA output (crlf); lf as bridges\n"
+    "                      that drop the CR pass it on, crcrlf as one receiver family sends\n"
+    "Faults of protocol and rate switches ($PSRF100, SiRF 129 and 134), for programs that\n"
+    "verify a switch (several --fault options or a comma list add up):\n"
+    "  --fault ignore-switch    acknowledge the switch and change nothing\n"
+    "  --fault baud-only        take the new rate but keep the protocol\n"
+    "  --fault delay=S          go on at the old setting S seconds, then switch\n"
+    "  --fault garbage          at the new setting send noise (no '$', no SiRF start) until\n"
+    "                           replugged\n"
+    "  --fault forget-on-replug a replug brings back the --protocol and --baud of power-on and\n"
+    "                           the factory message rates (without it a replug keeps them)\n"
+    "  A replug is a power cycle: SIGUSR2, or \"replug\" on stdin with --stdin-control. The\n"
+    "  status line shows switch=STATE (done ignored baud-only delayed garbage replug-kept\n"
+    "  replug-default) and, after \" | \", what happened in words.\n"
     "Output and control:\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
     "  --log FILE          append every byte received from the program to FILE\n"
     "  --status            print one status line per second on stdout\n"
+    "  --stdin-control     read lines from stdin: \"replug\" (power cycle), \"signal\" (as\n"
+    "                      SIGUSR1); end of input only stops the reading\n"
     "  --duration S        end after S seconds (default: run until SIGINT or SIGTERM)\n"
     "  --help              this text\n"
     "\n"
@@ -101,93 +140,308 @@ bool toUtc(const char* text, long long& unixSeconds)
 
 }  // namespace
 
+namespace {
+
+enum OptionId : int {
+    OptHelp = 'h',
+    OptCom = 256,
+    OptNoLink,
+    OptProtocol,
+    OptBaud,
+    OptSatellites,
+    OptTtff,
+    OptPosition,
+    OptUtcStart,
+    OptDropFixAt,
+    OptDropFixFor,
+    OptReplay,
+    OptLoop,
+    OptLog,
+    OptStatus,
+    OptDuration,
+    OptGnss,
+    OptNmea,
+    OptEol,
+    OptModern,
+    OptGlonassSlots,
+    OptBeidouTalker,
+    OptHighPrecision,
+    OptFault,
+    OptStdinControl,
+};
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, OptHelp},
+    {"com", required_argument, nullptr, OptCom},
+    {"no-link", no_argument, nullptr, OptNoLink},
+    {"protocol", required_argument, nullptr, OptProtocol},
+    {"baud", required_argument, nullptr, OptBaud},
+    {"satellites", required_argument, nullptr, OptSatellites},
+    {"ttff", required_argument, nullptr, OptTtff},
+    {"position", required_argument, nullptr, OptPosition},
+    {"utc-start", required_argument, nullptr, OptUtcStart},
+    {"drop-fix-at", required_argument, nullptr, OptDropFixAt},
+    {"drop-fix-for", required_argument, nullptr, OptDropFixFor},
+    {"replay", required_argument, nullptr, OptReplay},
+    {"loop", no_argument, nullptr, OptLoop},
+    {"log", required_argument, nullptr, OptLog},
+    {"status", no_argument, nullptr, OptStatus},
+    {"duration", required_argument, nullptr, OptDuration},
+    {"gnss", required_argument, nullptr, OptGnss},
+    {"nmea", required_argument, nullptr, OptNmea},
+    {"eol", required_argument, nullptr, OptEol},
+    {"modern", no_argument, nullptr, OptModern},
+    {"glonass-slots", no_argument, nullptr, OptGlonassSlots},
+    {"beidou-talker", required_argument, nullptr, OptBeidouTalker},
+    {"high-precision", no_argument, nullptr, OptHighPrecision},
+    {"fault", required_argument, nullptr, OptFault},
+    {"stdin-control", no_argument, nullptr, OptStdinControl},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "gps,glonass:10,beidou": the systems to track, each with an optional satellite count.
+bool toConstellations(const char* text, ReceiverSettings& r)
+{
+    if (!text || !*text)
+        return false;
+    unsigned systems = 0;
+    int counts[kConstellationCount];
+    for (int k = 0; k < kConstellationCount; ++k)
+        counts[k] = k == 0 ? r.satellitesInView : r.satellitesOf[k];
+    const char* p = text;
+    for (;;) {
+        const char* end = std::strchr(p, ',');
+        if (!end)
+            end = p + std::strlen(p);
+        const char* colon = static_cast<const char*>(std::memchr(p, ':', end - p));
+        Constellation system;
+        if (!constellationFromName(p, (colon ? colon : end) - p, system))
+            return false;
+        int k = static_cast<int>(system);
+        if (colon) {
+            std::string count(colon + 1, end);
+            long n;
+            int most = satelliteNumbersOf(system).count;
+            if (most > kMaxSatellitesPerGroup)
+                most = kMaxSatellitesPerGroup;
+            if (!toInteger(count.c_str(), n) || n < 0 || n > most)
+                return false;
+            counts[k] = static_cast<int>(n);
+        }
+        systems |= 1u << k;
+        if (*end == '\0')
+            break;
+        p = end + 1;
+    }
+    r.constellations = systems;
+    r.satellitesInView = counts[0];
+    for (int k = 1; k < kConstellationCount; ++k)
+        r.satellitesOf[k] = counts[k];
+    return true;
+}
+
+// "ignore-switch,delay=2.5": faults a switch command meets.
+bool toFaults(const char* text, SwitchFaults& f)
+{
+    if (!text || !*text)
+        return false;
+    std::string all = text;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = all.find(',', start);
+        std::string item = all.substr(start, comma == std::string::npos ? comma : comma - start);
+        double seconds;
+        if (item == "ignore-switch")
+            f.ignoreSwitch = true;
+        else if (item == "baud-only")
+            f.baudOnly = true;
+        else if (item == "garbage")
+            f.garbageAfterSwitch = true;
+        else if (item == "forget-on-replug")
+            f.forgetOnReplug = true;
+        else if (item.rfind("delay=", 0) == 0 && toNumber(item.c_str() + 6, seconds) &&
+                 seconds > 0 && seconds <= 600)
+            f.delaySeconds = seconds;
+        else
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+const char* optionName(int id)
+{
+    for (const option& o : kLongOptions)
+        if (o.name && o.val == id)
+            return o.name;
+    return "?";
+}
+
+// Applies one option and its value; false with a message in error.
+bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
+{
+    long n = 0;
+    double d = 0;
+    switch (id) {
+    case OptHelp:
+        o.help = true;
+        return true;
+    case OptNoLink:
+        o.noLink = true;
+        return true;
+    case OptLoop:
+        o.loop = true;
+        return true;
+    case OptStatus:
+        o.status = true;
+        return true;
+    case OptCom:
+        if (!toInteger(value, n) || n < 1 || n > 256)
+            return error = "--com takes 1..256", false;
+        o.comNumber = static_cast<int>(n);
+        return true;
+    case OptProtocol:
+        if (std::strcmp(value, "nmea") == 0)
+            o.receiver.protocol = LineProtocol::Nmea;
+        else if (std::strcmp(value, "sirf") == 0)
+            o.receiver.protocol = LineProtocol::Sirf;
+        else
+            return error = "--protocol takes nmea or sirf", false;
+        return true;
+    case OptBaud:
+        if (!toInteger(value, n) || !isSupportedLineRate(static_cast<uint32_t>(n)))
+            return error = "--baud takes 4800, 9600, 19200, 38400 or 57600", false;
+        o.receiver.baud = static_cast<uint32_t>(n);
+        return true;
+    case OptSatellites:
+        if (!toInteger(value, n) || n < 0 || n > kMaxLegacySatellites)
+            return error = "--satellites takes 0..16", false;
+        o.receiver.satellitesInView = static_cast<int>(n);
+        return true;
+    case OptTtff: {
+        double t[4];
+        if (!toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0)
+            return error = "--ttff takes four seconds: hot,warm,cold,factory", false;
+        for (int k = 0; k < 4; ++k)
+            o.receiver.timeToFix[k] = t[k];
+        return true;
+    }
+    case OptPosition: {
+        double p[2];
+        if (!toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 || p[1] > 180)
+            return error = "--position takes LAT,LON in degrees", false;
+        o.receiver.latitude = p[0];
+        o.receiver.longitude = p[1];
+        return true;
+    }
+    case OptUtcStart: {
+        long long t;
+        if (!toUtc(value, t))
+            return error = "--utc-start takes YYYY-MM-DDTHH:MM:SS", false;
+        o.receiver.startUnixSeconds = t;
+        o.startTimeGiven = true;
+        return true;
+    }
+    case OptDropFixAt:
+    case OptDropFixFor:
+    case OptDuration:
+        if (!toNumber(value, d) || d < 0)
+            return error = std::string("--") + optionName(id) + " takes seconds", false;
+        (id == OptDropFixAt    ? o.receiver.dropFixAt
+         : id == OptDropFixFor ? o.receiver.dropFixFor
+                               : o.duration) = d;
+        return true;
+    case OptGnss:
+        if (!toConstellations(value, o.receiver))
+            return error = "--gnss takes gps, glonass, galileo, beidou, qzss, sbas, navic, "
+                           "comma-separated, each with an optional :COUNT (at most 36)",
+                   false;
+        return true;
+    case OptNmea:
+        if (std::strcmp(value, "2.3") == 0)
+            o.receiver.nmea.version = NmeaVersion::V23;
+        else if (std::strcmp(value, "4.10") == 0)
+            o.receiver.nmea.version = NmeaVersion::V410;
+        else if (std::strcmp(value, "4.11") == 0)
+            o.receiver.nmea.version = NmeaVersion::V411;
+        else
+            return error = "--nmea takes 2.3, 4.10 or 4.11", false;
+        return true;
+    case OptEol:
+        if (std::strcmp(value, "crlf") == 0)
+            o.receiver.lineEnding = LineEnding::CrLf;
+        else if (std::strcmp(value, "lf") == 0)
+            o.receiver.lineEnding = LineEnding::Lf;
+        else if (std::strcmp(value, "crcrlf") == 0)
+            o.receiver.lineEnding = LineEnding::CrCrLf;
+        else
+            return error = "--eol takes crlf, lf or crcrlf", false;
+        return true;
+    case OptModern:
+        toConstellations("gps,glonass,galileo,beidou", o.receiver);
+        o.receiver.nmea.version = NmeaVersion::V411;
+        return true;
+    case OptGlonassSlots:
+        o.receiver.nmea.glonassBySlot = true;
+        return true;
+    case OptBeidouTalker:
+        if (std::strcmp(value, "GB") == 0 || std::strcmp(value, "BD") == 0)
+            o.receiver.nmea.beidouAsBd = value[0] == 'B';
+        else
+            return error = "--beidou-talker takes GB or BD", false;
+        return true;
+    case OptHighPrecision:
+        o.receiver.highPrecision = true;
+        return true;
+    case OptFault:
+        if (!toFaults(value, o.receiver.faults))
+            return error = "--fault takes ignore-switch, baud-only, delay=SECONDS, garbage or "
+                           "forget-on-replug (comma-separated)",
+                   false;
+        return true;
+    case OptStdinControl:
+        o.stdinControl = true;
+        return true;
+    case OptReplay:
+        o.replayFile = value;
+        return true;
+    case OptLog:
+        o.logFile = value;
+        return true;
+    default:
+        return error = "unknown option", false;
+    }
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto needValue = [&]() {
-            if (!value) {
-                error = a + " needs a value";
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        long n = 0;
-        double d = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--no-link") {
-            o.noLink = true;
-        } else if (a == "--loop") {
-            o.loop = true;
-        } else if (a == "--status") {
-            o.status = true;
-        } else if (a == "--com") {
-            if (!needValue() || !toInteger(value, n) || n < 1 || n > 256)
-                return error = error.empty() ? "--com takes 1..256" : error, false;
-            o.comNumber = static_cast<int>(n);
-        } else if (a == "--protocol") {
-            if (!needValue())
-                return false;
-            if (std::strcmp(value, "nmea") == 0)
-                o.receiver.protocol = LineProtocol::Nmea;
-            else if (std::strcmp(value, "sirf") == 0)
-                o.receiver.protocol = LineProtocol::Sirf;
-            else
-                return error = "--protocol takes nmea or sirf", false;
-        } else if (a == "--baud") {
-            if (!needValue() || !toInteger(value, n) ||
-                !isSupportedLineRate(static_cast<uint32_t>(n)))
-                return error =
-                           error.empty() ? "--baud takes 4800, 9600, 19200, 38400 or 57600" : error,
-                       false;
-            o.receiver.baud = static_cast<uint32_t>(n);
-        } else if (a == "--satellites") {
-            if (!needValue() || !toInteger(value, n) || n < 0 || n > kMaxSatellitesInView)
-                return error = error.empty() ? "--satellites takes 0..16" : error, false;
-            o.receiver.satellitesInView = static_cast<int>(n);
-        } else if (a == "--ttff") {
-            double t[4];
-            if (!needValue() || !toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 ||
-                t[3] < 0)
-                return error = error.empty() ? "--ttff takes four seconds: hot,warm,cold,factory"
-                                             : error,
-                       false;
-            for (int k = 0; k < 4; ++k)
-                o.receiver.timeToFix[k] = t[k];
-        } else if (a == "--position") {
-            double p[2];
-            if (!needValue() || !toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 ||
-                p[1] > 180)
-                return error = error.empty() ? "--position takes LAT,LON in degrees" : error, false;
-            o.receiver.latitude = p[0];
-            o.receiver.longitude = p[1];
-        } else if (a == "--utc-start") {
-            long long t;
-            if (!needValue() || !toUtc(value, t))
-                return error = error.empty() ? "--utc-start takes YYYY-MM-DDTHH:MM:SS" : error,
-                       false;
-            o.receiver.startUnixSeconds = t;
-            o.startTimeGiven = true;
-        } else if (a == "--drop-fix-at" || a == "--drop-fix-for" || a == "--duration") {
-            if (!needValue() || !toNumber(value, d) || d < 0)
-                return error = error.empty() ? a + " takes seconds" : error, false;
-            if (a == "--drop-fix-at")
-                o.receiver.dropFixAt = d;
-            else if (a == "--drop-fix-for")
-                o.receiver.dropFixFor = d;
-            else
-                o.duration = d;
-        } else if (a == "--replay" || a == "--log") {
-            if (!needValue())
-                return false;
-            (a == "--replay" ? o.replayFile : o.logFile) = value;
-        } else {
-            error = "unknown option " + a;
+    // getopt keeps its place in globals: start afresh on every call (optind 0 makes glibc
+    // reinitialise) and say nothing on stderr, the caller prints the message.
+    optind = 0;
+    opterr = 0;
+    int id;
+    int index = -1;
+    while ((id = getopt_long(argc, argv, ":h", kLongOptions, &index)) != -1) {
+        const char* shown = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (id == '?') {
+            error = std::string("unknown option ") +
+                    (optopt ? std::string("-") + char(optopt) : std::string(shown));
             return false;
         }
+        if (id == ':') {
+            error = std::string(shown) + " needs a value";
+            return false;
+        }
+        if (!applyOption(id, optarg, o, error))
+            return false;
+        index = -1;
+    }
+    if (optind < argc) {
+        error = std::string("unexpected argument ") + argv[optind];
+        return false;
     }
     if (o.loop && o.replayFile.empty()) {
         error = "--loop needs --replay";

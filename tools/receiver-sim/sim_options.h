@@ -14,7 +14,8 @@ struct SimOptions {
     bool loop = false;
     std::string logFile;
     bool status = false;
-    double duration = 0;  // seconds; 0 = until a signal
+    double duration = 0;        // seconds; 0 = until a signal
+    bool stdinControl = false;  // obey "replug" and "signal" lines on stdin
     bool help = false;
 };
 

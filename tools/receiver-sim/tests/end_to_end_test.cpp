@@ -28,14 +28,22 @@ class SimProcess {
 public:
     explicit SimProcess(std::vector<std::string> args)
     {
-        int out[2];
+        int out[2], in[2];
         if (pipe(out) != 0)
             return;
+        if (pipe(in) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
+            dup2(in[0], 0);
             close(out[0]);
             close(out[1]);
+            close(in[0]);
+            close(in[1]);
             std::vector<char*> argv;
             static std::string path = RECEIVER_SIM_PATH;
             argv.push_back(path.data());
@@ -46,7 +54,9 @@ public:
             _exit(127);
         }
         close(out[1]);
+        close(in[0]);
         stdout_ = out[0];
+        stdin_ = in[1];
     }
 
     ~SimProcess()
@@ -57,6 +67,15 @@ public:
         }
         if (stdout_ >= 0)
             close(stdout_);
+        if (stdin_ >= 0)
+            close(stdin_);
+    }
+
+    // Writes a line to the simulator's stdin.
+    bool tell(const std::string& line)
+    {
+        std::string text = line + "\n";
+        return write(stdin_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
     // Reads stdout up to the first newline (the pty path), within a few seconds.
@@ -103,6 +122,7 @@ public:
 private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+    int stdin_ = -1;
     bool reaped_ = false;
 };
 
@@ -310,4 +330,37 @@ TEST(ReceiverSimEndToEnd, SigusrOneTogglesTheFix)
     close(fd);
     std::string rest;
     EXPECT_EQ(sim.stop(rest), 0);
+}
+
+// A receiver that forgets its setting on a power cycle: switched to SiRF 38400, replugged by
+// SIGUSR2 or by "replug" on stdin, it speaks NMEA at 9600 again; the status line says so.
+TEST(ReceiverSimEndToEnd, ReplugFallsBackToPowerOnSetting)
+{
+    for (bool bySignal : {true, false}) {
+        SimProcess sim({"--no-link", "--baud", "9600", "--ttff", "1,1,1,1", "--fault",
+                        "forget-on-replug", "--stdin-control", "--status", "--duration", "30"});
+        std::string path = sim.firstLine();
+        int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0) << path;
+        setRate(fd, 9600);
+        send(fd, "PSRF100,0,38400,8,1,0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        setRate(fd, 38400);
+        EXPECT_FALSE(check::validFrames(readFor(fd, 2.2)).empty()) << "switched to SiRF 38400";
+        if (bySignal)
+            ASSERT_EQ(sim.signal(SIGUSR2), 0);
+        else
+            ASSERT_TRUE(sim.tell("replug"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        setRate(fd, 9600);
+        auto lines = check::validSentences(readFor(fd, 2.2));
+        EXPECT_FALSE(lines.empty()) << (bySignal ? "SIGUSR2" : "stdin");
+        close(fd);
+        std::string status;
+        EXPECT_EQ(sim.stop(status), 0);
+        EXPECT_NE(status.find("switch=replug-default faults=forget-on-replug | replugged: back to "
+                              "its power-on NMEA 9600"),
+                  std::string::npos)
+            << status;
+    }
 }

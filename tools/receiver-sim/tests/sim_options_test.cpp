@@ -56,6 +56,19 @@ TEST(SimOptions, OptionsReachTheirSettings)
     EXPECT_EQ(o.duration, 60);
 }
 
+// Both spellings of a value are read, and parsing twice in one process starts afresh.
+TEST(SimOptions, ValueSpellingsAndRepeatedParsing)
+{
+    for (int round = 0; round < 2; ++round) {
+        SimOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({"--baud=9600", "--com", "3", "-h"}, o, error)) << error;
+        EXPECT_EQ(o.receiver.baud, 9600u);
+        EXPECT_EQ(o.comNumber, 3);
+        EXPECT_TRUE(o.help);
+    }
+}
+
 // Bad command lines are refused with a message, and the usage text names every option.
 TEST(SimOptions, BadCommandLinesRefused)
 {
@@ -71,6 +84,9 @@ TEST(SimOptions, BadCommandLinesRefused)
         {"--no-link", "--com", "3"},
         {"--duration", "-1"},
         {"--frobnicate"},
+        {"-x"},
+        {"stray"},
+        {"--status=yes"},
     };
     for (const auto& args : bad) {
         SimOptions o;
