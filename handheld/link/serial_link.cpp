@@ -454,6 +454,16 @@ void retunePort(int32_t protocol, int32_t baud)
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
 }
 
+void discardReceived()
+{
+    HANDLE handle = portHandle.load();
+    if (handle != INVALID_HANDLE_VALUE)
+        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+    const uint32_t generation = listeningGeneration.load() + 1;
+    listeningGeneration.store(generation);
+    unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+}
+
 uint32_t validUnitsHeard()
 {
     const uint64_t heard = unitsHeard.load();

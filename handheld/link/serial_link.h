@@ -81,6 +81,9 @@ void closePortAtShutdown();
 // that was read after the retune. endListening hands the port back to protocolMode.
 void retunePort(int32_t protocol, int32_t baud);
 uint32_t validUnitsHeard();
+// Drops what was received and what the parsers hold (the receiver has just changed how it
+// speaks, so the bytes still on their way are of the old kind).
+void discardReceived();
 void endListening();
 // From the detection handlers (reader thread): a checksum-valid unit of protocol was decoded.
 void noteValidUnit(int32_t protocol);

@@ -79,8 +79,7 @@ void ReceiverClock::noteNmeaUtc(const CivilDateTime& utc, int64_t hostMillisecon
     compareGpsWithNmea();
 }
 
-void ReceiverClock::noteReceiverUtc(int64_t weekAsSent, double timeOfWeek,
-                                    const CivilDateTime& utc)
+void ReceiverClock::noteReceiverUtc(int64_t weekAsSent, double timeOfWeek, const CivilDateTime& utc)
 {
     const int leap = leapSecondsBetween(gpsSecondsOf(resolveWeek(weekAsSent), timeOfWeek),
                                         utcSecondsSinceGpsEpoch(utc));

@@ -48,3 +48,5 @@
 
 // Timer of the main window while connected
 #define IDT_MESSAGE_REDRAW 137
+// Timer of the receiver watch while connected
+#define IDT_RECEIVER_WATCH 138

@@ -186,6 +186,8 @@ bool initializePageOk(HWND page, bool closeSheet)
     // A factory reset also forgets the receiver's protocol and rate: find them again.
     if (factory) {
         Sleep(kFactoryResetPause);
+        // Units of the old setting still queued would otherwise end the detection at once.
+        discardReceived();
         protocolMode.store(ProtocolDetect);
         checkDetectionButton(true);
     }

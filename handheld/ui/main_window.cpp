@@ -327,6 +327,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         onSize(window);
         return 0;
     case WM_TIMER:
+        if (wParam == IDT_RECEIVER_WATCH) {
+            onReceiverWatchTimer();
+            return 0;
+        }
         if (protocolMode.load() != ProtocolDetect)
             setMessageListRedraw(true);
         return 0;

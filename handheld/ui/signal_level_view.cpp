@@ -166,3 +166,5 @@ void onTrackerView(SirfStreamParser&, TrackerRecord record)
     ReleaseSRWLockExclusive(&tableLock);
     repaintNow();
 }
+
+void onSkySignalView(const SkyTable&) {}

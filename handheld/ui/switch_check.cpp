@@ -16,6 +16,7 @@ constexpr DWORD kPumpSliceMs = 50;
 constexpr wchar_t kResultCaption[] = L"Receiver";
 
 wchar_t lastResult[kSwitchTextSize] = {};
+bool checkRunning = false;
 
 void applyListening(const LinkSetting& setting)
 {
@@ -52,6 +53,7 @@ void runVerifier(HWND owner, SwitchVerifier& verifier)
     if (wasEnabled)
         EnableWindow(root, FALSE);
     HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    checkRunning = true;
     applyListening(verifier.listening());
     while (!verifier.finished()) {
         if (!pumpSlice() || !portIsOpen())
@@ -66,6 +68,7 @@ void runVerifier(HWND owner, SwitchVerifier& verifier)
             applyListening(verifier.listening());
     }
     endListening();
+    checkRunning = false;
     SetCursor(cursor);
     if (wasEnabled)
         EnableWindow(root, TRUE);
@@ -163,6 +166,11 @@ void recoverReceiver(HWND mainWindow)
             return;
         }
     }
+}
+
+bool switchCheckRunning()
+{
+    return checkRunning;
 }
 
 const wchar_t* lastSwitchResult()

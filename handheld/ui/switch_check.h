@@ -23,3 +23,6 @@ void recoverReceiver(HWND mainWindow);
 
 // The last result told to the user (also shown in status part 4); empty before the first.
 const wchar_t* lastSwitchResult();
+
+// True while a switch is being checked or a hunt runs.
+bool switchCheckRunning();

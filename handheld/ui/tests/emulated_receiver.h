@@ -116,9 +116,8 @@ private:
             if (noisy_ || line != static_cast<unsigned long>(baud_.load()))
                 device_.sendWithin(emulatedNoise(seed, 64), 100);
             else
-                device_.sendWithin(protocol_.load() == ProtocolSirf ? emulatedNavData()
-                                                                    : emulatedGga(),
-                                   100);
+                device_.sendWithin(
+                    protocol_.load() == ProtocolSirf ? emulatedNavData() : emulatedGga(), 100);
         }
     }
 

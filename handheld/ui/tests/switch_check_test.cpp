@@ -146,8 +146,8 @@ TEST_F(SwitchCheckTest, SwitchFromTheNmeaPageWithEachFault)
         {"power-on default", SwitchFault::PowerOnDefault, 0,
          L"The receiver did not answer at NMEA 9600. The receiver was found at NMEA 4800", true,
          ProtocolNmea, 4800},
-        {"garbage at the new rate", SwitchFault::GarbageAtNewRate, 0, nothing, true,
-         ProtocolDetect, 38400},
+        {"garbage at the new rate", SwitchFault::GarbageAtNewRate, 0, nothing, true, ProtocolDetect,
+         38400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
