@@ -191,7 +191,9 @@ void startReceiverWatch(HWND window)
 {
     watch.opened(GetTickCount());
     unitsSeen = unitCount.load();
-    unfixedForStale = false;
+    // The parser's fix flag outlives a connection; the status shows it again once units
+    // of this connection arrive.
+    unfixedForStale = true;
     noReceiverShown.store(false);
     silentHuntStep = 0;
     setNavigationStale(false);

@@ -18,9 +18,9 @@ struct ControlRow {
 };
 
 constexpr int kLabelX = 2;
-constexpr int kLabelWidth = 104;
-constexpr int kValueX = 108;
-constexpr int kValueWidth = 128;
+constexpr int kLabelWidth = 84;
+constexpr int kValueX = 86;
+constexpr int kValueWidth = 148;
 constexpr int kRowHeight = 18;
 constexpr int row(int n)
 {
@@ -33,9 +33,9 @@ constexpr wchar_t kStaleTitle[] = L"= Navigation: last known values =";
 // The indices 0 to 17 are those the program always had; the rows added since follow.
 const ControlRow kControls[kNavigationControlCount] = {
     {110, kTitle, 2, 4, 232, 18},
-    {111, L"Position (ECEF m):", kLabelX, row(0), kLabelWidth, 16},
+    {111, L"Pos. ECEF m:", kLabelX, row(0), kLabelWidth, 16},
     {112, L"", kValueX, row(0), kValueWidth, 16},
-    {113, L"Velocity (ECEF m/s):", kLabelX, row(1), kLabelWidth, 16},
+    {113, L"Vel. ECEF m/s:", kLabelX, row(1), kLabelWidth, 16},
     {114, L"", kValueX, row(1), kValueWidth, 16},
     {115, L"Latitude:", kLabelX, row(2), kLabelWidth, 16},
     {116, L"", kValueX, row(2), kValueWidth, 16},
