@@ -61,6 +61,7 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
+        placeOverOwner(dialog);
         return TRUE;
     case WM_COMMAND:
         // Escape and the close box end it like OK.

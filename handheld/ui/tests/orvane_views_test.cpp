@@ -139,8 +139,10 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
     EXPECT_EQ(navText(14), L"10");
     EXPECT_EQ(navText(16), L"0.8");
     const std::wstring used = navText(17);
-    for (const wchar_t* expected : {L"5", L"14", L"22", L"30", L"12", L"25", L"65", L"66", L"72", L"80"})
-        EXPECT_NE(used.find(expected), std::wstring::npos) << narrow(used) << " lacks " << narrow(expected);
+    for (const wchar_t* expected :
+         {L"5", L"14", L"22", L"30", L"12", L"25", L"65", L"66", L"72", L"80"})
+        EXPECT_NE(used.find(expected), std::wstring::npos)
+            << narrow(used) << " lacks " << narrow(expected);
     EXPECT_NE(used.find(L", "), std::wstring::npos);
     saveWindowPicture(window->handle(), artifactPath("orvane_navigation_multi_gnss.bmp"));
 

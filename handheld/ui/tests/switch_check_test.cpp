@@ -308,3 +308,34 @@ TEST_F(SwitchCheckTest, RecoverReceiver)
         << narrow(boxes[0].text);
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
 }
+
+// The about box and the port dialog open centred over the main window wherever it is, not
+// at the centre of the screen.
+TEST_F(SwitchCheckTest, DialogsOpenOverTheMainWindow)
+{
+    disconnectPort();
+    struct Case {
+        const wchar_t* caption;
+        int command;
+    };
+    const Case cases[] = {{L"About Tarsel Pelorin", IDM_ABOUT},
+                          {L"Port Setting", IDM_PORT_SETTING}};
+    for (POINT at : {POINT{20, 30}, POINT{500, 260}}) {
+        SetWindowPos(window->handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        RECT main{};
+        GetWindowRect(window->handle(), &main);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(narrow(c.caption));
+            RECT box{};
+            ASSERT_TRUE(ModalDriver::run(
+                c.caption, [&] { window->command(c.command); },
+                [&](HWND dialog) {
+                    GetWindowRect(dialog, &box);
+                    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                }));
+            const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+            EXPECT_NEAR(x, (main.left + main.right) / 2, 2) << at.x;
+            EXPECT_NEAR(y, (main.top + main.bottom) / 2, 2) << at.y;
+        }
+    }
+}
