@@ -22,8 +22,7 @@ class QuietPort : public PortControl {
 public:
     bool setBaudRate(int32_t baud) override
     {
-        FUZZ_CHECK(baud == 4800 || baud == 9600 || baud == 19200 || baud == 38400 ||
-                   baud == 57600);
+        FUZZ_CHECK(baud == 4800 || baud == 9600 || baud == 19200 || baud == 38400 || baud == 57600);
         return true;
     }
     void purgeReceiveQueue() override {}

@@ -212,6 +212,7 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
         linkView->holdMessageListRedraw();
         dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
     }
+    linkView->chunkHandled();
     linkView->setActivityLamp(false);
     LeaveCriticalSection(&receiveLock);
 }

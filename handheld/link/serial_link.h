@@ -42,6 +42,8 @@ public:
     virtual void holdMessageListRedraw() = 0;
     // A line straight into the message list ("Port Read File Error!").
     virtual void addRawMessageLine(const wchar_t* line) = 0;
+    // After each chunk has been decoded: what the handlers gathered goes to the views.
+    virtual void chunkHandled() {}
 };
 
 // Sets up receiveLock and the reader's stop signal; once, before the first connect.

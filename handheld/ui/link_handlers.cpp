@@ -151,6 +151,11 @@ void MainLinkView::addRawMessageLine(const wchar_t* line)
     addMessageListLine(line);
 }
 
+void MainLinkView::chunkHandled()
+{
+    flushMessageLines();
+}
+
 void onSkyHandler(NmeaStreamParser&, const SkyTable& sky)
 {
     onSkyNavigationView(sky);

@@ -16,6 +16,7 @@ public:
     void setActivityLamp(bool on) override;
     void holdMessageListRedraw() override;
     void addRawMessageLine(const wchar_t* line) override;
+    void chunkHandled() override;
 };
 
 // The sky of every constellation, to the navigation and signal level views.

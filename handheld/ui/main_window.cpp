@@ -334,6 +334,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (protocolMode.load() != ProtocolDetect)
             setMessageListRedraw(true);
         return 0;
+    case kMessageBatchMessage:
+        takeMessageBatch(lParam);
+        return 0;
     case WM_HELP:
         ceshell::startHelpViewer(kHelpTopic);
         return TRUE;

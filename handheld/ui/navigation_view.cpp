@@ -3,6 +3,7 @@
 // longer current (disconnected, no data or no fix for a while) are shown grey and the title
 // says they are the last known.
 #include <atomic>
+#include <cstring>
 #include <initializer_list>
 
 #include "navigation_feed.h"
@@ -91,9 +92,18 @@ bool isValueControl(HWND control)
     return false;
 }
 
+// What each control shows, so a value that did not change costs no window message and no
+// repaint (most rows stay the same from one epoch to the next). Reader thread, and the
+// view's creation before the reader starts.
+char shownTexts[kNavigationControlCount][kUsedListTextSize];
+
 template <size_t N>
 void setText(int index, const char (&text)[N])
 {
+    static_assert(N <= kUsedListTextSize, "fits the cache");
+    if (std::strncmp(shownTexts[index], text, N) == 0)
+        return;
+    std::strncpy(shownTexts[index], text, kUsedListTextSize - 1);
     wchar_t wide[N];
     size_t i = 0;
     for (; i + 1 < N && text[i] != '\0'; ++i)
@@ -160,6 +170,7 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
             SendMessageW(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
         feed.setSink(showTexts, nullptr);
+        std::memset(shownTexts, 0, sizeof shownTexts);
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC) {

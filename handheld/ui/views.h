@@ -37,6 +37,11 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area);
 void onMessageLine(NmeaStreamParser& parser, const char* text);
 void onMessageLine(SirfStreamParser& parser, const char* text);
 void addMessageListLine(const wchar_t* line);
+// The lines the reader decoded in one chunk go to the list in one message to the main window
+// (kMessageBatchMessage), which hands its lParam to takeMessageBatch.
+constexpr UINT kMessageBatchMessage = WM_APP + 1;
+void flushMessageLines();
+void takeMessageBatch(LPARAM lParam);
 void clearMessageList();
 // Off: the reader holds the list's repaint while it decodes a chunk. On: the list repaints
 // what arrived meanwhile.
