@@ -59,8 +59,11 @@ std::string sirfEpoch(int second)
         nav.prn[i] = prns[i];
     TrackerChannelWire channels[12];
     for (int i = 0; i < 8; ++i)
-        channels[i] = {static_cast<uint8_t>(i + 1), static_cast<uint8_t>(20 * i),
-                       static_cast<uint8_t>(10 * i), 0xBF, {40, 41, 42, 40, 41, 42, 40, 41, 42, 40}};
+        channels[i] = {static_cast<uint8_t>(i + 1),
+                       static_cast<uint8_t>(20 * i),
+                       static_cast<uint8_t>(10 * i),
+                       0xBF,
+                       {40, 41, 42, 40, 41, 42, 40, 41, 42, 40}};
     return navDataFrame(nav) + trackerFrame(2400, nav.timeOfWeek, 12, channels);
 }
 
