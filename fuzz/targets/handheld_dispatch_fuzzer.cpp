@@ -69,6 +69,9 @@ void checkTexts(const NavigationTexts& t)
     checkText(t.satsUsed);
     checkText(t.hdop);
     checkText(t.usedSatellites);
+    checkText(t.speed);
+    checkText(t.heading);
+    checkText(t.date);
 }
 
 void checkRow(const SatelliteRowTexts& row)
@@ -104,7 +107,7 @@ void onGga(NmeaStreamParser&, GgaRecord gga)
 }
 void onGsa(NmeaStreamParser&, GsaRecord gsa)
 {
-    char text[kNavigationTextSize];
+    char text[kUsedListTextSize];
     if (usedSatellitesFromGsa(gsa, satsUsed, text))
         checkText(text);
 }
@@ -193,7 +196,7 @@ void onNavData(SirfStreamParser&, NavDataRecord nav)
 {
     note("N" + std::to_string(nav.x) + "," + std::to_string(nav.y) + "," + std::to_string(nav.z));
     FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60);
-    checkTexts(navigationTextsFromNavData(nav));
+    checkTexts(navigationTextsFromNavData(nav, ReceiverUtc{}));
     if (receiverClock != nullptr && nav.timeOfWeek >= 0.0f && nav.timeOfWeek < 604800.0f) {
         receiverClock->noteGpsTime(nav.gpsWeek, nav.timeOfWeek, 4000);
         checkUtc(*receiverClock);

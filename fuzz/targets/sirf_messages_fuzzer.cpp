@@ -28,8 +28,8 @@ void onNavData(SirfStreamParser& parser, NavDataRecord nav)
     ++decoded;
     FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60 && nav.seconds >= 0.0 && nav.seconds < 60.0);
     FUZZ_CHECK(parser.fixFlag() == ((nav.mode2 & 0x02) != 0));
-    const NavigationTexts texts = navigationTextsFromNavData(nav);
-    FUZZ_CHECK(terminatedWithin(texts.usedSatellites, kNavigationTextSize));
+    const NavigationTexts texts = navigationTextsFromNavData(nav, ReceiverUtc{});
+    FUZZ_CHECK(terminatedWithin(texts.usedSatellites, kUsedListTextSize));
     FUZZ_CHECK(terminatedWithin(texts.latitude, kNavigationTextSize));
 }
 void onTracker(SirfStreamParser&, TrackerRecord tracker)

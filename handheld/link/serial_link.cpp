@@ -9,6 +9,7 @@ namespace {
 
 constexpr DWORD kReadLimit = 2047;  // a NUL can follow the data in the 2048-byte buffer
 constexpr DWORD kJoinLimitMs = 10000;
+constexpr int32_t kListenBothParsers = 3;
 
 // Written by the user-interface thread; the reader reads it.
 std::atomic<HANDLE> portHandle{INVALID_HANDLE_VALUE};
@@ -20,6 +21,18 @@ HANDLE readerStop = nullptr;
 CRITICAL_SECTION receiveLock;
 bool linkInitialized = false;
 LinkView* linkView = nullptr;
+
+// Listening periods of switch verification. listeningGeneration is written by the
+// user-interface thread (retunePort); the reader copies it at the start of each chunk and
+// drops the parsers' held bytes when it changed, so bytes of the rate before never count.
+// unitsHeard holds the generation in its upper 32 bits and the protocols heard in it below.
+std::atomic<uint32_t> listeningGeneration{0};
+std::atomic<bool> listeningActive{false};
+std::atomic<int32_t> listeningProtocol{0};
+std::atomic<uint64_t> unitsHeard{0};
+// Reader thread only.
+uint32_t chunkGeneration = 0;
+uint32_t readerGeneration = 0;
 
 NmeaStreamParser nmeaParser;
 SirfStreamParser sirfParser;
@@ -169,6 +182,12 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
                  HANDLE readEvent)
 {
     EnterCriticalSection(&receiveLock);
+    chunkGeneration = listeningGeneration.load();
+    if (chunkGeneration != readerGeneration) {
+        readerGeneration = chunkGeneration;
+        nmeaParser.discardStream();
+        sirfParser.discardStream();
+    }
     DWORD room = kReadLimit - held;
     bool failed = false;
     DWORD got =
@@ -177,10 +196,23 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
         linkView->addRawMessageLine(L"Port Read File Error!\r\n");
     buffer[got] = 0;
     linkView->setActivityLamp(true);
-    if (!pauseFlag.load()) {
+    const bool listening = listeningActive.load();
+    if (listening) {
+        // A switch is being verified: what arrives is judged at the setting listened to,
+        // whatever the pause button says.
+        linkView->holdMessageListRedraw();
+        const int32_t protocol = listeningProtocol.load();
+        if (protocol == kListenBothParsers) {
+            dispatcher.dispatchReceived(ProtocolNmea, buffer, got);
+            dispatcher.dispatchReceived(ProtocolSirf, buffer, got);
+        } else {
+            dispatcher.dispatchReceived(protocol, buffer, got);
+        }
+    } else if (!pauseFlag.load()) {
         linkView->holdMessageListRedraw();
         dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
     }
+    linkView->chunkHandled();
     linkView->setActivityLamp(false);
     LeaveCriticalSection(&receiveLock);
 }
@@ -408,6 +440,58 @@ bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
         GetOverlappedResult(handle, &overlapped, &written, FALSE);
     CloseHandle(overlapped.hEvent);
     return ok && written == length;
+}
+
+void retunePort(int32_t protocol, int32_t baud)
+{
+    listeningProtocol.store(protocol);
+    listeningActive.store(true);
+    setBaudRate(baud);
+    HANDLE handle = portHandle.load();
+    if (handle != INVALID_HANDLE_VALUE)
+        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+    const uint32_t generation = listeningGeneration.load() + 1;
+    listeningGeneration.store(generation);
+    unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+}
+
+void discardReceived()
+{
+    HANDLE handle = portHandle.load();
+    if (handle != INVALID_HANDLE_VALUE)
+        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+    const uint32_t generation = listeningGeneration.load() + 1;
+    listeningGeneration.store(generation);
+    unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+}
+
+uint32_t validUnitsHeard()
+{
+    const uint64_t heard = unitsHeard.load();
+    if (static_cast<uint32_t>(heard >> 32) != listeningGeneration.load())
+        return 0;
+    return static_cast<uint32_t>(heard);
+}
+
+void endListening()
+{
+    listeningActive.store(false);
+}
+
+void noteValidUnit(int32_t protocol)
+{
+    if (protocol != ProtocolNmea && protocol != ProtocolSirf)
+        return;
+    // Only units read in the current listening period count; the compare-exchange keeps a
+    // unit of an older period from being written over a newer one.
+    const uint64_t mark = static_cast<uint64_t>(chunkGeneration) << 32;
+    uint64_t heard = unitsHeard.load();
+    for (;;) {
+        if ((heard & ~0xFFFFFFFFull) != mark)
+            return;
+        if (unitsHeard.compare_exchange_weak(heard, heard | (1u << protocol)))
+            return;
+    }
 }
 
 HANDLE currentPortHandle()

@@ -42,6 +42,8 @@ public:
     virtual void holdMessageListRedraw() = 0;
     // A line straight into the message list ("Port Read File Error!").
     virtual void addRawMessageLine(const wchar_t* line) = 0;
+    // After each chunk has been decoded: what the handlers gathered goes to the views.
+    virtual void chunkHandled() {}
 };
 
 // Sets up receiveLock and the reader's stop signal; once, before the first connect.
@@ -73,6 +75,20 @@ bool portIsOpen();
 // For the main window's destruction: stops the reader and closes the port without touching
 // any window.
 void closePortAtShutdown();
+
+// Switch verification (user-interface thread). retunePort sets the port's rate and what the
+// reader feeds (protocol 1 or 2, or 3 for both parsers at once without any baud stepping of
+// its own), drops what was received before and starts a new listening period; from then on
+// validUnitsHeard says which protocols (bit 1 NMEA, bit 2 SiRF) sent a checksum-valid unit
+// that was read after the retune. endListening hands the port back to protocolMode.
+void retunePort(int32_t protocol, int32_t baud);
+uint32_t validUnitsHeard();
+// Drops what was received and what the parsers hold (the receiver has just changed how it
+// speaks, so the bytes still on their way are of the old kind).
+void discardReceived();
+void endListening();
+// From the detection handlers (reader thread): a checksum-valid unit of protocol was decoded.
+void noteValidUnit(int32_t protocol);
 
 // The program-wide parsers and the dispatch that feeds them.
 NmeaStreamParser& nmeaStreamParser();

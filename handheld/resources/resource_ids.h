@@ -38,6 +38,7 @@
 #define IDM_CLEAR            40033
 #define IDM_COMMAND          40034
 #define IDM_CONNECT_BUTTON   40037
+#define IDM_RECOVER_RECEIVER 40040
 
 // Child windows of the main window
 #define IDC_MESSAGE_LIST    101
@@ -48,6 +49,8 @@
 
 // Timer of the main window while connected
 #define IDT_MESSAGE_REDRAW 137
+// Timer of the receiver watch while connected
+#define IDT_RECEIVER_WATCH 138
 
 // The TTFF bench (Tools menu).
 #define IDM_TTFF_BENCH 40038

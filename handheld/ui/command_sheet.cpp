@@ -9,6 +9,7 @@
 #include "command_wait.h"
 #include "message_boxes.h"
 #include "sheet_ids.h"
+#include "switch_check.h"
 #include "ttff_timing.h"
 
 namespace {
@@ -23,6 +24,13 @@ constexpr int32_t kClockDrift = 96000;
 constexpr uint8_t kChannels = 12;
 constexpr DWORD kFactoryResetPause = 800;
 constexpr int kNumberUnits = 8;  // the page's numbers are read up to 7 characters
+
+// The reset kind the Initialize page opens with: hot start, or the last one chosen unless it
+// was the factory reset (one careless OK must not wipe the receiver).
+int lastResetChoice = IDC_INIT_HOT;
+// Set once a page's own OK has pressed the sheet's OK, so the sheet's apply that follows does
+// not repeat it; cleared for each opening.
+bool pageOkClosing = false;
 
 const wchar_t* const kBaudTexts[] = {L"4800", L"9600", L"19200", L"38400", L"57600"};
 
@@ -60,7 +68,15 @@ bool sendSentence(HWND page, const char* text, const wchar_t* failureText)
 
 void pressSheetButton(HWND page, int button)
 {
+    // The sheet may carry out the press later, after this returns.
+    if (button == PSBTN_OK)
+        pageOkClosing = true;
     PropSheet_PressButton(GetParent(page), button);
+}
+
+bool isCurrentPage(HWND page)
+{
+    return PropSheet_GetCurrentPageHwnd(GetParent(page)) == page;
 }
 
 bool checked(HWND page, int id)
@@ -129,10 +145,27 @@ uint8_t resetConfiguration(HWND page)
     return kind;
 }
 
-void initializePageOk(HWND page)
+bool confirmFactoryReset(HWND page)
+{
+    return showMessageBox(page,
+                          L"A factory reset clears everything the receiver has stored (its "
+                          L"almanac, position, protocol and rate); it then starts at its power-on "
+                          L"setting and needs minutes to fix again. Reset the receiver to its "
+                          L"factory settings?",
+                          L"Factory reset", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
+// False when the user called off a factory reset: the sheet then stays open.
+bool initializePageOk(HWND page, bool closeSheet)
 {
     const uint8_t configuration = resetConfiguration(page);
     const bool factory = checked(page, IDC_INIT_FACTORY);
+    if (factory && !confirmFactoryReset(page))
+        return false;
+    if (!factory)
+        lastResetChoice = checked(page, IDC_INIT_COLD)   ? IDC_INIT_COLD
+                          : checked(page, IDC_INIT_WARM) ? IDC_INIT_WARM
+                                                         : IDC_INIT_HOT;
     switch (protocolMode.load()) {
     case ProtocolSirf: {
         uint8_t frame[kInitializeDataSourceFrameSize] = {};
@@ -157,23 +190,47 @@ void initializePageOk(HWND page)
     // A factory reset also forgets the receiver's protocol and rate: find them again.
     if (factory) {
         Sleep(kFactoryResetPause);
+        // Units of the old setting still queued would otherwise end the detection at once.
+        discardReceived();
         protocolMode.store(ProtocolDetect);
         checkDetectionButton(true);
     }
-    pressSheetButton(page, PSBTN_OK);
+    if (closeSheet)
+        pressSheetButton(page, PSBTN_OK);
+    return true;
 }
 
-INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+// The sheet's own OK applies the page in front, like that page's OK; the other pages keep
+// what they show.
+INT_PTR applyFromSheet(HWND page, bool (*pageOk)(HWND, bool))
+{
+    LONG_PTR result = PSNRET_NOERROR;
+    if (!pageOkClosing && isCurrentPage(page) && !pageOk(page, false))
+        result = PSNRET_INVALID_NOCHANGEPAGE;
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+bool isApply(LPARAM lParam)
+{
+    return reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY);
+}
+
+INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NOTIFY:
+        if (isApply(lParam))
+            return applyFromSheet(page, initializePageOk);
+        return FALSE;
     case WM_INITDIALOG:
-        CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_FACTORY);
+        CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, lastResetChoice);
         CheckDlgButton(page, IDC_INIT_RAW_TRACK, BST_CHECKED);
         CheckDlgButton(page, IDC_INIT_DEVELOPMENT, BST_CHECKED);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_PAGE_OK) {
-            initializePageOk(page);
+            initializePageOk(page, true);
             return TRUE;
         }
         if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
@@ -199,7 +256,7 @@ void nmeaPageDefault(HWND page)
     }
 }
 
-void nmeaPageOk(HWND page)
+bool nmeaPageOk(HWND page, bool closeSheet)
 {
     const int32_t baud = chosenBaud(page, IDC_NMEA_BAUD);
     settingsRecord.nmeaPageBaud = baud;
@@ -217,10 +274,9 @@ void nmeaPageOk(HWND page)
         }
         putDeviceOrder16(frame + SwitchToNmeaField::baud, static_cast<uint16_t>(baud));
         size_t length = SirfStreamParser::buildSwitchToNmea(frame);
-        if (sendCommand(page, frame, length, L"ID129 Command Error!")) {
-            setBaudRate(baud);
-            protocolMode.store(ProtocolNmea);
-        }
+        const int32_t before = portBaud.load();
+        if (sendCommand(page, frame, length, L"ID129 Command Error!"))
+            verifySwitch(page, LinkSetting{ProtocolSirf, before}, LinkSetting{ProtocolNmea, baud});
         break;
     }
     case ProtocolNmea: {
@@ -228,9 +284,10 @@ void nmeaPageOk(HWND page)
         for (int i = 0; i < kNmeaRateCount; ++i)
             sendSentence(page, nmea.buildPsrf103(static_cast<uint8_t>(i), 0, rates[i], 1),
                          L"SiRF103 Command Error!");
-        if (baud != portBaud.load() &&
+        const int32_t before = portBaud.load();
+        if (baud != before &&
             sendSentence(page, nmea.buildPsrf100(1, baud, 8, 1, 0), L"SiRF100 Command Error!"))
-            setBaudRate(baud);
+            verifySwitch(page, LinkSetting{ProtocolNmea, before}, LinkSetting{ProtocolNmea, baud});
         break;
     }
     default:
@@ -242,7 +299,9 @@ void nmeaPageOk(HWND page)
         GetDlgItemTextW(page, kRateEdits[i], text, kNmeaRateUnits);
         storeRateText(i, text);
     }
-    pressSheetButton(page, PSBTN_OK);
+    if (closeSheet)
+        pressSheetButton(page, PSBTN_OK);
+    return true;
 }
 
 void initializeNmeaPage(HWND page)
@@ -252,16 +311,20 @@ void initializeNmeaPage(HWND page)
         setRateText(page, i, settingsRecord.nmeaRateText[i]);
 }
 
-INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NOTIFY:
+        if (isApply(lParam))
+            return applyFromSheet(page, nmeaPageOk);
+        return FALSE;
     case WM_INITDIALOG:
         initializeNmeaPage(page);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_PAGE_OK:
-            nmeaPageOk(page);
+            nmeaPageOk(page, true);
             return TRUE;
         case IDC_PAGE_CANCEL:
             pressSheetButton(page, PSBTN_CANCEL);
@@ -277,9 +340,10 @@ INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 
 // ---- Page "SiRF"
 
-void sirfPageOk(HWND page)
+bool sirfPageOk(HWND page, bool closeSheet)
 {
     const int32_t baud = chosenBaud(page, IDC_SIRF_BAUD);
+    const int32_t before = portBaud.load();
     settingsRecord.sirfPageBaud = baud;
     switch (protocolMode.load()) {
     case ProtocolSirf:
@@ -292,26 +356,31 @@ void sirfPageOk(HWND page)
             frame[SetMainSerialPortField::reserved] = 0;
             size_t length = SirfStreamParser::buildSetMainSerialPort(frame);
             if (sendCommand(page, frame, length, L"ID134 Command Error!"))
-                setBaudRate(baud);
+                verifySwitch(page, LinkSetting{ProtocolSirf, before},
+                             LinkSetting{ProtocolSirf, baud});
         }
         break;
     case ProtocolNmea:
         // Sent at the same rate too: it is what switches the protocol.
         if (sendSentence(page, nmeaStreamParser().buildPsrf100(0, baud, 8, 1, 0),
-                         L"SiRF100 Command Error!")) {
-            setBaudRate(baud);
-            protocolMode.store(ProtocolSirf);
-        }
+                         L"SiRF100 Command Error!"))
+            verifySwitch(page, LinkSetting{ProtocolNmea, before}, LinkSetting{ProtocolSirf, baud});
         break;
     default:
         break;
     }
-    pressSheetButton(page, PSBTN_OK);
+    if (closeSheet)
+        pressSheetButton(page, PSBTN_OK);
+    return true;
 }
 
-INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NOTIFY:
+        if (isApply(lParam))
+            return applyFromSheet(page, sirfPageOk);
+        return FALSE;
     case WM_INITDIALOG:
         fillBaudList(page, IDC_SIRF_BAUD, settingsRecord.sirfPageBaud);
         SetDlgItemTextW(page, IDC_SIRF_DATA_BITS, L"8");
@@ -320,7 +389,7 @@ INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_PAGE_OK) {
-            sirfPageOk(page);
+            sirfPageOk(page, true);
             return TRUE;
         }
         if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
@@ -369,6 +438,39 @@ PROPSHEETPAGEW pageOf(int templateId, DLGPROC procedure)
 
 }  // namespace
 
+bool switchReceiverTo(HWND owner, LinkSetting from, LinkSetting to)
+{
+    const wchar_t* failure = L"The switch command could not be written to the port.";
+    bool sent = false;
+    if (from.protocol == ProtocolSirf && to.protocol == ProtocolNmea) {
+        uint8_t frame[kSwitchToNmeaFrameSize] = {};
+        frame[SwitchToNmeaField::mode] = 2;
+        for (int i = 0; i < kNmeaRateCount; ++i) {
+            long rate = 0;
+            for (int c = 0; c < kNmeaRateUnits && settingsRecord.nmeaRateText[i][c] >= u'0' &&
+                            settingsRecord.nmeaRateText[i][c] <= u'9';
+                 ++c)
+                rate = rate * 10 + (settingsRecord.nmeaRateText[i][c] - u'0');
+            frame[SwitchToNmeaField::firstRatePair + 2 * i] = static_cast<uint8_t>(rate);
+            frame[SwitchToNmeaField::firstRatePair + 2 * i + 1] = 1;
+        }
+        putDeviceOrder16(frame + SwitchToNmeaField::baud, static_cast<uint16_t>(to.baud));
+        sent = sendCommand(owner, frame, SirfStreamParser::buildSwitchToNmea(frame), failure);
+    } else if (from.protocol == ProtocolSirf && to.protocol == ProtocolSirf) {
+        uint8_t frame[kSetMainSerialPortFrameSize] = {};
+        putDeviceOrder32(frame + SetMainSerialPortField::baud, static_cast<uint32_t>(to.baud));
+        frame[SetMainSerialPortField::dataBits] = 8;
+        frame[SetMainSerialPortField::stopBits] = 1;
+        sent = sendCommand(owner, frame, SirfStreamParser::buildSetMainSerialPort(frame), failure);
+    } else if (from.protocol == ProtocolNmea) {
+        sent = sendSentence(
+            owner,
+            nmeaStreamParser().buildPsrf100(to.protocol == ProtocolSirf ? 0 : 1, to.baud, 8, 1, 0),
+            failure);
+    }
+    return sent && verifySwitch(owner, from, to) == SwitchOutcome::Verified;
+}
+
 void runCommandSheet(HWND mainWindow)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
@@ -388,6 +490,7 @@ void runCommandSheet(HWND mainWindow)
     header.ppsp = pages;
     header.pfnCallback = sheetCallback;
     sheetOwner = mainWindow;
+    pageOkClosing = false;
     PropertySheetW(&header);
     sheetOwner = nullptr;
 }

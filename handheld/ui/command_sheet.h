@@ -14,4 +14,10 @@
 
 #include <windows.h>
 
+#include "switch_verification.h"
+
 void runCommandSheet(HWND mainWindow);
+
+// Brings a receiver heard at `from` to `to` with the same commands the pages send, and
+// verifies the switch; true when it was verified.
+bool switchReceiverTo(HWND owner, LinkSetting from, LinkSetting to);

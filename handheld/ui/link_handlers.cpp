@@ -7,13 +7,33 @@
 #include "app_state.h"
 #include "ce_shell.h"
 #include "main_window.h"
+#include "receive_dispatch.h"
+#include "receiver_watch.h"
 #include "resource_ids.h"
+#include "switch_check.h"
 #include "ttff_timing.h"
 #include "views.h"
 
 namespace {
 
 constexpr wchar_t kFixSound[] = L"\\Windows\\Alarm2.wav";
+constexpr UINT kWatchPeriodMs = 500;
+
+// Written by the reader's handlers at each valid unit; read by the watch timer.
+std::atomic<uint32_t> unitCount{0};
+std::atomic<bool> unitFixed{false};
+// User-interface thread only.
+ReceiverWatch watch;
+uint32_t unitsSeen = 0;
+bool unfixedForStale = false;
+std::atomic<bool> noReceiverShown{false};
+int silentHuntStep = 0;
+
+void noteUnit(bool fixed)
+{
+    unitFixed.store(fixed);
+    unitCount.fetch_add(1);
+}
 
 void showFix(bool fixed)
 {
@@ -42,6 +62,7 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
+        placeOverOwner(dialog);
         return TRUE;
     case WM_COMMAND:
         // Escape and the close box end it like OK.
@@ -63,6 +84,10 @@ void MainLinkView::installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sir
     nmea.onGga = onGgaView;
     nmea.onGsa = onGsaView;
     nmea.onGsv = onGsvView;
+    nmea.onRmc = onRmcView;
+    nmea.onVtg = onVtgView;
+    nmea.onZda = onZdaView;
+    nmea.onSky = onSkyHandler;
     nmea.onFixChange = onFixChangeHandler;
     nmea.onSentence = onMessageLine;
     nmea.onNoStart = onLinkSearching;
@@ -94,12 +119,14 @@ void MainLinkView::showPortOpen(bool open)
         setMessageListRedraw(false);
         updateConnectMenu(IDM_CONNECT);
         setStatusPart(0, L"Connect...");
+        startReceiverWatch(window);
     } else {
         if (window != nullptr)
             KillTimer(window, IDT_MESSAGE_REDRAW);
         setMessageListRedraw(true);
         updateConnectMenu(IDM_DISCONNECT);
         setStatusPart(0, L"Disconnect");
+        stopReceiverWatch(window);
     }
 }
 
@@ -126,6 +153,17 @@ void MainLinkView::addRawMessageLine(const wchar_t* line)
     addMessageListLine(line);
 }
 
+void MainLinkView::chunkHandled()
+{
+    flushMessageLines();
+}
+
+void onSkyHandler(NmeaStreamParser&, const SkyTable& sky)
+{
+    onSkyNavigationView(sky);
+    onSkySignalView(sky);
+}
+
 void onFixChangeHandler(NmeaStreamParser&, bool fixed)
 {
     showFix(fixed);
@@ -134,21 +172,125 @@ void onFixChangeHandler(SirfStreamParser&, bool fixed)
 {
     showFix(fixed);
 }
-void onNmeaDetected(NmeaStreamParser&)
+void onNmeaDetected(NmeaStreamParser& parser)
 {
+    noteValidUnit(ProtocolNmea);
+    noteUnit(parser.fixFlag());
     showDetected(ProtocolNmea, L"NMEA");
 }
-void onSirfDetected(SirfStreamParser&)
+void onSirfDetected(SirfStreamParser& parser)
 {
+    noteValidUnit(ProtocolSirf);
+    noteUnit(parser.fixFlag());
     showDetected(ProtocolSirf, L"SiRF");
 }
 void onLinkSearching(NmeaStreamParser&)
 {
-    setStatusPart(0, L"Connect...");
+    if (!noReceiverShown.load())
+        setStatusPart(0, L"Connect...");
 }
 void onLinkSearching(SirfStreamParser&)
 {
-    setStatusPart(0, L"Connect...");
+    if (!noReceiverShown.load())
+        setStatusPart(0, L"Connect...");
+}
+
+void startReceiverWatch(HWND window)
+{
+    watch.opened(GetTickCount());
+    unitsSeen = unitCount.load();
+    // The parser's fix flag outlives a connection; the status shows it again once units
+    // of this connection arrive.
+    unfixedForStale = true;
+    noReceiverShown.store(false);
+    silentHuntStep = 0;
+    setNavigationStale(false);
+    if (window != nullptr)
+        SetTimer(window, IDT_RECEIVER_WATCH, kWatchPeriodMs, nullptr);
+}
+
+void stopReceiverWatch(HWND window)
+{
+    if (window != nullptr)
+        KillTimer(window, IDT_RECEIVER_WATCH);
+    watch.closed();
+    noReceiverShown.store(false);
+    // What the views show is what was last known, not the present.
+    setNavigationStale(true);
+    setStatusPart(3, L"Unfixed");
+}
+
+void showNoReceiver()
+{
+    char text[kWatchTextSize];
+    char device[16] = {};
+    const wchar_t* name = portDeviceName();
+    for (int i = 0; i < 15 && name[i] != L'\0'; ++i)
+        device[i] = static_cast<char>(name[i]);
+    noReceiverText(device, portBaud.load(), protocolMode.load() == ProtocolDetect, text);
+    wchar_t wide[kWatchTextSize];
+    size_t i = 0;
+    for (; i + 1 < kWatchTextSize && text[i] != '\0'; ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+    wide[i] = L'\0';
+    noReceiverShown.store(true);
+    setStatusPart(0, L"No receiver");
+    setStatusPart(4, wide);
+}
+
+void onReceiverWatchTimer()
+{
+    // A switch being checked owns the port and the rate until it is done.
+    if (switchCheckRunning() || !portIsOpen())
+        return;
+    const uint32_t now = GetTickCount();
+    const uint32_t count = unitCount.load();
+    if (count != unitsSeen) {
+        unitsSeen = count;
+        watch.noteValidUnit(now);
+        watch.noteFix(unitFixed.load(), now);
+    }
+    const WatchState state = watch.tick(now);
+    if (watch.changed()) {
+        switch (state) {
+        case WatchState::Current:
+            setNavigationStale(false);
+            if (noReceiverShown.exchange(false)) {
+                setStatusPart(4, L"");
+                const int32_t mode = protocolMode.load();
+                setStatusPart(0, mode == ProtocolSirf   ? L"SiRF"
+                                 : mode == ProtocolNmea ? L"NMEA"
+                                                        : L"Connect...");
+            }
+            if (unfixedForStale && unitFixed.load())
+                setStatusPart(3, L"Fixed");
+            unfixedForStale = false;
+            break;
+        case WatchState::Stale:
+            setNavigationStale(true);
+            setStatusPart(3, L"Unfixed");
+            unfixedForStale = true;
+            break;
+        case WatchState::NoReceiver:
+            if (watch.everHeard())
+                setNavigationStale(true);
+            setStatusPart(3, L"Unfixed");
+            unfixedForStale = true;
+            showNoReceiver();
+            break;
+        default:
+            break;
+        }
+    }
+    // Detection steps by the bytes that arrive; with none arriving it is stepped here.
+    if (protocolMode.load() == ProtocolDetect && watch.silentHuntStepDue(now)) {
+        silentHuntStep = (silentHuntStep + 1) % kDetectBaudCount;
+        int32_t baud = kDetectBaudTable[silentHuntStep];
+        if (baud == portBaud.load())
+            baud = kDetectBaudTable[silentHuntStep = (silentHuntStep + 1) % kDetectBaudCount];
+        setBaudRate(baud);
+        showNoReceiver();
+    }
 }
 
 void showAboutBox(HWND owner)

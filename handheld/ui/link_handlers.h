@@ -16,8 +16,11 @@ public:
     void setActivityLamp(bool on) override;
     void holdMessageListRedraw() override;
     void addRawMessageLine(const wchar_t* line) override;
+    void chunkHandled() override;
 };
 
+// The sky of every constellation, to the navigation and signal level views.
+void onSkyHandler(NmeaStreamParser& parser, const SkyTable& sky);
 // Status part 3 "Fixed" (with the alarm sound) or "Unfixed".
 void onFixChangeHandler(NmeaStreamParser& parser, bool fixed);
 void onFixChangeHandler(SirfStreamParser& parser, bool fixed);
@@ -28,6 +31,14 @@ void onSirfDetected(SirfStreamParser& parser);
 // Status part 0 "Connect...": the parser found no framing in what arrived.
 void onLinkSearching(NmeaStreamParser& parser);
 void onLinkSearching(SirfStreamParser& parser);
+
+// The receiver watch while the port is open (timer 138 of the main window, every 500 ms):
+// values go grey and "Unfixed" after 3 s without data or fix, "No receiver at COM1: 9600"
+// after 10 s without a valid unit, with the rates stepped in detect mode. Stopping it marks
+// the views as last known.
+void startReceiverWatch(HWND window);
+void stopReceiverWatch(HWND window);
+void onReceiverWatchTimer();
 
 // The modal about box (dialog 103).
 void showAboutBox(HWND owner);

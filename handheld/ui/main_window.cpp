@@ -14,6 +14,7 @@
 #include "port_settings_dialog.h"
 #include "resource_ids.h"
 #include "settings_file.h"
+#include "switch_check.h"
 #include "ttff_bench_dialog.h"
 #include "ttff_timing.h"
 #include "views.h"
@@ -199,6 +200,9 @@ bool onCommand(HWND window, int command)
     case IDM_CONNECT_BUTTON:
         onConnectButton(window);
         return true;
+    case IDM_RECOVER_RECEIVER:
+        recoverReceiver(window);
+        return true;
     default:
         return false;
     }
@@ -329,8 +333,15 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         onSize(window);
         return 0;
     case WM_TIMER:
+        if (wParam == IDT_RECEIVER_WATCH) {
+            onReceiverWatchTimer();
+            return 0;
+        }
         if (protocolMode.load() != ProtocolDetect)
             setMessageListRedraw(true);
+        return 0;
+    case kMessageBatchMessage:
+        takeMessageBatch(lParam);
         return 0;
     case WM_HELP:
         ceshell::startHelpViewer(kHelpTopic);
@@ -488,6 +499,34 @@ void setActivityLamp(bool on)
 bool activityLampState()
 {
     return lampOn.load();
+}
+
+void placeOverOwner(HWND dialog)
+{
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner == nullptr)
+        owner = state.window;
+    RECT over{}, box{};
+    if (owner == nullptr || !GetWindowRect(owner, &over) || !GetWindowRect(dialog, &box))
+        return;
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    int x = over.left + (over.right - over.left - width) / 2;
+    int y = over.top + (over.bottom - over.top - height) / 2;
+    // Kept on the owner's monitor, even when the owner hangs over its edge.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        if (x + width > work.right)
+            x = work.right - width;
+        if (y + height > work.bottom)
+            y = work.bottom - height;
+        if (x < work.left)
+            x = work.left;
+        if (y < work.top)
+            y = work.top;
+    }
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND mainWindowHandle()

@@ -39,3 +39,6 @@ HWND navigationViewWindow();
 HWND signalLevelViewWindow();
 HWND activityLampWindow();
 bool activityLampState();
+
+// Centres a dialog over its owner (the main window when it has none), on the owner's screen.
+void placeOverOwner(HWND dialog);

@@ -14,18 +14,46 @@ HWND messageList = nullptr;
 // Set while the reader holds the list's repaint; the timer then lets it repaint once.
 std::atomic<bool> redrawHeld{false};
 
+// Lines of the chunk being decoded, reader thread only; handed to the list in one window
+// message at the end of the chunk, so a fast receiver costs one cross-thread call per chunk
+// instead of several per line. Only the newest kMessageListLines can ever be shown.
+struct MessageBatch {
+    int first = 0;  // ring start
+    int count = 0;
+    wchar_t lines[kMessageListLines][kMessageLineChars + 1];
+};
+MessageBatch batch;
+
+void queueLine(const wchar_t* line)
+{
+    int slot = (batch.first + batch.count) % kMessageListLines;
+    if (batch.count == kMessageListLines) {
+        slot = batch.first;
+        batch.first = (batch.first + 1) % kMessageListLines;
+    } else {
+        ++batch.count;
+    }
+    int i = 0;
+    for (; i < kMessageLineChars && line[i] != L'\0'; ++i)
+        batch.lines[slot][i] = line[i];
+    batch.lines[slot][i] = L'\0';
+}
+
+void trimAndSelect()
+{
+    LRESULT count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
+    for (; count > kMessageListLines; --count)
+        SendMessageW(messageList, LB_DELETESTRING, 0, 0);
+    if (count > 0)
+        SendMessageW(messageList, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+}
+
 void appendLine(const wchar_t* line)
 {
     if (messageList == nullptr)
         return;
     SendMessageW(messageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-    LRESULT count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
-    while (count > kMessageListLines) {
-        SendMessageW(messageList, LB_DELETESTRING, 0, 0);
-        count = SendMessageW(messageList, LB_GETCOUNT, 0, 0);
-    }
-    if (count > 0)
-        SendMessageW(messageList, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+    trimAndSelect();
 }
 
 void listText(const char* text)
@@ -39,10 +67,40 @@ void listText(const char* text)
         if (line[i] == u'\0')
             break;
     }
-    appendLine(wide);
+    // On the list's own thread a line goes in at once; the reader's wait for the chunk's end.
+    if (messageList != nullptr &&
+        GetWindowThreadProcessId(messageList, nullptr) == GetCurrentThreadId())
+        appendLine(wide);
+    else
+        queueLine(wide);
 }
 
 }  // namespace
+
+void flushMessageLines()
+{
+    if (batch.count == 0)
+        return;
+    HWND list = messageList;
+    HWND owner = list != nullptr ? GetParent(list) : nullptr;
+    if (owner != nullptr)
+        SendMessageW(owner, kMessageBatchMessage, 0, reinterpret_cast<LPARAM>(&batch));
+    batch.first = 0;
+    batch.count = 0;
+}
+
+void takeMessageBatch(LPARAM lParam)
+{
+    const auto* lines = reinterpret_cast<const MessageBatch*>(lParam);
+    if (messageList == nullptr || lines == nullptr)
+        return;
+    // Only what can stay in the list is added.
+    for (int i = 0; i < lines->count; ++i)
+        SendMessageW(
+            messageList, LB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(lines->lines[(lines->first + i) % kMessageListLines]));
+    trimAndSelect();
+}
 
 HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
 {

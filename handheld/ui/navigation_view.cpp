@@ -1,41 +1,67 @@
-// The navigation view: label/value pairs that the GGA, GSA and SiRF message 2 handlers fill.
+// The navigation view: one label and one value per row, filled by the GGA, GSA, RMC, VTG,
+// ZDA, sky and SiRF message 2 handlers through the navigation feed. Values that are no
+// longer current (disconnected, no data or no fix for a while) are shown grey and the title
+// says they are the last known.
 #include <atomic>
+#include <cstring>
+#include <initializer_list>
 
+#include "navigation_feed.h"
 #include "navigation_texts.h"
 #include "views.h"
 
 namespace {
 
 struct ControlRow {
-    const wchar_t* className;
     int id;
     const wchar_t* text;
     int x, y, width, height;
-    DWORD extraStyle;
 };
 
+constexpr int kLabelX = 2;
+constexpr int kLabelWidth = 84;
+constexpr int kValueX = 86;
+constexpr int kValueWidth = 148;
+constexpr int kRowHeight = 18;
+constexpr int row(int n)
+{
+    return 24 + n * kRowHeight;
+}
+
+constexpr wchar_t kTitle[] = L"= Navigation Messages View =";
+constexpr wchar_t kStaleTitle[] = L"= Navigation: last known values =";
+
+// The indices 0 to 17 are those the program always had; the rows added since follow.
 const ControlRow kControls[kNavigationControlCount] = {
-    {L"static", 110, L"= Nevigation Messages View =", 30, 5, 200, 20, 0},
-    {L"static", 111, L"Position(m):", 2, 25, 72, 20, 0},
-    {L"static", 112, L"", 74, 25, 200, 20, 0},
-    {L"static", 113, L"Velocity(m/s):", 2, 45, 83, 20, 0},
-    {L"static", 114, L"", 85, 45, 200, 20, 0},
-    {L"static", 115, L"Latitude:", 2, 65, 70, 20, 0},
-    {L"static", 116, L"", 74, 65, 100, 20, 0},
-    {L"static", 117, L"Longitude:", 2, 85, 70, 20, 0},
-    {L"static", 118, L"", 74, 85, 100, 20, 0},
-    {L"static", 119, L"Altitude:", 2, 105, 70, 20, 0},
-    {L"static", 120, L"", 74, 105, 100, 20, 0},
-    {L"static", 121, L"UTC:", 2, 125, 30, 20, 0},
-    {L"static", 122, L"", 34, 125, 200, 20, 0},
-    {L"static", 123, L"Sats Used:", 2, 145, 70, 20, 0},
-    {L"static", 124, L"", 74, 145, 20, 20, 0},
-    {L"static", 125, L"HDOP:", 2, 185, 40, 20, 0},
-    {L"static", 126, L"", 44, 185, 20, 20, 0},
-    {L"static", 135, L"", 2, 165, 200, 20, 0},
+    {110, kTitle, 2, 4, 232, 18},
+    {111, L"Pos. ECEF m:", kLabelX, row(0), kLabelWidth, 16},
+    {112, L"", kValueX, row(0), kValueWidth, 16},
+    {113, L"Vel. ECEF m/s:", kLabelX, row(1), kLabelWidth, 16},
+    {114, L"", kValueX, row(1), kValueWidth, 16},
+    {115, L"Latitude:", kLabelX, row(2), kLabelWidth, 16},
+    {116, L"", kValueX, row(2), kValueWidth, 16},
+    {117, L"Longitude:", kLabelX, row(3), kLabelWidth, 16},
+    {118, L"", kValueX, row(3), kValueWidth, 16},
+    {119, L"Altitude:", kLabelX, row(4), kLabelWidth, 16},
+    {120, L"", kValueX, row(4), kValueWidth, 16},
+    {121, L"Time (UTC):", kLabelX, row(8), kLabelWidth, 16},
+    {122, L"", kValueX, row(8), kValueWidth, 16},
+    {123, L"Sats Used:", kLabelX, row(9), kLabelWidth, 16},
+    {124, L"", kValueX, row(9), kValueWidth, 16},
+    {125, L"HDOP:", kLabelX, row(10), kLabelWidth, 16},
+    {126, L"", kValueX, row(10), kValueWidth, 16},
+    {135, L"", kValueX, row(11), kValueWidth, 3 * kRowHeight},
+    {136, L"Speed:", kLabelX, row(5), kLabelWidth, 16},
+    {137, L"", kValueX, row(5), kValueWidth, 16},
+    {138, L"Heading:", kLabelX, row(6), kLabelWidth, 16},
+    {139, L"", kValueX, row(6), kValueWidth, 16},
+    {140, L"Date (UTC):", kLabelX, row(7), kLabelWidth, 16},
+    {141, L"", kValueX, row(7), kValueWidth, 16},
+    {142, L"Used:", kLabelX, row(11), kLabelWidth, 16},
 };
 
 enum ValueIndex {
+    kTitleIndex = 0,
     kPosition = 2,
     kVelocity = 4,
     kLatitude = 6,
@@ -45,38 +71,86 @@ enum ValueIndex {
     kSatsUsed = 14,
     kHdop = 16,
     kUsedList = 17,
+    kSpeed = 19,
+    kHeading = 21,
+    kDate = 23,
 };
 
 // Written on the user-interface thread at creation, read by the reader's handlers.
 HWND controls[kNavigationControlCount] = {};
-// Satellites in the latest fix; written by the GGA and message 2 handlers, read by the GSA
-// handler, all on the reader thread.
-std::atomic<int32_t> satsUsedCount{0};
+HWND view = nullptr;
+std::atomic<bool> stale{false};
+// Reader thread only.
+NavigationFeed feed;
 
-void setText(int index, const char* text)
+bool isValueControl(HWND control)
 {
-    wchar_t wide[kNavigationTextSize];
+    for (int index : {kPosition, kVelocity, kLatitude, kLongitude, kAltitude, kTime, kSatsUsed,
+                      kHdop, kUsedList, kSpeed, kHeading, kDate})
+        if (controls[index] == control)
+            return true;
+    return false;
+}
+
+// What each control shows, so a value that did not change costs no window message and no
+// repaint (most rows stay the same from one epoch to the next). Reader thread, and the
+// view's creation before the reader starts.
+char shownTexts[kNavigationControlCount][kUsedListTextSize];
+
+template <size_t N>
+void setText(int index, const char (&text)[N])
+{
+    static_assert(N <= kUsedListTextSize, "fits the cache");
+    if (std::strncmp(shownTexts[index], text, N) == 0)
+        return;
+    std::strncpy(shownTexts[index], text, kUsedListTextSize - 1);
+    wchar_t wide[N];
     size_t i = 0;
-    for (; i + 1 < kNavigationTextSize && text[i] != '\0'; ++i)
+    for (; i + 1 < N && text[i] != '\0'; ++i)
         wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
     wide[i] = L'\0';
     if (controls[index] != nullptr)
         SetWindowTextW(controls[index], wide);
 }
 
-void showTexts(const NavigationTexts& texts)
+void showTexts(const NavigationTexts& texts, void*)
 {
-    setText(kPosition, texts.position);
-    if (texts.hasVelocity)
+    if (texts.rows & RowPosition)
+        setText(kPosition, texts.position);
+    if (texts.rows & RowVelocity)
         setText(kVelocity, texts.velocity);
-    setText(kLatitude, texts.latitude);
-    setText(kLongitude, texts.longitude);
-    setText(kAltitude, texts.altitude);
-    setText(kTime, texts.time);
-    setText(kSatsUsed, texts.satsUsed);
-    setText(kHdop, texts.hdop);
-    if (texts.hasUsedSatellites)
+    if (texts.rows & RowLatitude)
+        setText(kLatitude, texts.latitude);
+    if (texts.rows & RowLongitude)
+        setText(kLongitude, texts.longitude);
+    if (texts.rows & RowAltitude)
+        setText(kAltitude, texts.altitude);
+    if (texts.rows & RowSpeed)
+        setText(kSpeed, texts.speed);
+    if (texts.rows & RowHeading)
+        setText(kHeading, texts.heading);
+    if (texts.rows & RowDate)
+        setText(kDate, texts.date);
+    if (texts.rows & RowTime)
+        setText(kTime, texts.time);
+    if (texts.rows & RowSatsUsed)
+        setText(kSatsUsed, texts.satsUsed);
+    if (texts.rows & RowHdop)
+        setText(kHdop, texts.hdop);
+    if (texts.rows & RowUsedList)
         setText(kUsedList, texts.usedSatellites);
+}
+
+int64_t hostMilliseconds()
+{
+    return static_cast<int64_t>(GetTickCount64());
+}
+
+void takePcDate()
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    feed.setReferenceDate(CivilDate{now.wYear, now.wMonth, now.wDay});
 }
 
 LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -86,24 +160,31 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
         // The handheld's small dialog font: the desktop's system font is too wide for the
         // fixed layout.
         HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+        view = window;
         for (int i = 0; i < kNavigationControlCount; ++i) {
             const ControlRow& row = kControls[i];
-            controls[i] = CreateWindowExW(
-                0, row.className, row.text, WS_CHILD | WS_VISIBLE | SS_NOTIFY | row.extraStyle,
-                row.x, row.y, row.width, row.height, window,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+            controls[i] = CreateWindowExW(0, L"static", row.text, WS_CHILD | WS_VISIBLE | SS_NOTIFY,
+                                          row.x, row.y, row.width, row.height, window,
+                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
+                                          instance, nullptr);
             SendMessageW(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
+        feed.setSink(showTexts, nullptr);
+        std::memset(shownTexts, 0, sizeof shownTexts);
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC) {
-        // Labels on the view's white, as on the device.
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+        // Labels on the view's white, as on the device; values no longer current in grey.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, RGB(255, 255, 255));
+        if (stale.load() && isValueControl(reinterpret_cast<HWND>(lParam)))
+            SetTextColor(dc, RGB(150, 150, 150));
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     }
     if (message == WM_DESTROY) {
         for (HWND& control : controls)
             control = nullptr;
+        view = nullptr;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -126,21 +207,56 @@ HWND navigationControl(int index)
     return index >= 0 && index < kNavigationControlCount ? controls[index] : nullptr;
 }
 
+void setNavigationStale(bool isStale)
+{
+    if (stale.exchange(isStale) == isStale)
+        return;
+    if (controls[kTitleIndex] != nullptr)
+        SetWindowTextW(controls[kTitleIndex], isStale ? kStaleTitle : kTitle);
+    if (view != nullptr)
+        InvalidateRect(view, nullptr, TRUE);
+    for (HWND control : controls)
+        if (control != nullptr)
+            InvalidateRect(control, nullptr, TRUE);
+}
+
+bool navigationIsStale()
+{
+    return stale.load();
+}
+
 void onGgaView(NmeaStreamParser&, GgaRecord record)
 {
-    satsUsedCount.store(record.satellitesUsed);
-    showTexts(navigationTextsFromGga(record));
+    feed.onGga(record);
 }
 
 void onGsaView(NmeaStreamParser&, GsaRecord record)
 {
-    char text[kNavigationTextSize];
-    if (usedSatellitesFromGsa(record, satsUsedCount.load(), text))
-        setText(kUsedList, text);
+    feed.onGsa(record);
+}
+
+void onRmcView(NmeaStreamParser&, RmcRecord record)
+{
+    feed.onRmc(record, hostMilliseconds());
+}
+
+void onVtgView(NmeaStreamParser&, VtgRecord record)
+{
+    feed.onVtg(record);
+}
+
+void onZdaView(NmeaStreamParser&, ZdaRecord record)
+{
+    feed.onZda(record, hostMilliseconds());
+}
+
+void onSkyNavigationView(const SkyTable& sky)
+{
+    feed.onSky(sky);
 }
 
 void onNavDataView(SirfStreamParser&, NavDataRecord record)
 {
-    satsUsedCount.store(record.satellitesInFix);
-    showTexts(navigationTextsFromNavData(record));
+    takePcDate();
+    feed.onNavData(record, hostMilliseconds());
 }

@@ -4,6 +4,7 @@
 
 #include "app_state.h"
 #include "ce_shell.h"
+#include "main_window.h"
 #include "port_discovery.h"
 #include "sheet_ids.h"
 
@@ -98,6 +99,7 @@ INT_PTR CALLBACK portSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG:
         initialize(dialog);
+        placeOverOwner(dialog);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 #include "link_values.h"
 
@@ -9,6 +10,15 @@ SettingsRecord settingsRecord{};
 namespace {
 
 constexpr wchar_t kSettingsFileName[] = L"Pelorin.dat";
+constexpr int32_t kDefaultPortBaud = 9600;
+
+bool isOfferedBaud(int32_t baud)
+{
+    for (int32_t offered : {4800, 9600, 19200, 38400, 57600})
+        if (baud == offered)
+            return true;
+    return false;
+}
 
 // Open from the main window's creation to its destruction; user-interface thread only.
 HANDLE settingsFile = INVALID_HANDLE_VALUE;
@@ -69,7 +79,10 @@ void openSettingsFile(const wchar_t* directory)
         settingsRecord = settingsRecordFromBytes(bytes, total);
         protocolMode.store(settingsRecord.ProtocolMode);
         copyName(portDisplayName, settingsRecord.portDisplayName);
-        portBaud.store(settingsRecord.portBaud);
+        // A rate the program does not offer (a damaged file holds 0, 1 or 10) would make the
+        // port useless and the waits after commands absurd: the default stands instead.
+        portBaud.store(isOfferedBaud(settingsRecord.portBaud) ? settingsRecord.portBaud
+                                                              : kDefaultPortBaud);
     } else {
         settingsRecord = newFileSettingsRecord();
     }

@@ -6,14 +6,22 @@
 #include "nmea_stream_parser.h"
 #include "sirf_stream_parser.h"
 
-// Navigation view ("NavWndClass"): nine label/value pairs of static controls.
+// Navigation view ("NavWndClass"): a title and label/value pairs of static controls.
 void registerNavigationViewClass(HINSTANCE instance);
-constexpr int kNavigationControlCount = 18;
-// Controls by their index in the creation table (2 position, 4 velocity, 6 latitude,
-// 8 longitude, 10 altitude, 12 time, 14 satellites used, 16 HDOP, 17 used list).
+constexpr int kNavigationControlCount = 25;
+// Controls by their index in the creation table (0 title, 2 position, 4 velocity,
+// 6 latitude, 8 longitude, 10 altitude, 12 time, 14 satellites used, 16 HDOP, 17 used list,
+// 19 speed, 21 heading, 23 date).
 HWND navigationControl(int index);
+// Values no longer current (user-interface thread): grey, and the title says so.
+void setNavigationStale(bool stale);
+bool navigationIsStale();
 void onGgaView(NmeaStreamParser& parser, GgaRecord record);
 void onGsaView(NmeaStreamParser& parser, GsaRecord record);
+void onRmcView(NmeaStreamParser& parser, RmcRecord record);
+void onVtgView(NmeaStreamParser& parser, VtgRecord record);
+void onZdaView(NmeaStreamParser& parser, ZdaRecord record);
+void onSkyNavigationView(const SkyTable& sky);
 void onNavDataView(SirfStreamParser& parser, NavDataRecord record);
 
 // Signal level view ("SignalWndClass"): satellite table and sky plot.
@@ -21,12 +29,19 @@ void registerSignalLevelViewClass(HINSTANCE instance);
 void paintSignalLevel(HDC dc);
 void onGsvView(NmeaStreamParser& parser, GsvRecord record);
 void onTrackerView(SirfStreamParser& parser, TrackerRecord record);
+// Every constellation an NMEA receiver reports, once per epoch.
+void onSkySignalView(const SkyTable& sky);
 
 // Development view: the message list box.
 HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area);
 void onMessageLine(NmeaStreamParser& parser, const char* text);
 void onMessageLine(SirfStreamParser& parser, const char* text);
 void addMessageListLine(const wchar_t* line);
+// The lines the reader decoded in one chunk go to the list in one message to the main window
+// (kMessageBatchMessage), which hands its lParam to takeMessageBatch.
+constexpr UINT kMessageBatchMessage = WM_APP + 1;
+void flushMessageLines();
+void takeMessageBatch(LPARAM lParam);
 void clearMessageList();
 // Off: the reader holds the list's repaint while it decodes a chunk. On: the list repaints
 // what arrived meanwhile.

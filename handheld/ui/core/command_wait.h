@@ -5,13 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// Never longer: a damaged settings file with a rate of 1 or 10 baud would otherwise hold the
+// window for minutes after each command.
+constexpr uint32_t kCommandWaitLimitMs = 500;
+
 // (bytes x 30000) / baud milliseconds: about three times the transmission time at 10 bits
-// per byte. A baud of 0 or below (an empty or damaged settings file) waits nothing rather
-// than dividing by zero.
+// per byte, at most kCommandWaitLimitMs. A baud of 0 or below (an empty or damaged settings
+// file) waits nothing rather than dividing by zero.
 inline uint32_t commandWaitMilliseconds(size_t bytes, int32_t baud)
 {
     if (baud <= 0)
         return 0;
-    return static_cast<uint32_t>((static_cast<uint64_t>(bytes) * 30000u) /
-                                 static_cast<uint32_t>(baud));
+    const uint64_t wait = (static_cast<uint64_t>(bytes) * 30000u) / static_cast<uint32_t>(baud);
+    return wait > kCommandWaitLimitMs ? kCommandWaitLimitMs : static_cast<uint32_t>(wait);
 }

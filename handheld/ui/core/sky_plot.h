@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "receiver_records.h"
+#include "sky_table.h"
 
 struct SkyPoint {
     int x;
@@ -39,3 +40,41 @@ inline int satelliteRowY(int index)
 {
     return 16 + 14 * (index % 6);
 }
+
+// Rows of the satellite table: 6 rows of two columns are in view at a time; the rest is
+// reached by scrolling a row (two satellites) at a time.
+constexpr int kTableRowsShown = 6;
+constexpr int kTableEntriesShown = 2 * kTableRowsShown;
+
+// One table entry of a satellite of the merged multi-constellation sky: its system letter
+// and number ("R65"), azimuth, elevation and SNR. index is its place among the entries
+// shown (0 to 11: left column first).
+// Its cells sit closer than the GPS-only row's, leaving room for the scroll bar.
+constexpr int kSkyColumnX[4] = {5, 40, 66, 88};
+SatelliteRowTexts skySatelliteRow(const SkySatellite& satellite, int index);
+
+// Length in pixels of a table row's SNR bar (0 to kSnrBarMax for 0 to 50 dB-Hz and above).
+constexpr int kSnrBarMax = 100;
+int snrBarLength(int snr);
+
+// Radius of a satellite disc on the sky plot, and the smaller one when discs crowd.
+constexpr int kDiscRadius = 9;
+constexpr int kCrowdedDiscRadius = 6;
+
+// Moves discs that would overlap an earlier one to the nearest free spot close by (they
+// stay near their true place; the order decides who moves). Returns the disc radius that
+// keeps them apart: kDiscRadius, or kCrowdedDiscRadius when even moved discs would touch.
+int separateDiscs(SkyPoint* points, int count);
+
+// Where the ring labels (0, 30 and 60 degrees elevation) and the N/E/S/W letters go: outside
+// every ring line, so no ring strikes through them. Letter positions are the top-left corner
+// of a text about 8 x 13 pixels.
+struct SkyLabelPlace {
+    const char* text;
+    int x, y;
+};
+constexpr int kSkyRingCount = 3;
+// Rings for 0, 30 and 60 degrees elevation.
+int skyRingRadius(int ring);
+SkyLabelPlace skyRingLabel(int ring);
+SkyLabelPlace skyDirectionLabel(int direction);  // 0 N, 1 E, 2 S, 3 W

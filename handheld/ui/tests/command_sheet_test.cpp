@@ -14,6 +14,7 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "message_boxes.h"
+#include "emulated_receiver.h"
 #include "modal_driver.h"
 #include "orvane_test_support.h"
 #include "receiver_side.h"
@@ -273,17 +274,21 @@ TEST_F(CommandSheetTest, FactoryResetReentersDetection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         connect(c.mode, 19200);
+        boxes.clear();
         ASSERT_TRUE(runSheet([](HWND sheet) {
-            // Factory and both switches are what the page starts with.
-            clickButton(showPage(sheet, InitializePage), IDC_PAGE_OK);
+            HWND page = showPage(sheet, InitializePage);
+            chooseReset(page, IDC_INIT_FACTORY, true, true);
+            clickButton(page, IDC_PAGE_OK);
         }));
+        ASSERT_EQ(boxes.size(), 1u) << "a factory reset asks first";
+        EXPECT_EQ(boxes[0].caption, L"Factory reset");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2));
         EXPECT_EQ(shown(received(c.expected.size())), shown(c.expected));
         EXPECT_GE(sheetMs + 20, 800 + (c.expected.empty() ? 0 : waitOf(c.expected, 19200)));
         EXPECT_EQ(protocolMode.load(), ProtocolDetect);
         EXPECT_TRUE(toolbarButtonChecked(IDM_DETECT));
         EXPECT_EQ(portBaud.load(), 19200) << "the rate is found again by detection";
     }
-    EXPECT_TRUE(boxes.empty());
 }
 
 // Every opening shows the fixed choices of the Initialize page and the stored ones of the
@@ -314,7 +319,8 @@ TEST_F(CommandSheetTest, PagesOpenWithTheirStoredChoices)
         parity = itemText(sirf, IDC_SIRF_PARITY);
         clickButton(sirf, IDC_PAGE_CANCEL);
     }));
-    EXPECT_TRUE(factory && raw && development);
+    EXPECT_FALSE(factory) << "the page never opens with the factory reset chosen";
+    EXPECT_TRUE(raw && development);
     EXPECT_EQ(nmeaBaud, L"19200");
     EXPECT_EQ(rates, (std::vector<std::wstring>{L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9",
                                                 L"10", L"255"}));
@@ -345,6 +351,7 @@ TEST_F(CommandSheetTest, NmeaPageInNmeaModeSetsTheTenRates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newBaud);
         connect(ProtocolNmea, 9600);
+        AnsweringReceiver receiver(device);
         const wchar_t* typed[10] = {L"1", L"0", L"5", L"300", L"1",
                                     L"1", L"0", L"0", L"2",   L"12345"};
         ASSERT_TRUE(runSheet([&](HWND sheet) {
@@ -386,6 +393,7 @@ TEST_F(CommandSheetTest, NmeaPageInSirfModeSwitchesToNmea)
 {
     connect(ProtocolSirf, 38400);
     setRecordRates({u"1", u"0", u"5", u"5", u"1", u"1", u"0", u"0", u"0", u"3"});
+    AnsweringReceiver receiver(device);
     ASSERT_TRUE(runSheet([](HWND sheet) {
         HWND page = showPage(sheet, NmeaPage);
         ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, L"4800"));
@@ -425,6 +433,7 @@ TEST_F(CommandSheetTest, SirfPageSwitchesProtocolOrRate)
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.expected));
         connect(c.mode, c.from);
+        AnsweringReceiver receiver(device);
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, SirfPage);
             ASSERT_TRUE(chooseListText(page, IDC_SIRF_BAUD, c.choice));
@@ -551,6 +560,8 @@ TEST_F(CommandSheetTest, FailedWriteWarnsAndSkipsTheFollowUps)
         }));
         std::vector<std::wstring> texts;
         for (const Box& box : boxes) {
+            if (box.caption == L"Factory reset")
+                continue;  // the question before it
             texts.push_back(box.text);
             EXPECT_EQ(box.caption, L"Warning!");
             EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
@@ -582,7 +593,11 @@ TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
     EXPECT_EQ(portBaud.load(), 9600);
 
     settingsRecord.sirfPageBaud = 0;
-    ASSERT_TRUE(runSheet([](HWND sheet) { clickButton(showPage(sheet, SirfPage), IDC_PAGE_OK); }));
+    {
+        AnsweringReceiver receiver(device);
+        ASSERT_TRUE(
+            runSheet([](HWND sheet) { clickButton(showPage(sheet, SirfPage), IDC_PAGE_OK); }));
+    }
     EXPECT_EQ(received(psrf100(0, 9600).size()), psrf100(0, 9600));
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
     EXPECT_EQ(device.lineBaud(), 9600u);

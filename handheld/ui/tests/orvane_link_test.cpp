@@ -108,12 +108,12 @@ TEST_F(OrvaneLinkTest, NmeaIsRecognisedAndFillsTheNavigationView)
 
     const std::string burst = nmeaSentence(kGga) + nmeaSentence(kGsa);
     ASSERT_TRUE(sendUntil(
-        device, burst, [] { return statusPart(0) == L"NMEA" && navText(17) == L"[ 5,14,22,30]"; }))
+        device, burst, [] { return statusPart(0) == L"NMEA" && navText(17) == L"5, 14, 22, 30"; }))
         << "status " << narrow(statusPart(0));
     EXPECT_EQ(protocolMode.load(), ProtocolNmea);
     EXPECT_EQ(navText(6), L"48.11730 N");
     EXPECT_EQ(navText(8), L"11.51667 E");
-    EXPECT_EQ(navText(10), L"545.40000");
+    EXPECT_EQ(navText(10), L"545.4 m MSL");
     EXPECT_EQ(navText(12), L"12:35:19");
     EXPECT_EQ(navText(14), L"04");
     EXPECT_EQ(navText(16), L"0.9");
@@ -181,13 +181,14 @@ TEST_F(OrvaneLinkTest, SirfMessagesFillTheViews)
     channels[7] = {12, 120, 0, 0x01, {10}};     // weak: red, south horizon, right column
     const std::string burst = navDataFrame(nav) + trackerFrame(1400, 0, 12, channels);
 
-    ASSERT_TRUE(sendUntil(device, burst, [] { return navText(17) == L"[ 4,17,31]"; }));
+    ASSERT_TRUE(sendUntil(device, burst, [] { return navText(17) == L"4, 17, 31"; }));
     EXPECT_EQ(statusPart(0), L"SiRF");
     EXPECT_EQ(navText(2), L"4180484 851796 4726000");
     EXPECT_EQ(navText(4), L"1.000 0.000 -0.500");
     EXPECT_EQ(navText(6).substr(0, 6), L"48.117");
     EXPECT_EQ(navText(8).substr(0, 6), L"11.516");
-    EXPECT_EQ(navText(12), L"12:35:19");
+    EXPECT_EQ(navText(12), L"12:35:01") << "GPS time 12:35:19 less the 18 leap seconds";
+    EXPECT_EQ(navText(23).size(), 10u) << "the date: " << narrow(navText(23));
     EXPECT_EQ(navText(14), L"03");
     EXPECT_EQ(navText(16), L"1.2");
     EXPECT_EQ(statusPart(3), L"Fixed");

@@ -135,16 +135,23 @@ TEST_F(OrvaneWindowTest, DamagedSettingsFilesStartSafely)
     seven.portBaud = 4800;
     std::vector<uint8_t> sevenBytes(reinterpret_cast<uint8_t*>(&seven),
                                     reinterpret_cast<uint8_t*>(&seven) + sizeof seven);
+    SettingsRecord slow = seven;
+    slow.ProtocolMode = 1;
+    slow.portBaud = 10;
+    std::vector<uint8_t> slowBytes(reinterpret_cast<uint8_t*>(&slow),
+                                   reinterpret_cast<uint8_t*>(&slow) + sizeof slow);
     std::vector<uint8_t> unterminated(180, 0);
     for (int i = 0; i < 32; ++i)
         unterminated[4 + 2 * i] = 'X';
     unterminated[68] = 0x80;
     unterminated[69] = 0x25;  // 9600
     const Case cases[] = {
-        {"empty file", {}, 0, L"", 0},
-        {"short file", {1, 0, 0, 0, 'S', 0, 'e', 0}, 1, L"Se", 0},
+        // A rate the program does not offer loads as the default 9600.
+        {"empty file", {}, 0, L"", 9600},
+        {"short file", {1, 0, 0, 0, 'S', 0, 'e', 0}, 1, L"Se", 9600},
         {"unterminated name", unterminated, 0, std::wstring(31, L'X'), 9600},
         {"mode 7", sevenBytes, 0, L"Serial   COM98:", 4800},
+        {"10 baud", slowBytes, 1, L"Serial   COM98:", 9600},
     };
     for (const Case& c : cases) {
         std::wstring folder = makeTempFolder(L"damaged");

@@ -4,6 +4,9 @@
 // The receiver here obeys the commands it is sent and speaks only at its own rate (noise at
 // any other), so decoding resumes only when the program followed the receiver correctly.
 #include <windows.h>
+
+#include <atomic>
+#include <thread>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -183,9 +186,20 @@ TEST(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
         }
         return false;
     };
+    // The receiver goes on talking (and obeying) while the sheet is open: the program checks
+    // each switch by listening at the new setting before the sheet closes.
     auto useSheet = [&](const ModalDriver::Script& script) {
+        std::atomic<bool> sheetOpen{true};
+        std::thread talker([&] {
+            while (sheetOpen.load()) {
+                receiver.obey();
+                receiver.speak(ggaAt("095959"), navFrameAt(4180000));
+            }
+        });
         ASSERT_TRUE(ModalDriver::run(
-            kSheetCaption, [&] { window.command(IDM_COMMAND); }, script));
+            kSheetCaption, [&] { window.command(IDM_COMMAND); }, script, 40000));
+        sheetOpen.store(false);
+        talker.join();
         receiver.obey();
     };
 
@@ -244,7 +258,14 @@ TEST(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     EXPECT_TRUE(decodes("", navFrameAt(4180003), L"4180003 851796 4726000", positionShown));
 
     // A factory reset: the receiver is back at its NMEA 4800 default and detection finds it.
-    useSheet([](HWND sheet) { clickButton(showPage(sheet, 0), IDC_PAGE_OK); });
+    useSheet([](HWND sheet) {
+        HWND page = showPage(sheet, 0);
+        CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_FACTORY);
+        clickButton(page, IDC_PAGE_OK);
+    });
+    ASSERT_EQ(recordedBoxes().size(), 1u) << "the factory reset is confirmed first";
+    EXPECT_EQ(recordedBoxes()[0].caption, L"Factory reset");
+    recordedBoxes().clear();
     EXPECT_EQ(receiver.factoryResets, 1);
     EXPECT_EQ(protocolMode.load(), ProtocolDetect);
     EXPECT_TRUE(toolbarButtonChecked(IDM_DETECT));

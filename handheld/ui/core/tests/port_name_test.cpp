@@ -48,4 +48,8 @@ TEST(CommandWait, ThreeTimesTheWireTimeAndNothingForNoBaud)
     EXPECT_EQ(commandWaitMilliseconds(17, 38400), 13u);
     EXPECT_EQ(commandWaitMilliseconds(33, 0), 0u);
     EXPECT_EQ(commandWaitMilliseconds(33, -9600), 0u);
+    // A damaged settings file's 1 or 10 baud must not hold the window for minutes.
+    EXPECT_EQ(commandWaitMilliseconds(33, 1), kCommandWaitLimitMs);
+    EXPECT_EQ(commandWaitMilliseconds(33, 10), kCommandWaitLimitMs);
+    EXPECT_EQ(commandWaitMilliseconds(32, 1920), 500u);
 }

@@ -1,0 +1,100 @@
+#include "navigation_feed.h"
+
+#include <cstring>
+
+namespace {
+
+bool beyondGps(const SkyTable& sky)
+{
+    const int count = sky.inView < kSkyCapacity ? sky.inView : kSkyCapacity;
+    for (int i = 0; i < count; ++i)
+        if (sky.satellites[i].system != GnssSystem::Gps)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void NavigationFeed::show(const NavigationTexts& texts)
+{
+    if (sink_ != nullptr && texts.rows != 0)
+        sink_(texts, context_);
+}
+
+void NavigationFeed::onGga(const GgaRecord& gga)
+{
+    satsUsed_ = gga.satellitesUsed;
+    show(navigationTextsFromGga(gga));
+}
+
+void NavigationFeed::onGsa(const GsaRecord& gsa)
+{
+    // With other constellations in the sky one GSA holds only one system's part.
+    if (skyBeyondGps_)
+        return;
+    NavigationTexts texts{};
+    if (usedSatellitesFromGsa(gsa, satsUsed_, texts.usedSatellites)) {
+        texts.rows = RowUsedList;
+        show(texts);
+    }
+}
+
+void NavigationFeed::onRmc(const RmcRecord& rmc, int64_t hostMilliseconds)
+{
+    if (rmc.status == 'A' && rmc.month >= 1 && rmc.month <= 12 && rmc.day >= 1 && rmc.day <= 31) {
+        CivilDateTime utc{};
+        utc.date = CivilDate{2000 + rmc.year, rmc.month, rmc.day};
+        utc.hour = rmc.time.hours;
+        utc.minute = rmc.time.minutes;
+        utc.second = rmc.time.seconds;
+        clock_.noteNmeaUtc(utc, hostMilliseconds);
+    }
+    show(navigationTextsFromRmc(rmc));
+}
+
+void NavigationFeed::onVtg(const VtgRecord& vtg)
+{
+    show(navigationTextsFromVtg(vtg));
+}
+
+void NavigationFeed::onZda(const ZdaRecord& zda, int64_t hostMilliseconds)
+{
+    if (zda.month < 1 || zda.month > 12 || zda.day < 1 || zda.day > 31 || zda.year == 0)
+        return;
+    CivilDateTime utc{};
+    utc.date = CivilDate{zda.year, zda.month, zda.day};
+    utc.hour = zda.time.hours;
+    utc.minute = zda.time.minutes;
+    utc.second = zda.time.seconds;
+    clock_.noteNmeaUtc(utc, hostMilliseconds);
+    NavigationTexts texts{};
+    formatDate(utc.date, texts.date);
+    texts.rows = RowDate;
+    show(texts);
+}
+
+void NavigationFeed::onSky(const SkyTable& sky)
+{
+    skyBeyondGps_ = beyondGps(sky);
+    if (!skyBeyondGps_)
+        return;  // a GPS-only receiver keeps its GSA line as it always was
+    NavigationTexts texts{};
+    if (usedSatellitesFromSky(sky, texts.usedSatellites)) {
+        texts.rows = RowUsedList;
+        show(texts);
+    }
+}
+
+void NavigationFeed::onNavData(const NavDataRecord& navData, int64_t hostMilliseconds)
+{
+    satsUsed_ = navData.satellitesInFix;
+    clock_.noteGpsTime(navData.gpsWeek, navData.timeOfWeek, hostMilliseconds);
+    show(navigationTextsFromNavData(navData, clock_.utc()));
+}
+
+void NavigationFeed::reset()
+{
+    clock_.reset();
+    satsUsed_ = 0;
+    skyBeyondGps_ = false;
+}

@@ -1,0 +1,184 @@
+#include "switch_verification.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kNothingAnswers[] =
+    "Check the cable and the receiver's power. A receiver left in SiRF binary mode at an "
+    "unknown rate may need its backup battery removed before it answers again.";
+
+}  // namespace
+
+void SwitchVerifier::beginSwitch(LinkSetting from, LinkSetting target, uint32_t nowMs)
+{
+    huntOnly_ = false;
+    from_ = from;
+    target_ = target;
+    found_ = LinkSetting{ProtocolDetect, 0};
+    outcome_ = SwitchOutcome::Pending;
+    startStage(SwitchStage::AwaitNew, nowMs);
+}
+
+void SwitchVerifier::beginHunt(uint32_t nowMs)
+{
+    huntOnly_ = true;
+    from_ = LinkSetting{ProtocolDetect, 0};
+    target_ = LinkSetting{ProtocolDetect, 0};
+    found_ = LinkSetting{ProtocolDetect, 0};
+    outcome_ = SwitchOutcome::Pending;
+    huntStep_ = 0;
+    startStage(SwitchStage::Hunting, nowMs);
+}
+
+void SwitchVerifier::startStage(SwitchStage stage, uint32_t nowMs)
+{
+    stage_ = stage;
+    stageStartMs_ = nowMs;
+    switch (stage) {
+    case SwitchStage::AwaitNew:
+        listening_ = target_;
+        break;
+    case SwitchStage::AwaitOld:
+        listening_ = from_;
+        break;
+    case SwitchStage::Hunting:
+        listening_ = LinkSetting{kListenBoth, kHuntBauds[huntStep_]};
+        break;
+    default:
+        break;
+    }
+}
+
+void SwitchVerifier::finish(SwitchOutcome outcome, LinkSetting found)
+{
+    outcome_ = outcome;
+    found_ = found;
+    stage_ = SwitchStage::Finished;
+}
+
+void SwitchVerifier::onValidUnit(int32_t protocol, uint32_t)
+{
+    if (protocol != ProtocolNmea && protocol != ProtocolSirf)
+        return;
+    switch (stage_) {
+    case SwitchStage::AwaitNew:
+        if (protocol == target_.protocol)
+            finish(SwitchOutcome::Verified, target_);
+        break;
+    case SwitchStage::AwaitOld:
+        if (protocol == from_.protocol)
+            finish(SwitchOutcome::StillAtOld, from_);
+        break;
+    case SwitchStage::Hunting:
+        finish(SwitchOutcome::FoundElsewhere, LinkSetting{protocol, listening_.baud});
+        break;
+    default:
+        break;
+    }
+}
+
+bool SwitchVerifier::advance(uint32_t nowMs)
+{
+    // Unsigned difference: a tick counter that wraps still gives the elapsed time.
+    const uint32_t elapsed = nowMs - stageStartMs_;
+    switch (stage_) {
+    case SwitchStage::AwaitNew:
+        if (elapsed < kSwitchAnswerLimitMs)
+            return false;
+        // A switch from detect mode has no old setting known to answer: hunt straight away.
+        if (from_.protocol == ProtocolNmea || from_.protocol == ProtocolSirf) {
+            startStage(SwitchStage::AwaitOld, nowMs);
+        } else {
+            huntStep_ = 0;
+            startStage(SwitchStage::Hunting, nowMs);
+        }
+        return true;
+    case SwitchStage::AwaitOld:
+        if (elapsed < kSwitchAnswerLimitMs)
+            return false;
+        huntStep_ = 0;
+        startStage(SwitchStage::Hunting, nowMs);
+        return true;
+    case SwitchStage::Hunting:
+        if (elapsed < kHuntStepMs)
+            return false;
+        if (huntStep_ + 1 >= kHuntBaudCount) {
+            finish(SwitchOutcome::NotFound, LinkSetting{ProtocolDetect, 0});
+            return false;
+        }
+        ++huntStep_;
+        startStage(SwitchStage::Hunting, nowMs);
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* protocolName(int32_t protocol)
+{
+    switch (protocol) {
+    case ProtocolNmea:
+        return "NMEA";
+    case ProtocolSirf:
+        return "SiRF";
+    default:
+        return "NMEA or SiRF";
+    }
+}
+
+void switchResultText(const SwitchVerifier& verifier, char (&text)[kSwitchTextSize])
+{
+    text[0] = '\0';
+    if (!verifier.finished())
+        return;
+    const LinkSetting target = verifier.target();
+    const LinkSetting from = verifier.from();
+    const LinkSetting found = verifier.found();
+    const int targetBaud = static_cast<int>(target.baud);
+    const int foundBaud = static_cast<int>(found.baud);
+    if (verifier.wasHuntOnly()) {
+        if (verifier.outcome() == SwitchOutcome::FoundElsewhere)
+            std::snprintf(text, sizeof text, "The receiver was found at %s %d",
+                          protocolName(found.protocol), foundBaud);
+        else
+            std::snprintf(text, sizeof text, "No receiver answered at any rate in NMEA or SiRF. %s",
+                          kNothingAnswers);
+        return;
+    }
+    switch (verifier.outcome()) {
+    case SwitchOutcome::Verified:
+        std::snprintf(text, sizeof text, "Switched to %s %d and verified",
+                      protocolName(target.protocol), targetBaud);
+        break;
+    case SwitchOutcome::StillAtOld:
+        std::snprintf(text, sizeof text,
+                      "The receiver did not answer at %s %d; it is still at %s %d",
+                      protocolName(target.protocol), targetBaud, protocolName(from.protocol),
+                      static_cast<int>(from.baud));
+        break;
+    case SwitchOutcome::FoundElsewhere:
+        std::snprintf(text, sizeof text,
+                      "The receiver did not answer at %s %d. The receiver was found at %s %d",
+                      protocolName(target.protocol), targetBaud, protocolName(found.protocol),
+                      foundBaud);
+        break;
+    case SwitchOutcome::NotFound:
+        std::snprintf(text, sizeof text,
+                      "The receiver did not answer at %s %d, and nothing answered at any rate in "
+                      "NMEA or SiRF. %s",
+                      protocolName(target.protocol), targetBaud, kNothingAnswers);
+        break;
+    default:
+        break;
+    }
+}
+
+bool switchResultIsWarning(const SwitchVerifier& verifier)
+{
+    if (!verifier.finished())
+        return false;
+    if (verifier.outcome() == SwitchOutcome::Verified)
+        return false;
+    return !(verifier.wasHuntOnly() && verifier.outcome() == SwitchOutcome::FoundElsewhere);
+}

@@ -1,0 +1,257 @@
+// The views on the real window against a receiver on a virtual COM port: a multi-GNSS
+// receiver fills the navigation and signal level views; values go grey as last known when
+// the data stops or the port is closed; a silent receiver is reported instead of
+// "Connect..." standing for ever. Screenshots of the views are kept as test artifacts.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app_state.h"
+#include "main_window.h"
+#include "orvane_test_support.h"
+#include "gnss_system.h"
+#include "receiver_side.h"
+#include "sky_plot.h"
+#include "resource_ids.h"
+#include "views.h"
+#include "virtual_receiver.h"
+
+namespace {
+
+std::wstring navText(int index)
+{
+    return controlText(navigationControl(index));
+}
+
+std::wstring artifactPath(const char* name)
+{
+    std::string path = std::string("Z:") + ORVANE_ARTIFACT_DIR + "/" + name;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return std::wstring(path.begin(), path.end());
+}
+
+// One epoch of a u-blox M8-style receiver with GPS and GLONASS: GN position sentences, a
+// GSA per system (GLONASS by its number range) and GSV per talker; 16 satellites in view.
+std::string multiGnssEpoch(int second)
+{
+    char time[16];
+    std::snprintf(time, sizeof time, "1235%02d.00", second % 60);
+    const std::string t = time;
+    return nmeaSentence("GNRMC," + t + ",A,4807.038,N,01131.000,E,10.0,84.4,241226,,,A") +
+           nmeaSentence("GNGGA," + t + ",4807.038,N,01131.000,E,1,10,0.8,545.4,M,46.9,M,,") +
+           nmeaSentence("GNGSA,A,3,05,14,22,30,12,25,,,,,,,1.5,0.8,1.2") +
+           nmeaSentence("GNGSA,A,3,65,66,72,80,,,,,,,,,1.5,0.8,1.2") +
+           nmeaSentence("GPGSV,3,1,10,05,40,083,45,14,25,120,40,22,60,300,48,30,10,200,35") +
+           nmeaSentence("GPGSV,3,2,10,12,70,045,44,25,15,250,30,02,05,010,,09,30,150,20") +
+           nmeaSentence("GPGSV,3,3,10,18,45,330,38,29,20,090,33") +
+           nmeaSentence("GLGSV,2,1,06,65,50,060,42,66,20,180,36,72,35,270,39,80,65,010,41") +
+           nmeaSentence("GLGSV,2,2,06,81,10,100,22,88,05,350,");
+}
+
+std::string ggaAt(int second)
+{
+    char body[120];
+    std::snprintf(body, sizeof body,
+                  "GPGGA,1300%02d.000,4807.038,N,01131.000,E,1,04,0.9,545.4,M,46.9,M,,",
+                  second % 60);
+    return nmeaSentence(body);
+}
+
+HWND signalScrollBar()
+{
+    return FindWindowExW(signalLevelViewWindow(), nullptr, L"SCROLLBAR", nullptr);
+}
+
+class OrvaneViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(VirtualReceiver::portCount(), 1);
+        ASSERT_TRUE(device.ok());
+        answerMessageBoxes();
+        recordedBoxes().clear();
+        window = std::make_unique<OrvaneWindow>(makeTempFolder(L"views"));
+        ASSERT_TRUE(window->ok());
+        pauseFlag.store(false);
+        CreateDirectoryW(artifactPath("").c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (const RecordedBox& box : recordedBoxes())
+            ADD_FAILURE() << "unexpected message box: " << narrow(box.text);
+    }
+    void connect(int32_t mode, int baud)
+    {
+        protocolMode.store(mode);
+        usePort(device.comName(), baud);
+        window->command(IDM_CONNECT);
+        ASSERT_TRUE(portIsOpen());
+    }
+    // Sends one epoch every 200 ms (each a new second) until done() or the time is up.
+    bool feedUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+    {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < timeoutMs) {
+            device.send(multiGnssEpoch(second++));
+            if (pumpUntil(done, 200))
+                return true;
+        }
+        return done();
+    }
+
+    static VirtualReceiver device;
+    std::unique_ptr<OrvaneWindow> window;
+    int second = 0;
+};
+
+VirtualReceiver OrvaneViewsTest::device;
+
+}  // namespace
+
+// GN talkers fill the navigation view: position, motion and date from GNRMC/GNGGA, the used
+// list from both systems' GSA with their letters; the signal level view lists all sixteen
+// satellites (the table scrolls) and draws GLONASS as squares.
+TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
+{
+    connect(ProtocolNmea, 9600);
+    // Once the first epoch's sky is complete the used list names each system.
+    const std::wstring glonass65 = std::wstring(1, gnssSystemLetter(GnssSystem::Glonass)) + L"65";
+    ASSERT_TRUE(feedUntil([&] { return navText(17).find(glonass65) != std::wstring::npos; }))
+        << "used list: " << narrow(navText(17));
+    pumpFor(200);
+    EXPECT_EQ(navText(2), L"4180484 851796 4726000");
+    EXPECT_EQ(navText(6), L"48.11730 N");
+    EXPECT_EQ(navText(8), L"11.51667 E");
+    EXPECT_EQ(navText(10), L"545.4 m MSL");
+    EXPECT_EQ(navText(19), L"18.5 km/h");
+    EXPECT_EQ(navText(21), L"84\x00B0");
+    EXPECT_EQ(navText(23), L"2026-12-24");
+    EXPECT_EQ(navText(14), L"10");
+    EXPECT_EQ(navText(16), L"0.8");
+    const std::wstring used = navText(17);
+    for (const wchar_t* expected :
+         {L"5", L"14", L"22", L"30", L"12", L"25", L"65", L"66", L"72", L"80"})
+        EXPECT_NE(used.find(expected), std::wstring::npos)
+            << narrow(used) << " lacks " << narrow(expected);
+    EXPECT_NE(used.find(L", "), std::wstring::npos);
+    saveWindowPicture(window->handle(), artifactPath("orvane_navigation_multi_gnss.bmp"));
+
+    window->command(IDM_VIEW_SIGNAL);
+    ASSERT_TRUE(feedUntil([] { return IsWindowVisible(signalScrollBar()) != FALSE; }, 5000))
+        << "16 satellites need the table to scroll";
+    pumpFor(300);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 240, 300);
+    HGDIOBJ old = SelectObject(memory, picture);
+    RECT all{0, 0, 240, 300};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    paintSignalLevel(memory);
+    // GLONASS satellites are squares: somewhere a green block whose corners a round disc
+    // (radius 9) would leave white. G25, 15 degrees up at azimuth 250, has its spot to
+    // itself and stays a round green disc there.
+    bool square = false;
+    for (int x = 20; x < 220 && !square; ++x)
+        for (int y = 110; y < 250 && !square; ++y)
+            square = GetPixel(memory, x, y) == RGB(0, 255, 0) &&
+                     GetPixel(memory, x - 7, y - 7) == RGB(0, 255, 0) &&
+                     GetPixel(memory, x + 7, y - 7) == RGB(0, 255, 0) &&
+                     GetPixel(memory, x - 7, y + 7) == RGB(0, 255, 0) &&
+                     GetPixel(memory, x + 7, y + 7) == RGB(0, 255, 0);
+    EXPECT_TRUE(square) << "a used GLONASS square";
+    const SkyPoint g25 = skyPosition(15, 250);
+    EXPECT_EQ(GetPixel(memory, g25.x - 8, g25.y), RGB(0, 255, 0)) << "round disc of G25";
+    EXPECT_EQ(GetPixel(memory, g25.x - 7, g25.y - 7), RGB(255, 255, 255)) << "G25 is round";
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    saveWindowPicture(window->handle(), artifactPath("orvane_signal_multi_gnss.bmp"));
+
+    // Scrolling down shows the satellites past the first twelve.
+    SendMessageW(signalLevelViewWindow(), WM_VSCROLL, SB_LINEDOWN,
+                 reinterpret_cast<LPARAM>(signalScrollBar()));
+    pumpFor(200);
+    EXPECT_EQ(GetScrollPos(signalScrollBar(), SB_CTL), 1);
+    saveWindowPicture(window->handle(), artifactPath("orvane_signal_multi_gnss_scrolled.bmp"));
+}
+
+// Data that stops leaves the values as last known (grey, the title says so) and the status
+// not "Fixed"; data coming back makes them current again. Disconnect does the same.
+TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
+{
+    connect(ProtocolNmea, 9600);
+    int s = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
+        device.send(ggaAt(s++));
+        pumpFor(200);
+    }
+    ASSERT_EQ(statusPart(3), L"Fixed");
+    EXPECT_FALSE(navigationIsStale());
+    EXPECT_EQ(navText(0), L"= Navigation Messages View =");
+
+    // Silence for 3 s.
+    EXPECT_TRUE(pumpUntil([] { return navigationIsStale(); }, 5000));
+    EXPECT_EQ(statusPart(3), L"Unfixed");
+    EXPECT_NE(navText(0).find(L"last known"), std::wstring::npos) << narrow(navText(0));
+    EXPECT_EQ(navText(12).empty(), false) << "the values stay, marked";
+    saveWindowPicture(window->handle(), artifactPath("orvane_navigation_stale.bmp"));
+
+    // Back.
+    const DWORD again = GetTickCount();
+    while (GetTickCount() - again < 5000 && (navigationIsStale() || statusPart(3) != L"Fixed")) {
+        device.send(ggaAt(s++));
+        pumpFor(200);
+    }
+    EXPECT_FALSE(navigationIsStale());
+    EXPECT_EQ(statusPart(3), L"Fixed");
+
+    window->command(IDM_DISCONNECT);
+    EXPECT_EQ(statusPart(0), L"Disconnect");
+    EXPECT_EQ(statusPart(3), L"Unfixed");
+    EXPECT_TRUE(navigationIsStale());
+}
+
+// A receiver that never sends anything valid is reported after about 10 s; in detect mode
+// the rates keep being tried and shown.
+TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
+{
+    struct Case {
+        int32_t mode;
+        const wchar_t* tail;
+    };
+    const Case cases[] = {
+        {ProtocolNmea, L": 9600. Recover receiver (Tools menu) tries every rate"},
+        {ProtocolDetect, L"; still trying every rate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        connect(c.mode, 9600);
+        EXPECT_EQ(statusPart(0), L"Connect...");
+        pumpFor(8000);
+        EXPECT_EQ(statusPart(0), L"Connect...") << "not before the bound";
+        ASSERT_TRUE(pumpUntil([] { return statusPart(0) == L"No receiver"; }, 4000));
+        const std::wstring said = statusPart(4);
+        EXPECT_EQ(said.rfind(L"No receiver at " + device.comName() + L":", 0), 0u) << narrow(said);
+        EXPECT_NE(said.find(c.tail), std::wstring::npos) << narrow(said);
+        if (c.mode == ProtocolDetect) {
+            const std::wstring rate = statusPart(2);
+            EXPECT_TRUE(pumpUntil([&] { return statusPart(2) != rate; }, 4000))
+                << "the rate tried moves on from " << narrow(rate);
+            EXPECT_EQ(static_cast<unsigned long>(portBaud.load()), device.lineBaud());
+        }
+        saveWindowPicture(window->handle(), artifactPath("orvane_no_receiver.bmp"));
+        window->command(IDM_DISCONNECT);
+    }
+}
