@@ -47,8 +47,8 @@ bool RecordingFiles::start(const wchar_t* folder, const wchar_t* name, wchar_t* 
     if (raw_ == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         swprintf(error, errorCapacity,
-                 code == ERROR_FILE_EXISTS ? L"%ls already exists." :
-                                             L"Cannot create %ls (error %lu).",
+                 code == ERROR_FILE_EXISTS ? L"%ls already exists."
+                                           : L"Cannot create %ls (error %lu).",
                  rawPath_, static_cast<unsigned long>(code));
         return false;
     }
@@ -63,7 +63,7 @@ bool RecordingFiles::start(const wchar_t* folder, const wchar_t* name, wchar_t* 
         return false;
     }
     if (!recorder_->start(CaptureSink{raw_, &RecordingFiles::writeFile},
-                         CaptureSink{index_, &RecordingFiles::writeFile}, GetTickCount64())) {
+                          CaptureSink{index_, &RecordingFiles::writeFile}, GetTickCount64())) {
         swprintf(error, errorCapacity, L"Cannot write to %ls.", indexPath);
         stop();
         return false;

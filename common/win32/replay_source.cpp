@@ -56,8 +56,7 @@ ReplaySource::~ReplaySource()
 }
 
 bool ReplaySource::open(const wchar_t* path, uint32_t bareBaud,
-                        const ReceiverSourceCallbacks& callbacks, wchar_t* error,
-                        int errorCapacity)
+                        const ReceiverSourceCallbacks& callbacks, wchar_t* error, int errorCapacity)
 {
     close();
     DWORD failure = 0;

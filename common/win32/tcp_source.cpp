@@ -203,7 +203,8 @@ bool TcpSource::connectOnce(wchar_t* failure, int capacity)
             connected = true;
         } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
             // Wait for the outcome in short steps so that a stop is noticed.
-            for (DWORD waited = 0; waited < kConnectTimeoutMs && !connected; waited += kReadPollMs) {
+            for (DWORD waited = 0; waited < kConnectTimeoutMs && !connected;
+                 waited += kReadPollMs) {
                 if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0)
                     break;
                 fd_set writable, failed;

@@ -67,7 +67,7 @@ private:
     HANDLE thread_ = nullptr;
     HANDLE stopEvent_ = nullptr;
     mutable CRITICAL_SECTION lock_;
-    SOCKET socket_ = INVALID_SOCKET;  // under lock_: written by the network thread
+    SOCKET socket_ = INVALID_SOCKET;            // under lock_: written by the network thread
     wchar_t status_[kSourceStatusLength] = {};  // under lock_
     std::atomic<TcpSourceState> state_{TcpSourceState::Idle};
     std::atomic<uint32_t> connections_{0};

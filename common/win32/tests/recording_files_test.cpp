@@ -22,7 +22,8 @@ TEST(RecordingFiles, RecordThenReplay)
     std::string sent;
     for (int i = 0; i < 20; ++i) {
         const std::string chunk = "$GPRMC,0000" + std::to_string(i) + "*00\r\n";
-        files.record(reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<DWORD>(chunk.size()));
+        files.record(reinterpret_cast<const uint8_t*>(chunk.data()),
+                     static_cast<DWORD>(chunk.size()));
         sent += chunk;
         Sleep(5);
     }

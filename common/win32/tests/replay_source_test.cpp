@@ -61,7 +61,8 @@ TEST(ReplaySource, PlaysARecordingAtItsPaceAndSpeed)
     Collected collected;
     ReplaySource replay;
     wchar_t error[200];
-    ASSERT_TRUE(replay.open((folder + L"\\r.raw").c_str(), 4800, collected.callbacks(), error, 200));
+    ASSERT_TRUE(
+        replay.open((folder + L"\\r.raw").c_str(), 4800, collected.callbacks(), error, 200));
     EXPECT_TRUE(replay.hasIndex());
     EXPECT_EQ(replay.durationMilliseconds(), 9000u);
     replay.setSpeed(5.0);
@@ -111,7 +112,8 @@ TEST(ReplaySource, SeekAndErrors)
     Collected collected;
     ReplaySource replay;
     wchar_t error[200];
-    ASSERT_TRUE(replay.open((folder + L"\\s.nmea").c_str(), 115200, collected.callbacks(), error, 200));
+    ASSERT_TRUE(
+        replay.open((folder + L"\\s.nmea").c_str(), 115200, collected.callbacks(), error, 200));
     replay.setSpeed(0.0);
     ASSERT_TRUE(replay.play());
     ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
@@ -120,8 +122,8 @@ TEST(ReplaySource, SeekAndErrors)
     ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
     EXPECT_EQ(collected.text(), raw + raw.substr(raw.size() / 2));
 
-    EXPECT_FALSE(replay.open((folder + L"\\missing.raw").c_str(), 4800, collected.callbacks(),
-                             error, 200));
+    EXPECT_FALSE(
+        replay.open((folder + L"\\missing.raw").c_str(), 4800, collected.callbacks(), error, 200));
     EXPECT_NE(std::wstring(error).find(L"does not exist"), std::wstring::npos);
     writeFileBytes(folder + L"\\empty.raw", "");
     EXPECT_FALSE(

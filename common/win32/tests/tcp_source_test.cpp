@@ -154,8 +154,7 @@ TEST(TcpSource, RefusedConnectionSaysSo)
     TcpSource source;
     source.firstRetryMs = 60000;
     ASSERT_TRUE(source.start(L"127.0.0.1", port, collected.callbacks()));
-    ASSERT_TRUE(
-        waitFor([&] { return source.state() == TcpSourceState::WaitingToRetry; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return source.state() == TcpSourceState::WaitingToRetry; }, 10000));
     const std::wstring status = statusOf(source);
     EXPECT_TRUE(status.find(L"Connection refused by 127.0.0.1:") != std::wstring::npos ||
                 status.find(L"No answer from") != std::wstring::npos)
