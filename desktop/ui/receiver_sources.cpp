@@ -1,15 +1,12 @@
 #include "receiver_sources.h"
 
-#include <commctrl.h>
-#include <commdlg.h>
-
 #include <cstdio>
 #include <cwchar>
 
 #include "app_state.h"
 #include "recording_files.h"
 #include "replay_source.h"
-#include "source_ids.h"
+#include "source_windows.h"
 #include "tcp_source.h"
 
 SourceSettings sourceSettings;
@@ -18,6 +15,7 @@ namespace {
 
 TcpSource networkSource;
 ReplaySource replaySource;
+ReplayControls replayControls;
 RecordingFiles* recording()
 {
     // Built on first use: it holds megabytes of ring that a program without a recording
@@ -58,13 +56,6 @@ const wchar_t* fileNameOf(const wchar_t* path)
             name = p + 1;
     }
     return name;
-}
-
-void formatMinutes(uint64_t milliseconds, wchar_t* text, int capacity)
-{
-    const uint64_t seconds = milliseconds / 1000;
-    swprintf(text, capacity, L"%02llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-             static_cast<unsigned long long>(seconds % 60));
 }
 
 }  // namespace
@@ -131,13 +122,13 @@ bool openOtherSource(HWND owner)
     wchar_t error[MAX_PATH + 100];
     switch (sourceSettings.kind) {
     case ReceiverSourceKind::Network:
-        networkOpen = networkSource.start(
-            sourceSettings.networkHost, static_cast<uint16_t>(sourceSettings.networkPort),
-            callbacks);
+        networkOpen =
+            networkSource.start(sourceSettings.networkHost,
+                                static_cast<uint16_t>(sourceSettings.networkPort), callbacks);
         if (!networkOpen) {
-            swprintf(error, MAX_PATH + 100, L"\"%ls\" port %lu is not a network address to read from.",
-                     sourceSettings.networkHost,
-                     static_cast<unsigned long>(sourceSettings.networkPort));
+            swprintf(
+                error, MAX_PATH + 100, L"\"%ls\" port %lu is not a network address to read from.",
+                sourceSettings.networkHost, static_cast<unsigned long>(sourceSettings.networkPort));
             MessageBoxW(owner, error, L"Network Source", MB_OK | MB_ICONWARNING);
         }
         return networkOpen;
@@ -269,183 +260,25 @@ bool reportRecordingFailure(HWND owner)
     return true;
 }
 
-// The replay window: play/pause, speed, a position slider and the time.
-namespace {
-
-HWND replayDialog = nullptr;
-constexpr UINT_PTR kReplayTimer = 1;
-constexpr int kSliderSteps = 1000;
-
-struct Speed {
-    const wchar_t* label;
-    double factor;
-};
-constexpr Speed kSpeeds[] = {
-    {L"x1", 1.0}, {L"x2", 2.0}, {L"x5", 5.0}, {L"x10", 10.0}, {L"As fast as possible", 0.0},
-};
-
-void refreshReplayWindow(HWND dialog)
-{
-    wchar_t text[96];
-    wchar_t at[16], total[16];
-    formatMinutes(replaySource.positionMilliseconds(), at, 16);
-    formatMinutes(replaySource.durationMilliseconds(), total, 16);
-    swprintf(text, 96, L"%ls / %ls", at, total);
-    SetDlgItemTextW(dialog, IDC_REPLAY_TIME, text);
-    SetDlgItemTextW(dialog, IDC_REPLAY_PLAY,
-                    replaySource.state() == ReplayState::Playing ? L"&Pause" : L"&Play");
-    const uint64_t totalBytes = replaySource.totalBytes();
-    if (totalBytes > 0 && GetCapture() != GetDlgItem(dialog, IDC_REPLAY_POSITION)) {
-        const LPARAM step =
-            static_cast<LPARAM>(replaySource.position() * kSliderSteps / totalBytes);
-        SendDlgItemMessageW(dialog, IDC_REPLAY_POSITION, TBM_SETPOS, TRUE, step);
-    }
-}
-
-INT_PTR CALLBACK replayDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetDlgItemTextW(dialog, IDC_REPLAY_FILE, sourceSettings.recordingPath);
-        SendDlgItemMessageW(dialog, IDC_REPLAY_POSITION, TBM_SETRANGE, TRUE,
-                            MAKELPARAM(0, kSliderSteps));
-        for (const Speed& s : kSpeeds)
-            SendDlgItemMessageW(dialog, IDC_REPLAY_SPEED, CB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(s.label));
-        SendDlgItemMessageW(dialog, IDC_REPLAY_SPEED, CB_SETCURSEL, 0, 0);
-        SetTimer(dialog, kReplayTimer, 200, nullptr);
-        refreshReplayWindow(dialog);
-        return TRUE;
-    }
-    case WM_TIMER:
-        refreshReplayWindow(dialog);
-        return TRUE;
-    case WM_HSCROLL: {
-        const LRESULT step = SendDlgItemMessageW(dialog, IDC_REPLAY_POSITION, TBM_GETPOS, 0, 0);
-        if (LOWORD(wParam) == TB_ENDTRACK || LOWORD(wParam) == TB_THUMBPOSITION) {
-            replaySource.seek(static_cast<uint64_t>(step) * replaySource.totalBytes() /
-                              kSliderSteps);
-        }
-        return TRUE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_REPLAY_PLAY:
-            if (replaySource.state() == ReplayState::Playing)
-                replaySource.pause();
-            else
-                replaySource.play();
-            refreshReplayWindow(dialog);
-            return TRUE;
-        case IDC_REPLAY_SPEED:
-            if (HIWORD(wParam) == CBN_SELCHANGE) {
-                const LRESULT index =
-                    SendDlgItemMessageW(dialog, IDC_REPLAY_SPEED, CB_GETCURSEL, 0, 0);
-                if (index >= 0 && index < static_cast<LRESULT>(sizeof kSpeeds / sizeof kSpeeds[0]))
-                    replaySource.setSpeed(kSpeeds[index].factor);
-            }
-            return TRUE;
-        case IDCANCEL:
-            // Closing the controls leaves the replay running; Disconnect ends it.
-            ShowWindow(dialog, SW_HIDE);
-            return TRUE;
-        default:
-            break;
-        }
-        break;
-    case WM_DESTROY:
-        KillTimer(dialog, kReplayTimer);
-        replayDialog = nullptr;
-        return TRUE;
-    default:
-        break;
-    }
-    return FALSE;
-}
-
-}  // namespace
-
 HWND replayWindow()
 {
-    return replayDialog;
+    return replayControls.window();
 }
 
 void showReplayWindow(HWND owner)
 {
-    if (replayDialog == nullptr) {
-        replayDialog = CreateDialogParamW(appInstance, MAKEINTRESOURCEW(IDD_REPLAY_WINDOW), owner,
-                                          replayDialogProc, 0);
-        if (replayDialog == nullptr)
-            return;
-        // Over the owner's lower edge, where it hides the least of the dashboard.
-        RECT ownerRect, own;
-        GetWindowRect(owner, &ownerRect);
-        GetWindowRect(replayDialog, &own);
-        const int width = own.right - own.left;
-        SetWindowPos(replayDialog, nullptr, ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2,
-                     ownerRect.bottom - (own.bottom - own.top) - 8, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(replayDialog, SW_SHOWNOACTIVATE);
+    replayControls.show(appInstance, owner, &replaySource, sourceSettings.recordingPath);
 }
 
 void closeReplayWindow()
 {
-    if (replayDialog != nullptr)
-        DestroyWindow(replayDialog);
-    replayDialog = nullptr;
+    replayControls.close();
 }
-
-// Choosing a source from the port dialog.
-namespace {
-
-INT_PTR CALLBACK networkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        SetDlgItemTextW(dialog, IDC_NETWORK_HOST, sourceSettings.networkHost);
-        SetDlgItemInt(dialog, IDC_NETWORK_PORT, sourceSettings.networkPort, FALSE);
-        SendDlgItemMessageW(dialog, IDC_NETWORK_HOST, EM_LIMITTEXT, kNetworkHostLength - 1, 0);
-        SendDlgItemMessageW(dialog, IDC_NETWORK_PORT, EM_LIMITTEXT, 5, 0);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            wchar_t host[kNetworkHostLength];
-            GetDlgItemTextW(dialog, IDC_NETWORK_HOST, host, kNetworkHostLength);
-            BOOL numberOk = FALSE;
-            const UINT port = GetDlgItemInt(dialog, IDC_NETWORK_PORT, &numberOk, FALSE);
-            const wchar_t* problem = nullptr;
-            if (host[0] == L'\0')
-                problem = L"Enter the name or address of the computer that serves the receiver.";
-            else if (!numberOk || port < 1 || port > 65535)
-                problem = L"Enter a port number from 1 to 65535.";
-            if (problem != nullptr) {
-                MessageBoxW(dialog, problem, L"Network Source", MB_OK | MB_ICONWARNING);
-                SetFocus(GetDlgItem(dialog, host[0] == L'\0' ? IDC_NETWORK_HOST : IDC_NETWORK_PORT));
-                return TRUE;
-            }
-            lstrcpynW(sourceSettings.networkHost, host, kNetworkHostLength);
-            sourceSettings.networkPort = port;
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        break;
-    default:
-        break;
-    }
-    return FALSE;
-}
-
-}  // namespace
 
 bool chooseNetworkSource(HWND owner)
 {
-    if (DialogBoxParamW(appInstance, MAKEINTRESOURCEW(IDD_NETWORK_SOURCE), owner,
-                        networkDialogProc, 0) != IDOK)
+    if (!askNetworkSource(appInstance, owner, sourceSettings.networkHost, kNetworkHostLength,
+                          &sourceSettings.networkPort))
         return false;
     sourceSettings.kind = ReceiverSourceKind::Network;
     return true;
@@ -453,20 +286,8 @@ bool chooseNetworkSource(HWND owner)
 
 bool chooseRecordingFile(HWND owner, DWORD bareBaud)
 {
-    wchar_t path[MAX_PATH];
-    lstrcpynW(path, sourceSettings.recordingPath, MAX_PATH);
-    OPENFILENAMEW choice = {};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = owner;
-    choice.lpstrFilter = L"Recordings (*.raw)\0*.raw\0Captures (*.nmea;*.txt;*.log;*.bin)\0"
-                         L"*.nmea;*.txt;*.log;*.bin\0All files\0*.*\0";
-    choice.lpstrFile = path;
-    choice.nMaxFile = MAX_PATH;
-    choice.lpstrTitle = L"Replay a Recording";
-    choice.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&choice))
+    if (!askRecordingFile(owner, sourceSettings.recordingPath, MAX_PATH))
         return false;
-    lstrcpynW(sourceSettings.recordingPath, path, MAX_PATH);
     if (bareBaud >= 300)
         sourceSettings.recordingBaud = bareBaud;
     sourceSettings.kind = ReceiverSourceKind::Recording;

@@ -96,7 +96,8 @@ std::string networkIni(uint16_t port)
            "NetworkPort=" + std::to_string(port) + "\r\n";
 }
 
-std::vector<std::wstring> linesStarting(const std::vector<std::wstring>& lines, const wchar_t* prefix)
+std::vector<std::wstring> linesStarting(const std::vector<std::wstring>& lines,
+                                        const wchar_t* prefix)
 {
     std::vector<std::wstring> found;
     for (const std::wstring& line : lines) {
@@ -165,7 +166,8 @@ TEST(PelorinSources, RecordingReplaysTheSameSentencesAtFiveTimesSpeed)
         ASSERT_TRUE(readFileBytes(recordingPath, bytes));
         EXPECT_EQ(bytes.size(), 10 * epoch(0).size());
         std::string index;
-        ASSERT_TRUE(readFileBytes(recordingPath.substr(0, recordingPath.size() - 4) + L".idx", index));
+        ASSERT_TRUE(
+            readFileBytes(recordingPath.substr(0, recordingPath.size() - 4) + L".idx", index));
         EXPECT_EQ(index.rfind("pelorin-capture-index 1\n", 0), 0u);
         recordingPath = kept.file(L"capture.raw");
         ASSERT_TRUE(writeFileBytes(recordingPath, bytes));
