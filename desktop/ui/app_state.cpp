@@ -32,4 +32,5 @@ void resetProgramState()
     portSettings.parity = NOPARITY;
     portSettings.stopBits = ONESTOPBIT;
     deviceId = kDeviceIdSirf;
+    resetSourceSettings();
 }

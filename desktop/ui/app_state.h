@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "nmea_decoder.h"
+#include "receiver_sources.h"
 #include "serial_port.h"
 
 constexpr DWORD kDeviceIdSirf = 29456;       // "$PSRF101" restarts
@@ -64,7 +65,7 @@ extern std::atomic<HWND> receiverNoticeWindow;
 
 inline bool portIsOpen()
 {
-    return serialPort.isOpen != FALSE;
+    return serialPort.isOpen != FALSE || otherSourceOpen();
 }
 
 // The settings and the dashboard as they are before the settings file is read.

@@ -75,8 +75,28 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
             receiverDataPending.store(false);
     }
+    recordReceivedBytes(bytes, count);
     decoder.feed(bytes, count);
 }
+
+namespace {
+
+void onSourceBytes(const uint8_t* bytes, DWORD count)
+{
+    decoder.feed(bytes, count);
+    if (!receiverDataPending.exchange(true)) {
+        HWND window = receiverNoticeWindow.load();
+        if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
+            receiverDataPending.store(false);
+    }
+}
+
+DWORD receiveRingRoom()
+{
+    return kReceiveRingSize - 1 - decoder.ReceiveRing.size();
+}
+
+}  // namespace
 
 void onReceiverDataNotice()
 {
@@ -129,6 +149,8 @@ void onRmc(const RmcData* rmc)
 void registerHooks()
 {
     serialPort.onData = onData;
+    setReceivedBytesHandler(onSourceBytes);
+    setReceiveRoomQuery(receiveRingRoom);
     decoder.onSentence = logSentence;
     decoder.onGga = onGga;
     decoder.onGsv = onGsv;

@@ -13,6 +13,7 @@
 #include "reset_panel.h"
 #include "resource_ids.h"
 #include "settings.h"
+#include "source_ids.h"
 #include "setup_dialog.h"
 #include "skinned_buttons.h"
 #include "tooltips.h"
@@ -22,6 +23,32 @@ const wchar_t kMainWindowTitle[] = L"Tarsel Pelorin";
 const wchar_t kHelpWindowTitle[] = L"Tarsel Pelorin Help";
 
 namespace {
+
+// Beside the settings file: the folder the program runs in.
+const wchar_t* recordingFolder()
+{
+    static wchar_t folder[MAX_PATH];
+    if (GetCurrentDirectoryW(MAX_PATH, folder) == 0)
+        lstrcpynW(folder, L".", MAX_PATH);
+    return folder;
+}
+
+void showMainContextMenu(HWND window, LPARAM at)
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    AppendMenuW(menu, MF_STRING, IDM_RECORD,
+                recordingActive() ? L"Stop &Recording" : L"&Record What the Receiver Sends");
+    POINT p = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == static_cast<LPARAM>(-1)) {
+        RECT r;
+        GetWindowRect(window, &r);
+        p = {r.left + 40, r.top + 40};
+    }
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
 
 void onCommand(HWND window, int id)
 {
@@ -50,6 +77,9 @@ void onCommand(HWND window, int id)
     case IDC_HWRESET:
         showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
         break;
+    case IDM_RECORD:
+        toggleRecording(window, recordingFolder());
+        break;
     default:
         break;
     }
@@ -70,6 +100,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         return 1;
     case TIMER_POLL:
+        reportRecordingFailure(window);
         if (decoder.poll() && !dashboard.protocolSynced)
             dashboard.protocolSynced = TRUE;
         return 1;
@@ -130,6 +161,14 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_RECEIVER_DATA:
         onReceiverDataNotice();
+        return 0;
+    case WM_SOURCE_STATUS:
+        // A network source connected, dropped or retries; a replay ended.
+        invalidateArea(kPortNameRect);
+        reportRecordingFailure(window);
+        return 0;
+    case WM_CONTEXTMENU:
+        showMainContextMenu(window, lParam);
         return 0;
     default:
         break;

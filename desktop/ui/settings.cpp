@@ -19,6 +19,7 @@ void loadSettings()
     // commands by a division by zero: take the default rate instead.
     if (portSettings.baudRate == 0)
         portSettings.baudRate = 9600;
+    loadSourceSettings(kSettingsPath, kSettingsSection);
     deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf),
                                      kSettingsPath);
 }
@@ -32,4 +33,5 @@ void saveSettings()
     WritePrivateProfileStringW(kSettingsSection, L"BaudRate", number, kSettingsPath);
     swprintf(number, 16, L"%d", static_cast<int>(deviceId));
     WritePrivateProfileStringW(kSettingsSection, L"DeviceID", number, kSettingsPath);
+    saveSourceSettings(kSettingsPath, kSettingsSection);
 }

@@ -1,0 +1,101 @@
+// Records what a receiver sends without ever holding up the thread that reads the port.
+//
+// Threading: record() is called by the port's reader thread only and never blocks or
+// allocates: it copies the bytes into a fixed ring and returns. A writer thread of the
+// recorder's own takes them from the ring and hands them to the sinks (the files), raw
+// bytes first and then the index line that covers them, so an index never names bytes
+// that were not written. start(), stop() and the queries belong to the UI thread.
+// Everything shared between the threads is an atomic; the ring is single producer, single
+// consumer.
+//
+// A sink that fails (a full disk) or a writer that falls more than the ring behind (a disk
+// too slow for the line) ends the recording: nothing more is written, what was written
+// stays a valid recording, and failure() says which it was.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+// Where recorded bytes go. write() returns false when the bytes could not all be stored.
+struct CaptureSink {
+    void* context = nullptr;
+    bool (*write)(void* context, const void* data, size_t length) = nullptr;
+};
+
+enum class CaptureState : int32_t { Idle, Recording, Failed };
+enum class CaptureFailure : int32_t {
+    None,
+    WriteFailed,  // a sink refused bytes: disk full or removed
+    Overrun,      // the writer fell a whole ring behind the line
+};
+
+constexpr size_t kCaptureRingBytes = size_t{1} << 22;  // minutes of a 115200 line
+constexpr size_t kCaptureRingReads = 16384;
+
+class CaptureRecorder {
+public:
+    CaptureRecorder() = default;
+    ~CaptureRecorder();
+    CaptureRecorder(const CaptureRecorder&) = delete;
+    CaptureRecorder& operator=(const CaptureRecorder&) = delete;
+
+    // Writes the index header and starts the writer. `startMilliseconds` is the clock
+    // reading that index times count from. False (and Failed) when the header can't be
+    // written or a recording is already running.
+    bool start(const CaptureSink& raw, const CaptureSink& index, uint64_t startMilliseconds);
+
+    // Reader thread: one read of `length` bytes that arrived at `milliseconds`.
+    void record(const uint8_t* data, size_t length, uint64_t milliseconds);
+
+    // Writes what is still queued (unless the recording failed) and ends the writer.
+    // Safe to call when idle and twice.
+    void stop();
+
+    CaptureState state() const
+    {
+        return state_.load(std::memory_order_acquire);
+    }
+    CaptureFailure failure() const
+    {
+        return failure_.load(std::memory_order_acquire);
+    }
+    uint64_t bytesWritten() const
+    {
+        return bytesWritten_.load(std::memory_order_acquire);
+    }
+
+private:
+    struct ReadRecord {
+        uint64_t length;
+        uint64_t milliseconds;
+    };
+
+    void writerLoop();
+    bool drain();
+    void fail(CaptureFailure failure);
+
+    CaptureSink raw_;
+    CaptureSink index_;
+    uint64_t startMilliseconds_ = 0;
+    std::thread writer_;
+
+    // Written by the UI thread before the writer starts and after it ends.
+    std::atomic<CaptureState> state_{CaptureState::Idle};
+    std::atomic<CaptureFailure> failure_{CaptureFailure::None};
+    std::atomic<bool> stopRequested_{false};
+
+    // Producer (reader thread) writes the heads, the consumer (writer thread) the tails.
+    std::atomic<uint64_t> byteHead_{0};
+    std::atomic<uint64_t> byteTail_{0};
+    std::atomic<uint64_t> readHead_{0};
+    std::atomic<uint64_t> readTail_{0};
+    std::atomic<bool> overrun_{false};  // set by the producer, read by the writer
+
+    // Written by the writer thread.
+    std::atomic<uint64_t> bytesWritten_{0};
+
+    uint8_t bytes_[kCaptureRingBytes];
+    ReadRecord reads_[kCaptureRingReads];
+};

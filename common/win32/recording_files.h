@@ -1,0 +1,52 @@
+// The two files of a recording on disk, NAME.raw and NAME.idx, and the recorder that fills
+// them from the reader thread. The UI thread starts and stops it; see capture_recorder.h
+// for the threading of the bytes themselves.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "capture_recorder.h"
+
+// "Recording-20261224-071405" for a local time.
+void defaultRecordingName(const SYSTEMTIME& localTime, wchar_t* name, int capacity);
+
+class RecordingFiles {
+public:
+    RecordingFiles();
+    ~RecordingFiles();
+    RecordingFiles(const RecordingFiles&) = delete;
+    RecordingFiles& operator=(const RecordingFiles&) = delete;
+
+    // Creates FOLDER\NAME.raw and FOLDER\NAME.idx (never over existing files) and starts
+    // recording. On failure `error` says why in words.
+    bool start(const wchar_t* folder, const wchar_t* name, wchar_t* error, int errorCapacity);
+    // Reader thread: one read as it arrived.
+    void record(const uint8_t* bytes, DWORD count);
+    // Ends the recording and closes the files; safe when idle.
+    void stop();
+
+    bool recording() const
+    {
+        return recorder_->state() == CaptureState::Recording;
+    }
+    // The recording ended by itself (disk full, or too slow): the words for the user.
+    bool failed(wchar_t* text, int capacity) const;
+    const wchar_t* rawPath() const
+    {
+        return rawPath_;
+    }
+    uint64_t bytesWritten() const
+    {
+        return recorder_->bytesWritten();
+    }
+
+private:
+    static bool writeFile(void* handle, const void* data, size_t length);
+
+    std::unique_ptr<CaptureRecorder> recorder_;  // megabytes of ring: never on a stack
+    HANDLE raw_ = INVALID_HANDLE_VALUE;
+    HANDLE index_ = INVALID_HANDLE_VALUE;
+    wchar_t rawPath_[MAX_PATH] = {};
+};

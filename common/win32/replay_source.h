@@ -1,0 +1,92 @@
+// Receiver bytes from a recording: a NAME.raw with its NAME.idx plays each read at the time
+// it arrived; any other capture (raw NMEA or SiRF without an index) is paced as a serial line
+// at a chosen baud rate. Play, pause, speed (x1 ... x10 or as fast as the program takes the
+// bytes) and a position to seek to.
+//
+// Threads: open, play, pause, setSpeed, seek, close and the queries belong to the UI thread.
+// While playing, one replay thread delivers the due bytes through onData every few
+// milliseconds; the controls are atomics it reads on each step. The whole file is read into
+// memory at open, so the thread never touches the disk.
+#pragma once
+
+#include "receiver_source.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "replay_timeline.h"
+
+enum class ReplayState : int32_t { Closed, Paused, Playing, Finished };
+
+class ReplaySource {
+public:
+    static constexpr uint64_t kLargestFile = uint64_t{512} << 20;
+
+    ReplaySource() = default;
+    ~ReplaySource();
+    ReplaySource(const ReplaySource&) = delete;
+    ReplaySource& operator=(const ReplaySource&) = delete;
+
+    // Reads the file (and NAME.idx beside a NAME.raw, when there is one). `bareBaud` paces a
+    // file without an index. On failure `error` says why in words and false is returned.
+    bool open(const wchar_t* path, uint32_t bareBaud, const ReceiverSourceCallbacks& callbacks,
+              wchar_t* error, int errorCapacity);
+    void close();
+
+    bool play();
+    void pause();
+    // 1, 2, 5, 10 ...; 0 for as fast as the program takes the bytes.
+    void setSpeed(double speed);
+    // Moves to the read holding byte `offset` (for a position slider).
+    void seek(uint64_t offset);
+
+    // Before delivering a chunk the thread asks this, if set; false makes it wait a step (the
+    // program's receive buffer is full). Set before play.
+    bool (*canAccept)(void* context, DWORD count) = nullptr;
+
+    ReplayState state() const
+    {
+        return state_.load();
+    }
+    bool hasIndex() const
+    {
+        return !index_.empty();
+    }
+    uint64_t totalBytes() const
+    {
+        return data_.size();
+    }
+    uint64_t position() const
+    {
+        return position_.load();
+    }
+    uint64_t durationMilliseconds() const
+    {
+        return timeline_.durationMilliseconds();
+    }
+    uint64_t positionMilliseconds() const
+    {
+        return static_cast<uint64_t>(mediaMilliseconds_.load());
+    }
+
+private:
+    static DWORD WINAPI threadMain(void* self);
+    void run();
+    void stopThread();
+
+    std::vector<uint8_t> data_;
+    std::vector<CaptureIndexEntry> index_;
+    ReplayTimeline timeline_;
+    ReceiverSourceCallbacks callbacks_;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<ReplayState> state_{ReplayState::Closed};
+    std::atomic<double> speed_{1.0};
+    std::atomic<uint64_t> position_{0};
+    std::atomic<double> mediaMilliseconds_{0.0};
+    std::atomic<int64_t> seekRequest_{-1};  // a byte offset the thread moves to, or -1
+};
+
+// "NAME.idx" for "NAME.raw"; an empty string for any other name. `capacity` in characters.
+void captureIndexPathFor(const wchar_t* rawPath, wchar_t* indexPath, int capacity);

@@ -1,0 +1,75 @@
+// Receiver bytes from a TCP server: a serial-to-network bridge, a phone or a board forwarding
+// NMEA, a receiver server's raw port. Commands go back over the same connection.
+//
+// Threads: start, stop, write and the queries belong to the UI thread. One network thread
+// runs between start and stop: it resolves the host, connects, reads and hands every chunk
+// to onData, and when the connection drops it waits (1, 2, 4 ... up to 30 s) and connects
+// again. Only the socket handle and the status are shared, under `lock_`; what it buffers is
+// one chunk.
+#pragma once
+
+#include <winsock2.h>
+
+#include "receiver_source.h"
+
+#include <atomic>
+
+enum class TcpSourceState : int32_t {
+    Idle,
+    Connecting,
+    Connected,
+    WaitingToRetry,  // the connection failed or dropped; the next attempt is scheduled
+};
+
+class TcpSource {
+public:
+    TcpSource();
+    ~TcpSource();
+    TcpSource(const TcpSource&) = delete;
+    TcpSource& operator=(const TcpSource&) = delete;
+
+    // Starts connecting to host:port (a name or an address). False only when the host text
+    // is empty or too long or the thread can't start; connection failures show in status().
+    bool start(const wchar_t* host, uint16_t port, const ReceiverSourceCallbacks& callbacks);
+    // Closes the connection and ends the thread; safe when idle and twice.
+    void stop();
+    // Sends a command; returns the bytes sent (0 when not connected).
+    DWORD write(const uint8_t* bytes, DWORD count);
+
+    TcpSourceState state() const
+    {
+        return state_.load();
+    }
+    // Words for the user, e.g. "Connected to 127.0.0.1:5000", "Connection refused by
+    // host:5000 — retrying in 4 s".
+    void status(wchar_t* text, int capacity) const;
+    // Connections made since start (a reconnect counts).
+    uint32_t connectionCount() const
+    {
+        return connections_.load();
+    }
+
+    // Retry waits, for tests: the first and the longest.
+    DWORD firstRetryMs = 1000;
+    DWORD longestRetryMs = 30000;
+
+private:
+    static DWORD WINAPI threadMain(void* self);
+    void run();
+    bool connectOnce(wchar_t* failure, int capacity);
+    void readUntilClosed();
+    void setStatus(TcpSourceState state, const wchar_t* text);
+    bool waitOrStop(DWORD milliseconds);
+
+    wchar_t host_[256] = {};
+    uint16_t port_ = 0;
+    ReceiverSourceCallbacks callbacks_;
+    HANDLE thread_ = nullptr;
+    HANDLE stopEvent_ = nullptr;
+    mutable CRITICAL_SECTION lock_;
+    SOCKET socket_ = INVALID_SOCKET;            // under lock_: written by the network thread
+    wchar_t status_[kSourceStatusLength] = {};  // under lock_
+    std::atomic<TcpSourceState> state_{TcpSourceState::Idle};
+    std::atomic<uint32_t> connections_{0};
+    bool winsockStarted_ = false;
+};

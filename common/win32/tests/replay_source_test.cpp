@@ -1,0 +1,148 @@
+#include "replay_source.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+#include "capture_index.h"
+#include "source_test_support.h"
+
+namespace {
+
+struct Collected {
+    std::mutex lock;
+    std::string bytes;
+    ULONGLONG firstAt = 0;
+    ULONGLONG lastAt = 0;
+
+    static void onData(void* context, const uint8_t* data, DWORD count)
+    {
+        auto* self = static_cast<Collected*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        if (self->bytes.empty())
+            self->firstAt = GetTickCount64();
+        self->lastAt = GetTickCount64();
+        self->bytes.append(reinterpret_cast<const char*>(data), count);
+    }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return bytes;
+    }
+    ReceiverSourceCallbacks callbacks()
+    {
+        return ReceiverSourceCallbacks{this, &Collected::onData, nullptr};
+    }
+};
+
+std::string epochs(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "$GPGGA,1235" + std::to_string(10 + i) + ",4807.038,N,01131.000,E,1,08*00\r\n";
+    return text;
+}
+
+// A recording with an index: bytes in order, at the recorded pace divided by the speed.
+TEST(ReplaySource, PlaysARecordingAtItsPaceAndSpeed)
+{
+    const std::wstring folder = makeTestFolder(L"replay");
+    const std::string raw = epochs(10);
+    std::string index = kCaptureIndexHeader;
+    const size_t line = raw.size() / 10;
+    for (int i = 0; i < 10; ++i) {
+        char entry[kCaptureIndexLineSize];
+        index.append(entry, formatCaptureIndexLine(i * line, 1000u * i, entry));
+    }
+    writeFileBytes(folder + L"\\r.raw", raw);
+    writeFileBytes(folder + L"\\r.idx", index);
+
+    Collected collected;
+    ReplaySource replay;
+    wchar_t error[200];
+    ASSERT_TRUE(
+        replay.open((folder + L"\\r.raw").c_str(), 4800, collected.callbacks(), error, 200));
+    EXPECT_TRUE(replay.hasIndex());
+    EXPECT_EQ(replay.durationMilliseconds(), 9000u);
+    replay.setSpeed(5.0);
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(replay.play());
+    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 10000));
+    EXPECT_EQ(collected.text(), raw);
+    // 9 s of recording at x5 is 1.8 s: not all at once, and not at x1.
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GT(took, 1400u);
+    EXPECT_LT(took, 6000u);
+}
+
+// A bare capture is paced as the chosen line would carry it; pause holds the position.
+TEST(ReplaySource, PacesABareCaptureByBaudRateAndPauses)
+{
+    const std::wstring folder = makeTestFolder(L"bare");
+    const std::string raw = epochs(20);  // ~1100 bytes: ~1.1 s at 9600 baud
+    writeFileBytes(folder + L"\\capture.nmea", raw);
+    Collected collected;
+    ReplaySource replay;
+    wchar_t error[200];
+    ASSERT_TRUE(
+        replay.open((folder + L"\\capture.nmea").c_str(), 9600, collected.callbacks(), error, 200));
+    EXPECT_FALSE(replay.hasIndex());
+    ASSERT_TRUE(replay.play());
+    Sleep(300);
+    replay.pause();
+    Sleep(50);
+    const uint64_t held = replay.position();
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, raw.size());
+    Sleep(300);
+    EXPECT_EQ(replay.position(), held);
+    replay.setSpeed(0.0);  // as fast as possible
+    ASSERT_TRUE(replay.play());
+    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
+    EXPECT_EQ(collected.text(), raw);
+}
+
+// Seeking back plays the bytes again from the read that holds the offset.
+TEST(ReplaySource, SeekAndErrors)
+{
+    const std::wstring folder = makeTestFolder(L"seek");
+    const std::string raw = epochs(4);
+    writeFileBytes(folder + L"\\s.nmea", raw);
+    Collected collected;
+    ReplaySource replay;
+    wchar_t error[200];
+    ASSERT_TRUE(
+        replay.open((folder + L"\\s.nmea").c_str(), 115200, collected.callbacks(), error, 200));
+    replay.setSpeed(0.0);
+    ASSERT_TRUE(replay.play());
+    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
+    replay.seek(raw.size() / 2);
+    ASSERT_TRUE(replay.play());
+    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
+    EXPECT_EQ(collected.text(), raw + raw.substr(raw.size() / 2));
+
+    EXPECT_FALSE(
+        replay.open((folder + L"\\missing.raw").c_str(), 4800, collected.callbacks(), error, 200));
+    EXPECT_NE(std::wstring(error).find(L"does not exist"), std::wstring::npos);
+    writeFileBytes(folder + L"\\empty.raw", "");
+    EXPECT_FALSE(
+        replay.open((folder + L"\\empty.raw").c_str(), 4800, collected.callbacks(), error, 200));
+    EXPECT_NE(std::wstring(error).find(L"is empty"), std::wstring::npos);
+    EXPECT_FALSE(replay.play());
+}
+
+TEST(ReplaySource, IndexPathBesideTheRecording)
+{
+    wchar_t path[MAX_PATH];
+    captureIndexPathFor(L"C:\\x\\Recording-1.raw", path, MAX_PATH);
+    EXPECT_STREQ(path, L"C:\\x\\Recording-1.idx");
+    captureIndexPathFor(L"C:\\x\\a.RAW", path, MAX_PATH);
+    EXPECT_STREQ(path, L"C:\\x\\a.idx");
+    captureIndexPathFor(L"C:\\x\\capture.nmea", path, MAX_PATH);
+    EXPECT_STREQ(path, L"");
+    captureIndexPathFor(L"raw", path, MAX_PATH);
+    EXPECT_STREQ(path, L"");
+}
+
+}  // namespace
