@@ -18,5 +18,7 @@
 #define IDC_SETUP_SOURCE_FILE    1121
 #define IDC_SETUP_SOURCE_NETWORK 1122
 
-// Main-window command: start or stop recording.
-#define IDM_RECORD 40060
+// Commands: start or stop recording; replay a file or read a network receiver.
+#define IDM_RECORD         40060
+#define IDM_REPLAY_FILE    40061
+#define IDM_NETWORK_SOURCE 40062

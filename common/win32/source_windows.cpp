@@ -88,8 +88,8 @@ void formatMinutes(uint64_t milliseconds, wchar_t* text, int capacity)
 bool askNetworkSource(HINSTANCE instance, HWND owner, wchar_t* host, int hostCapacity, DWORD* port)
 {
     NetworkAnswer answer{host, hostCapacity, port};
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_NETWORK_SOURCE), owner,
-                           networkDialogProc, reinterpret_cast<LPARAM>(&answer)) == IDOK;
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_NETWORK_SOURCE), owner, networkDialogProc,
+                           reinterpret_cast<LPARAM>(&answer)) == IDOK;
 }
 
 bool askRecordingFile(HWND owner, wchar_t* path, int capacity)
@@ -111,8 +111,7 @@ bool askRecordingFile(HWND owner, wchar_t* path, int capacity)
     return true;
 }
 
-void ReplayControls::show(HINSTANCE instance, HWND owner, ReplaySource* replay,
-                          const wchar_t* path)
+void ReplayControls::show(HINSTANCE instance, HWND owner, ReplaySource* replay, const wchar_t* path)
 {
     replay_ = replay;
     path_ = path;
@@ -157,8 +156,7 @@ void ReplayControls::refresh()
     }
 }
 
-INT_PTR CALLBACK ReplayControls::dialogProc(HWND dialog, UINT message, WPARAM wParam,
-                                            LPARAM lParam)
+INT_PTR CALLBACK ReplayControls::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* self = reinterpret_cast<ReplayControls*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {

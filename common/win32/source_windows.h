@@ -13,8 +13,7 @@ class ReplaySource;
 void formatMinutes(uint64_t milliseconds, wchar_t* text, int capacity);
 
 // Asks for host and port (checked: a name, 1..65535); true on OK with the answers stored.
-bool askNetworkSource(HINSTANCE instance, HWND owner, wchar_t* host, int hostCapacity,
-                      DWORD* port);
+bool askNetworkSource(HINSTANCE instance, HWND owner, wchar_t* host, int hostCapacity, DWORD* port);
 
 // The open-file dialog for a recording or any capture; true with `path` set.
 bool askRecordingFile(HWND owner, wchar_t* path, int capacity);

@@ -42,6 +42,8 @@ public:
     virtual void holdMessageListRedraw() = 0;
     // A line straight into the message list ("Port Read File Error!").
     virtual void addRawMessageLine(const wchar_t* line) = 0;
+    // A network or replay source changed state (its thread); the status bar may say so.
+    virtual void otherSourceChanged() {}
 };
 
 // Sets up receiveLock and the reader's stop signal; once, before the first connect.

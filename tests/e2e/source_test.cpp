@@ -1,6 +1,6 @@
-// Pelorin reading a receiver that is not on a COM port: a receiver shared over TCP (the
-// test plays the server, drops the connection and takes it back), and a recording of it
-// played back at x5 through the same decoder and log.
+// Both programs reading a receiver that is not on a COM port: a receiver shared over TCP
+// (the test plays the server, drops the connection and takes it back), and a recording of
+// it played back through the same decoders and views.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -16,7 +16,14 @@
 namespace {
 
 constexpr int kRecordCommand = 40060;
+constexpr int kReplayFileCommand = 40061;
+constexpr int kNetworkSourceCommand = 40062;
 constexpr int kReplaySpeed = 1112;
+constexpr int kNetworkHost = 1101;
+constexpr int kNetworkPort = 1102;
+// The open-file dialog's name box: a combo box in the Explorer style, an edit in the old one.
+constexpr int kFileNameCombo = 0x47C;
+constexpr int kFileNameEdit = 0x480;
 
 // A receiver server on loopback.
 class LoopbackReceiver {
@@ -192,6 +199,74 @@ TEST(PelorinSources, RecordingReplaysTheSameSentencesAtFiveTimesSpeed)
     EXPECT_LT(took, 2500u) << "2.5 s of recording at x5 took " << took << " ms";
     EXPECT_EQ(linesStarting(replay.logLines(), L"$GPGGA"), recorded);
     EXPECT_TRUE(replay.waitForFixLamp(FixLamp::Fix, 2000));
+    ASSERT_TRUE(replay.exitAndWait(10000));
+}
+
+// Orvane: the Tools menu's network source, detection on what the network sends, a
+// recording of it, and its replay chosen through the open-file dialog.
+TEST(OrvaneSources, NetworkReceiverRecordedAndReplayed)
+{
+    LoopbackReceiver receiver;
+    TempFolder kept(L"kept-orvane");
+    std::string recordedBytes;
+    {
+        OrvaneSession orvane("", L"orvane-net");
+        ASSERT_TRUE(orvane.up());
+        orvane.command(kNetworkSourceCommand);
+        HWND ask = orvane.program().waitForOwnWindow(L"Network Source", 5000);
+        ASSERT_NE(ask, nullptr) << "no network source dialog";
+        SetDlgItemTextW(ask, kNetworkHost, L"127.0.0.1");
+        SetDlgItemTextW(ask, kNetworkPort, std::to_wstring(receiver.port).c_str());
+        answerDialog(ask, IDOK);
+        ASSERT_TRUE(receiver.accept(10000)) << "Orvane did not connect to the server";
+        orvane.command(kRecordCommand);
+        Sleep(300);
+        for (int s = 0; s < 6; ++s) {
+            receiver.send(epoch(s));
+            Sleep(200);
+        }
+        EXPECT_TRUE(orvane.waitForStatus(0, L"NMEA", 5000))
+            << "status: " << std::string(orvane.status(0).begin(), orvane.status(0).end());
+        EXPECT_TRUE(orvane.waitForMessageContaining(L"$GPRMC,120005", 5000));
+        EXPECT_TRUE(orvane.waitForMessageContaining(L"Connected to 127.0.0.1:", 1000));
+        orvane.command(kRecordCommand);
+        HWND saved = orvane.program().waitForOwnWindow(L"Record", 5000);
+        ASSERT_NE(saved, nullptr) << "no word on where the recording went";
+        answerDialog(saved, IDOK);
+        ASSERT_TRUE(orvane.exitAndWait(10000));
+
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(
+            (orvane.recordPath().substr(0, orvane.recordPath().rfind(L'\\')) + L"\\Recording-*.raw")
+                .c_str(),
+            &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no recording beside the settings";
+        FindClose(search);
+        const std::wstring folder =
+            orvane.recordPath().substr(0, orvane.recordPath().rfind(L'\\') + 1);
+        ASSERT_TRUE(readFileBytes(folder + found.cFileName, recordedBytes));
+        std::string index;
+        const std::wstring name = found.cFileName;
+        ASSERT_TRUE(readFileBytes(folder + name.substr(0, name.size() - 4) + L".idx", index));
+        ASSERT_TRUE(writeFileBytes(kept.file(L"capture.raw"), recordedBytes));
+        ASSERT_TRUE(writeFileBytes(kept.file(L"capture.idx"), index));
+    }
+    EXPECT_EQ(recordedBytes.size(), 6 * epoch(0).size());
+
+    OrvaneSession replay("", L"orvane-replay");
+    ASSERT_TRUE(replay.up());
+    replay.command(kReplayFileCommand);
+    HWND open = replay.program().waitForOwnWindow(L"Replay a Recording", 8000);
+    ASSERT_NE(open, nullptr) << "no open-file dialog";
+    for (int box : {kFileNameCombo, kFileNameEdit}) {
+        if (GetDlgItem(open, box) != nullptr)
+            SetDlgItemTextW(open, box, kept.file(L"capture.raw").c_str());
+    }
+    answerDialog(open, IDOK);
+    ASSERT_NE(replay.program().waitForOwnWindow(L"Replay", 5000), nullptr) << "no replay controls";
+    EXPECT_TRUE(replay.waitForMessageContaining(L"$GPRMC,120005", 8000));
+    EXPECT_TRUE(replay.waitForStatus(0, L"NMEA", 5000));
+    EXPECT_TRUE(replay.waitForMessageContaining(L"Replay ended at", 5000));
     ASSERT_TRUE(replay.exitAndWait(10000));
 }
 

@@ -64,14 +64,13 @@ bool ReceiverWatch::silentHuntStepDue(uint32_t nowMs)
     return true;
 }
 
-void noReceiverText(const char* device, int32_t baud, bool detecting,
-                    char (&text)[kWatchTextSize])
+void noReceiverText(const char* device, int32_t baud, bool detecting, char (&text)[kWatchTextSize])
 {
     if (detecting)
         std::snprintf(text, sizeof text, "No receiver at %s %d; still trying every rate", device,
                       static_cast<int>(baud));
     else
         std::snprintf(text, sizeof text,
-                      "No receiver at %s %d. Recover receiver (Tools menu) tries every rate", device,
-                      static_cast<int>(baud));
+                      "No receiver at %s %d. Recover receiver (Tools menu) tries every rate",
+                      device, static_cast<int>(baud));
 }

@@ -64,5 +64,4 @@ private:
 constexpr size_t kWatchTextSize = 160;
 
 // "No receiver at COM1: 9600" and, in a fixed mode, where the hunt is.
-void noReceiverText(const char* device, int32_t baud, bool detecting,
-                    char (&text)[kWatchTextSize]);
+void noReceiverText(const char* device, int32_t baud, bool detecting, char (&text)[kWatchTextSize]);

@@ -38,11 +38,11 @@ Second runSecond(ReceiverEngine& e, double t)
         e.applyLineChange();
     std::vector<uint8_t> out(16384);
     out.resize(e.secondOutput(t, out.data(), out.size()));
-    bool start = std::any_of(out.begin(), out.end(), [](uint8_t b) {
-        return b == '$' || b == 0xA0;
-    });
-    return {e.protocol(), e.baud(), check::validSentences(out).size(),
-            check::validFrames(out).size(), out.size(), start};
+    bool start =
+        std::any_of(out.begin(), out.end(), [](uint8_t b) { return b == '$' || b == 0xA0; });
+    return {
+        e.protocol(), e.baud(), check::validSentences(out).size(), check::validFrames(out).size(),
+        out.size(),   start};
 }
 
 ReceiverSettings nmea9600(SwitchFaults faults)

@@ -64,7 +64,11 @@ TEST(NavigationFeed, GpsTimeShownAsUtc)
         {"just after midnight", {{2026, 12, 25}, 0, 0, 10.0}, 0, 0, "2026-12-24", "23:59:52"},
         {"year end", {{2027, 1, 1}, 0, 0, 5.5}, 0, 0, "2026-12-31", "23:59:47"},
         {"10-bit week", {{2026, 12, 24}, 8, 0, 0.0}, 1024, 0, "2026-12-24", "07:59:42"},
-        {"receiver's 17 s across midnight", {{2026, 12, 25}, 0, 0, 10.0}, 0, 17, "2026-12-24",
+        {"receiver's 17 s across midnight",
+         {{2026, 12, 25}, 0, 0, 10.0},
+         0,
+         17,
+         "2026-12-24",
          "23:59:53"},
         {"receiver's 18 s", {{2026, 12, 25}, 0, 0, 17.0}, 0, 18, "2026-12-24", "23:59:59"},
     };
@@ -80,8 +84,8 @@ TEST(NavigationFeed, GpsTimeShownAsUtc)
             gps.second -= 2.0;
             feed.onNavData(navAt(gps, c.weekModulo), 1000);
             int64_t unixDays = unixDaysFromCivil(gps.date);
-            double seconds = gps.hour * 3600.0 + gps.minute * 60.0 + gps.second + 1.0 -
-                             c.receiverLeapSeconds;
+            double seconds =
+                gps.hour * 3600.0 + gps.minute * 60.0 + gps.second + 1.0 - c.receiverLeapSeconds;
             if (seconds < 0) {
                 seconds += 86400.0;
                 --unixDays;
@@ -173,7 +177,7 @@ TEST(NavigationFeed, UsedListFromGsaOrSky)
     feed.onSky(sky);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_LT(shown[0].usedList.size(), kUsedListTextSize);
-    EXPECT_EQ(shown[0].usedList.substr(0, 10), std::string(1, gnssSystemLetter(GnssSystem::BeiDou)) +
-                                                   "200, " + gnssSystemLetter(GnssSystem::BeiDou) +
-                                                   "201");
+    EXPECT_EQ(shown[0].usedList.substr(0, 10),
+              std::string(1, gnssSystemLetter(GnssSystem::BeiDou)) + "200, " +
+                  gnssSystemLetter(GnssSystem::BeiDou) + "201");
 }

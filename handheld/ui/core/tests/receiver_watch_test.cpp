@@ -25,7 +25,9 @@ TEST(ReceiverWatch, StatesOverTime)
           {9999, 0, WatchState::Waiting},
           {10000, 0, WatchState::NoReceiver}}},
         {"receiving with a fix",
-         {{500, 1, WatchState::Current}, {1500, 1, WatchState::Current}, {4000, 0, WatchState::Current}}},
+         {{500, 1, WatchState::Current},
+          {1500, 1, WatchState::Current},
+          {4000, 0, WatchState::Current}}},
         {"data stops",
          {{500, 1, WatchState::Current},
           {3499, 0, WatchState::Current},
@@ -39,7 +41,9 @@ TEST(ReceiverWatch, StatesOverTime)
           {3500, 2, WatchState::Stale},
           {4500, 1, WatchState::Current}}},
         {"never a fix",
-         {{500, 2, WatchState::Current}, {2999, 2, WatchState::Current}, {3000, 2, WatchState::Stale}}},
+         {{500, 2, WatchState::Current},
+          {2999, 2, WatchState::Current},
+          {3000, 2, WatchState::Stale}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
