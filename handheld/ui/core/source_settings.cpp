@@ -81,5 +81,8 @@ size_t formatSourceSettings(const SourceSettings& settings, wchar_t* out, size_t
         static_cast<int>(settings.kind), settings.networkHost,
         static_cast<unsigned>(settings.networkPort), settings.recordingPath,
         static_cast<unsigned>(settings.recordingBaud));
-    return written < 0 ? 0 : static_cast<size_t>(written);
+    // Some C libraries return the length that would have been written when it does not fit.
+    if (written < 0 || static_cast<size_t>(written) >= capacity)
+        return 0;
+    return static_cast<size_t>(written);
 }
