@@ -107,52 +107,55 @@ void usage()
     std::exit(2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
+struct BridgeArguments {
     int ports = 0;
     int firstCom = 20;
+    char** command = nullptr;  // the test's argv, ending in nullptr
+};
+
+BridgeArguments parseArguments(int argc, char** argv)
+{
+    BridgeArguments args;
     int cmdIndex = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--ports" && i + 1 < argc)
-            ports = std::atoi(argv[++i]);
+            args.ports = std::atoi(argv[++i]);
         else if (a == "--first-com" && i + 1 < argc)
-            firstCom = std::atoi(argv[++i]);
+            args.firstCom = std::atoi(argv[++i]);
         else if (a == "--") {
             cmdIndex = i + 1;
             break;
         } else
             usage();
     }
-    if (cmdIndex < 0 || cmdIndex >= argc || ports < 0 || ports > 16)
+    if (cmdIndex < 0 || cmdIndex >= argc || args.ports < 0 || args.ports > 16)
         usage();
+    args.command = argv + cmdIndex;
+    return args;
+}
 
-    const std::string prefix = currentWinePrefix();
-    std::vector<Bridge> bridges(static_cast<size_t>(ports));
-    int controlPort = 0;
-    int control = listenLoopback(controlPort);
-    if (control < 0) {
-        std::perror("ptybridge: control socket");
-        return 2;
+void closeBridges(std::vector<Bridge>& bridges)
+{
+    for (Bridge& b : bridges) {
+        closeLinkedPty(b.pty);
+        if (b.client >= 0)
+            close(b.client);
+        if (b.listener >= 0)
+            close(b.listener);
     }
-    auto cleanup = [&] {
-        for (Bridge& b : bridges) {
-            closeLinkedPty(b.pty);
-            if (b.client >= 0)
-                close(b.client);
-            if (b.listener >= 0)
-                close(b.listener);
-        }
-    };
+}
+
+// Makes each port's pty, links it as the next free COMn and opens its data socket; the
+// test learns them from the environment it inherits.
+bool openBridges(const std::string& prefix, int firstCom, std::vector<Bridge>& bridges)
+{
     for (size_t i = 0; i < bridges.size(); ++i) {
         Bridge& b = bridges[i];
         std::string error;
         if (!openLinkedPty(prefix, firstCom, b.pty, error)) {
             std::fprintf(stderr, "ptybridge: %s\n", error.c_str());
-            cleanup();
-            return 2;
+            return false;
         }
         setNonBlocking(b.pty.master);
         b.listener = listenLoopback(b.dataPort);
@@ -161,13 +164,12 @@ int main(int argc, char** argv)
         setenv(("PELORIN_DATA" + idx).c_str(), std::to_string(b.dataPort).c_str(), 1);
         setenv(("PELORIN_PTY" + idx).c_str(), b.pty.slavePath.c_str(), 1);
     }
-    setenv("PELORIN_PORTS", std::to_string(ports).c_str(), 1);
-    setenv("PELORIN_CONTROL", std::to_string(controlPort).c_str(), 1);
+    return true;
+}
 
-    signal(SIGINT, onSignal);
-    signal(SIGTERM, onSignal);
-    signal(SIGPIPE, SIG_IGN);
-
+// Starts the test; -1 if it could not be forked.
+pid_t startTest(char** command)
+{
     pid_t child = fork();
     if (child == 0) {
         // A bridge killed outright (a CTest timeout) takes the test with it, so no test
@@ -175,16 +177,137 @@ int main(int argc, char** argv)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() == 1)
             _exit(127);
-        execvp(argv[cmdIndex], argv + cmdIndex);
+        execvp(command[0], command);
         std::perror("ptybridge: exec");
         _exit(127);
     }
-    if (child < 0) {
-        std::perror("ptybridge: fork");
-        cleanup();
-        return 2;
-    }
+    return child;
+}
 
+// The poll set, in the order the handlers below read it back: the control listener, each
+// control client, then per bridge its listener, its pty and its test socket.
+std::vector<pollfd> pollSet(int control, const std::vector<ControlClient>& controls,
+                            const std::vector<Bridge>& bridges)
+{
+    std::vector<pollfd> fds;
+    fds.push_back({control, POLLIN, 0});
+    for (const ControlClient& c : controls)
+        fds.push_back({c.fd, POLLIN, 0});
+    for (const Bridge& b : bridges) {
+        fds.push_back({b.listener, POLLIN, 0});
+        short lineEvents = 0, testEvents = 0;
+        if (b.toTest.size() < kPendingLimit)
+            lineEvents |= POLLIN;
+        if (!b.toLine.empty())
+            lineEvents |= POLLOUT;
+        if (b.toLine.size() < kPendingLimit)
+            testEvents |= POLLIN;
+        if (!b.toTest.empty())
+            testEvents |= POLLOUT;
+        fds.push_back({b.pty.master, lineEvents, 0});
+        fds.push_back({b.client, testEvents, 0});
+    }
+    return fds;
+}
+
+// One control line ("BAUD 1", "HANGUP 1", "PLUG 1") and its answer.
+std::string answerControl(const std::string& line, std::vector<Bridge>& bridges,
+                          const std::string& prefix)
+{
+    char verb[16] = {};
+    int index = 0;
+    const int ports = static_cast<int>(bridges.size());
+    if (std::sscanf(line.c_str(), "%15s %d", verb, &index) != 2 || index < 1 || index > ports)
+        return "ERR\n";
+    Bridge& b = bridges[static_cast<size_t>(index - 1)];
+    std::string v = verb, error;
+    if (v == "BAUD")
+        return std::to_string(ptyLineBaud(b.pty)) + "\n";
+    if (v == "HANGUP") {
+        int com = b.pty.comNumber;
+        closeLinkedPty(b.pty);
+        b.pty.comNumber = com;
+        b.toLine.clear();
+        return "OK\n";
+    }
+    if (v == "PLUG" && b.pty.master < 0 && linkPtyAs(prefix, b.pty.comNumber, b.pty, error)) {
+        setNonBlocking(b.pty.master);
+        return "OK\n";
+    }
+    return "ERR\n";
+}
+
+// Reads control clients whose poll entry fired (from fds[k] on) and answers each line;
+// drops the ones that closed. Advances k past their entries.
+void serveControlClients(std::vector<ControlClient>& controls, const std::vector<pollfd>& fds,
+                         size_t& k, std::vector<Bridge>& bridges, const std::string& prefix)
+{
+    for (size_t c = 0; c < controls.size(); ++c) {
+        if (!(fds[k++].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char buf[256];
+        ssize_t n = read(controls[c].fd, buf, sizeof buf);
+        if (n <= 0) {
+            close(controls[c].fd);
+            controls[c].fd = -1;
+            continue;
+        }
+        controls[c].input.append(buf, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = controls[c].input.find('\n')) != std::string::npos) {
+            std::string line = controls[c].input.substr(0, nl);
+            controls[c].input.erase(0, nl + 1);
+            std::string reply = answerControl(line, bridges, prefix);
+            (void)!write(controls[c].fd, reply.data(), reply.size());
+        }
+    }
+    std::vector<ControlClient> open;
+    for (ControlClient& c : controls)
+        if (c.fd >= 0)
+            open.push_back(c);
+    controls.swap(open);
+}
+
+// Moves one bridge's bytes: a new test connection replaces the old one, the pty's bytes go
+// to the test and the test's to the pty.
+void relayBridge(Bridge& b, short acceptEv, short lineEv, short testEv)
+{
+    if (acceptEv & POLLIN) {
+        int fd = accept4(b.listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            if (b.client >= 0)
+                close(b.client);
+            setNonBlocking(fd);
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            b.client = fd;
+            testEv = 0;  // the poll entry was for the old client
+        }
+    }
+    if (b.pty.master >= 0) {
+        if (lineEv & POLLIN)
+            pull(b.pty.master, b.toTest);
+        if (lineEv & POLLOUT)
+            push(b.pty.master, b.toLine);
+    }
+    if (b.client >= 0) {
+        if (testEv & (POLLIN | POLLHUP)) {
+            if (!pull(b.client, b.toLine)) {
+                close(b.client);
+                b.client = -1;
+            }
+        }
+        if (b.client >= 0 && (testEv & POLLOUT))
+            push(b.client, b.toTest);
+    }
+    if (b.pty.master < 0)
+        b.toLine.clear();
+}
+
+// Relays until the test ends (passing SIGINT/SIGTERM on to it); returns its wait status.
+int relayUntilTestEnds(pid_t child, int control, std::vector<Bridge>& bridges,
+                       const std::string& prefix)
+{
     std::vector<ControlClient> controls;
     int status = 0;
     for (;;) {
@@ -194,121 +317,70 @@ int main(int argc, char** argv)
         }
         if (waitpid(child, &status, WNOHANG) == child)
             break;
-
-        std::vector<pollfd> fds;
-        fds.push_back({control, POLLIN, 0});
-        for (ControlClient& c : controls)
-            fds.push_back({c.fd, POLLIN, 0});
-        for (Bridge& b : bridges) {
-            fds.push_back({b.listener, POLLIN, 0});
-            short lineEvents = 0, testEvents = 0;
-            if (b.toTest.size() < kPendingLimit)
-                lineEvents |= POLLIN;
-            if (!b.toLine.empty())
-                lineEvents |= POLLOUT;
-            if (b.toLine.size() < kPendingLimit)
-                testEvents |= POLLIN;
-            if (!b.toTest.empty())
-                testEvents |= POLLOUT;
-            fds.push_back({b.pty.master, lineEvents, 0});
-            fds.push_back({b.client, testEvents, 0});
-        }
+        std::vector<pollfd> fds = pollSet(control, controls, bridges);
         if (poll(fds.data(), fds.size(), 50) < 0 && errno != EINTR)
             break;
-
         size_t k = 0;
-        if (fds[k++].revents & POLLIN) {
-            int fd = accept4(control, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                controls.push_back({fd, {}});
-        }
-        for (size_t c = 0; c < controls.size(); ++c) {
-            if (!(fds[k++].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buf[256];
-            ssize_t n = read(controls[c].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(controls[c].fd);
-                controls[c].fd = -1;
-                continue;
-            }
-            controls[c].input.append(buf, static_cast<size_t>(n));
-            size_t nl;
-            while ((nl = controls[c].input.find('\n')) != std::string::npos) {
-                std::string line = controls[c].input.substr(0, nl);
-                controls[c].input.erase(0, nl + 1);
-                char verb[16] = {};
-                int index = 0;
-                std::string reply = "ERR\n";
-                if (std::sscanf(line.c_str(), "%15s %d", verb, &index) == 2 && index >= 1 &&
-                    index <= ports) {
-                    Bridge& b = bridges[static_cast<size_t>(index - 1)];
-                    std::string v = verb, error;
-                    if (v == "BAUD") {
-                        reply = std::to_string(ptyLineBaud(b.pty)) + "\n";
-                    } else if (v == "HANGUP") {
-                        int com = b.pty.comNumber;
-                        closeLinkedPty(b.pty);
-                        b.pty.comNumber = com;
-                        b.toLine.clear();
-                        reply = "OK\n";
-                    } else if (v == "PLUG") {
-                        if (b.pty.master < 0 && linkPtyAs(prefix, b.pty.comNumber, b.pty, error)) {
-                            setNonBlocking(b.pty.master);
-                            reply = "OK\n";
-                        }
-                    }
-                }
-                (void)!write(controls[c].fd, reply.data(), reply.size());
-            }
-        }
-        std::vector<ControlClient> open;
-        for (ControlClient& c : controls)
-            if (c.fd >= 0)
-                open.push_back(c);
-        controls.swap(open);
-
+        const bool newControl = fds[k++].revents & POLLIN;
+        serveControlClients(controls, fds, k, bridges, prefix);
         for (Bridge& b : bridges) {
             short acceptEv = fds[k++].revents;
             short lineEv = fds[k++].revents;
             short testEv = fds[k++].revents;
-            if (acceptEv & POLLIN) {
-                int fd = accept4(b.listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0) {
-                    if (b.client >= 0)
-                        close(b.client);
-                    setNonBlocking(fd);
-                    int one = 1;
-                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                    b.client = fd;
-                    testEv = 0;  // the poll entry was for the old client
-                }
-            }
-            if (b.pty.master >= 0) {
-                if (lineEv & POLLIN)
-                    pull(b.pty.master, b.toTest);
-                if (lineEv & POLLOUT)
-                    push(b.pty.master, b.toLine);
-            }
-            if (b.client >= 0) {
-                if (testEv & (POLLIN | POLLHUP)) {
-                    if (!pull(b.client, b.toLine)) {
-                        close(b.client);
-                        b.client = -1;
-                    }
-                }
-                if (b.client >= 0 && (testEv & POLLOUT))
-                    push(b.client, b.toTest);
-            }
-            if (b.pty.master < 0)
-                b.toLine.clear();
+            relayBridge(b, acceptEv, lineEv, testEv);
+        }
+        // Only now: a client taken before the others are served would have no entry in this
+        // round's poll set and shift every entry after it.
+        if (newControl) {
+            int fd = accept4(control, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                controls.push_back({fd, {}});
         }
     }
     for (ControlClient& c : controls)
         close(c.fd);
-    cleanup();
-    close(control);
+    return status;
+}
+
+int exitCodeOf(int status)
+{
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const BridgeArguments args = parseArguments(argc, argv);
+    const std::string prefix = currentWinePrefix();
+    std::vector<Bridge> bridges(static_cast<size_t>(args.ports));
+    int controlPort = 0;
+    int control = listenLoopback(controlPort);
+    if (control < 0) {
+        std::perror("ptybridge: control socket");
+        return 2;
+    }
+    if (!openBridges(prefix, args.firstCom, bridges)) {
+        closeBridges(bridges);
+        return 2;
+    }
+    setenv("PELORIN_PORTS", std::to_string(args.ports).c_str(), 1);
+    setenv("PELORIN_CONTROL", std::to_string(controlPort).c_str(), 1);
+
+    signal(SIGINT, onSignal);
+    signal(SIGTERM, onSignal);
+    signal(SIGPIPE, SIG_IGN);
+
+    pid_t child = startTest(args.command);
+    if (child < 0) {
+        std::perror("ptybridge: fork");
+        closeBridges(bridges);
+        return 2;
+    }
+    int status = relayUntilTestEnds(child, control, bridges, prefix);
+    closeBridges(bridges);
+    close(control);
+    return exitCodeOf(status);
 }

@@ -1,7 +1,8 @@
-// receiver-sim: a GPS receiver on a virtual serial line (see --help).
+// receiver-sim: a GPS receiver on a virtual serial line or a TCP port (see --help).
 //
 // One thread, one loop: read what the program sent, obey it, once a second queue the
-// receiver's output, and let the pacer hand bytes to the pty at the line rate. The
+// receiver's output, and let the pacer hand bytes to the pty (or the TCP clients) at the
+// line rate. The
 // program's rate (tcgetattr on the pty) is compared with the receiver's on every turn;
 // while they differ both directions go through the UART resampler and turn to garbage.
 #include "command_reader.h"
@@ -10,6 +11,7 @@
 #include "ptylink.h"
 #include "receiver_engine.h"
 #include "sim_options.h"
+#include "tcp_server.h"
 
 #include <cerrno>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -58,14 +61,20 @@ const char* protocolName(LineProtocol p)
 
 class Simulator {
 public:
-    Simulator(const SimOptions& options, PtyLink& link, std::vector<uint8_t> replay)
-        : options_(options), link_(link), engine_(options.receiver), replay_(std::move(replay))
+    // Serves either a pty (link) or TCP clients (server), whichever is given.
+    Simulator(const SimOptions& options, PtyLink* link, TcpServer* server,
+              std::vector<uint8_t> replay)
+        : options_(options), link_(link), server_(server), engine_(options.receiver),
+          replay_(std::move(replay))
     {}
 
     int run(double startFraction);
 
 private:
     void receive(double now);
+    void hear(CommandReader& reader, const uint8_t* bytes, size_t length, double now);
+    void log(const uint8_t* bytes, size_t length);
+    uint32_t programRate() const;
     void queue(const uint8_t* bytes, size_t length, int64_t nowNs);
     void queueSecond(double now, int64_t nowNs);
     void send(int64_t nowNs);
@@ -75,9 +84,11 @@ private:
     void replug(double now);
 
     const SimOptions& options_;
-    PtyLink& link_;
+    PtyLink* link_;
+    TcpServer* server_;
     ReceiverEngine engine_;
-    CommandReader reader_;
+    CommandReader reader_;                             // the pty's
+    std::map<uint64_t, CommandReader> clientReaders_;  // each TCP client's own
     LinePacer pacer_;
     std::vector<uint8_t> replay_;
     size_t replayPos_ = 0;
@@ -110,42 +121,66 @@ void Simulator::queue(const uint8_t* bytes, size_t length, int64_t nowNs)
     lastSecondBytes_ += n;
 }
 
+void Simulator::log(const uint8_t* bytes, size_t length)
+{
+    if (logFd_ < 0)
+        return;
+    size_t off = 0;
+    while (off < length) {
+        ssize_t w = write(logFd_, bytes + off, length - off);
+        if (w <= 0)
+            break;
+        off += static_cast<size_t>(w);
+    }
+}
+
+// What the receiver makes of bytes from the program: commands obeyed, answers queued.
+void Simulator::hear(CommandReader& reader, const uint8_t* bytes, size_t length, double now)
+{
+    log(bytes, length);
+    const uint8_t* heard = bytes;
+    size_t heardLength = length;
+    uint8_t garbled[4096];
+    if (!ratesMatch(programBaud_, engine_.baud())) {
+        heardLength = resampleBurst(bytes, heardLength, programBaud_, engine_.baud(), garbled,
+                                    sizeof garbled);
+        heard = garbled;
+    }
+    ReceiverCommand commands[32];
+    size_t count = reader.feed(heard, heardLength, commands, 32);
+    int64_t nowNs = monotonicNs();
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t answer[512];
+        size_t answerLength = engine_.handle(commands[i], now, answer, sizeof answer);
+        if (engine_.lineChangePending() && answerLength == 0)
+            pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
+        if (replay_.empty())
+            queue(answer, answerLength, nowNs);
+    }
+}
+
 void Simulator::receive(double now)
 {
+    if (server_) {
+        server_->service([&](uint64_t client, const uint8_t* bytes,
+                             size_t length) { hear(clientReaders_[client], bytes, length, now); },
+                         [&](uint64_t client) { clientReaders_.erase(client); });
+        return;
+    }
     uint8_t buf[4096];
     for (;;) {
-        ssize_t n = read(link_.master, buf, sizeof buf);
+        ssize_t n = read(link_->master, buf, sizeof buf);
         if (n <= 0)
             return;
-        if (logFd_ >= 0) {
-            ssize_t off = 0;
-            while (off < n) {
-                ssize_t w = write(logFd_, buf + off, static_cast<size_t>(n - off));
-                if (w <= 0)
-                    break;
-                off += w;
-            }
-        }
-        const uint8_t* heard = buf;
-        size_t heardLength = static_cast<size_t>(n);
-        uint8_t garbled[4096];
-        if (!ratesMatch(programBaud_, engine_.baud())) {
-            heardLength = resampleBurst(buf, heardLength, programBaud_, engine_.baud(), garbled,
-                                        sizeof garbled);
-            heard = garbled;
-        }
-        ReceiverCommand commands[32];
-        size_t count = reader_.feed(heard, heardLength, commands, 32);
-        int64_t nowNs = monotonicNs();
-        for (size_t i = 0; i < count; ++i) {
-            uint8_t answer[512];
-            size_t length = engine_.handle(commands[i], now, answer, sizeof answer);
-            if (engine_.lineChangePending() && length == 0)
-                pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
-            if (replay_.empty())
-                queue(answer, length, nowNs);
-        }
+        hear(reader_, buf, static_cast<size_t>(n), now);
     }
+}
+
+// The rate the program's end is set to. Over TCP there is no UART at the program's end:
+// it always hears the receiver as sent.
+uint32_t Simulator::programRate() const
+{
+    return link_ ? static_cast<uint32_t>(ptyLineBaud(*link_)) : engine_.baud();
 }
 
 void Simulator::queueSecond(double now, int64_t nowNs)
@@ -174,10 +209,12 @@ void Simulator::queueSecond(double now, int64_t nowNs)
 // hand a program that opens the port seconds of stale data. Keep at most a second's worth.
 void Simulator::dropUnreadBacklog()
 {
+    if (!link_)
+        return;
     int unread = 0;
-    if (ioctl(link_.slave, FIONREAD, &unread) == 0 &&
+    if (ioctl(link_->slave, FIONREAD, &unread) == 0 &&
         unread > static_cast<int>(lastSecondBytes_) + 64)
-        tcflush(link_.slave, TCIFLUSH);
+        tcflush(link_->slave, TCIFLUSH);
 }
 
 void Simulator::send(int64_t nowNs)
@@ -187,7 +224,11 @@ void Simulator::send(int64_t nowNs)
     size_t n = pacer_.take(nowNs, pace, out, sizeof out);
     if (n == 0)
         return;
-    ssize_t w = write(link_.master, out, n);
+    if (server_) {
+        server_->broadcast(out, n);
+        return;
+    }
+    ssize_t w = write(link_->master, out, n);
     (void)w;  // a full line loses bytes, as a UART with nobody reading does
 }
 
@@ -262,12 +303,34 @@ void Simulator::printStatus(double now)
                   engine_.commandsIgnored(), reader_.badChecksums(),
                   engine_.signalBlocked() ? " signal=blocked" : "");
     std::string text = line;
-    // Switch outcomes and faults only where they exist, so a plain run's line is unchanged.
+    if (server_)
+        text += " clients=" + std::to_string(server_->clientCount());
+    // Switches, faults and restarts only once they exist, so a plain run's line is unchanged.
     const SwitchFaults& faults = options_.receiver.faults;
     if (faults.any() || std::strcmp(engine_.switchState(), "-") != 0)
         text += std::string(" switch=") + engine_.switchState();
     if (faults.any())
         text += " faults=" + faultNames(faults);
+    RestartKind kind;
+    double planned, fixAfter, fix3dAfter;
+    if (engine_.restartReport(kind, planned, fixAfter, fix3dAfter)) {
+        static const char* const kinds[] = {"hot", "warm", "cold", "factory"};
+        char report[160];
+        auto seconds = [](double t) {
+            char b[24];
+            if (t < 0)
+                std::snprintf(b, sizeof b, "-");
+            else
+                std::snprintf(b, sizeof b, "%.1f", t);
+            return std::string(b);
+        };
+        std::snprintf(report, sizeof report, " restart=%s first-fix=%s fix-3d=%s",
+                      kinds[static_cast<int>(kind)], seconds(fixAfter).c_str(),
+                      seconds(fix3dAfter).c_str());
+        text += report;
+        if (options_.receiver.timing.staged)
+            text += " planned=" + seconds(planned);
+    }
     if (*engine_.lastEvent())
         text += std::string(" | ") + engine_.lastEvent();
     std::printf("%s\n", text.c_str());
@@ -309,7 +372,7 @@ int Simulator::run(double startFraction)
         if (controlOpen_)
             readControl(now);
         engine_.advance(now);
-        uint32_t program = static_cast<uint32_t>(ptyLineBaud(link_));
+        uint32_t program = programRate();
         if (program != programBaud_ || engine_.baud() != lastLineBaud_) {
             // The waveform on the wire changed: what was queued is no longer what arrives.
             pacer_.clear();
@@ -331,9 +394,13 @@ int Simulator::run(double startFraction)
         }
         send(nowNs);
         // Wake for the next byte time (at most a few ms away) or for input.
-        pollfd p{link_.master, POLLIN, 0};
+        std::vector<pollfd> fds;
+        if (server_)
+            server_->addPollFds(fds);
+        else
+            fds.push_back({link_->master, POLLIN, 0});
         int timeoutMs = pacer_.pending() ? 2 : 10;
-        poll(&p, 1, timeoutMs);
+        poll(fds.data(), fds.size(), timeoutMs);
     }
     if (logFd_ >= 0)
         close(logFd_);
@@ -397,6 +464,18 @@ int main(int argc, char** argv)
     sigaction(SIGUSR2, &replug, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    if (options.tcpPort >= 0) {
+        TcpServer server;
+        if (!server.listenOn(options.tcpBind, options.tcpPort, error)) {
+            std::fprintf(stderr, "receiver-sim: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("TCP %s\n", server.endpoint().c_str());
+        std::fflush(stdout);
+        Simulator simulator(options, nullptr, &server, std::move(replay));
+        return simulator.run(startFraction);
+    }
+
     PtyLink link;
     bool ok;
     if (options.noLink)
@@ -419,7 +498,7 @@ int main(int argc, char** argv)
 
     int rc;
     {
-        Simulator simulator(options, link, std::move(replay));
+        Simulator simulator(options, &link, nullptr, std::move(replay));
         rc = simulator.run(startFraction);
     }
     closeLinkedPty(link);

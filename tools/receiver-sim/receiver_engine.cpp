@@ -73,6 +73,7 @@ ReceiverEngine::ReceiverEngine(const ReceiverSettings& settings)
       drive_(settings.latitude, settings.longitude, settings.altitude, settings.courseDeg),
       protocol_(settings.protocol), baud_(settings.baud)
 {
+    random_ = settings.timing.seed ? settings.timing.seed : 1;
     for (int k = 0; k < kConstellationCount; ++k) {
         Constellation system = static_cast<Constellation>(k);
         int count =
@@ -97,10 +98,32 @@ void ReceiverEngine::resetToFactory()
     }
 }
 
-void ReceiverEngine::restart(RestartKind kind, uint8_t flags, double now)
+double ReceiverEngine::draw()
+{
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    return (random_ >> 8) / static_cast<double>(1u << 24);
+}
+
+void ReceiverEngine::beginAcquisition(RestartKind kind, double now)
 {
     acquisitionKind_ = kind;
     acquisitionStart_ = now;
+    const AcquisitionTiming& timing = settings_.timing;
+    if (!timing.staged)
+        return;
+    int k = static_cast<int>(kind);
+    double first = timing.low[k] + (timing.high[k] - timing.low[k]) * draw();
+    fixDue_ = first * timing.timeScale;
+    // Height comes a second or three after the first (2D) fix.
+    fix3dDue_ = fixDue_ + (1.0 + 2.0 * draw()) * timing.timeScale;
+    acquisitionSalt_ = static_cast<uint32_t>(draw() * 4294967295.0);
+}
+
+void ReceiverEngine::restart(RestartKind kind, uint8_t flags, double now)
+{
+    beginAcquisition(kind, now);
     announce_ = true;
     developmentData_ = (flags & 0x20) != 0;
     if (kind == RestartKind::Factory)
@@ -224,8 +247,7 @@ void ReceiverEngine::updateSignal(double now)
     bool blocked = userBlocked_ || scripted;
     if (wasBlocked_ && !blocked && acquisitionStart_ <= now) {
         // Out of the tunnel: everything is still known, so it is a hot reacquisition.
-        acquisitionKind_ = RestartKind::Hot;
-        acquisitionStart_ = now;
+        beginAcquisition(RestartKind::Hot, now);
     }
     wasBlocked_ = blocked;
 }
@@ -253,27 +275,45 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     s.timeOfWeek = static_cast<double>(gps % 604800) + (now - whole);
 
     double sinceRestart = now - acquisitionStart_;
-    double timeToFix = settings_.timeToFix[static_cast<int>(acquisitionKind_)];
     bool blocked = wasBlocked_;
-    bool skyKnown = acquisitionKind_ == RestartKind::Hot || acquisitionKind_ == RestartKind::Warm ||
-                    sinceRestart >= timeToFix * 0.5;
-    bool tracking =
-        !blocked && (acquisitionKind_ == RestartKind::Hot || sinceRestart >= timeToFix * 0.5);
-    s.fixValid = !blocked && sinceRestart >= timeToFix;
+    bool skyKnown, tracking;
+    if (settings_.timing.staged) {
+        skyKnown = true;  // cut to what is acquired below
+        tracking = !blocked;
+        s.fixValid = !blocked && sinceRestart >= fixDue_;
+        s.fix3d = sinceRestart >= fix3dDue_;
+    } else {
+        double timeToFix = settings_.timeToFix[static_cast<int>(acquisitionKind_)];
+        skyKnown = acquisitionKind_ == RestartKind::Hot || acquisitionKind_ == RestartKind::Warm ||
+                   sinceRestart >= timeToFix * 0.5;
+        tracking =
+            !blocked && (acquisitionKind_ == RestartKind::Hot || sinceRestart >= timeToFix * 0.5);
+        s.fixValid = !blocked && sinceRestart >= timeToFix;
+    }
 
     int inView = 0;
     for (int k = 0; skyKnown && k < kConstellationCount; ++k)
         if (inView + skies_[k].satellitesInView() <= kMaxSatellitesInView)
             inView += skies_[k].at(now, s.satellites + inView);
+    s.satellitesInView = inView;
+    if (settings_.timing.staged) {
+        applyStagedAcquisition(s, sinceRestart, blocked);
+        inView = s.satellitesInView;
+    }
     // A receiver with one GSA sentence can name twelve satellites of its solution.
     const int mostUsed =
         settings_.nmea.version == NmeaVersion::V23 ? kMaxSatellitesUsed : kMaxSatellitesInView;
     int used = 0;
+    int listable = 0;  // a 2.3 receiver's one GSV list ends at 36; it uses only what it lists
     for (int i = 0; i < inView; ++i) {
         SatelliteView& v = s.satellites[i];
         if (!tracking)
             v.snr = v.secondSnr = 0;
-        v.used = s.fixValid && v.used && used < mostUsed;
+        bool listed = true;
+        if (settings_.nmea.version == NmeaVersion::V23)
+            listed =
+                nmeaSatelliteNumber(v, settings_.nmea) > 0 && listable++ < kMaxSatellitesPerGroup;
+        v.used = s.fixValid && v.used && listed && used < mostUsed;
         if (v.used)
             ++used;
     }
@@ -307,6 +347,71 @@ ReceiverSnapshot ReceiverEngine::snapshot(double now)
     lastUsed_ = used;
     lastInView_ = inView;
     return s;
+}
+
+void ReceiverEngine::applyStagedAcquisition(ReceiverSnapshot& s, double sinceRestart,
+                                            bool blocked) const
+{
+    // Each satellite is acquired at its own time before the fix: a hot start finds them
+    // at once, a warm start knows where to look (listed, no signal yet), a cold or factory
+    // start lists a satellite only once it has found it.
+    double from, to;
+    bool listedBeforeFound;
+    switch (acquisitionKind_) {
+    case RestartKind::Hot:
+        from = 0.1, to = 0.7, listedBeforeFound = true;
+        break;
+    case RestartKind::Warm:
+        from = 0.2, to = 0.8, listedBeforeFound = true;
+        break;
+    default:
+        from = 0.3, to = 0.85, listedBeforeFound = false;
+        break;
+    }
+    int kept = 0;
+    for (int i = 0; i < s.satellitesInView; ++i) {
+        SatelliteView v = s.satellites[i];
+        uint32_t h = (acquisitionSalt_ ^ (v.prn * 2654435761u)) + static_cast<uint32_t>(v.system);
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        double foundAt = fixDue_ * (from + (to - from) * ((h & 0xFFFF) / 65535.0));
+        bool found = !blocked && sinceRestart >= foundAt;
+        if (!found) {
+            if (!listedBeforeFound)
+                continue;
+            v.snr = v.secondSnr = 0;
+            v.used = false;
+        }
+        s.satellites[kept++] = v;
+    }
+    s.satellitesInView = kept;
+}
+
+void ReceiverEngine::noteRestartProgress(const ReceiverSnapshot& s, double now)
+{
+    if (!reportRestart_)
+        return;
+    double since = now - acquisitionStart_;
+    if (s.fixValid && firstFixAfter_ < 0)
+        firstFixAfter_ = since;
+    if (s.fixValid && s.fix3d && first3dAfter_ < 0)
+        first3dAfter_ = since;
+    char text[sizeof event_];
+    if (firstFixAfter_ < 0)
+        std::snprintf(text, sizeof text, "%s start: no fix yet after %.1f s",
+                      restartName(acquisitionKind_), since);
+    else if (first3dAfter_ < 0)
+        std::snprintf(text, sizeof text, "%s start: fix in %.1f s (2D)",
+                      restartName(acquisitionKind_), firstFixAfter_);
+    else if (first3dAfter_ > firstFixAfter_)
+        std::snprintf(text, sizeof text, "%s start: fix in %.1f s (3D %.1f s)",
+                      restartName(acquisitionKind_), firstFixAfter_, first3dAfter_);
+    else
+        std::snprintf(text, sizeof text, "%s start: fix in %.1f s", restartName(acquisitionKind_),
+                      firstFixAfter_);
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    std::memcpy(event_, text, sizeof event_);
 }
 
 int ReceiverEngine::buildGsaLists(const ReceiverSnapshot& s, GsaList* lists, int capacity) const
@@ -564,6 +669,7 @@ size_t ReceiverEngine::secondOutput(double now, uint8_t* out, size_t capacity)
     ReceiverSnapshot s = snapshot(now);
     if (pendingChange_)
         return 0;  // the line is being reconfigured
+    noteRestartProgress(s, now);
     size_t n = protocol_ == LineProtocol::Nmea
                    ? nmeaSecond(s, static_cast<long>(std::floor(now)), out, capacity)
                    : sirfSecond(s, out, capacity);
@@ -605,6 +711,8 @@ size_t ReceiverEngine::handle(const ReceiverCommand& c, double now, uint8_t* out
         break;
     case CommandKind::Restart:
         restart(c.restart, c.resetFlags, now);
+        reportRestart_ = true;
+        firstFixAfter_ = first3dAfter_ = -1;
         break;
     case CommandKind::SetNmeaRate:
         if (c.query)

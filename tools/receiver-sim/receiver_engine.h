@@ -27,6 +27,17 @@ struct SwitchFaults {
     }
 };
 
+// How long acquisition takes after each kind of restart, beyond one fixed time per kind:
+// a time drawn in [low, high] per restart, scaled for fast tests, with the satellites coming
+// back one by one and a 2D fix before the 3D one.
+struct AcquisitionTiming {
+    bool staged = false;  // off: the fixed timeToFix and the fix all at once
+    double low[4] = {};   // seconds to the first fix after hot, warm, cold, factory
+    double high[4] = {};
+    double timeScale = 1;  // every acquisition time is multiplied by this
+    unsigned seed = 1;     // the draws repeat for one seed
+};
+
 struct ReceiverSettings {
     LineProtocol protocol = LineProtocol::Nmea;  // factory protocol
     uint32_t baud = 4800;                        // factory line rate
@@ -39,6 +50,7 @@ struct ReceiverSettings {
     LineEnding lineEnding = LineEnding::CrLf;
     bool highPrecision = false;
     SwitchFaults faults;
+    AcquisitionTiming timing;
     double timeToFix[4] = {2, 12, 30, 40};    // hot, warm, cold, factory; seconds
     long long startUnixSeconds = 1230000000;  // UTC at time 0
     double latitude = 48.1173;
@@ -96,6 +108,19 @@ public:
         return switchState_;
     }
 
+    // The last restart a command asked for and how it went, for a status line: false
+    // until one came. fixAfter / fix3dAfter are seconds from the command to the first
+    // epoch that reported that fix, negative while it has not come.
+    bool restartReport(RestartKind& kind, double& plannedFix, double& fixAfter,
+                       double& fix3dAfter) const
+    {
+        kind = acquisitionKind_;
+        plannedFix = fixDue_;
+        fixAfter = firstFixAfter_;
+        fix3dAfter = first3dAfter_;
+        return reportRestart_;
+    }
+
     // Signal blocked by the user (a tunnel): the fix is lost until it is unblocked and the
     // receiver has reacquired.
     void toggleSignalBlocked(double now);
@@ -147,6 +172,10 @@ public:
 
 private:
     void restart(RestartKind kind, uint8_t flags, double now);
+    void beginAcquisition(RestartKind kind, double now);
+    double draw();  // 0..1
+    void applyStagedAcquisition(ReceiverSnapshot& s, double sinceRestart, bool blocked) const;
+    void noteRestartProgress(const ReceiverSnapshot& s, double now);
     void requestSwitch(LineProtocol protocol, uint32_t baud, double now, const char* command);
     size_t garbage(size_t length, uint8_t* out, size_t capacity);
     void resetToFactory();
@@ -187,6 +216,13 @@ private:
 
     RestartKind acquisitionKind_ = RestartKind::Hot;
     double acquisitionStart_ = 0;
+    double fixDue_ = 0;    // seconds after acquisitionStart_ (staged timing)
+    double fix3dDue_ = 0;  // and the height too
+    uint32_t random_ = 1;
+    uint32_t acquisitionSalt_ = 0;  // which satellites come back first this time
+    bool reportRestart_ = false;
+    double firstFixAfter_ = -1;
+    double first3dAfter_ = -1;
     bool userBlocked_ = false;
     bool wasBlocked_ = false;
     bool announce_ = true;          // boot texts / ready message due

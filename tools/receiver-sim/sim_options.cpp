@@ -12,7 +12,8 @@ const char* const kUsage =
     "usage: receiver-sim [options]\n"
     "Plays a GPS receiver on a pty linked as a COM port of the Wine prefix ($WINEPREFIX, else "
     "~/.wine).\n"
-    "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up.\n"
+    "Prints \"COMn <pty path>\" (or only the path with --no-link) on stdout when the line is up;\n"
+    "with --tcp it serves a TCP port instead and prints \"TCP ADDRESS:PORT\".\n"
     "Win32 programs open COM10 and above only as \"\\\\.\\COMn\".\n"
     "\n"
     "Line:\n"
@@ -23,8 +24,24 @@ const char* const kUsage =
     "                      While the program's end of the line is set to another rate it\n"
     "                      receives what a UART at that rate makes of the signal: garbage.\n"
     "Receiver:\n"
-    "  --satellites N      satellites in view, 0..16 (11); above 12 the GSV cycle has 4 messages\n"
-    "  --ttff H,W,C,F      seconds to fix after hot, warm, cold, factory start (2,12,30,40)\n"
+    "  --satellites N      GPS satellites in view, 0..16 (11); above 12 the GSV cycle has 4 "
+    "messages\n"
+    "  --ttff H,W,C,F      seconds to fix after hot, warm, cold, factory start (2,12,30,40);\n"
+    "                      each may be a range LOW-HIGH, drawn anew on every restart\n"
+    "  --ttff-spread P     each single --ttff time varies by up to P percent either way\n"
+    "  --realistic-ttff    times of a real receiver: hot 1-2, warm 25-35, cold 35-60,\n"
+    "                      factory 60-90 seconds\n"
+    "  --time-scale F      multiply every time to fix by F (0.05: twenty times faster)\n"
+    "  --seed N            the draws of these times (1); the same seed gives the same times\n"
+    "                      A range, a spread, --realistic-ttff or --time-scale turn on the full\n"
+    "                      acquisition model: every restart and the return of the signal drop\n"
+    "                      the satellites (a hot or warm start keeps them listed without\n"
+    "                      signal), they are found one by one, a 2D fix (GSA mode 2) comes at\n"
+    "                      the drawn time and the 3D fix 1-3 s (scaled) later. Without them a\n"
+    "                      restart keeps today's simpler behaviour. Either way the status line\n"
+    "                      reports restart=KIND first-fix=S fix-3d=S (- until reached; with the\n"
+    "                      model also planned=S) and, after \" | \", \"Cold start: fix in 41.0 s\n"
+    "                      (3D 43.0 s)\"; times run from the command to the first epoch with it.\n"
     "  --position LAT,LON  where the drive starts, degrees (48.1173,11.5167)\n"
     "  --utc-start T       UTC at start, YYYY-MM-DDTHH:MM:SS (default: this machine's clock)\n"
     "  --drop-fix-at S     lose the signal S seconds after start ...\n"
@@ -65,6 +82,13 @@ const char* const kUsage =
     "  status line shows switch=STATE (done ignored baud-only delayed garbage replug-kept\n"
     "  replug-default) and, after \" | \", what happened in words.\n"
     "Output and control:\n"
+    "  --tcp PORT          serve the output on TCP instead of a pty (0: any free port) and\n"
+    "                      print \"TCP ADDRESS:PORT\" when listening; every client (up to 16)\n"
+    "                      gets the same bytes at the line rate, and what a client sends is\n"
+    "                      obeyed as commands. A client leaving does not stop the receiver.\n"
+    "  --tcp-bind ADDR     the numeric address to listen on (127.0.0.1; also localhost, ::1,\n"
+    "                      0.0.0.0); anyone who can reach it can command the receiver, so\n"
+    "                      open it wider only on a trusted network\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
     "  --log FILE          append every byte received from the program to FILE\n"
@@ -79,7 +103,8 @@ const char* const kUsage =
     "(to NMEA), 132 (version), 134 (rate), 144 (clock status). Bad checksums are ignored.\n"
     "Output: NMEA GGA GLL GSA GSV RMC VTG ZDA (+ $PSRF150 when ready), or SiRF 2 4 7 each second,\n"
     "18 and 255 after start, 11 / 12 for accepted / refused input, 6 and 7 when polled; reset\n"
-    "flag 0x20 or $PSRF105,1 adds a development text (255) every second.\n";
+    "flag 0x20 or $PSRF105,1 adds a development text (255) every second. SiRF binary carries\n"
+    "the GPS satellites only, whatever --gnss says.\n";
 
 namespace {
 
@@ -168,6 +193,12 @@ enum OptionId : int {
     OptHighPrecision,
     OptFault,
     OptStdinControl,
+    OptTtffSpread,
+    OptRealisticTtff,
+    OptTimeScale,
+    OptSeed,
+    OptTcp,
+    OptTcpBind,
 };
 
 const option kLongOptions[] = {
@@ -196,8 +227,37 @@ const option kLongOptions[] = {
     {"high-precision", no_argument, nullptr, OptHighPrecision},
     {"fault", required_argument, nullptr, OptFault},
     {"stdin-control", no_argument, nullptr, OptStdinControl},
+    {"ttff-spread", required_argument, nullptr, OptTtffSpread},
+    {"realistic-ttff", no_argument, nullptr, OptRealisticTtff},
+    {"time-scale", required_argument, nullptr, OptTimeScale},
+    {"seed", required_argument, nullptr, OptSeed},
+    {"tcp", required_argument, nullptr, OptTcp},
+    {"tcp-bind", required_argument, nullptr, OptTcpBind},
     {nullptr, 0, nullptr, 0},
 };
+
+// "2,25-35,35-60,60": a time or a LOW-HIGH range for each restart kind.
+bool toTimeList(const char* text, double low[4], double high[4])
+{
+    if (!text)
+        return false;
+    std::string all = text;
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+        size_t comma = all.find(',', start);
+        if ((comma == std::string::npos) != (k == 3))
+            return false;
+        std::string item = all.substr(start, comma == std::string::npos ? comma : comma - start);
+        size_t dash = item.find('-', 1);
+        std::string a = item.substr(0, dash);
+        std::string b = dash == std::string::npos ? a : item.substr(dash + 1);
+        if (!toNumber(a.c_str(), low[k]) || !toNumber(b.c_str(), high[k]) || low[k] < 0 ||
+            high[k] < low[k])
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
 
 // "gps,glonass:10,beidou": the systems to track, each with an optional satellite count.
 bool toConstellations(const char* text, ReceiverSettings& r)
@@ -320,13 +380,48 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
         o.receiver.satellitesInView = static_cast<int>(n);
         return true;
     case OptTtff: {
-        double t[4];
-        if (!toList(value, t, 4) || t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0)
-            return error = "--ttff takes four seconds: hot,warm,cold,factory", false;
-        for (int k = 0; k < 4; ++k)
-            o.receiver.timeToFix[k] = t[k];
+        double low[4], high[4];
+        if (!toTimeList(value, low, high))
+            return error = "--ttff takes four times, hot,warm,cold,factory, each seconds or a "
+                           "range LOW-HIGH",
+                   false;
+        AcquisitionTiming& timing = o.receiver.timing;
+        for (int k = 0; k < 4; ++k) {
+            o.receiver.timeToFix[k] = low[k];
+            timing.low[k] = low[k];
+            timing.high[k] = high[k];
+            timing.staged |= high[k] > low[k];
+        }
         return true;
     }
+    case OptTtffSpread:
+        if (!toNumber(value, d) || d < 0 || d >= 100)
+            return error = "--ttff-spread takes a percentage below 100", false;
+        o.ttffSpreadPercent = d;
+        o.receiver.timing.staged = true;
+        return true;
+    case OptRealisticTtff: {
+        static const double kLow[4] = {1, 25, 35, 60}, kHigh[4] = {2, 35, 60, 90};
+        AcquisitionTiming& timing = o.receiver.timing;
+        for (int k = 0; k < 4; ++k) {
+            timing.low[k] = kLow[k];
+            timing.high[k] = kHigh[k];
+            o.receiver.timeToFix[k] = kLow[k];
+        }
+        timing.staged = true;
+        return true;
+    }
+    case OptTimeScale:
+        if (!toNumber(value, d) || d <= 0 || d > 100)
+            return error = "--time-scale takes a factor above 0 (0.05: twenty times faster)", false;
+        o.receiver.timing.timeScale = d;
+        o.receiver.timing.staged = true;
+        return true;
+    case OptSeed:
+        if (!toInteger(value, n) || n < 1 || n > 2147483647L)
+            return error = "--seed takes a whole number from 1", false;
+        o.receiver.timing.seed = static_cast<unsigned>(n);
+        return true;
     case OptPosition: {
         double p[2];
         if (!toList(value, p, 2) || p[0] < -85 || p[0] > 85 || p[1] < -180 || p[1] > 180)
@@ -403,6 +498,16 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
     case OptStdinControl:
         o.stdinControl = true;
         return true;
+    case OptTcp:
+        if (!toInteger(value, n) || n < 0 || n > 65535)
+            return error = "--tcp takes a port 0..65535 (0: any free one)", false;
+        o.tcpPort = static_cast<int>(n);
+        return true;
+    case OptTcpBind:
+        if (!*value)
+            return error = "--tcp-bind takes an address", false;
+        o.tcpBind = value;
+        return true;
     case OptReplay:
         o.replayFile = value;
         return true;
@@ -443,8 +548,27 @@ bool parseOptions(int argc, char** argv, SimOptions& o, std::string& error)
         error = std::string("unexpected argument ") + argv[optind];
         return false;
     }
+    // A spread widens each single time of --ttff into a range around it.
+    AcquisitionTiming& timing = o.receiver.timing;
+    for (int k = 0; k < 4; ++k) {
+        if (!timing.staged)
+            break;
+        if (timing.high[k] <= timing.low[k]) {
+            double t = o.receiver.timeToFix[k];
+            timing.low[k] = t * (1 - o.ttffSpreadPercent / 100);
+            timing.high[k] = t * (1 + o.ttffSpreadPercent / 100);
+        }
+    }
     if (o.loop && o.replayFile.empty()) {
         error = "--loop needs --replay";
+        return false;
+    }
+    if (o.tcpPort < 0 && o.tcpBind != "127.0.0.1") {
+        error = "--tcp-bind needs --tcp";
+        return false;
+    }
+    if (o.tcpPort >= 0 && (o.noLink || o.comNumber)) {
+        error = "--tcp serves no pty: leave out --com and --no-link";
         return false;
     }
     if (o.noLink && o.comNumber) {

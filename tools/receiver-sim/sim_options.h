@@ -16,6 +16,9 @@ struct SimOptions {
     bool status = false;
     double duration = 0;        // seconds; 0 = until a signal
     bool stdinControl = false;  // obey "replug" and "signal" lines on stdin
+    double ttffSpreadPercent = 0;
+    int tcpPort = -1;  // serve on TCP instead of a pty; 0 = any free port
+    std::string tcpBind = "127.0.0.1";
     bool help = false;
 };
 

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -363,4 +366,99 @@ TEST(ReceiverSimEndToEnd, ReplugFallsBackToPowerOnSetting)
                   std::string::npos)
             << status;
     }
+}
+
+// A cold start with the acquisition model: the status line reports the kind, the planned
+// time and, once it came, the time to the first fix within the configured range.
+TEST(ReceiverSimEndToEnd, StatusReportsTheTimeToFix)
+{
+    SimProcess sim({"--no-link", "--baud", "38400", "--ttff", "1,2,20-30,40", "--time-scale", "0.1",
+                    "--status", "--duration", "30"});
+    std::string path = sim.firstLine();
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << path;
+    setRate(fd, 38400);
+    readFor(fd, 1.2);
+    send(fd, "PMTK103");
+    readFor(fd, 5.5);
+    close(fd);
+    std::string status;
+    EXPECT_EQ(sim.stop(status), 0);
+    size_t at = status.rfind("restart=cold first-fix=");
+    ASSERT_NE(at, std::string::npos) << status;
+    double fix = std::atof(status.c_str() + at + std::strlen("restart=cold first-fix="));
+    // Drawn in 2-3 s, seen at the next whole-second epoch.
+    EXPECT_GE(fix, 2.0) << status;
+    EXPECT_LE(fix, 4.0) << status;
+    EXPECT_NE(status.find(" planned="), std::string::npos) << status;
+    EXPECT_NE(status.find("| Cold start: fix in "), std::string::npos) << status;
+}
+
+namespace {
+
+int connectLoopback(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+}
+
+size_t ggaCount(const std::vector<uint8_t>& bytes)
+{
+    size_t n = 0;
+    for (auto& l : check::validSentences(bytes))
+        n += l.rfind("$GPGGA,", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// --tcp: two clients get the receiver's sentences, one leaves and the other goes on, a
+// command sent over the connection is obeyed for everyone, a late client joins in.
+TEST(ReceiverSimEndToEnd, ServesTcpClients)
+{
+    SimProcess sim({"--tcp", "0", "--baud", "38400", "--status", "--duration", "30"});
+    std::string line = sim.firstLine();
+    ASSERT_EQ(line.rfind("TCP 127.0.0.1:", 0), 0u) << line;
+    int port = std::atoi(line.c_str() + std::strlen("TCP 127.0.0.1:"));
+    int a = connectLoopback(port), b = connectLoopback(port);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_GE(ggaCount(readFor(a, 2.2)), 2u);
+    EXPECT_GE(ggaCount(readFor(b, 0.1)), 2u) << "the second client had the same";
+    close(a);
+    EXPECT_GE(ggaCount(readFor(b, 2.2)), 2u) << "a client leaving stops nothing";
+
+    send(b, "PSRF100,0,38400,8,1,0");
+    readFor(b, 0.5);
+    int c = connectLoopback(port);
+    ASSERT_GE(c, 0);
+    auto late = readFor(c, 2.2);
+    EXPECT_FALSE(check::validFrames(late).empty()) << "switched to SiRF by the command";
+    EXPECT_TRUE(check::validSentences(late).empty());
+    EXPECT_FALSE(check::validFrames(readFor(b, 0.1)).empty());
+    close(b);
+    close(c);
+    std::string status;
+    EXPECT_EQ(sim.stop(status), 0);
+    EXPECT_NE(status.find("protocol=SiRF rate=38400 program=38400 data"), std::string::npos)
+        << status;
+    EXPECT_NE(status.find(" clients=2 "), std::string::npos) << status;
+}
+
+// An address it cannot listen on ends the simulator at once with the reason.
+TEST(ReceiverSimEndToEnd, TcpAddressRefused)
+{
+    SimProcess sim({"--tcp", "0", "--tcp-bind", "192.0.2.1", "--duration", "10"});
+    EXPECT_EQ(sim.firstLine(), "");
+    std::string rest;
+    EXPECT_EQ(sim.stop(rest), 1);
 }

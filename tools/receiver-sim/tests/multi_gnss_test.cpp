@@ -189,6 +189,8 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
          1,
          36,
          {}},
+        // NavIC has no number in a 2.3 list: neither listed nor counted as used.
+        {{"--gnss", "gps:5,navic:14,glonass:3", "--nmea", "2.3"}, "GP", false, &gpsStyle, 1, 8, {}},
         {{"--gnss", "gps,glonass", "--nmea", "4.10"}, "GN", false, &combined, 2, 19, {}},
         {{"--gnss", "gps,glonass,galileo,beidou,qzss,sbas,navic", "--nmea", "4.10"},
          "GN",
@@ -272,7 +274,7 @@ TEST(SimGnssOutput, EachFlavourIsWellFormed)
         }
         EXPECT_GE(inView, c.leastInView) << name;
         // 36 of one talker (BeiDou's, or the one list of 2.3 capped there).
-        if (name.find(":36") != std::string::npos || name.find("2.3") != std::string::npos) {
+        if (name.find(":36") != std::string::npos || name.find("beidou:20") != std::string::npos) {
             EXPECT_EQ(longest, 9) << name << "nine messages";
         }
         if (c.ids) {

@@ -100,3 +100,106 @@ TEST(SimOptions, BadCommandLinesRefused)
           "--status", "--duration", "--help", "SIGUSR1"})
         EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
 }
+
+// The later options: each reaches its setting, each bad value is refused with a message,
+// and the usage text names every one.
+TEST(SimOptions, ReceiverKindsFaultsTimingAndTcp)
+{
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--gnss",
+                       "gps:20,glonass,beidou:30",
+                       "--nmea",
+                       "4.10",
+                       "--eol",
+                       "lf",
+                       "--glonass-slots",
+                       "--beidou-talker",
+                       "BD",
+                       "--high-precision",
+                       "--fault",
+                       "ignore-switch,delay=1.5",
+                       "--fault",
+                       "forget-on-replug",
+                       "--ttff",
+                       "1-2,25-35,35-60,60-90",
+                       "--time-scale",
+                       "0.1",
+                       "--seed",
+                       "7",
+                       "--tcp",
+                       "0",
+                       "--tcp-bind",
+                       "::1",
+                       "--stdin-control"},
+                      o, error))
+        << error;
+    const ReceiverSettings& r = o.receiver;
+    EXPECT_EQ(r.constellations, (1u << 0) | (1u << 1) | (1u << 3));
+    EXPECT_EQ(r.satellitesInView, 20);
+    EXPECT_EQ(r.satellitesOf[3], 30);
+    EXPECT_EQ(r.satellitesOf[1], 8) << "the default count";
+    EXPECT_EQ(r.nmea.version, NmeaVersion::V410);
+    EXPECT_TRUE(r.nmea.glonassBySlot);
+    EXPECT_TRUE(r.nmea.beidouAsBd);
+    EXPECT_TRUE(r.highPrecision);
+    EXPECT_EQ(r.lineEnding, LineEnding::Lf);
+    EXPECT_TRUE(r.faults.ignoreSwitch);
+    EXPECT_TRUE(r.faults.forgetOnReplug);
+    EXPECT_EQ(r.faults.delaySeconds, 1.5);
+    EXPECT_FALSE(r.faults.baudOnly);
+    EXPECT_TRUE(r.timing.staged);
+    EXPECT_EQ(r.timing.high[1], 35);
+    EXPECT_EQ(r.timing.timeScale, 0.1);
+    EXPECT_EQ(r.timing.seed, 7u);
+    EXPECT_EQ(o.tcpPort, 0);
+    EXPECT_EQ(o.tcpBind, "::1");
+    EXPECT_TRUE(o.stdinControl);
+
+    SimOptions modern;
+    ASSERT_TRUE(parse({"--modern"}, modern, error));
+    EXPECT_EQ(modern.receiver.nmea.version, NmeaVersion::V411);
+    EXPECT_EQ(modern.receiver.constellations, 0xFu) << "GPS, GLONASS, Galileo, BeiDou";
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--gnss", "gps,galileo:37"},
+        {"--gnss", "gps,compass"},
+        {"--gnss", ""},
+        {"--nmea", "3.0"},
+        {"--eol", "cr"},
+        {"--beidou-talker", "BX"},
+        {"--fault", "explode"},
+        {"--fault", "delay=0"},
+        {"--tcp", "70000"},
+        {"--tcp-bind", "::1"},
+        {"--tcp", "0", "--com", "3"},
+    };
+    for (const auto& args : bad) {
+        SimOptions b;
+        std::string message;
+        EXPECT_FALSE(parse(args, b, message)) << args[0] << " " << args[1];
+        EXPECT_FALSE(message.empty()) << args[0];
+    }
+    for (const char* option : {"--gnss",
+                               "--nmea",
+                               "--eol",
+                               "--modern",
+                               "--glonass-slots",
+                               "--beidou-talker",
+                               "--high-precision",
+                               "--fault",
+                               "ignore-switch",
+                               "baud-only",
+                               "delay=S",
+                               "garbage",
+                               "forget-on-replug",
+                               "SIGUSR2",
+                               "--stdin-control",
+                               "--ttff-spread",
+                               "--realistic-ttff",
+                               "--time-scale",
+                               "--seed",
+                               "--tcp",
+                               "--tcp-bind"})
+        EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
+}
