@@ -51,8 +51,7 @@ bool replayCanAccept(void*, DWORD)
 
 void sourceFilePath(const wchar_t* directory, wchar_t* path, int capacity)
 {
-    swprintf(path, capacity, L"%ls\\%ls", directory != nullptr ? directory : L".",
-             kSourceFileName);
+    swprintf(path, capacity, L"%ls\\%ls", directory != nullptr ? directory : L".", kSourceFileName);
 }
 
 HINSTANCE programInstance()
@@ -97,8 +96,8 @@ void saveSourceSettings(const wchar_t* directory)
         return;
     wchar_t path[MAX_PATH];
     sourceFilePath(directory, path, MAX_PATH);
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
@@ -115,9 +114,9 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
     const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
     wchar_t error[MAX_PATH + 100];
     if (sourceSettings.kind == SourceKind::Network) {
-        networkOpen = networkSource.start(sourceSettings.networkHost,
-                                          static_cast<uint16_t>(sourceSettings.networkPort),
-                                          callbacks);
+        networkOpen =
+            networkSource.start(sourceSettings.networkHost,
+                                static_cast<uint16_t>(sourceSettings.networkPort), callbacks);
         if (!networkOpen) {
             swprintf(error, MAX_PATH + 100, L"Couldn't read from %ls port %u!",
                      sourceSettings.networkHost, static_cast<unsigned>(sourceSettings.networkPort));

@@ -7,6 +7,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,23 @@ TEST(OrvaneSources, NetworkReceiverRecordedAndReplayed)
     EXPECT_TRUE(replay.waitForStatus(0, L"NMEA", 5000));
     EXPECT_TRUE(replay.waitForMessageContaining(L"Replay ended at", 5000));
     ASSERT_TRUE(replay.exitAndWait(10000));
+}
+
+// The receiver simulator's TCP mode (a modern multi-system receiver), as a user's receiver
+// server would serve it: run under with_receiver_sim.sh --tcp 0.
+TEST(PelorinSources, SimulatorServedOverTcp)
+{
+    const char* port = getenv("PELORIN_SIM_TCP");
+    if (port == nullptr || port[0] == '\0')
+        GTEST_SKIP() << "needs the simulator's TCP mode (with_receiver_sim.sh --tcp 0)";
+    const std::string ini = pelorinIni("COM1", 9600, kDeviceIdSirf) +
+                            "Source=1\r\nNetworkHost=localhost\r\nNetworkPort=" + port + "\r\n";
+    PelorinSession pelorin(ini, L"sim-tcp");
+    ASSERT_TRUE(pelorin.up());
+    pelorin.command(kPelorinConnect);
+    EXPECT_FALSE(pelorin.waitForLogLine(L"$GNRMC,", 8000).empty()) << "no sentence over TCP";
+    EXPECT_FALSE(pelorin.waitForLogLine(L"$GLGSV,", 4000).empty());
+    ASSERT_TRUE(pelorin.exitAndWait(10000));
 }
 
 }  // namespace

@@ -75,12 +75,13 @@ SourceSettings parseSourceSettings(const wchar_t* text, size_t length)
 
 size_t formatSourceSettings(const SourceSettings& settings, wchar_t* out, size_t capacity)
 {
-    const int written = swprintf(
-        out, capacity,
-        L"Source=%d\r\nNetworkHost=%ls\r\nNetworkPort=%u\r\nReplayFile=%ls\r\nReplayBaudRate=%u\r\n",
-        static_cast<int>(settings.kind), settings.networkHost,
-        static_cast<unsigned>(settings.networkPort), settings.recordingPath,
-        static_cast<unsigned>(settings.recordingBaud));
+    const int written =
+        swprintf(out, capacity,
+                 L"Source=%d\r\nNetworkHost=%ls\r\nNetworkPort=%u\r\nReplayFile=%"
+                 L"ls\r\nReplayBaudRate=%u\r\n",
+                 static_cast<int>(settings.kind), settings.networkHost,
+                 static_cast<unsigned>(settings.networkPort), settings.recordingPath,
+                 static_cast<unsigned>(settings.recordingBaud));
     // Some C libraries return the length that would have been written when it does not fit.
     if (written < 0 || static_cast<size_t>(written) >= capacity)
         return 0;
