@@ -19,6 +19,6 @@
 #define IDC_SETUP_SOURCE_NETWORK 1122
 
 // Commands: start or stop recording; replay a file or read a network receiver.
-#define IDM_RECORD         40060
-#define IDM_REPLAY_FILE    40061
-#define IDM_NETWORK_SOURCE 40062
+#define IDM_RECORD         40070
+#define IDM_REPLAY_FILE    40071
+#define IDM_NETWORK_SOURCE 40072

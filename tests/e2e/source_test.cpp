@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kRecordCommand = 40060;
-constexpr int kReplayFileCommand = 40061;
-constexpr int kNetworkSourceCommand = 40062;
+constexpr int kRecordCommand = 40070;
+constexpr int kReplayFileCommand = 40071;
+constexpr int kNetworkSourceCommand = 40072;
 constexpr int kReplaySpeed = 1112;
 constexpr int kNetworkHost = 1101;
 constexpr int kNetworkPort = 1102;
