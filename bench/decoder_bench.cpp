@@ -1,6 +1,7 @@
 // Desktop NMEA decoder throughput: a generated 10 MB stream of a receiver's 1 Hz sentence
 // mix (GGA, GLL, GSA, three GSV, RMC, VTG, ZDA) goes through feed + poll on one core, in
-// chunks the size a serial read delivers, with the hooks the desktop program registers.
+// chunks the size a serial read delivers, with the hooks the desktop program registers
+// (the satellite table's onSky included).
 // Prints MB/s, sentences/s and heap allocations per sentence (which must be 0: the
 // decoder runs in the UI thread's poll every 100 ms and allocates nothing).
 //
@@ -139,6 +140,9 @@ int main()
     };
     decoder.onVtg = [](const VtgData* vtg) {
         checksum += vtg->speedKmh;
+    };
+    decoder.onSky = [](NmeaDecoder*, const SkyView* sky) {
+        checksum += sky->total.inView;
     };
 
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(stream.data());

@@ -1,9 +1,11 @@
 // Handheld receive throughput: a generated 10 MB NMEA stream (1 Hz mix of GGA, GLL, GSA,
-// three GSV, RMC, VTG) and a generated 10 MB SiRF binary stream (messages 2 and 4 at 1 Hz) go
-// through dispatchReceived on one core, in 2047-byte chunks (the reader thread's largest
-// read), with handlers installed in the slots the program fills. Prints MB/s, units/s and
-// heap allocations per unit (expected 0: decoding runs on the reader thread and allocates
-// nothing).
+// three GSV, RMC, VTG), a generated 10 MB multi-GNSS NMEA stream (GN position sentences,
+// GNGSA with 4.11 system ids, GPS GSV on two signals, GLONASS, Galileo and BeiDou GSV, the
+// sky table handler installed) and a generated 10 MB SiRF binary stream (messages 2 and 4 at
+// 1 Hz) go through dispatchReceived on one core, in 2047-byte chunks (the reader thread's
+// largest read), with handlers installed in the slots the program fills. Prints MB/s, units
+// (sentences or frames) per second and heap allocations per unit (expected 0: decoding runs
+// on the reader thread and allocates nothing).
 //
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   ninja -C build bench/handheld_bench && build/bench/handheld_bench
@@ -103,6 +105,39 @@ void appendNmeaSecond(Bytes& stream, unsigned second)
     appendSentence(stream, "GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
 }
 
+// One second of a modern multi-GNSS receiver (NMEA 4.11).
+void appendMultiGnssSecond(Bytes& stream, unsigned second)
+{
+    const unsigned h = second / 3600 % 24, m = second / 60 % 60, s = second % 60;
+    char body[160];
+    std::snprintf(body, sizeof body,
+                  "GNRMC,%02u%02u%02u.00,A,4807.%05u,N,01131.%05u,E,0.%u,54.7,241226,,,A,V", h, m,
+                  s, second % 100000, (second * 7) % 100000, second % 10);
+    appendSentence(stream, body);
+    appendSentence(stream, "GNVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
+    std::snprintf(body, sizeof body,
+                  "GNGGA,%02u%02u%02u.00,4807.%05u,N,01131.%05u,E,1,24,0.6,%u.4,M,46.9,M,,", h, m,
+                  s, second % 100000, (second * 7) % 100000, 500 + second % 100);
+    appendSentence(stream, body);
+    appendSentence(stream, "GNGSA,A,3,04,05,09,12,24,29,30,,,,,,1.1,0.6,0.9,1");
+    appendSentence(stream, "GNGSA,A,3,65,66,72,81,,,,,,,,,1.1,0.6,0.9,2");
+    appendSentence(stream, "GNGSA,A,3,07,12,19,27,,,,,,,,,1.1,0.6,0.9,3");
+    appendSentence(stream, "GNGSA,A,3,06,09,16,,,,,,,,,,1.1,0.6,0.9,4");
+    std::snprintf(body, sizeof body,
+                  "GPGSV,2,1,08,04,40,083,%02u,05,17,308,41,09,07,344,39,12,77,090,45,1",
+                  30 + second % 20);
+    appendSentence(stream, body);
+    appendSentence(stream, "GPGSV,2,2,08,24,10,120,20,29,05,200,17,30,60,030,45,31,01,010,12,1");
+    appendSentence(stream, "GPGSV,1,1,04,04,40,083,38,05,17,308,35,09,07,344,31,12,77,090,40,8");
+    appendSentence(stream, "GLGSV,2,1,06,65,45,050,42,66,72,310,45,72,15,290,33,74,08,180,,1");
+    appendSentence(stream, "GLGSV,2,2,06,81,55,010,44,82,40,250,43,1");
+    appendSentence(stream, "GAGSV,1,1,04,07,50,120,41,12,30,220,38,19,20,020,33,27,70,170,45,7");
+    appendSentence(stream, "GBGSV,1,1,03,06,55,190,38,09,40,230,36,16,70,010,41,1");
+    std::snprintf(body, sizeof body, "GNGLL,4807.%05u,N,01131.%05u,E,%02u%02u%02u.00,A,A",
+                  second % 100000, (second * 7) % 100000, h, m, s);
+    appendSentence(stream, body);
+}
+
 void putWire(Bytes& payload, size_t at, uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i) {
@@ -165,6 +200,7 @@ void appendSirfSecond(Bytes& stream, unsigned second, Bytes& nav, Bytes& tracker
 volatile uint64_t handledUnits = 0;
 volatile double lastValue = 0;
 GsvRecord nmeaSatelliteTable;
+SkyTable skyTable;
 TrackerRecord sirfSatelliteTable;
 
 void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf)
@@ -179,6 +215,13 @@ void installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf)
         nmeaSatelliteTable = r;
     };
     nmea.onFixChange = [](NmeaStreamParser&, bool) {
+    };
+    nmea.onRmc = [](NmeaStreamParser&, RmcRecord r) {
+        lastValue = r.speedKnots;
+    };
+    // The view copies the table under its lock, once per epoch.
+    nmea.onSky = [](NmeaStreamParser&, const SkyTable& sky) {
+        skyTable = sky;
     };
     nmea.onSentence = [](NmeaStreamParser&, const char* line) {
         lastValue = line[1];
@@ -276,6 +319,14 @@ int main()
     }
     std::printf("dispatchReceived, %zu-byte chunks, best of %d runs\n", kChunkBytes, kRuns);
     report("NMEA", measure(ProtocolNmea, nmeaStream));
+    {
+        Bytes gnssStream;
+        gnssStream.reserve(kStreamBytes + 2048);
+        for (unsigned second = 0; gnssStream.size() < kStreamBytes; ++second) {
+            appendMultiGnssSecond(gnssStream, second);
+        }
+        report("GNSS", measure(ProtocolNmea, gnssStream));
+    }
     report("SiRF", measure(ProtocolSirf, sirfStream));
     return 0;
 }

@@ -82,6 +82,9 @@ payloads = {
     "input128": bytes([128, 33]) + bytes(range(33)),
     "input129": bytes([129, 32]) + bytes(32),
     "input134": bytes([134, 17]) + struct.pack("<I", 38400) + bytes(12),
+    # Message 41: week 2450, 00:00:10 GPS on 2026-12-24 and the receiver's UTC 18 s behind.
+    "geodetic": bytes([41]) + struct.pack(">HHHIHBBBBH", 0, 4, 2450, 345610000, 2026, 12, 23, 23, 59, 52000)
+    + bytes(4) + struct.pack(">iiii", 480638000, -115166700, 59000, 54540) + bytes(49) + bytes([9, 5, 0]),
 }
 for name, p in payloads.items():
     write("sirf_messages_fuzzer", name, p)
@@ -95,6 +98,14 @@ write("handheld_dispatch_fuzzer", "detect_sirf", b"0" + frames)
 write("handheld_dispatch_fuzzer", "detect_noise", b"0" + bytes((i * 37) & 0xFF for i in range(700)))
 write("handheld_dispatch_fuzzer", "sirf_broken", b"2" + frame(payloads["ack"])[:-1] + b"\xA0\xA2\xff\xff" + frames)
 write("handheld_dispatch_fuzzer", "unknown_mode", b"3" + cycle)
+# Multi-GNSS receivers (GN, GL, GA, GB, BD talkers; 4.11 signal ids; LF and CR CR LF lines),
+# from the handheld replay capture.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handheld", "protocol",
+                       "replay", "captures", "multi_gnss.nmea"), "rb") as capture:
+    multi = capture.read()
+write("handheld_dispatch_fuzzer", "multi_gnss_m8", b"1" + multi[:3000])
+write("handheld_dispatch_fuzzer", "multi_gnss_dual_band_lf", b"1" + multi[5400:7400])
+write("handheld_dispatch_fuzzer", "detect_multi_gnss_crcrlf", b"0" + multi[-2400:])
 
 # Text: part selector, then the text.
 write("handheld_text_fuzzer", "numbers", b"\x00 -12.5e3,4807.038,N")

@@ -16,6 +16,8 @@ NmeaDecoder::NmeaDecoder()
     std::memset(&VtgData, 0, sizeof VtgData);
     std::memset(&MssData, 0, sizeof MssData);
     std::memset(&ZdaData, 0, sizeof ZdaData);
+    std::memset(&GnsData, 0, sizeof GnsData);
+    std::memset(&skyView, 0, sizeof skyView);
     std::memset(proprietaryText, 0, sizeof proprietaryText);
     std::memset(lineBuffer, 0, sizeof lineBuffer);
     std::memset(commandBuffer, 0, sizeof commandBuffer);
@@ -23,37 +25,49 @@ NmeaDecoder::NmeaDecoder()
 
 bool NmeaDecoder::feed(const uint8_t* bytes, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!ReceiveRing.put(bytes[i]))
-            return false;
-    }
-    return true;
+    return ReceiveRing.put(bytes, count) == count;
+}
+
+const uint8_t* NmeaDecoder::polledBytes(uint32_t& length) const
+{
+    const uint8_t* bytes = ReceiveRing.peek(length);
+    if (length > pollBudget)
+        length = pollBudget;
+    return bytes;
 }
 
 bool NmeaDecoder::poll()
 {
     bool tookLine = false;
     pollBudget = ReceiveRing.size();
-    while (hasPolledByte()) {
+    uint32_t length = 0;
+    while (polledBytes(length), length > 0) {
         if (!inSentence) {
             // Anything before a "$" is noise from the middle of a sentence.
-            while (hasPolledByte()) {
-                if (takePolledByte() == '$') {
-                    lineBuffer[0] = '$';
-                    lineLength = 1;
-                    inSentence = true;
-                    break;
-                }
+            const uint8_t* bytes = polledBytes(length);
+            const void* dollar = std::memchr(bytes, '$', length);
+            if (dollar == nullptr) {
+                takePolled(length);
+                continue;
             }
+            takePolled(static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - bytes) + 1);
+            lineBuffer[0] = '$';
+            lineLength = 1;
+            inSentence = true;
             continue;
         }
         if (buildLine()) {
             if (onLine)
                 onLine(this);
-            if (acceptBadChecksum || checksumValid(lineBuffer)) {
+            // A NUL received inside the line ends its text.
+            const void* nul = std::memchr(lineBuffer, '\0', static_cast<size_t>(lineLength));
+            const size_t textLength =
+                nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - lineBuffer)
+                               : static_cast<size_t>(lineLength);
+            if (acceptBadChecksum || checksumValid(lineBuffer, textLength)) {
                 if (onSentence)
                     onSentence(lineBuffer);
-                dispatch(lineBuffer);
+                dispatch(lineBuffer, textLength);
             }
             inSentence = false;
             lineLength = 0;
@@ -67,85 +81,220 @@ bool NmeaDecoder::poll()
     return tookLine;
 }
 
+namespace {
+
+// The first byte of [bytes, bytes + length) that is LF or has its top bit set, else
+// `length`. Eight bytes at a time: a line is mostly plain text.
+uint32_t lineStopIn(const uint8_t* bytes, uint32_t length)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const uint64_t lineFeeds = word ^ (kOnes * '\n');
+        // A zero byte of lineFeeds is an LF; high bits of word are top-bit bytes.
+        if ((((lineFeeds - kOnes) & ~lineFeeds) | word) & kHighBits)
+            break;
+    }
+    for (; i < length; ++i) {
+        if (bytes[i] == '\n' || bytes[i] >= 0x80)
+            return i;
+    }
+    return length;
+}
+
+}  // namespace
+
 bool NmeaDecoder::buildLine()
 {
-    while (hasPolledByte()) {
-        const uint8_t byte = takePolledByte();
-        lineBuffer[lineLength++] = static_cast<char>(byte);
-        if (byte >= 0x80) {
+    uint32_t length = 0;
+    while (true) {
+        const uint8_t* bytes = polledBytes(length);
+        if (length == 0)
+            break;
+        // Plain bytes that still fit: the one that makes the line 199 bytes long ends it.
+        const uint32_t room = static_cast<uint32_t>(kNmeaLineSize - 1 - lineLength);
+        const uint32_t window = length < room ? length : room;
+        const uint32_t plain = lineStopIn(bytes, window);
+        std::memcpy(lineBuffer + lineLength, bytes, plain);
+        lineLength += static_cast<int32_t>(plain);
+        if (plain == window) {
+            takePolled(plain);
+            // Checked after the line-end test so that a line whose 199th byte is its LF
+            // still completes, and the NUL still fits in the 200-byte buffer.
+            if (lineLength >= kNmeaLineSize - 1) {
+                lineLength = 0;
+                inSentence = false;
+                lineError = kLineErrorTooLong;
+                return false;
+            }
+            continue;
+        }
+        takePolled(plain + 1);
+        if (bytes[plain] >= 0x80) {
             lineLength = 0;
             inSentence = false;
             lineError = kLineErrorHighBitByte;
             return false;
         }
-        if (byte == '\n' && lineLength >= 2 && lineBuffer[lineLength - 2] == '\r') {
-            inSentence = false;
-            lineBuffer[lineLength] = '\0';
+        if (finishLine())
             return true;
-        }
-        // Checked after the CR LF test so that a line whose 199th byte is its LF still
-        // completes, and the NUL still fits in the 200-byte buffer.
-        if (lineLength >= kNmeaLineSize - 1) {
-            lineLength = 0;
-            inSentence = false;
-            lineError = kLineErrorTooLong;
-            return false;
-        }
+        lineLength = 0;
+        inSentence = false;
+        lineError = kLineErrorTooLong;
+        return false;
     }
     lineError = kLineErrorNone;
     return false;
 }
 
+// Bridges and recorders drop the CR, and one receiver family sends CR CR LF: every line
+// leaves here ending in exactly one CR LF, as the checksum test and the sentence log
+// expect. False when the line with its CR LF would pass the 199-byte cap.
+bool NmeaDecoder::finishLine()
+{
+    while (lineLength >= 3 && lineBuffer[lineLength - 1] == '\r' &&
+           lineBuffer[lineLength - 2] == '\r')
+        --lineLength;
+    const bool hasCr = lineLength >= 2 && lineBuffer[lineLength - 1] == '\r';
+    const int32_t length = lineLength + (hasCr ? 1 : 2);
+    if (length > kNmeaLineSize - 1)
+        return false;
+    if (!hasCr)
+        lineBuffer[lineLength++] = '\r';
+    lineBuffer[lineLength++] = '\n';
+    lineBuffer[lineLength] = '\0';
+    inSentence = false;
+    return true;
+}
+
 namespace {
 
-bool startsWith(const char* line, const char* prefix)
+// The three letters after a standard sentence's talker, as one number.
+constexpr uint32_t sentenceCode(char a, char b, char c)
 {
-    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+    return (uint32_t(uint8_t(a)) << 16) | (uint32_t(uint8_t(b)) << 8) | uint32_t(uint8_t(c));
+}
+
+// "$" and two upper-case letters other than the proprietary "P": a standard sentence of
+// that talker. Only the address prefix counts, so "$GPGGAX" is still a GGA.
+bool isStandardSentence(const char* line)
+{
+    return line[0] == '$' && line[1] != 'P' && isTalkerId(line[1], line[2]) && line[3] != '\0' &&
+           line[4] != '\0' && line[5] != '\0';
 }
 
 }  // namespace
 
-void NmeaDecoder::dispatch(const char* line)
+void NmeaDecoder::dispatch(const char* line, size_t length)
 {
-    // Only the address prefix is compared, first match wins.
-    if (startsWith(line, "$GPGGA")) {
-        parseGga(line);
-        if (onGga)
-            onGga(&GgaData);
-    } else if (startsWith(line, "$GPGLL")) {
-        parseGll(line);
-        if (onGll)
-            onGll(this, &GllData);
-    } else if (startsWith(line, "$GPGSA")) {
-        parseGsa(line);
-        if (onGsa)
-            onGsa(this, &GsaData);
-    } else if (startsWith(line, "$GPGSV")) {
-        parseGsv(line);
-        // A message without a number ends no cycle.
-        if (onGsv && GsvData.messageNumber != 0 && GsvData.messageNumber == GsvData.totalMessages)
-            onGsv(&GsvData);
-    } else if (startsWith(line, "$GPRMC")) {
-        parseRmc(line);
-        if (onRmc)
-            onRmc(&RmcData);
-    } else if (startsWith(line, "$GPVTG")) {
-        parseVtg(line);
-        if (onVtg)
-            onVtg(&VtgData);
-    } else if (startsWith(line, "$GPMSS")) {
-        parseMss(line);
-        if (onMss)
-            onMss(this, &MssData);
-    } else if (startsWith(line, "$GPZDA")) {
-        parseZda(line);
-        if (onZda)
-            onZda(this, &ZdaData);
-    } else if (startsWith(line, "$PSRF150")) {
+    previousGsa = currentGsa;
+    currentGsa = GsaSeen::None;
+    if (isStandardSentence(line)) {
+        const bool gpsTalker = line[1] == 'G' && line[2] == 'P';
+        switch (sentenceCode(line[3], line[4], line[5])) {
+        case sentenceCode('G', 'G', 'A'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseGga(line);
+            ggaSinceGns = true;
+            if (onGga)
+                onGga(&GgaData);
+            return;
+        case sentenceCode('G', 'L', 'L'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseGll(line);
+            if (onGll)
+                onGll(this, &GllData);
+            return;
+        case sentenceCode('G', 'S', 'A'):
+            fields.index(line, length);
+            parseGsa(line);
+            if (onGsa)
+                onGsa(this, &GsaData);
+            return;
+        case sentenceCode('G', 'S', 'V'):
+            fields.index(line, length);
+            parseGsv(line);
+            // A message without a number ends no cycle.
+            if (gpsTalker && onGsv && GsvData.messageNumber != 0 &&
+                GsvData.messageNumber == GsvData.totalMessages)
+                onGsv(&GsvData);
+            return;
+        case sentenceCode('R', 'M', 'C'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseRmc(line);
+            if (onRmc)
+                onRmc(&RmcData);
+            return;
+        case sentenceCode('V', 'T', 'G'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseVtg(line);
+            if (onVtg)
+                onVtg(&VtgData);
+            return;
+        case sentenceCode('M', 'S', 'S'):
+            // A beacon receiver's sentence: only ever seen from GPS equipment.
+            if (!gpsTalker)
+                break;
+            fields.index(line, length);
+            parseMss(line);
+            if (onMss)
+                onMss(this, &MssData);
+            return;
+        case sentenceCode('Z', 'D', 'A'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseZda(line);
+            if (onZda)
+                onZda(this, &ZdaData);
+            return;
+        case sentenceCode('G', 'N', 'S'):
+            fields.index(line, length);
+            endSkyEpochAtPosition();
+            parseGns(line);
+            return;
+        default:
+            break;
+        }
+    }
+    if (std::strncmp(line, "$PSRF150", 8) == 0) {
+        fields.index(line, length);
         parseOkToSend(line);
         if (onOkToSend)
             onOkToSend(this, &okToSend);
-    } else if (startsWith(line, "$ZRQ,")) {
+    } else if (std::strncmp(line, "$ZRQ,", 5) == 0) {
+        fields.index(line, length);
         parseProprietary(line);  // calls onProprietary itself
     }
+}
+
+void NmeaDecoder::endSkyEpochAtPosition()
+{
+    // A receiver at a high fix rate may spread its GSV groups over several fixes: the
+    // epoch goes on until its groups are whole (or one of its messages comes again).
+    if (sky.hasSatellites() && sky.groupsComplete())
+        endSkyEpoch();
+}
+
+void NmeaDecoder::endSkyEpoch()
+{
+    sky.finish(skyView, ++skyEpochs);
+    if (onSky)
+        onSky(this, &skyView);
+}
+
+void NmeaDecoder::resetSky()
+{
+    sky.clear();
+    const uint32_t epochs = skyEpochs;
+    std::memset(&skyView, 0, sizeof skyView);
+    skyView.epoch = epochs;
+    if (onSky)
+        onSky(this, &skyView);
 }

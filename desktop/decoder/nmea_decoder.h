@@ -7,11 +7,15 @@
 // to the UI thread. Hooks run on the UI thread from inside poll().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "nmea_fields.h"
 #include "nmea_records.h"
 #include "receive_ring.h"
 #include "receiver_commands.h"
+#include "sky_builder.h"
+#include "sky_view.h"
 
 struct NmeaDecoder;
 
@@ -32,6 +36,9 @@ using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
 using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier,
                                  const char* proprietaryText);
 using OkToSendHook = void (*)(NmeaDecoder* decoder, const uint8_t* okToSend);
+using GnsHook = void (*)(NmeaDecoder* decoder, const GnsData* gns);
+// Once per completed epoch with the merged table of every constellation (sky_view.h).
+using SkyHook = void (*)(NmeaDecoder* decoder, const SkyView* sky);
 
 constexpr int kNmeaLineSize = 200;  // the longest line is 199 bytes before its NUL
 constexpr int kCommandBufferSize = 200;
@@ -39,7 +46,7 @@ constexpr int kCommandBufferSize = 200;
 // lineError values.
 constexpr int32_t kLineErrorNone = 0;
 constexpr int32_t kLineErrorHighBitByte = 1;  // a byte of 0x80 or above abandoned the line
-constexpr int32_t kLineErrorTooLong = 2;      // 199 bytes without CR LF
+constexpr int32_t kLineErrorTooLong = 2;      // no line end within 199 bytes
 
 struct NmeaDecoder {
     NmeaDecoder();
@@ -65,6 +72,8 @@ struct NmeaDecoder {
     ZdaHook onZda = nullptr;
     ProprietaryHook onProprietary = nullptr;  // every "$ZRQ," line
     OkToSendHook onOkToSend = nullptr;        // every "$PSRF150" line
+    GnsHook onGns = nullptr;                  // every GNS, any talker
+    SkyHook onSky = nullptr;                  // once per epoch: all satellites of all systems
 
     bool inSentence = false;  // a "$" was taken and a line is being assembled
     int32_t lineLength = 0;   // bytes stored in lineBuffer
@@ -78,6 +87,10 @@ struct NmeaDecoder {
     ::VtgData VtgData;
     ::MssData MssData;
     ::ZdaData ZdaData;
+    ::GnsData GnsData;
+
+    // The satellites of the last completed epoch (see sky_view.h); onSky gets a pointer to it.
+    SkyView skyView;
 
     uint8_t okToSend = 0;                 // field 1 of the last "$PSRF150"
     char proprietaryText[kNmeaLineSize];  // the last "$ZRQ," line with its CR LF
@@ -102,22 +115,50 @@ struct NmeaDecoder {
     const char* buildNavInit(const NavInitRequest& request);
     const char* buildRestart(const uint8_t* restartMode);
 
+    // Empties the satellite table, the epoch being built included (a receiver restart
+    // forgets its satellites), and reports the empty table through onSky.
+    void resetSky();
+
+    // The fields of the line being dispatched, indexed once: what a sentence's hook (onGga,
+    // onRmc, ...) should use to look at a field beyond the record, for example the width
+    // of GGA's time field: lineFields().length(1). Valid inside those hooks (not in onLine
+    // or onSentence, which run before the line is indexed); the rules of readField().
+    const NmeaLineFields& lineFields() const
+    {
+        return fields;
+    }
+
 private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
     uint32_t pollBudget = 0;
-    bool hasPolledByte() const
+    // The next bytes of this poll in one piece; empty when the poll has taken its share.
+    const uint8_t* polledBytes(uint32_t& length) const;
+    void takePolled(uint32_t count)
     {
-        return pollBudget > 0 && !ReceiveRing.isEmpty();
-    }
-    uint8_t takePolledByte()
-    {
-        --pollBudget;
-        return ReceiveRing.take();
+        ReceiveRing.consume(count);
+        pollBudget -= count;
     }
 
+    NmeaLineFields fields;  // of the line being dispatched
+    SkyBuilder sky;         // the epoch being built
+    uint32_t skyEpochs = 0;
+
+    // Used satellites the status of "$GPGSV" slots is judged by (see parseGsa).
+    static constexpr int kGpsGsvUsedCapacity = 4 * kUsedPrnCount;
+    uint16_t gpsGsvUsedPrns[kGpsGsvUsedCapacity] = {};
+    int gpsGsvUsedCount = 0;
+    // Whether the line being dispatched, and the one before it, was a GSA and whose.
+    enum class GsaSeen : uint8_t { None, Gps, Other };
+    GsaSeen currentGsa = GsaSeen::None;
+    GsaSeen previousGsa = GsaSeen::None;
+    bool ggaSinceGns = false;  // a GGA came after the last GNS
+
     bool buildLine();
-    void dispatch(const char* line);
+    void dispatch(const char* line, size_t length);
+    bool finishLine();
+    void endSkyEpoch();
+    void endSkyEpochAtPosition();
 
     void parseGga(const char* line);
     void parseGll(const char* line);
@@ -126,7 +167,9 @@ private:
     void parseZda(const char* line);
     void parseGsa(const char* line);
     void parseGsv(const char* line);
+    void beginGpsGsv(uint8_t messageNumber);
     void parseMss(const char* line);
     void parseOkToSend(const char* line);
     void parseProprietary(const char* line);
+    void parseGns(const char* line);
 };

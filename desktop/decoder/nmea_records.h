@@ -126,6 +126,28 @@ struct MssData {
     uint16_t channel;        // field 5
 };
 
+// "$--GNS" (any talker, usually "$GNGNS"): fix data of a multi-constellation receiver.
+constexpr int kGnsModeSize = 9;  // one mode letter per system, NUL-terminated
+
+struct GnsData {
+    UtcTimeOfDay time;         // field 1
+    double latitude;           // field 2, ddmm.mmmm
+    char northSouth;           // field 3
+    double longitude;          // field 4, dddmm.mmmm
+    char eastWest;             // field 5
+    char modes[kGnsModeSize];  // field 6: GPS, GLONASS, Galileo, BeiDou, ... each N no fix,
+                               // A autonomous, D differential, P precise, R RTK, F float RTK,
+                               // E estimated, M manual, S simulated
+    uint8_t fixQuality;        // the GGA quality digit the first mode other than N stands for
+    uint8_t satellitesUsed;    // field 7
+    double hdop;               // field 8
+    double altitude;           // field 9, metres above mean sea level
+    double geoidSeparation;    // field 10, metres
+    double dgpsAge;            // field 11
+    uint16_t dgpsStation;      // field 12
+    char navigationStatus;     // field 13 (NMEA 4.10 and later): S safe, C caution, U unsafe, V
+};
+
 // "$GPZDA": time and date.
 struct ZdaData {
     UtcTimeOfDay time;         // field 1

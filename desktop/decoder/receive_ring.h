@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint32_t kReceiveRingSize = 2048;
 
@@ -43,6 +44,40 @@ struct ReceiveRing {
         data[write] = byte;
         writeIndex.store(next, std::memory_order_release);
         return true;
+    }
+
+    // Producer side: stores as much of `bytes` as fits, in order, and returns how many
+    // that was. The bytes are copied before the one release store that publishes them.
+    uint32_t put(const uint8_t* bytes, uint32_t count)
+    {
+        const uint32_t write = writeIndex.load(std::memory_order_relaxed);
+        const uint32_t read = readIndex.load(std::memory_order_acquire);
+        const uint32_t room = (read + kReceiveRingSize - write - 1) % kReceiveRingSize;
+        const uint32_t n = count < room ? count : room;
+        if (n == 0)
+            return 0;
+        const uint32_t first = n < kReceiveRingSize - write ? n : kReceiveRingSize - write;
+        std::memcpy(data + write, bytes, first);
+        std::memcpy(data, bytes + first, n - first);
+        writeIndex.store((write + n) % kReceiveRingSize, std::memory_order_release);
+        return n;
+    }
+
+    // Consumer side: the bytes held that lie in one piece from the read index (the rest
+    // follows from the start of the array once these are consumed).
+    const uint8_t* peek(uint32_t& length) const
+    {
+        const uint32_t read = readIndex.load(std::memory_order_relaxed);
+        const uint32_t write = writeIndex.load(std::memory_order_acquire);
+        length = write >= read ? write - read : kReceiveRingSize - read;
+        return data + read;
+    }
+
+    // Consumer side: releases `count` bytes of what peek() gave.
+    void consume(uint32_t count)
+    {
+        const uint32_t read = readIndex.load(std::memory_order_relaxed);
+        readIndex.store((read + count) % kReceiveRingSize, std::memory_order_release);
     }
 
     // Consumer side. 0 when the ring is empty.

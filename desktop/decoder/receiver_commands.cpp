@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "nmea_checksum.h"
 #include "nmea_decoder.h"
 
 bool isRestartMode(int mode)
@@ -20,10 +21,7 @@ bool appendChecksum(char* text, size_t capacity)
         return false;
     if (n + 4 + 1 > capacity)
         return false;
-    unsigned sum = 0;
-    for (size_t i = 1; i + 1 < n; ++i)
-        sum ^= static_cast<unsigned char>(text[i]);
-    std::snprintf(text + n, capacity - n, "%02X\r\n", sum & 0xFFu);
+    std::snprintf(text + n, capacity - n, "%02X\r\n", nmeaChecksum(text + 1, n - 2));
     return true;
 }
 

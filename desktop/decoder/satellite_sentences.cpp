@@ -6,41 +6,180 @@
 
 using namespace sentence_reading;
 
+namespace {
+
+bool isGpsTalker(const char* line)
+{
+    return line[1] == 'G' && line[2] == 'P';
+}
+
+// The system a GSA speaks for: NMEA 4.11 names it in field 18; before that the talker
+// does, and for a mixed talker ("GN") each satellite's number decides.
+GnssSystem gsaSystem(const NmeaLineFields& fields, const char* line)
+{
+    char field[kNmeaFieldSize];
+    if (fields.count() > 18 && fields.read(18, field)) {
+        const GnssSystem system = systemOfNmeaSystemId(decimalToInteger(field));
+        if (system != GnssSystem::Unknown)
+            return system;
+    }
+    return talkerSystem(line[1], line[2]);
+}
+
+// A satellite number field: 1..999, or 0 for none.
+uint16_t satelliteNumber(const NmeaLineFields& fields, int32_t index)
+{
+    char field[kNmeaFieldSize];
+    if (!fields.read(index, field))
+        return 0;
+    const int32_t number = decimalToInteger(field);
+    return number >= 1 && number <= 999 ? static_cast<uint16_t>(number) : 0;
+}
+
+}  // namespace
+
 void NmeaDecoder::parseGsa(const char* line)
 {
     ::GsaData& gsa = GsaData;
     std::memset(&gsa, 0, sizeof gsa);
-    storeChar(line, 1, gsa.selectionMode);
-    storeDigit(line, 2, gsa.fixMode);
+    storeChar(fields, 1, gsa.selectionMode);
+    storeDigit(fields, 2, gsa.fixMode);
     for (int i = 0; i < kUsedPrnCount; ++i)
-        storeInteger(line, 3 + i, gsa.usedPrns[i]);
-    storeReal(line, 15, gsa.pdop);
-    storeReal(line, 16, gsa.hdop);
-    storeReal(line, 17, gsa.vdop);
+        storeInteger(fields, 3 + i, gsa.usedPrns[i]);
+    storeReal(fields, 15, gsa.pdop);
+    storeReal(fields, 16, gsa.hdop);
+    storeReal(fields, 17, gsa.vdop);
+
+    // The per-satellite status of "$GPGSV" records. A GSA after other sentences begins a
+    // new list; the GSA lines a multi-constellation receiver sends one after another add
+    // up, keeping only satellites whose numbers "$GPGSV" would give the same system. A
+    // "$GPGSA" right after another replaces it, as a GPS receiver's always did.
+    const GnssSystem base = gsaSystem(fields, line);
+    const bool gpsTalker = isGpsTalker(line);
+    if (previousGsa == GsaSeen::None || (gpsTalker && previousGsa == GsaSeen::Gps))
+        gpsGsvUsedCount = 0;
+    sky.beginUsedList();
+    for (int i = 0; i < kUsedPrnCount; ++i) {
+        const uint16_t number = satelliteNumber(fields, 3 + i);
+        if (gpsTalker) {
+            if (gsa.usedPrns[i] != 0 && gpsGsvUsedCount < kGpsGsvUsedCapacity)
+                gpsGsvUsedPrns[gpsGsvUsedCount++] = gsa.usedPrns[i];
+        }
+        if (number == 0)
+            continue;
+        const GnssSystem system = satelliteSystem(base, number);
+        if (!gpsTalker && system == satelliteSystem(GnssSystem::Gps, number) &&
+            gpsGsvUsedCount < kGpsGsvUsedCapacity)
+            gpsGsvUsedPrns[gpsGsvUsedCount++] = number;
+        sky.addUsed(system, number);
+    }
+    currentGsa = gpsTalker ? GsaSeen::Gps : GsaSeen::Other;
 }
 
 namespace {
 
 // A PRN of 0 is no satellite: an empty slot must not match the empty entries of the
 // used list and appear as a satellite used in the fix.
-SatelliteStatus statusOf(const GsvSlot& slot, const GsaData& gsa)
+SatelliteStatus statusOf(const GsvSlot& slot, const uint16_t* usedPrns, int usedCount)
 {
     if (slot.prn == 0)
         return SatelliteStatusNone;
-    for (int i = 0; i < kUsedPrnCount; ++i) {
-        if (gsa.usedPrns[i] == slot.prn)
+    for (int i = 0; i < usedCount; ++i) {
+        if (usedPrns[i] == slot.prn)
             return SatelliteStatusUsed;
     }
     return slot.snr > 0 ? SatelliteStatusTracked : SatelliteStatusInView;
+}
+
+// NMEA 4.11 puts the signal id after the last satellite: the fields after the three
+// counts are then one more than a multiple of four. One hexadecimal digit, 1..F.
+uint8_t gsvSignalId(const NmeaLineFields& fields)
+{
+    const int32_t afterCounts = fields.count() - 4;
+    if (afterCounts < 1 || afterCounts % 4 != 1)
+        return 0;
+    const char* text = fields.text(fields.count() - 1);
+    if (text == nullptr || fields.length(fields.count() - 1) != 1)
+        return 0;
+    const char c = text[0];
+    if (c >= '1' && c <= '9')
+        return static_cast<uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<uint8_t>(c - 'A' + 10);
+    return 0;
 }
 
 }  // namespace
 
 void NmeaDecoder::parseGsv(const char* line)
 {
-    ::GsvData& gsv = GsvData;
+    const uint8_t signalId = gsvSignalId(fields);
+    // Fields of satellites in this message: four each, a trailing signal id left out.
+    const int32_t satelliteEnd = fields.count() - (signalId != 0 ? 1 : 0);
+    const bool gpsTalker = isGpsTalker(line);
     uint8_t messageNumber = 0;
-    storeDigit(line, 2, messageNumber);
+    storeDigit(fields, 2, messageNumber);
+    if (gpsTalker)
+        beginGpsGsv(messageNumber);
+    const bool grouped = messageNumber >= 1 && messageNumber <= kGsvMessagesPerGroup;
+    if (grouped) {
+        uint8_t totalMessages = 0;
+        storeDigit(fields, 1, totalMessages);
+        if (totalMessages > kGsvMessagesPerGroup)
+            totalMessages = 0;
+        const SkyBuilder::GsvMessage message{
+            {line[1], line[2]}, signalId, messageNumber, totalMessages};
+        if (sky.isRepeat(message))
+            endSkyEpoch();  // a receiver sending GSV alone has begun its next epoch
+        sky.beginMessage(message);
+    }
+    // Only messages 1 to 3 have slots in the GPS record; satellites of later (or garbled)
+    // messages are dropped from it rather than written outside the table.
+    GsvSlot* slots = gpsTalker && messageNumber >= 1 && messageNumber <= kGsvMessagesHeld
+                         ? &GsvData.slots[4 * (messageNumber - 1)]
+                         : nullptr;
+    const GnssSystem talker = talkerSystem(line[1], line[2]);
+    for (int32_t k = 0, first = 4; first < satelliteEnd || (slots != nullptr && k < 4);
+         ++k, first += 4) {
+        // Each field is read once and given to both tables; one that is absent or empty
+        // leaves the GPS record's member as it was.
+        int32_t number = 0, elevation = 0, azimuth = 0, snr = 0;
+        const bool inMessage = first < satelliteEnd;
+        const bool hasNumber = inMessage && fields.integer(first, number);
+        const bool hasElevation = inMessage && fields.integer(first + 1, elevation);
+        const bool hasAzimuth = inMessage && fields.integer(first + 2, azimuth);
+        const bool hasSnr = inMessage && fields.integer(first + 3, snr);
+        if (slots != nullptr && k < 4) {
+            GsvSlot& slot = slots[k];
+            if (hasNumber)
+                slot.prn = static_cast<uint16_t>(number);
+            if (hasElevation)
+                slot.elevation = static_cast<int8_t>(elevation);
+            if (hasAzimuth)
+                slot.azimuth = static_cast<uint16_t>(azimuth);
+            if (hasSnr)
+                slot.snr = static_cast<int8_t>(snr);
+            slot.status = statusOf(slot, gpsGsvUsedPrns, gpsGsvUsedCount);
+        }
+        if (!grouped || !hasNumber || number < 1 || number > 999)
+            continue;
+        const bool positionKnown = hasElevation && hasAzimuth && elevation >= -90 &&
+                                   elevation <= 90 && azimuth >= 0 && azimuth <= 359;
+        if (!positionKnown)
+            elevation = azimuth = 0;
+        if (!hasSnr || snr < 0 || snr > 99)
+            snr = 0;
+        sky.addSatellite(satelliteSystem(talker, number), static_cast<uint16_t>(number),
+                         positionKnown, static_cast<int8_t>(elevation),
+                         static_cast<uint16_t>(azimuth), static_cast<uint8_t>(snr), signalId);
+    }
+}
+
+// The "$GPGSV" record as Pelorin's GPS-only display has always had it: three messages of
+// four slots, cleared by message 1.
+void NmeaDecoder::beginGpsGsv(uint8_t messageNumber)
+{
+    ::GsvData& gsv = GsvData;
     if (messageNumber == 1)
         std::memset(&gsv, 0, sizeof gsv);  // a new cycle: no slot of the last one survives
     // The counts describe this message, so a message lacking them must not inherit the
@@ -48,39 +187,26 @@ void NmeaDecoder::parseGsv(const char* line)
     gsv.totalMessages = 0;
     gsv.messageNumber = 0;
     gsv.satellitesInView = 0;
-    storeDigit(line, 1, gsv.totalMessages);
-    storeDigit(line, 2, gsv.messageNumber);
-    storeInteger(line, 3, gsv.satellitesInView);
-
-    // Only messages 1 to 3 have slots; satellites of later (or garbled) messages are
-    // dropped rather than written outside the table.
-    if (messageNumber < 1 || messageNumber > kGsvMessagesHeld)
-        return;
-    for (int k = 0; k < 4; ++k) {
-        GsvSlot& slot = gsv.slots[4 * (messageNumber - 1) + k];
-        storeInteger(line, 4 + 4 * k, slot.prn);
-        storeInteger(line, 5 + 4 * k, slot.elevation);
-        storeInteger(line, 6 + 4 * k, slot.azimuth);
-        storeInteger(line, 7 + 4 * k, slot.snr);
-        slot.status = statusOf(slot, GsaData);
-    }
+    storeDigit(fields, 1, gsv.totalMessages);
+    storeDigit(fields, 2, gsv.messageNumber);
+    storeInteger(fields, 3, gsv.satellitesInView);
 }
 
-void NmeaDecoder::parseMss(const char* line)
+void NmeaDecoder::parseMss(const char*)
 {
     ::MssData& mss = MssData;
     std::memset(&mss, 0, sizeof mss);
-    storeInteger(line, 1, mss.signalStrength);
-    storeInteger(line, 2, mss.signalToNoise);
-    storeReal(line, 3, mss.beaconFrequency);
-    storeReal(line, 4, mss.beaconBitRate);
-    storeInteger(line, 5, mss.channel);
+    storeInteger(fields, 1, mss.signalStrength);
+    storeInteger(fields, 2, mss.signalToNoise);
+    storeReal(fields, 3, mss.beaconFrequency);
+    storeReal(fields, 4, mss.beaconBitRate);
+    storeInteger(fields, 5, mss.channel);
 }
 
-void NmeaDecoder::parseOkToSend(const char* line)
+void NmeaDecoder::parseOkToSend(const char*)
 {
     okToSend = 0;
-    storeDigit(line, 1, okToSend);
+    storeDigit(fields, 1, okToSend);
 }
 
 void NmeaDecoder::parseProprietary(const char* line)
@@ -89,7 +215,7 @@ void NmeaDecoder::parseProprietary(const char* line)
     std::strncpy(proprietaryText, line, sizeof proprietaryText - 1);
     // An absent identifier reads as 0, like any other empty numeric field.
     int32_t identifier = 0;
-    storeInteger(line, 1, identifier);
+    storeInteger(fields, 1, identifier);
     if (onProprietary)
         onProprietary(this, identifier, proprietaryText);
 }

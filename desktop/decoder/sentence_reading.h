@@ -1,5 +1,6 @@
-// Small readers the sentence parsers share: each reads one field and stores it into a
-// record member only when the field is present, so a missing field keeps the member's 0.
+// Small readers the sentence parsers share: each reads one field of the indexed line and
+// stores it into a record member only when the field is present, so a missing field keeps
+// the member's 0.
 #pragma once
 
 #include <cstdint>
@@ -9,49 +10,41 @@
 
 namespace sentence_reading {
 
-inline void storeReal(const char* line, int32_t index, double& member)
+inline void storeReal(const NmeaLineFields& fields, int32_t index, double& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        member = decimalToReal(field);
+    fields.real(index, member);
 }
 
 // Integer members keep the low bits of the value (8 or 16 bits as declared).
 template <typename Member>
-inline void storeInteger(const char* line, int32_t index, Member& member)
+inline void storeInteger(const NmeaLineFields& fields, int32_t index, Member& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        member = static_cast<Member>(decimalToInteger(field));
+    int32_t value;
+    if (fields.integer(index, value))
+        member = static_cast<Member>(value);
 }
 
-inline void storeChar(const char* line, int32_t index, char& member)
+inline void storeChar(const NmeaLineFields& fields, int32_t index, char& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        member = field[0];
+    if (const char* text = fields.text(index))
+        member = text[0];
 }
 
 // A single digit's value; other characters give their distance from '0', in 8 bits.
-inline void storeDigit(const char* line, int32_t index, uint8_t& member)
+inline void storeDigit(const NmeaLineFields& fields, int32_t index, uint8_t& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        member = static_cast<uint8_t>(field[0] - '0');
+    if (const char* text = fields.text(index))
+        member = static_cast<uint8_t>(text[0] - '0');
 }
 
-inline void storeTime(const char* line, int32_t index, UtcTimeOfDay& member)
+inline void storeTime(const NmeaLineFields& fields, int32_t index, UtcTimeOfDay& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        readTimeOfDay(field, member);
+    fields.timeOfDay(index, member);
 }
 
-inline void storeDate(const char* line, int32_t index, NmeaDate& member)
+inline void storeDate(const NmeaLineFields& fields, int32_t index, NmeaDate& member)
 {
-    char field[kNmeaFieldSize];
-    if (readField(line, index, field))
-        readDate(field, member);
+    fields.date(index, member);
 }
 
 }  // namespace sentence_reading

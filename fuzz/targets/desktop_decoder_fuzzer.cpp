@@ -3,7 +3,9 @@
 // coordinates, gauges, sky markers, signal bars).
 //
 // Beyond memory safety it checks that the lines handed on do not depend on how the bytes
-// were cut into chunks, as long as the ring never overflows.
+// were cut into chunks, as long as the ring never overflows, and that every satellite
+// table an epoch hands out holds together: entries within the table, ordered and unique,
+// counts that match the entries, used <= tracked <= in view.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -137,6 +139,72 @@ void onOkToSend(NmeaDecoder* decoder, const uint8_t* okToSend)
     FUZZ_CHECK(decoder == currentDecoder && okToSend == &decoder->okToSend);
 }
 
+void onGns(NmeaDecoder* decoder, const GnsData* gns)
+{
+    FUZZ_CHECK(decoder == currentDecoder && gns == &decoder->GnsData);
+    FUZZ_CHECK(terminatedWithin(gns->modes, kGnsModeSize));
+    FUZZ_CHECK(gns->fixQuality <= 8);
+}
+
+void onSky(NmeaDecoder* decoder, const SkyView* sky)
+{
+    FUZZ_CHECK(decoder == currentDecoder && sky == &decoder->skyView);
+    FUZZ_CHECK(sky->satelliteCount <= kSkySatelliteCapacity);
+    SkyCounts systems[kGnssSystemCount] = {};
+    SkyCounts total = {};
+    for (int i = 0; i < sky->satelliteCount; ++i) {
+        const SkySatellite& s = sky->satellites[i];
+        const int system = static_cast<int>(s.system);
+        FUZZ_CHECK(system >= 0 && system < kGnssSystemCount);
+        if (i > 0) {
+            const SkySatellite& p = sky->satellites[i - 1];
+            FUZZ_CHECK(p.system < s.system || (p.system == s.system && p.number < s.number));
+        }
+        FUZZ_CHECK(s.number >= 1 && s.number <= 999);
+        FUZZ_CHECK(s.signalCount >= 1 && s.signalCount <= kSkySignalsPerSatellite);
+        uint8_t best = 0;
+        for (int k = 0; k < s.signalCount; ++k) {
+            FUZZ_CHECK(s.signals[k].signalId <= 15 && s.signals[k].snr <= 99);
+            for (int j = 0; j < k; ++j)
+                FUZZ_CHECK(s.signals[j].signalId != s.signals[k].signalId);
+            best = s.signals[k].snr > best ? s.signals[k].snr : best;
+        }
+        FUZZ_CHECK(s.snr == best);
+        if (s.positionKnown)
+            FUZZ_CHECK(s.elevation >= -90 && s.elevation <= 90 && s.azimuth <= 359);
+        else
+            FUZZ_CHECK(s.elevation == 0 && s.azimuth == 0);
+        FUZZ_CHECK(s.status == SatelliteStatusInView || s.status == SatelliteStatusTracked ||
+                   s.status == SatelliteStatusUsed);
+        FUZZ_CHECK(s.status != SatelliteStatusTracked || s.snr > 0);
+        FUZZ_CHECK(s.status != SatelliteStatusInView || s.snr == 0);
+        FUZZ_CHECK(findSkySatellite(*sky, s.system, s.number) == &s);
+        // As the sky view places a marker.
+        if (s.positionKnown) {
+            const PixelPoint p = skyPosition(s.elevation, s.azimuth);
+            FUZZ_CHECK(std::abs(p.x - kSkyZenith.x) <= kSkyHorizonRadius + 1);
+            FUZZ_CHECK(std::abs(p.y - kSkyZenith.y) <= kSkyHorizonRadius + 1);
+        }
+        for (SkyCounts* c : {&systems[system], &total}) {
+            ++c->inView;
+            c->tracked = static_cast<uint16_t>(c->tracked + (s.status != SatelliteStatusInView));
+            c->used = static_cast<uint16_t>(c->used + (s.status == SatelliteStatusUsed));
+        }
+    }
+    for (int k = 0; k < kGnssSystemCount; ++k) {
+        const SkyCounts& c = sky->systems[k];
+        FUZZ_CHECK(c.inView == systems[k].inView && c.tracked == systems[k].tracked &&
+                   c.used == systems[k].used);
+        FUZZ_CHECK(c.used <= c.tracked && c.tracked <= c.inView);
+    }
+    FUZZ_CHECK(sky->total.inView == total.inView && sky->total.tracked == total.tracked &&
+               sky->total.used == total.used);
+    FUZZ_CHECK(sky->total.inView == sky->satelliteCount);
+    // Nothing beyond the entries is left over from an earlier epoch.
+    for (int i = sky->satelliteCount; i < kSkySatelliteCapacity; ++i)
+        FUZZ_CHECK(sky->satellites[i].number == 0 && sky->satellites[i].signalCount == 0);
+}
+
 std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
 {
     auto decoder = std::make_unique<NmeaDecoder>();
@@ -156,6 +224,8 @@ std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
     decoder->onZda = onZda;
     decoder->onProprietary = onProprietary;
     decoder->onOkToSend = onOkToSend;
+    decoder->onGns = onGns;
+    decoder->onSky = onSky;
     return decoder;
 }
 

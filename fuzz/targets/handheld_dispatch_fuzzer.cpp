@@ -1,7 +1,8 @@
 // The handheld receive path on arbitrary serial bytes: dispatchReceived in detect, NMEA and
 // SiRF mode (and an unknown mode), with a fake port that checks every baud step, the
 // application's detection switch, and handlers that build what the views show from each
-// record (navigation texts, satellite rows, sky points, message-list lines).
+// record (navigation texts, satellite rows, sky points, message-list lines), the merged sky
+// table of every constellation, and the receiver clock fed from NMEA and SiRF times.
 //
 // The first input byte picks the mode ('0', '1', '2'; '3' an unknown one); the rest is the
 // stream. In NMEA and SiRF mode the units handed on must not depend on the chunking as
@@ -13,6 +14,7 @@
 #include "message_line.h"
 #include "navigation_texts.h"
 #include "receive_dispatch.h"
+#include "receiver_clock.h"
 #include "sky_plot.h"
 
 namespace {
@@ -42,6 +44,7 @@ private:
 int32_t protocolMode = 0;
 std::string* events = nullptr;
 int satsUsed = 0;
+ReceiverClock* receiverClock = nullptr;
 
 void note(const std::string& text)
 {
@@ -114,6 +117,66 @@ void onGsv(NmeaStreamParser&, GsvRecord gsv)
         FUZZ_CHECK(gsv.satellites[i].status >= 0 && gsv.satellites[i].status <= 2);
     }
 }
+// The table's promises: bounded, ordered, one entry per satellite, counts that agree.
+void onSky(NmeaStreamParser& parser, const SkyTable& sky)
+{
+    FUZZ_CHECK(&sky == &parser.sky());
+    FUZZ_CHECK(sky.inView <= kSkyCapacity);
+    FUZZ_CHECK(sky.used <= sky.tracked && sky.tracked <= sky.inView);
+    int used = 0;
+    int tracked = 0;
+    for (int i = 0; i < sky.inView; ++i) {
+        const SkySatellite& s = sky.satellites[i];
+        FUZZ_CHECK(s.number > 0);
+        FUZZ_CHECK(s.signalCount <= kSkySignalsPerSatellite);
+        FUZZ_CHECK(s.status == (s.used ? 2 : (s.snr > 15 ? 1 : 0)));
+        uint8_t strongest = 0;
+        for (int k = 0; k < s.signalCount; ++k) {
+            strongest = s.signals[k].snr > strongest ? s.signals[k].snr : strongest;
+        }
+        FUZZ_CHECK(s.signalCount == kSkySignalsPerSatellite || strongest == s.snr);
+        if (s.positionKnown) {
+            FUZZ_CHECK(s.elevation >= 0 && s.elevation <= 90 && s.azimuth >= 0 && s.azimuth < 360);
+        }
+        if (i > 0) {
+            const SkySatellite& p = sky.satellites[i - 1];
+            FUZZ_CHECK(p.system < s.system || (p.system == s.system && p.number < s.number));
+        }
+        used += s.used ? 1 : 0;
+        tracked += (s.used || s.snr > 0) ? 1 : 0;
+    }
+    FUZZ_CHECK(used == sky.used && tracked == sky.tracked);
+    note("Y" + std::to_string(sky.inView) + "/" + std::to_string(sky.used));
+}
+void checkUtc(const ReceiverClock& clock)
+{
+    const ReceiverUtc utc = clock.utc();
+    FUZZ_CHECK(utc.valid);
+    FUZZ_CHECK(utc.leapSeconds >= 0 && utc.leapSeconds <= 60);
+    if (utc.fromGps) {
+        FUZZ_CHECK(utc.time.hour >= 0 && utc.time.hour < 24);
+        FUZZ_CHECK(utc.time.minute >= 0 && utc.time.minute < 60);
+        FUZZ_CHECK(utc.time.date.month >= 1 && utc.time.date.month <= 12);
+        FUZZ_CHECK(utc.time.date.day >= 1 && utc.time.date.day <= 31);
+    }
+}
+void onRmc(NmeaStreamParser&, RmcRecord rmc)
+{
+    CivilDateTime utc{};
+    if (receiverClock != nullptr && nmeaUtcFromRmc(rmc, utc)) {
+        receiverClock->noteNmeaUtc(utc, 5000);
+        checkUtc(*receiverClock);
+    }
+}
+void onZda(NmeaStreamParser&, ZdaRecord zda)
+{
+    note("Z" + std::to_string(zda.year));
+    CivilDateTime utc{};
+    if (receiverClock != nullptr && nmeaUtcFromZda(zda, utc)) {
+        receiverClock->noteNmeaUtc(utc, 4500);
+        checkUtc(*receiverClock);
+    }
+}
 void onNmeaFix(NmeaStreamParser& parser, bool fixed)
 {
     FUZZ_CHECK(parser.fixFlag() == fixed);
@@ -131,6 +194,10 @@ void onNavData(SirfStreamParser&, NavDataRecord nav)
     note("N" + std::to_string(nav.x) + "," + std::to_string(nav.y) + "," + std::to_string(nav.z));
     FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60);
     checkTexts(navigationTextsFromNavData(nav));
+    if (receiverClock != nullptr && nav.timeOfWeek >= 0.0f && nav.timeOfWeek < 604800.0f) {
+        receiverClock->noteGpsTime(nav.gpsWeek, nav.timeOfWeek, 4000);
+        checkUtc(*receiverClock);
+    }
 }
 void onTracker(SirfStreamParser&, TrackerRecord tracker)
 {
@@ -138,6 +205,19 @@ void onTracker(SirfStreamParser&, TrackerRecord tracker)
     for (int i = 0; i < kSatelliteSlots; ++i) {
         checkRow(sirfSatelliteRow(tracker.channels[i], i));
         skyPosition(tracker.channels[i].elevation, tracker.channels[i].azimuth);
+    }
+}
+void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord nav)
+{
+    note("G" + std::to_string(nav.extendedWeek));
+    // The program hands on only calendar dates; anything may come as the leap seconds.
+    if (receiverClock != nullptr && nav.utcMonth >= 1 && nav.utcMonth <= 12 && nav.utcDay >= 1 &&
+        nav.utcDay <= 31 && nav.utcYear <= 9999) {
+        receiverClock->noteReceiverUtc(
+            nav.extendedWeek, nav.timeOfWeek,
+            CivilDateTime{CivilDate{nav.utcYear, nav.utcMonth, nav.utcDay}, nav.utcHour,
+                          nav.utcMinute, nav.utcSecond});
+        FUZZ_CHECK(receiverClock->leapSeconds() >= 0 && receiverClock->leapSeconds() <= 60);
     }
 }
 void onVersion(SirfStreamParser&, VersionRecord version)
@@ -179,6 +259,9 @@ void install(NmeaStreamParser& nmea, SirfStreamParser& sirf)
     nmea.onFixChange = onNmeaFix;
     nmea.onSentence = onSentence;
     nmea.onGoodSentence = onGoodSentence;
+    nmea.onSky = onSky;
+    nmea.onRmc = onRmc;
+    nmea.onZda = onZda;
     sirf.onFixChange = onSirfFix;
     sirf.onText = onText;
     sirf.onGoodFrame = onGoodFrame;
@@ -189,6 +272,7 @@ void install(NmeaStreamParser& nmea, SirfStreamParser& sirf)
     sirf.onAck = onAck;
     sirf.onNak = onNak;
     sirf.onOkToSend = onOkToSend;
+    sirf.onGeodeticNav = onGeodeticNav;
 }
 
 void checkBuffer(const StreamBuffer& s)
@@ -204,6 +288,9 @@ std::string run(int32_t startMode, const uint8_t* data, size_t size, ChunkCutter
     events = &seen;
     protocolMode = startMode;
     satsUsed = 0;
+    ReceiverClock clock;
+    clock.setReferenceDate({2026, 12, 24});
+    receiverClock = &clock;
     auto nmea = std::make_unique<NmeaStreamParser>();
     auto sirf = std::make_unique<SirfStreamParser>();
     install(*nmea, *sirf);
@@ -237,6 +324,7 @@ std::string run(int32_t startMode, const uint8_t* data, size_t size, ChunkCutter
     dispatcher.dispatchReceived(protocolMode, protocolMode == ProtocolSirf ? kZeros : kLineFeeds,
                                 10);
     events = nullptr;
+    receiverClock = nullptr;
     return seen;
 }
 

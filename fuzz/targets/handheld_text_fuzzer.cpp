@@ -28,7 +28,7 @@ void conversions(const uint8_t* data, size_t size)
     const auto text = textCopy(data, size);
     readFloating(text.get());
     readInteger(text.get());
-    readTimeOfDay(text.get());
+    readNmeaTimeOfDay(text.get());
     uint8_t year = 1, month = 2, day = 3;
     readDate(text.get(), year, month, day);
 
@@ -59,7 +59,7 @@ void sentences(const uint8_t* data, size_t size)
     parser->handleSentence(line.get());
     parser->splitFields(line.get());
     for (int slot = -1; slot <= kNmeaFieldSlots; ++slot) {
-        FUZZ_CHECK(terminatedWithin(parser->field(slot), kNmeaFieldSize));
+        FUZZ_CHECK(terminatedWithin(parser->field(slot), kFieldSlotSize));
     }
     parser->decodeGga();
     parser->decodeGll();

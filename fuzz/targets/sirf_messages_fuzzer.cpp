@@ -3,7 +3,8 @@
 // the payload's size, so that any read past the frame is caught, and wrapped in a correct
 // frame that goes through the stream parser in random chunks, which must hand on exactly
 // that one frame. Then the input message builders: every id, any capacity, any field bytes,
-// each frame read back by the parser.
+// each frame read back by the parser; and the three builders the command pages call, on
+// field bytes from the input: a frame the parser takes, the fields on the wire as given.
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ void onText(SirfStreamParser&, const char* text)
     ++decoded;
     FUZZ_CHECK(terminatedWithin(text, kSirfTextSize));
 }
+void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord nav)
+{
+    ++decoded;
+    FUZZ_CHECK(nav.timeOfWeek >= 0.0 && nav.utcSecond >= 0.0 && nav.hdop >= 0.0);
+}
 void onFix(SirfStreamParser&, bool) {}
 
 std::unique_ptr<SirfStreamParser> makeParser()
@@ -79,6 +85,7 @@ std::unique_ptr<SirfStreamParser> makeParser()
     parser->onAck = onId;
     parser->onNak = onId;
     parser->onOkToSend = onOkToSend;
+    parser->onGeodeticNav = onGeodeticNav;
     return parser;
 }
 
@@ -124,6 +131,76 @@ int framesThroughParser(const std::vector<uint8_t>& frame, ChunkCutter& cutter, 
     return goodFrames;
 }
 
+uint32_t wire32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
+           static_cast<uint32_t>(at[2]) << 8 | at[3];
+}
+uint32_t device32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[3]) << 24 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[1]) << 8 | at[0];
+}
+
+// Start pair, length, checksum and end pair of a finished frame of `size` bytes.
+void checkFrame(const uint8_t* frame, size_t size, uint8_t id, ChunkCutter& cutter)
+{
+    const size_t length = size - kSirfFrameOverhead;
+    FUZZ_CHECK(frame[0] == 0xA0 && frame[1] == 0xA2);
+    FUZZ_CHECK((static_cast<size_t>(frame[2]) << 8 | frame[3]) == length);
+    FUZZ_CHECK(frame[4] == id);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; ++i)
+        sum += frame[4 + i];
+    FUZZ_CHECK((static_cast<uint32_t>(frame[4 + length]) << 8 | frame[5 + length]) ==
+               (sum & 0x7FFF));
+    FUZZ_CHECK(frame[6 + length] == 0xB0 && frame[7 + length] == 0xB3);
+    const std::vector<uint8_t> out(frame, frame + size);
+    FUZZ_CHECK(framesThroughParser(out, cutter, nullptr) == 1);
+}
+
+template <size_t N>
+void fillFrom(uint8_t (&frame)[N], const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < N; ++i)
+        frame[i] = size > 0 ? data[i % size] : 0;
+}
+
+void programBuilders(const uint8_t* data, size_t size, ChunkCutter& cutter)
+{
+    namespace Init = InitializeDataSourceField;
+    uint8_t init[kInitializeDataSourceFrameSize];
+    fillFrom(init, data, size);
+    const uint32_t x = device32(init + Init::x);
+    const uint32_t timeOfWeek = device32(init + Init::timeOfWeek);
+    const uint8_t reset = init[Init::resetConfiguration];
+    FUZZ_CHECK(SirfStreamParser::buildInitializeDataSource(init) == sizeof init);
+    checkFrame(init, sizeof init, 128, cutter);
+    FUZZ_CHECK(wire32(init + Init::x) == x);
+    FUZZ_CHECK(wire32(init + Init::timeOfWeek) == timeOfWeek * 100u);  // seconds to 0.01 s
+    FUZZ_CHECK(init[Init::resetConfiguration] == reset);
+
+    namespace Nmea = SwitchToNmeaField;
+    uint8_t nmea[kSwitchToNmeaFrameSize];
+    fillFrom(nmea, data + (size > 3 ? 3 : 0), size > 3 ? size - 3 : size);
+    const uint16_t baud = static_cast<uint16_t>(nmea[Nmea::baud] | nmea[Nmea::baud + 1] << 8);
+    const uint8_t firstRate = nmea[Nmea::firstRatePair];
+    FUZZ_CHECK(SirfStreamParser::buildSwitchToNmea(nmea) == sizeof nmea);
+    checkFrame(nmea, sizeof nmea, 129, cutter);
+    FUZZ_CHECK((nmea[Nmea::baud] << 8 | nmea[Nmea::baud + 1]) == baud);
+    FUZZ_CHECK(nmea[Nmea::firstRatePair] == firstRate);
+
+    namespace Port = SetMainSerialPortField;
+    uint8_t port[kSetMainSerialPortFrameSize];
+    fillFrom(port, data + (size > 7 ? 7 : 0), size > 7 ? size - 7 : size);
+    const uint32_t portBaud = device32(port + Port::baud);
+    const uint8_t dataBits = port[Port::dataBits];
+    FUZZ_CHECK(SirfStreamParser::buildSetMainSerialPort(port) == sizeof port);
+    checkFrame(port, sizeof port, 134, cutter);
+    FUZZ_CHECK(wire32(port + Port::baud) == portBaud);
+    FUZZ_CHECK(port[Port::dataBits] == dataBits);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -160,5 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<uint8_t> out(frame.get(), frame.get() + built);
         FUZZ_CHECK(framesThroughParser(out, cutter, nullptr) == 1);
     }
+
+    programBuilders(data, size, cutter);
     return 0;
 }

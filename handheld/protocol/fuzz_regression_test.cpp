@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include "field_lexer.h"
+#include "nmea_stream_parser.h"
 #include "nmea_field_reading.h"
 
 namespace {
@@ -43,6 +46,26 @@ TEST(FuzzRegressionTest, LexerNumberTokenOfManyDigits)
     lexer.next();  // ','
     ASSERT_EQ(lexer.next(), TokenNumber);
     EXPECT_EQ(lexer.asInteger(), kSaturation);
+}
+
+// Lines too short to hold an address, each in a buffer of exactly its own size: nothing
+// past the terminating NUL is read.
+TEST(FuzzRegressionTest, ShortestLinesAreReadWithinThemselves)
+{
+    auto parser = std::make_unique<NmeaStreamParser>();
+    int goodSentences = 0;
+    static int* counter = nullptr;
+    counter = &goodSentences;
+    parser->onGoodSentence = [](NmeaStreamParser&) {
+        ++*counter;
+    };
+    for (const char* text : {"", "\x01", "$", "$ ", "G", "$G", "$GP"}) {
+        const size_t size = std::char_traits<char>::length(text) + 1;
+        std::unique_ptr<char[]> line(new char[size]);
+        std::char_traits<char>::copy(line.get(), text, size);
+        parser->handleSentence(line.get());
+    }
+    EXPECT_EQ(goodSentences, 0);
 }
 
 }  // namespace

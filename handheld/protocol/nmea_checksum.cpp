@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -31,8 +32,20 @@ size_t checksumEnd(const char* line, size_t length)
 
 unsigned nmeaXor(const char* begin, const char* end)
 {
-    unsigned sum = 0;
-    for (const char* c = begin; c < end; ++c) {
+    // Eight characters at a time: the XOR of the eight bytes of the XOR of the words is the
+    // XOR of all their bytes.
+    uint64_t words = 0;
+    const char* c = begin;
+    for (; end - c >= 8; c += 8) {
+        uint64_t word;
+        std::memcpy(&word, c, sizeof word);
+        words ^= word;
+    }
+    words ^= words >> 32;
+    words ^= words >> 16;
+    words ^= words >> 8;
+    unsigned sum = static_cast<unsigned>(words & 0xFFu);
+    for (; c < end; ++c) {
         sum ^= static_cast<unsigned char>(*c);
     }
     return sum;

@@ -16,22 +16,12 @@ int32_t digitField(const char* text)
     return text[0] == '\0' ? 0 : text[0] - '0';
 }
 
-bool isUsedPrn(const GsaRecord& gsa, uint8_t prn)
-{
-    for (uint8_t used : gsa.usedPrn) {
-        if (used == prn) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool NmeaStreamParser::decodeGga()
 {
     gga_ = GgaRecord{};
-    gga_.time = readTimeOfDay(field(1));
+    gga_.time = readNmeaTimeOfDay(field(1));
     gga_.latitude = readFloating(field(2));
     gga_.latitudeHemisphere = field(3)[0];
     gga_.longitude = readFloating(field(4));
@@ -57,7 +47,7 @@ bool NmeaStreamParser::decodeGll()
     gll_.latitudeHemisphere = field(2)[0];
     gll_.longitude = readFloating(field(3));
     gll_.longitudeHemisphere = field(4)[0];
-    gll_.time = readTimeOfDay(field(5));
+    gll_.time = readNmeaTimeOfDay(field(5));
     gll_.status = field(6)[0];
     updateFixFlag(gll_.status == 'A');
     return true;
@@ -68,8 +58,12 @@ bool NmeaStreamParser::decodeGsa()
     gsa_ = GsaRecord{};
     gsa_.mode = field(1)[0];
     gsa_.fixType = static_cast<uint8_t>(digitField(field(2)));
+    for (uint64_t& word : usedPrnMask_) {
+        word = 0;
+    }
     for (int i = 0; i < kSatelliteSlots; ++i) {
         gsa_.usedPrn[i] = static_cast<uint8_t>(readInteger(field(3 + i)));
+        markUsedPrn(gsa_.usedPrn[i]);
     }
     gsa_.pdop = readFloating(field(15));
     gsa_.hdop = readFloating(field(16));
@@ -90,7 +84,11 @@ bool NmeaStreamParser::decodeGsv()
     if (messageNumber < 1 || messageNumber > kGsvStoredSentences) {
         return true;
     }
-    for (int k = 0; k < kGsvSatellitesPerSentence; ++k) {
+    // A 4.11 sentence ends with its signal id: that and the checksum behind it are no
+    // satellite, even when the sentence has room for more.
+    const bool hasSignalId = fieldCount_ >= 3 && (fieldCount_ - 3) % 4 == 1;
+    const int present = hasSignalId ? (fieldCount_ - 3) / 4 : kGsvSatellitesPerSentence;
+    for (int k = 0; k < kGsvSatellitesPerSentence && k < present; ++k) {
         const int firstSlot = 4 + 4 * k;
         GsvSatellite& satellite =
             gsv_.satellites[(messageNumber - 1) * kGsvSatellitesPerSentence + k];
@@ -98,7 +96,7 @@ bool NmeaStreamParser::decodeGsv()
         satellite.elevation = static_cast<int8_t>(readInteger(field(firstSlot + 1)));
         satellite.azimuth = static_cast<int16_t>(readInteger(field(firstSlot + 2)));
         satellite.snr = static_cast<uint8_t>(readInteger(field(firstSlot + 3)));
-        if (isUsedPrn(gsa_, satellite.prn)) {
+        if (isUsedPrn(satellite.prn)) {
             satellite.status = 2;
         } else {
             satellite.status = satellite.snr > 15 ? 1 : 0;
@@ -115,7 +113,7 @@ bool NmeaStreamParser::decodeGsv()
 bool NmeaStreamParser::decodeRmc()
 {
     rmc_ = RmcRecord{};
-    rmc_.time = readTimeOfDay(field(1));
+    rmc_.time = readNmeaTimeOfDay(field(1));
     rmc_.status = field(2)[0];
     updateFixFlag(rmc_.status == 'A');
     rmc_.latitude = readFloating(field(3));
@@ -194,7 +192,7 @@ constexpr int kGsaSystemIdField = 18;  // NMEA 4.11
 bool NmeaStreamParser::decodeGns()
 {
     gga_ = GgaRecord{};
-    gga_.time = readTimeOfDay(field(1));
+    gga_.time = readNmeaTimeOfDay(field(1));
     gga_.latitude = readFloating(field(2));
     gga_.latitudeHemisphere = field(3)[0];
     gga_.longitude = readFloating(field(4));
@@ -216,7 +214,7 @@ bool NmeaStreamParser::decodeGns()
 bool NmeaStreamParser::decodeZda()
 {
     zda_ = ZdaRecord{};
-    zda_.time = readTimeOfDay(field(1));
+    zda_.time = readNmeaTimeOfDay(field(1));
     zda_.day = static_cast<uint8_t>(readInteger(field(2)));
     zda_.month = static_cast<uint8_t>(readInteger(field(3)));
     zda_.year = static_cast<uint16_t>(readInteger(field(4)));
@@ -250,6 +248,18 @@ void NmeaStreamParser::collectGsv(const char* talker)
                           optionalInteger(field(first + 2)), optionalInteger(field(first + 3)),
                           signalId);
     }
+}
+
+bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
+{
+    if (talker[0] == 'G' && talker[1] == 'P') {
+        return true;
+    }
+    if (talker[0] != 'G' || talker[1] != 'N') {
+        return false;
+    }
+    // A mixed GSA before system ids numbers GPS as GPS; with an id, only the GPS one.
+    return fieldCount_ < kGsaSystemIdField || hexDigitField(field(kGsaSystemIdField)) == 1;
 }
 
 void NmeaStreamParser::collectGsa(const char* talker)

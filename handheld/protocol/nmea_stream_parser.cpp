@@ -33,6 +33,10 @@ bool continuesAddress(char c)
 // a number or nothing are not sentences at all: not even their checksum is looked at.
 const char* findAddress(const char* line)
 {
+    // Without its '$' no line passes the checksum test, so nothing is done with it.
+    if (line[0] != '$') {
+        return nullptr;
+    }
     const char* at = line + 1;
     while (isAddressBlank(*at)) {
         ++at;
@@ -64,6 +68,26 @@ int sentenceTypeOf(const char* address)
         }
     }
     return SentenceTypeCount;
+}
+
+// ',', '*', CR and LF close a field; NUL ends the line. A table: this test runs on every
+// character of every sentence.
+struct FieldEnds {
+    bool ends[256] = {};
+    constexpr FieldEnds()
+    {
+        ends[static_cast<unsigned char>(',')] = true;
+        ends[static_cast<unsigned char>('*')] = true;
+        ends[static_cast<unsigned char>('\r')] = true;
+        ends[static_cast<unsigned char>('\n')] = true;
+        ends[0] = true;
+    }
+};
+constexpr FieldEnds kFieldEnds;
+
+inline bool isFieldEnd(char c)
+{
+    return kFieldEnds.ends[static_cast<unsigned char>(c)];
 }
 
 // hhmmss with an optional fraction, as milliseconds of the day; -1 when the field is not a
@@ -179,12 +203,20 @@ void NmeaStreamParser::handleSentence(const char* line)
             if (onGll != nullptr)
                 onGll(*this, gll_);
             break;
-        case Gsa:
+        case Gsa: {
+            // The GsvRecord is the GPS cycle: its "used" marks come from the GSA of GPS only,
+            // not from the GLONASS or BeiDou GSA that a multi-GNSS receiver sends after it.
+            uint64_t gpsUsed[4];
+            std::memcpy(gpsUsed, usedPrnMask_, sizeof gpsUsed);
             decodeGsa();
+            if (!gsaHoldsGps(talker)) {
+                std::memcpy(usedPrnMask_, gpsUsed, sizeof gpsUsed);
+            }
             collectGsa(talker);
             if (onGsa != nullptr)
                 onGsa(*this, gsa_);
             break;
+        }
         case Gsv:
             collectGsv(talker);
             // The GsvRecord is the GPS cycle it always was; the sky table has them all.
@@ -251,38 +283,59 @@ void NmeaStreamParser::publishSky()
 
 void NmeaStreamParser::splitFields(const char* line)
 {
-    std::memset(fields_, 0, sizeof fields_);
+    // The line step's own copy has room behind it; anybody else's line may end anywhere.
+    if (line == lineText_) {
+        splitFieldsOf<true>(line);
+    } else {
+        splitFieldsOf<false>(line);
+    }
+}
+
+template <bool padded>
+void NmeaStreamParser::splitFieldsOf(const char* line)
+{
     // The '$' is not part of the address.
     if (*line == '$') {
         ++line;
     }
     int slot = 0;
-    int used = 0;
     int commas = 0;
     bool starSeen = false;
-    for (; *line != '\0' && slot < kNmeaFieldSlots; ++line) {
-        const char c = *line;
-        if (c == ',' && !starSeen) {
+    const char* at = line;
+    while (slot < kNmeaFieldSlots) {
+        const char* start = at;
+        while (!isFieldEnd(*at)) {
+            ++at;
+        }
+        // A field keeps its first characters; the rest are not stored.
+        size_t length = static_cast<size_t>(at - start);
+        if (length > kFieldSlotSize - 1) {
+            length = kFieldSlotSize - 1;
+        }
+        if (padded) {
+            std::memcpy(fields_[slot], start, kFieldBlock);
+        } else {
+            std::memcpy(fields_[slot], start, length);
+        }
+        fields_[slot][length] = '\0';
+        ++slot;
+        const char end = *at;
+        if (end == '\0') {
+            break;
+        }
+        if (end == ',' && !starSeen) {
             ++commas;
-        } else if (c == '*') {
+        } else if (end == '*') {
             starSeen = true;
         }
-        if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-            ++slot;
-            used = 0;
-        } else if (used < kNmeaFieldSize - 1) {
-            fields_[slot][used++] = c;
-        }
+        ++at;
     }
+    // Only the slots the previous line filled can hold text: clear those, not the table.
+    for (int stale = slot; stale < slotsFilled_; ++stale) {
+        fields_[stale][0] = '\0';
+    }
+    slotsFilled_ = slot;
     fieldCount_ = commas;
-}
-
-const char* NmeaStreamParser::field(int slot) const
-{
-    if (slot < 0 || slot >= kNmeaFieldSlots) {
-        return "";
-    }
-    return fields_[slot];
 }
 
 void NmeaStreamParser::updateFixFlag(bool fixed)

@@ -44,7 +44,9 @@ using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line)
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
 
 constexpr int kNmeaFieldSlots = 24;  // address, 21 fields of a 4.11 GSV, its checksum
-constexpr int kNmeaFieldSize = 11;   // 10 characters and a NUL
+// One slot of the field table: a field keeps 10 characters and a NUL (the desktop decoder
+// keeps longer fields; the two sizes are not interchangeable).
+constexpr int kFieldSlotSize = 11;
 constexpr int kNmeaCommandSize = 200;
 
 // The NMEA checksum of the characters from begin up to end (exclusive): their XOR. The one
@@ -105,7 +107,10 @@ public:
     // Fills the field table from a line: slot 0 the address, slot i the i-th field.
     void splitFields(const char* line);
     // Text of one field slot ("" for a slot out of range).
-    const char* field(int slot) const;
+    const char* field(int slot) const
+    {
+        return slot < 0 || slot >= kNmeaFieldSlots ? "" : fields_[slot];
+    }
     // Data fields of the line split last (commas before the '*', at most kNmeaFieldSlots).
     int fieldCount() const
     {
@@ -181,19 +186,39 @@ private:
     void publishSky();
     void collectGsv(const char* talker);
     void collectGsa(const char* talker);
+    bool gsaHoldsGps(const char* talker) const;
+    // The usedPrn of the GsaRecord as a set, for the GSV status of each satellite. Like the
+    // record's list it holds 0 while fewer than twelve satellites are used.
+    void markUsedPrn(uint8_t prn)
+    {
+        usedPrnMask_[prn >> 6] |= UINT64_C(1) << (prn & 63);
+    }
+    bool isUsedPrn(uint8_t prn) const
+    {
+        return (usedPrnMask_[prn >> 6] >> (prn & 63) & 1) != 0;
+    }
 
     FixFlag fixFlag_ = false;
     StreamBuffer stream_;
-    char lineText_[kStreamBufferSize + 1] = {};  // the line being handled
-    char fields_[kNmeaFieldSlots][kNmeaFieldSize] = {};
+    // Fields are copied in blocks of kFieldBlock bytes: the slots have that stride and the
+    // line area that much room behind its longest line.
+    static constexpr size_t kFieldBlock = 16;
+    static_assert(kFieldSlotSize <= static_cast<int>(kFieldBlock), "a field fits its block");
+    template <bool padded>
+    void splitFieldsOf(const char* line);
+
+    char lineText_[kStreamBufferSize + 1 + kFieldBlock] = {};  // the line being handled
+    char fields_[kNmeaFieldSlots][kFieldBlock] = {};
     GgaRecord gga_;
     GllRecord gll_;
     GsaRecord gsa_;
+    uint64_t usedPrnMask_[4] = {1, 0, 0, 0};  // the cleared record's twelve zeros
     GsvRecord gsv_;
     RmcRecord rmc_;
     VtgRecord vtg_;
     ZdaRecord zda_;
     int fieldCount_ = 0;
+    int slotsFilled_ = 0;  // slots of fields_ that may hold text
     int epochsSinceGga_ = 2;
     int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
     SkyTableBuilder sky_;

@@ -35,7 +35,39 @@ int leapSecondsBetween(double gpsSeconds, double utcSeconds)
     return static_cast<int>(whole);
 }
 
+bool plausibleTime(const NmeaTimeOfDay& time)
+{
+    return time.hours < 24 && time.minutes < 60 && time.seconds >= 0.0 && time.seconds < 61.0;
+}
+
+bool calendarDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 }  // namespace
+
+bool nmeaUtcFromRmc(const RmcRecord& rmc, CivilDateTime& out)
+{
+    const int year = 2000 + rmc.year;
+    if (rmc.status != 'A' || rmc.year > 99 || !calendarDate(year, rmc.month, rmc.day) ||
+        !plausibleTime(rmc.time)) {
+        return false;
+    }
+    out = CivilDateTime{CivilDate{year, rmc.month, rmc.day}, rmc.time.hours, rmc.time.minutes,
+                        rmc.time.seconds};
+    return true;
+}
+
+bool nmeaUtcFromZda(const ZdaRecord& zda, CivilDateTime& out)
+{
+    if (!calendarDate(zda.year, zda.month, zda.day) || !plausibleTime(zda.time)) {
+        return false;
+    }
+    out = CivilDateTime{CivilDate{zda.year, zda.month, zda.day}, zda.time.hours, zda.time.minutes,
+                        zda.time.seconds};
+    return true;
+}
 
 const char* leapSecondSourceName(LeapSecondSource source)
 {

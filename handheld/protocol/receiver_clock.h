@@ -19,7 +19,8 @@
 // How the user interface uses it: keep one ReceiverClock beside the parsers (reader thread
 // only, or under the views' lock). Call setReferenceDate with the PC's UTC date when
 // connecting (and daily); feed noteGpsTime from onNavData (gpsWeek, timeOfWeek), noteNmeaUtc
-// from onRmc / onZda when their date and time are valid, noteReceiverUtc from message 41.
+// from onRmc / onZda through nmeaUtcFromRmc / nmeaUtcFromZda, and noteReceiverUtc from
+// onGeodeticNav (message 41).
 // Then utc() gives the date and time to show as "UTC", and leapSecondSource() says where
 // the offset came from (for a tooltip or a "(receiver)" / "(built in)" mark).
 //
@@ -29,6 +30,13 @@
 #include <cstdint>
 
 #include "gps_time.h"
+#include "receiver_records.h"
+
+// The UTC date and time of an RMC (two-digit year read as 20yy) or a ZDA, for noteNmeaUtc.
+// False, and out untouched, when the sentence holds no usable date: RMC status other than
+// 'A', a month or day out of range, or a year 0.
+bool nmeaUtcFromRmc(const RmcRecord& rmc, CivilDateTime& out);
+bool nmeaUtcFromZda(const ZdaRecord& zda, CivilDateTime& out);
 
 enum class LeapSecondSource : uint8_t {
     BuiltIn = 0,     // kBuiltInGpsUtcLeapSeconds

@@ -22,7 +22,9 @@ enum ProtocolMode : int32_t {
     ProtocolSirf = 2,
 };
 
-struct UtcTimeOfDay {
+// UTC time of day as an NMEA sentence gives it (at most three fraction digits are read).
+// Named apart from the desktop decoder's time of day, whose reading rules differ.
+struct NmeaTimeOfDay {
     uint8_t hours = 0;
     uint8_t minutes = 0;
     double seconds = 0.0;  // fraction as sent
@@ -30,7 +32,7 @@ struct UtcTimeOfDay {
 
 // Latitude and longitude stay as the sentence writes them: degrees x 100 + minutes.
 struct GgaRecord {
-    UtcTimeOfDay time;
+    NmeaTimeOfDay time;
     double latitude = 0.0;
     char latitudeHemisphere = 0;
     double longitude = 0.0;
@@ -51,7 +53,7 @@ struct GllRecord {
     char latitudeHemisphere = 0;
     double longitude = 0.0;
     char longitudeHemisphere = 0;
-    UtcTimeOfDay time;
+    NmeaTimeOfDay time;
     char status = 0;  // 'A' valid, 'V' not valid
 };
 
@@ -81,7 +83,7 @@ struct GsvRecord {
 };
 
 struct RmcRecord {
-    UtcTimeOfDay time;
+    NmeaTimeOfDay time;
     char status = 0;  // 'A' valid, 'V' warning
     double latitude = 0.0;
     char latitudeHemisphere = 0;
@@ -108,7 +110,7 @@ struct VtgRecord {
 
 // ZDA: time of day and the full date, with the local zone the receiver was told.
 struct ZdaRecord {
-    UtcTimeOfDay time;
+    NmeaTimeOfDay time;
     uint8_t day = 0;
     uint8_t month = 0;
     uint16_t year = 0;  // four digits
@@ -134,6 +136,29 @@ struct NavDataRecord {
     uint8_t hours = 0;
     uint8_t minutes = 0;
     double seconds = 0.0;  // carries single precision
+};
+
+// SiRF message 41: the receiver's own UTC beside its GPS time, and the geodetic solution.
+// GPS time minus this UTC is the receiver's GPS - UTC leap seconds.
+struct GeodeticNavRecord {
+    uint16_t navValid = 0;  // 0 when the solution is valid
+    uint16_t navType = 0;
+    uint16_t extendedWeek = 0;  // full GPS week
+    double timeOfWeek = 0.0;    // seconds
+    uint16_t utcYear = 0;
+    uint8_t utcMonth = 0;
+    uint8_t utcDay = 0;
+    uint8_t utcHour = 0;
+    uint8_t utcMinute = 0;
+    double utcSecond = 0.0;
+    double latitude = 0.0;           // degrees, north positive
+    double longitude = 0.0;          // degrees, east positive
+    double altitudeEllipsoid = 0.0;  // metres
+    double altitudeMsl = 0.0;        // metres
+    double speedOverGround = 0.0;    // m/s
+    double courseOverGround = 0.0;   // degrees, true
+    uint8_t satellitesInFix = 0;
+    double hdop = 0.0;
 };
 
 struct TrackerChannel {

@@ -13,6 +13,12 @@ constexpr size_t kTrackerLength = 8 + 12 * 15;
 constexpr size_t kTrackerChannelBlock = 15;
 constexpr size_t kClockStatusLength = 20;
 constexpr size_t kIdAndByteLength = 2;
+constexpr size_t kGeodeticNavLength = 91;
+
+int32_t signedWire32(const uint8_t* at)
+{
+    return static_cast<int32_t>(readWire32(at));
+}
 
 // Wire units of 0.01 s, kept in single precision as the record does.
 float hundredthsToSeconds(uint32_t wire)
@@ -47,6 +53,30 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
             std::memcpy(version.text, payload + 1,
                         available < sizeof version.text ? available : sizeof version.text);
             onVersion(*this, version);
+        }
+        break;
+    case 41:
+        if (onGeodeticNav != nullptr && payloadLength >= kGeodeticNavLength) {
+            GeodeticNavRecord nav;
+            nav.navValid = readWire16(payload + 1);
+            nav.navType = readWire16(payload + 3);
+            nav.extendedWeek = readWire16(payload + 5);
+            nav.timeOfWeek = readWire32(payload + 7) * 0.001;
+            nav.utcYear = readWire16(payload + 11);
+            nav.utcMonth = payload[13];
+            nav.utcDay = payload[14];
+            nav.utcHour = payload[15];
+            nav.utcMinute = payload[16];
+            nav.utcSecond = readWire16(payload + 17) * 0.001;
+            nav.latitude = signedWire32(payload + 23) * 1e-7;
+            nav.longitude = signedWire32(payload + 27) * 1e-7;
+            nav.altitudeEllipsoid = signedWire32(payload + 31) * 0.01;
+            nav.altitudeMsl = signedWire32(payload + 35) * 0.01;
+            nav.speedOverGround = readWire16(payload + 40) * 0.01;
+            nav.courseOverGround = readWire16(payload + 42) * 0.01;
+            nav.satellitesInFix = payload[88];
+            nav.hdop = payload[89] * 0.2;
+            onGeodeticNav(*this, nav);
         }
         break;
     case 7:

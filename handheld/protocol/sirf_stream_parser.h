@@ -24,6 +24,7 @@ using SirfNavDataHandler = void (*)(SirfStreamParser& parser, NavDataRecord reco
 using SirfTrackerHandler = void (*)(SirfStreamParser& parser, TrackerRecord record);
 using SirfVersionHandler = void (*)(SirfStreamParser& parser, VersionRecord record);
 using SirfClockStatusHandler = void (*)(SirfStreamParser& parser, ClockStatusRecord record);
+using SirfGeodeticNavHandler = void (*)(SirfStreamParser& parser, GeodeticNavRecord record);
 using SirfMessageIdHandler = void (*)(SirfStreamParser& parser, uint8_t messageId);
 using SirfOkToSendHandler = void (*)(SirfStreamParser& parser, bool ready);
 
@@ -77,6 +78,7 @@ public:
     SirfMessageIdHandler onAck = nullptr;            // message 11
     SirfMessageIdHandler onNak = nullptr;            // message 12
     SirfOkToSendHandler onOkToSend = nullptr;        // message 18
+    SirfGeodeticNavHandler onGeodeticNav = nullptr;  // message 41 (UTC and leap seconds)
 
     FixFlag fixFlag() const
     {

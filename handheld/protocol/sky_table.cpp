@@ -56,6 +56,10 @@ bool SkyTableBuilder::timeEndsEpoch(int32_t millisecondsOfDay)
         return false;
     }
     if (epochTime_ < 0) {
+        // Satellites collected before any time belong to the epoch this time follows.
+        if (gsvSeen_) {
+            return true;
+        }
         epochTime_ = millisecondsOfDay;
         return false;
     }
@@ -117,7 +121,11 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
     }
     const GnssSystem system = satelliteSystem(talker, number);
     SkyTable& table = collecting_;
-    const int at = lowerBound(table, system, number);
+    // Receivers list their satellites in order, so the place is nearly always the end.
+    const bool last =
+        table.inView == 0 || before(table.satellites[table.inView - 1].system,
+                                    table.satellites[table.inView - 1].number, system, number);
+    const int at = last ? table.inView : lowerBound(table, system, number);
     SkySatellite* satellite = nullptr;
     if (at < table.inView && table.satellites[at].system == system &&
         table.satellites[at].number == number) {
@@ -127,8 +135,10 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
             ++table.dropped;
             return;
         }
-        std::memmove(&table.satellites[at + 1], &table.satellites[at],
-                     sizeof(SkySatellite) * static_cast<size_t>(table.inView - at));
+        if (at < table.inView) {
+            std::memmove(&table.satellites[at + 1], &table.satellites[at],
+                         sizeof(SkySatellite) * static_cast<size_t>(table.inView - at));
+        }
         ++table.inView;
         satellite = &table.satellites[at];
         *satellite = SkySatellite{};
@@ -166,6 +176,16 @@ void SkyTableBuilder::addUsed(GnssSystem system, int number)
     if (number <= 0 || number > 0xFFFF || usedCount_ >= kSkyUsedCapacity) {
         return;
     }
+    const int systemIndex = static_cast<int>(system);
+    if (number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+        uint64_t& word = usedBits_[systemIndex][number >> 6];
+        const uint64_t bit = UINT64_C(1) << (number & 63);
+        if ((word & bit) == 0) {
+            word |= bit;
+            usedList_[usedCount_++] = UsedSatellite{system, static_cast<uint16_t>(number)};
+        }
+        return;
+    }
     for (int i = 0; i < usedCount_; ++i) {
         if (usedList_[i].system == system && usedList_[i].number == number) {
             return;
@@ -177,13 +197,26 @@ void SkyTableBuilder::addUsed(GnssSystem system, int number)
 const SkyTable& SkyTableBuilder::finishEpoch()
 {
     SkyTable& table = collecting_;
+    // A used satellite that the sky did not report is not shown: counts must agree.
+    bool largeNumbersUsed = false;
     for (int i = 0; i < usedCount_; ++i) {
-        const UsedSatellite& used = usedList_[i];
-        const int at = lowerBound(table, used.system, used.number);
-        // A used satellite that the sky did not report is not shown: counts must agree.
-        if (at < table.inView && table.satellites[at].system == used.system &&
-            table.satellites[at].number == used.number) {
-            table.satellites[at].used = true;
+        largeNumbersUsed = largeNumbersUsed || usedList_[i].number >= 64 * kUsedBitWords;
+    }
+    for (int i = 0; i < table.inView; ++i) {
+        SkySatellite& s = table.satellites[i];
+        const int systemIndex = static_cast<int>(s.system);
+        if (s.number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+            s.used = (usedBits_[systemIndex][s.number >> 6] >> (s.number & 63) & 1) != 0;
+        }
+    }
+    if (largeNumbersUsed) {
+        for (int i = 0; i < usedCount_; ++i) {
+            const UsedSatellite& used = usedList_[i];
+            const int at = lowerBound(table, used.system, used.number);
+            if (at < table.inView && table.satellites[at].system == used.system &&
+                table.satellites[at].number == used.number) {
+                table.satellites[at].used = true;
+            }
         }
     }
     table.tracked = 0;
@@ -217,6 +250,12 @@ void SkyTableBuilder::startCollection()
     collecting_.used = 0;
     collecting_.dropped = 0;
     groupCount_ = 0;
+    for (int i = 0; i < usedCount_; ++i) {
+        const int systemIndex = static_cast<int>(usedList_[i].system);
+        if (usedList_[i].number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+            usedBits_[systemIndex][usedList_[i].number >> 6] = 0;
+        }
+    }
     usedCount_ = 0;
     gsvSeen_ = false;
     epochTime_ = -1;

@@ -10,7 +10,7 @@
 //
 // Epochs. A receiver sends no "end of epoch" mark, so an epoch ends
 //  - when a position or time sentence (GGA, GLL, RMC, GNS, ZDA) brings a time of day other
-//    than the epoch's own, or
+//    than the epoch's own (or the first time after satellites that came without one), or
 //  - when a GSV message arrives whose group (talker, signal) already had that message
 //    number in the epoch being collected (the receiver has started its next round).
 // At that point the collected satellites become the published table, and only those: a
@@ -136,6 +136,9 @@ private:
     int groupCount_ = 0;
     UsedSatellite usedList_[kSkyUsedCapacity] = {};
     int usedCount_ = 0;
+    // The used numbers below 256 of each system as bits: what marking the table looks up.
+    static constexpr int kUsedBitWords = 4;
+    uint64_t usedBits_[kGnssSystemCount][kUsedBitWords] = {};
     bool gsvSeen_ = false;    // the collection holds at least one GSV message
     int32_t epochTime_ = -1;  // milliseconds of day of the epoch being collected
 };

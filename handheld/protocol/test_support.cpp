@@ -57,7 +57,7 @@ std::vector<std::string>& events()
     return recordedEvents;
 }
 
-std::string describe(const UtcTimeOfDay& time)
+std::string describe(const NmeaTimeOfDay& time)
 {
     return integer(time.hours) + ":" + integer(time.minutes) + ":" + number(time.seconds);
 }
@@ -244,13 +244,21 @@ std::vector<uint8_t> sirfFrame(const std::vector<uint8_t>& payload)
 
 std::vector<uint8_t> sirfFrame(const std::vector<uint8_t>& payload, uint16_t checksum)
 {
-    std::vector<uint8_t> frame = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8),
-                                  static_cast<uint8_t>(payload.size() & 0xFF)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(static_cast<uint8_t>(checksum >> 8));
-    frame.push_back(static_cast<uint8_t>(checksum & 0xFF));
-    frame.push_back(0xB0);
-    frame.push_back(0xB3);
+    // Sized once and filled by index: growing a four-byte vector by insert makes gcc 12 at -O3
+    // warn about a copy it thinks runs past the first allocation.
+    const size_t length = payload.size();
+    std::vector<uint8_t> frame(length + 8);
+    frame[0] = 0xA0;
+    frame[1] = 0xA2;
+    frame[2] = static_cast<uint8_t>(length >> 8);
+    frame[3] = static_cast<uint8_t>(length & 0xFF);
+    for (size_t i = 0; i < length; ++i) {
+        frame[4 + i] = payload[i];
+    }
+    frame[4 + length] = static_cast<uint8_t>(checksum >> 8);
+    frame[5 + length] = static_cast<uint8_t>(checksum & 0xFF);
+    frame[6 + length] = 0xB0;
+    frame[7 + length] = 0xB3;
     return frame;
 }
 

@@ -10,7 +10,7 @@
 #include "receiver_records.h"
 #include "sirf_stream_parser.h"
 
-std::string describe(const UtcTimeOfDay& time);
+std::string describe(const NmeaTimeOfDay& time);
 std::string describe(const GgaRecord& record);
 std::string describe(const GllRecord& record);
 std::string describe(const GsaRecord& record);

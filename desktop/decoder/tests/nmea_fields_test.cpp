@@ -1,7 +1,9 @@
 // The field reader and the text-to-number conversions every parser relies on.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +171,98 @@ TEST(DateReaderTest, ReadsDdmmAndTheYearAsWritten)
         NmeaDate date = untouched;
         EXPECT_EQ(readDate(c.text, date), c.read) << c.text;
         EXPECT_EQ(date, c.date) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The indexed fields of a line give exactly what the field reader gives, field by field,
+// for well-formed and damaged lines alike; the typed reads give what the conversions give.
+TEST(LineFieldsTest, AgreeWithTheFieldReaderOnEveryField)
+{
+    const std::vector<std::string> lines = {
+        "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
+        "$A,,B*00\r\n",
+        "$A,B,*00\r\n",
+        "$A,B,C\r\n",
+        "$A,1*2,3*\r\n",
+        "$A*,,*,x,*\r\n",
+        "$A,1234567890123456,X*00\r\n",
+        "$A,12345678901234567890\r\n",
+        ",,,,,",
+        "",
+        "*",
+        "$GPRMC,  12.5e1,-3,+4.25,.5,5.,x1,0x10,1e,-,.,123456.789012345678*00\r\n",
+        "$GPGSV,1,1,01,07,45,180,200,1*00\r\n",
+        std::string("$") + std::string(150, ',') + "*\r\n",
+        "$GPZDA,1235,123456,12345678901234567,ab.cd*00\r\n",
+    };
+    for (const std::string& line : lines) {
+        NmeaLineFields fields;
+        fields.index(line.c_str());
+        NmeaLineFields measured;
+        measured.index(line.c_str(), line.size());
+        for (int32_t i = 0; i < 200; ++i) {
+            char expected[kNmeaFieldSize], actual[kNmeaFieldSize], viaLength[kNmeaFieldSize];
+            const bool present = readField(line.c_str(), i, expected);
+            ASSERT_EQ(fields.read(i, actual), present) << line << " #" << i;
+            ASSERT_EQ(measured.read(i, viaLength), present) << line << " #" << i;
+            EXPECT_STREQ(actual, expected) << line << " #" << i;
+            EXPECT_STREQ(viaLength, expected) << line << " #" << i;
+            EXPECT_EQ(fields.text(i) != nullptr, present) << line << " #" << i;
+            if (!present) {
+                EXPECT_EQ(fields.length(i), 0u) << line << " #" << i;
+                continue;
+            }
+            EXPECT_GE(fields.length(i), std::strlen(expected)) << line << " #" << i;
+            double real = -1;
+            int32_t integer = -1;
+            ASSERT_TRUE(fields.real(i, real));
+            ASSERT_TRUE(fields.integer(i, integer));
+            EXPECT_EQ(real, decimalToReal(expected)) << line << " #" << i;
+            EXPECT_EQ(integer, decimalToInteger(expected)) << line << " #" << i;
+            UtcTimeOfDay time{}, reference{};
+            EXPECT_EQ(fields.timeOfDay(i, time), readTimeOfDay(expected, reference));
+            EXPECT_EQ(time, reference) << line << " #" << i;
+            NmeaDate date{}, referenceDate{};
+            EXPECT_EQ(fields.date(i, date), readDate(expected, referenceDate));
+            EXPECT_EQ(date, referenceDate) << line << " #" << i;
+        }
+    }
+}
+
+// The plain-decimal fast path must round exactly as the general conversion does.
+TEST(LineFieldsTest, PlainDecimalsRoundLikeTheGeneralConversion)
+{
+    const std::vector<const char*> texts = {"0.1",
+                                            "0.3",
+                                            "4807.038",
+                                            "01131.000",
+                                            "5223.4409999",
+                                            "999999999999999",
+                                            "0.000000000000001",
+                                            "123456.789012345",
+                                            "1.02",
+                                            "46.9",
+                                            "12.6",
+                                            "0.78",
+                                            ".5",
+                                            "-0.0",
+                                            "9007199254740993",
+                                            "1234567890123456"};
+    for (const char* text : texts) {
+        double reference = 0;
+        const char* p = text;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        std::from_chars(p, p + std::strlen(p), reference, std::chars_format::general);
+        if (negative)
+            reference = -reference;
+        EXPECT_EQ(decimalToReal(text), reference) << text;
+        EXPECT_EQ(std::signbit(decimalToReal(text)), std::signbit(reference)) << text;
     }
 }
 

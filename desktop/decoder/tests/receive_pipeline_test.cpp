@@ -64,16 +64,27 @@ std::string repeated(size_t count, char c)
     return std::string(count, c);
 }
 
-// How bytes become lines: a line runs from "$" to a CR directly followed by LF, at most
-// 199 bytes; a byte with the top bit set abandons it.
+// How bytes become lines: a line runs from "$" to LF, at most 199 bytes with its CR LF;
+// whether the receiver sent CR LF, a bare LF or CR CR LF, the line is handed on ending in
+// one CR LF. A byte with the top bit set abandons it.
 TEST(LineBuildingTest, CutsLinesByTheseRules)
 {
     const std::string line199 = "$" + repeated(196, 'a') + "\r\n";
     const std::vector<LineCase> cases = {
         {"noise before the first $ is skipped", "garbage\r\n,*12$A,1\r\n", {"$A,1\r\n"}, {}},
-        {"a lone LF is data", "$A,1\n2\r\n", {"$A,1\n2\r\n"}, {}},
+        {"a bare LF ends a line, which gets its CR", "$A,1\n2\r\n", {"$A,1\r\n"}, {}},
+        {"CR CR LF ends a line with one CR", "$A,1\r\r\n$B\r\r\r\n", {"$A,1\r\n", "$B\r\n"}, {}},
+        {"bare LF lines back to back", "$A\n$B\n", {"$A\r\n", "$B\r\n"}, {}},
+        {"a bare LF line of 198 bytes fits with its CR",
+         "$" + repeated(196, 'a') + "\n",
+         {"$" + repeated(196, 'a') + "\r\n"},
+         {}},
+        {"a bare LF line that would pass 199 bytes with its CR is too long",
+         "$" + repeated(197, 'a') + "\n$C\n",
+         {"$C\r\n"},
+         {2}},
         {"a lone CR is data", "$A\r1\r\n", {"$A\r1\r\n"}, {}},
-        {"LF CR does not end a line", "$A\n\r1\r\n", {"$A\n\r1\r\n"}, {}},
+        {"LF CR ends a line at the LF; the CR is noise", "$A\n\r1\r\n", {"$A\r\n"}, {}},
         {"a $ inside a line is data", "$A$B\r\n", {"$A$B\r\n"}, {}},
         {"199 bytes ending in CR LF is complete", line199, {line199}, {}},
         {"a 199th byte that is not the LF abandons the line",

@@ -190,12 +190,66 @@ def mixed():
     return nmea[:3000] + sirf[:2500] + nmea[3000:4200] + sirf[2500:6000]
 
 
+def multi_gnss():
+    """Modern receivers one after the other: a u-blox M8 style 4.10 receiver (GN position,
+    GP/GL GSV), an F9 style 4.11 dual-band one behind a bridge that drops the CR, and a
+    Quectel style one with BD talkers that doubles the CR."""
+    out = bytearray()
+    for second in range(6):
+        t = "1200%02d.00" % second
+        out += sentence("GNRMC,%s,A,4807.03812,N,01131.00024,E,0.012,,241226,,,A" % t)
+        out += sentence("GNVTG,,T,,M,0.012,N,0.022,K,A")
+        out += sentence("GNGGA,%s,4807.03812,N,01131.00024,E,1,12,0.79,545.4,M,46.9,M,," % t)
+        out += sentence("GNGSA,A,3,05,13,15,18,20,24,29,,,,,,1.37,0.79,1.12")
+        out += sentence("GNGSA,A,3,65,66,72,81,82,,,,,,,,1.37,0.79,1.12")
+        out += sentence("GPGSV,3,1,10,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41")
+        out += sentence("GPGSV,3,2,10,20,22,071,37,23,03,000,,24,77,284,48,29,51,156,%02d" % (40 + second))
+        out += sentence("GPGSV,3,3,10,30,05,330,,46,30,200,40")
+        if second == 3:
+            out += sentence("GLGSV,1,1,00")
+        else:
+            out += sentence("GLGSV,3,1,09,65,45,050,42,66,72,310,45,72,15,290,33,74,08,180,")
+            out += sentence("GLGSV,3,2,09,75,30,120,30,81,55,010,44,82,40,250,43,83,10,320,22")
+            out += sentence("GLGSV,3,3,09,88,,,18")
+        out += sentence("GNGLL,4807.03812,N,01131.00024,E,%s,A,A" % t)
+    for second in range(6, 10):
+        t = "1200%02d.00" % second
+        lf = "\n"
+        out += sentence("GNRMC,%s,A,4807.038,N,01131.000,E,0.0,,241226,,,A,V" % t, ending=lf)
+        out += sentence("GNGGA,%s,4807.038,N,01131.000,E,1,10,0.6,545.4,M,46.9,M,," % t, ending=lf)
+        out += sentence("GNGSA,A,3,05,13,15,,,,,,,,,,1.0,0.6,0.8,1", ending=lf)
+        out += sentence("GNGSA,A,3,07,12,,,,,,,,,,,1.0,0.6,0.8,3", ending=lf)
+        out += sentence("GNGSA,A,3,19,20,,,,,,,,,,,1.0,0.6,0.8,4", ending=lf)
+        out += sentence("GPGSV,1,1,03,05,42,101,44,13,31,049,40,15,62,210,47,1", ending=lf)
+        out += sentence("GPGSV,1,1,02,05,42,101,47,15,62,210,39,8", ending=lf)
+        # Out of order, the second message of a group first.
+        out += sentence("GAGSV,2,2,05,31,10,300,20,7", ending=lf)
+        out += sentence("GAGSV,2,1,05,07,50,120,41,12,30,220,38,19,20,020,33,27,70,170,45,7", ending=lf)
+        out += sentence("GAGSV,1,1,02,07,50,120,43,12,30,220,,2", ending=lf)
+        if second != 8:  # one lost
+            out += sentence("GBGSV,1,1,03,19,60,045,40,20,40,145,39,33,10,300,,1", ending=lf)
+    for second in range(10, 14):
+        t = "1200%02d.000" % second
+        crcrlf = "\r\r\n"
+        out += sentence("GNGGA,%s,4807.038,N,01131.000,E,1,09,1.0,545.4,M,46.9,M,," % t, ending=crcrlf)
+        out += sentence("GPGSA,A,3,05,13,15,18,,,,,,,,,1.6,1.0,1.2", ending=crcrlf)
+        out += sentence("BDGSA,A,3,06,09,16,,,,,,,,,,1.6,1.0,1.2", ending=crcrlf)
+        out += sentence("GPGSV,1,1,04,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41", ending=crcrlf)
+        out += sentence("BDGSV,2,1,05,06,55,190,38,09,40,230,36,16,70,010,41,13,20,160,21", ending=crcrlf)
+        out += sentence("BDGSV,2,2,05,14,05,050,", ending=crcrlf)
+        out += sentence("GNRMC,%s,A,4807.038,N,01131.000,E,0.0,0.0,241226,,,A" % t, ending=crcrlf)
+        out += sentence("GNZDA,%s,24,12,2026,00,00" % t, ending=crcrlf)
+    out += sentence("GNRMC,120014.000,A,4807.038,N,01131.000,E,0.0,0.0,241226,,,A")
+    return bytes(out)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     captures = {
         "gps_only.nmea": gps_only_nmea(),
         "sirf_binary.sirf": sirf_binary(),
         "mixed.bin": mixed(),
+        "multi_gnss.nmea": multi_gnss(),
     }
     for name, data in captures.items():
         with open(os.path.join(OUT, name), "wb") as f:

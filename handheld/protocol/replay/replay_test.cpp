@@ -4,6 +4,9 @@
 // record, baud step and mode change is written as one line of text. The text must equal the
 // checked-in transcript in expected/: any change in what the program sees shows as a diff.
 //
+// The merged sky table (onSky) of the NMEA runs goes to a transcript of its own,
+// expected/<capture>.sky.txt, so the transcripts of the older handler slots stay as they were.
+//
 // After a deliberate change of behaviour, remake the transcripts and review the diff:
 //   PELORIN_REGENERATE_REPLAY=1 build/native/handheld/protocol/handheld_replay_test
 #include <gtest/gtest.h>
@@ -80,6 +83,29 @@ bool writeFile(const std::string& path, const std::string& contents)
     return std::fclose(file) == 0 && written;
 }
 
+std::vector<std::string> skyEvents;
+
+std::string describeSky(const SkyTable& t)
+{
+    std::string text = "SKY in view " + std::to_string(t.inView) + " tracked " +
+                       std::to_string(t.tracked) + " used " + std::to_string(t.used) + " dropped " +
+                       std::to_string(t.dropped);
+    for (int i = 0; i < t.inView; ++i) {
+        const SkySatellite& s = t.satellites[i];
+        text += std::string(" ") + gnssSystemLetter(s.system) + std::to_string(s.number);
+        if (s.positionKnown) {
+            text += "@" + std::to_string(s.elevation) + "/" + std::to_string(s.azimuth);
+        }
+        text += " " + std::to_string(s.snr) + " s" + std::to_string(s.status);
+        for (int k = 0; k < s.signalCount; ++k) {
+            text += (k == 0 ? " [" : ",") + std::to_string(s.signals[k].signalId) + ":" +
+                    std::to_string(s.signals[k].snr);
+        }
+        text += s.signalCount > 0 ? "]" : "";
+    }
+    return text;
+}
+
 // The application's side of detection: the first good unit of a protocol ends the hunt.
 int32_t currentMode = ProtocolDetect;
 
@@ -87,6 +113,13 @@ void installRecorders(NmeaStreamParser& nmea, SirfStreamParser& sirf)
 {
     recordAllNmeaEvents(nmea);
     recordAllSirfEvents(sirf);
+    nmea.onSky = [](NmeaStreamParser&, const SkyTable& sky) {
+        skyEvents.push_back(describeSky(sky));
+    };
+    nmea.onZda = [](NmeaStreamParser&, ZdaRecord r) {
+        skyEvents.push_back("ZDA " + describe(r.time) + " " + std::to_string(r.day) + "." +
+                            std::to_string(r.month) + "." + std::to_string(r.year));
+    };
     nmea.onGoodSentence = [](NmeaStreamParser&) {
         events().push_back("good sentence");
         if (currentMode == ProtocolDetect) {
@@ -140,7 +173,7 @@ constexpr ReplayRun kRuns[] = {
      5, 4800},
 };
 
-std::string replay(const Bytes& capture, const ReplayRun& run)
+std::string replay(const Bytes& capture, const ReplayRun& run, std::string& skyText)
 {
     static NmeaStreamParser* nmea = nullptr;
     static SirfStreamParser* sirf = nullptr;
@@ -183,6 +216,13 @@ std::string replay(const Bytes& capture, const ReplayRun& run)
             std::to_string(dispatcher.baudIndex()) + ", detect count " +
             std::to_string(dispatcher.detectByteCount()) + "\n";
     events().clear();
+    if (run.mode == ProtocolNmea) {
+        skyText += std::string("== ") + run.name + "\n";
+        for (const std::string& event : skyEvents) {
+            skyText += event + "\n";
+        }
+    }
+    skyEvents.clear();
     return text;
 }
 
@@ -214,25 +254,34 @@ TEST_P(Replay, TranscriptMatchesTheCheckedInOne)
         << "cannot read " << replayPath("captures/" + name);
     const Bytes capture(captureText.begin(), captureText.end());
     std::string transcript;
+    std::string skyTranscript;
     for (const ReplayRun& run : kRuns) {
-        transcript += replay(capture, run);
+        transcript += replay(capture, run, skyTranscript);
     }
-    const std::string expectedPath = replayPath("expected/" + name + ".txt");
+    const std::string expectedPaths[2] = {replayPath("expected/" + name + ".txt"),
+                                          replayPath("expected/" + name + ".sky.txt")};
+    const std::string* transcripts[2] = {&transcript, &skyTranscript};
     const char* regenerate = std::getenv("PELORIN_REGENERATE_REPLAY");
     if (regenerate != nullptr && regenerate[0] == '1') {
-        ASSERT_TRUE(writeFile(expectedPath, transcript)) << "cannot write " << expectedPath;
-        GTEST_SKIP() << "wrote " << expectedPath;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(writeFile(expectedPaths[i], *transcripts[i]))
+                << "cannot write " << expectedPaths[i];
+        }
+        GTEST_SKIP() << "wrote " << expectedPaths[0] << " and its sky transcript";
     }
-    std::string expected;
-    ASSERT_TRUE(readFile(expectedPath, expected))
-        << "no transcript " << expectedPath << " (PELORIN_REGENERATE_REPLAY=1 writes it)";
-    if (expected != transcript) {
-        FAIL() << name << ": " << firstDifference(expected, transcript);
+    for (int i = 0; i < 2; ++i) {
+        std::string expected;
+        ASSERT_TRUE(readFile(expectedPaths[i], expected))
+            << "no transcript " << expectedPaths[i] << " (PELORIN_REGENERATE_REPLAY=1 writes it)";
+        if (expected != *transcripts[i]) {
+            ADD_FAILURE() << expectedPaths[i] << ": " << firstDifference(expected, *transcripts[i]);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, Replay,
-                         ::testing::Values("gps_only.nmea", "sirf_binary.sirf", "mixed.bin"),
+                         ::testing::Values("gps_only.nmea", "sirf_binary.sirf", "mixed.bin",
+                                           "multi_gnss.nmea"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name) {

@@ -1,0 +1,88 @@
+// The satellites a receiver reports, from every constellation at once: one merged table
+// per epoch, built from all GSV groups (any talker, any signal) and the GSA used lists.
+//
+// How Pelorin uses it
+// - Register `NmeaDecoder::onSky` once at start-up, like the other hooks. It is called on
+//   the UI thread from inside poll(), once per completed epoch, with the table of that
+//   epoch. `decoder.skyView` holds the same table between polls.
+// - The pointer stays valid until the next onSky call (the next epoch, or resetSky());
+//   copy what must outlive it. Nothing in it points elsewhere: a SkyView is a plain value
+//   that may be copied whole.
+// - satellites[0 .. satelliteCount-1] are the entries, ordered by system (in the order of
+//   GnssSystem) and then by number. Never index past satelliteCount.
+// - Each satellite is named by its system and its number exactly as the receiver gave it:
+//   draw "R65" or "GLONASS 65", "C201", "E12". A GLONASS 65 and a GPS 5 are two entries.
+// - status is SatelliteStatusUsed, SatelliteStatusTracked or SatelliteStatusInView (the
+//   colours the sky view and signal bars use today); it is never SatelliteStatusNone.
+// - counts: `systems[static_cast<int>(s)]` per system and `total` for all; tracked counts
+//   include the used ones, so used <= tracked <= inView always holds, and inView equals the
+//   number of entries of that system.
+// - resetSky() (after a receiver restart) empties the table and reports it through onSky.
+// - The GPS-only record of "$GPGSV" (GsvData, onGsv) goes on as before, beside this table.
+//
+// When an epoch ends
+// Receivers send their GSV groups after the position sentences of a second, and the next
+// second starts with position again. So an epoch ends at the first position or time
+// sentence (GGA, GNS, RMC, GLL, VTG or ZDA, any talker) that follows GSV data once every
+// group of the epoch has all the messages it announced (a receiver at a high fix rate
+// spreads its groups over several fixes), or when a GSV message arrives that this epoch
+// has already seen (a receiver sending GSV alone, or a group that lost a message: it ends
+// with the next cycle). Every epoch is built from scratch: a satellite not reported in it
+// is gone, an empty group ("$GLGSV,1,1,00") leaves its constellation empty and the others
+// as they are, and a group that arrived incomplete or out of order contributes the
+// satellites it did bring.
+#pragma once
+
+#include <cstdint>
+
+#include "gnss_system.h"
+#include "nmea_records.h"
+
+// About 140 satellites of all systems are in orbit; no receiver sees more than that.
+constexpr int kSkySatelliteCapacity = 160;
+// L1 + L2 + L5 + one more is the most any receiver reports for one satellite.
+constexpr int kSkySignalsPerSatellite = 4;
+// A GSV group has at most 9 messages (one digit).
+constexpr int kGsvMessagesPerGroup = 9;
+
+// One signal of one satellite.
+struct SkySignal {
+    uint8_t signalId;  // NMEA 4.11 signal id (1..15); 0 when the receiver gives none
+    uint8_t snr;       // dB-Hz 1..99; 0 when not tracked on this signal
+};
+
+struct SkySatellite {
+    GnssSystem system;
+    uint16_t number;      // as the receiver gave it
+    bool positionKnown;   // elevation and azimuth were both given and in range
+    int8_t elevation;     // degrees 0..90 (below the horizon: -90..-1); 0 when unknown
+    uint16_t azimuth;     // degrees 0..359; 0 when unknown
+    uint8_t snr;          // the best SNR over its signals, dB-Hz; 0 when none
+    uint8_t signalCount;  // 1..kSkySignalsPerSatellite
+    SkySignal signals[kSkySignalsPerSatellite];  // in the order they arrived
+    SatelliteStatus status;                      // used, tracked (SNR > 0) or in view
+};
+
+struct SkyCounts {
+    uint16_t inView;   // entries
+    uint16_t tracked;  // entries with an SNR, or used
+    uint16_t used;     // entries listed by a GSA of this epoch
+};
+
+struct SkyView {
+    uint32_t epoch;              // completed epochs so far (0 before the first)
+    uint16_t satelliteCount;     // valid entries in satellites
+    uint16_t satellitesDropped;  // reported this epoch but beyond the capacity (not shown)
+    SkySatellite satellites[kSkySatelliteCapacity];
+    SkyCounts systems[kGnssSystemCount];  // indexed by static_cast<int>(GnssSystem)
+    SkyCounts total;
+};
+
+// The entry of (system, number), or nullptr.
+const SkySatellite* findSkySatellite(const SkyView& sky, GnssSystem system, uint16_t number);
+
+// The counts of one system.
+inline const SkyCounts& skyCountsOf(const SkyView& sky, GnssSystem system)
+{
+    return sky.systems[static_cast<int>(system)];
+}
