@@ -3,6 +3,8 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "pelorin_version.h"
+#include "receiver_sources.h"
+#include "source_ids.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void showMainContextMenu(HWND window, LPARAM lParam)
     if (!menus)
         return;
     HMENU menu = GetSubMenu(menus, 0);
+    if (recordingActive())
+        ModifyMenuW(menu, IDM_RECORD, MF_BYCOMMAND | MF_STRING, IDM_RECORD, L"Stop &Recording");
     POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (lParam == -1) {
         // Shift+F10 or the menu key: no pointer position, so open at the window's corner.

@@ -41,4 +41,5 @@ void resetProgramState()
     portSettings.parity = NOPARITY;
     portSettings.stopBits = ONESTOPBIT;
     deviceId = kDeviceIdSirf;
+    resetSourceSettings();
 }

@@ -13,6 +13,7 @@
 
 #include "dashboard_readings.h"
 #include "nmea_decoder.h"
+#include "receiver_sources.h"
 #include "serial_port.h"
 
 constexpr DWORD kDeviceIdSirf = 29456;       // "$PSRF101" restarts
@@ -75,7 +76,7 @@ extern std::atomic<HWND> receiverNoticeWindow;
 
 inline bool portIsOpen()
 {
-    return serialPort.isOpen();
+    return serialPort.isOpen() || otherSourceOpen();
 }
 
 // The settings and the dashboard as they are before the settings file is read.

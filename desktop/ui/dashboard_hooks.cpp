@@ -117,6 +117,7 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
     // notice in the queue at a time; the UI thread takes the flag back before it polls, so
     // a chunk fed after that poll began posts a notice of its own.
     noteClockArrival();
+    recordReceivedBytes(bytes, count);
     bytesSinceConnect.fetch_add(count);
     decoder.feed(bytes, count);
     if (!receiverDataPending.exchange(true)) {
@@ -125,6 +126,21 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
             receiverDataPending.store(false);
     }
 }
+
+namespace {
+
+// A network or replay source's chunk takes the serial reader's road.
+void onSourceBytes(const uint8_t* bytes, DWORD count)
+{
+    onData(nullptr, bytes, count);
+}
+
+DWORD receiveRingRoom()
+{
+    return kReceiveRingSize - 1 - decoder.ReceiveRing.size();
+}
+
+}  // namespace
 
 void onReceiverDataNotice()
 {
@@ -185,6 +201,8 @@ void registerHooks()
     dashboardClock = readTicks;
     dashboardChanged = showChanges;
     installDashboardHooks(decoder, logSentence);
+    setReceivedBytesHandler(onSourceBytes);
+    setReceiveRoomQuery(receiveRingRoom);
     decoder.onGga = onGga;
     decoder.onRmc = onRmc;
     decoder.onZda = noteZdaForClock;

@@ -151,7 +151,13 @@ void paintFace(HDC dc)
 
     SelectObject(dc, drawing.largeFont);
     SetTextColor(dc, RGB(0, 0, 0));
-    drawCentred(dc, kPortNameRect, portNameSuffix(portSettings.portName, kPortNameLength));
+    if (sourceSettings.kind == ReceiverSourceKind::SerialPort) {
+        drawCentred(dc, kPortNameRect, portNameSuffix(portSettings.portName, kPortNameLength));
+    } else {
+        wchar_t source[MAX_PATH];
+        describeSource(source, MAX_PATH);
+        drawCentred(dc, kPortNameRect, source);
+    }
     formatBaudRate(portSettings.baudRate, text, sizeof text);
     drawCentredNarrow(dc, kBaudRateRect, text);
 

@@ -18,6 +18,7 @@
 #include "reset_panel.h"
 #include "resource_ids.h"
 #include "settings.h"
+#include "source_ids.h"
 #include "setup_dialog.h"
 #include "skinned_buttons.h"
 #include "tooltips.h"
@@ -28,6 +29,15 @@ const wchar_t kMainWindowTitle[] = L"Tarsel Pelorin";
 const wchar_t kHelpWindowTitle[] = L"Tarsel Pelorin Help";
 
 namespace {
+
+// Beside the settings file: the folder the program runs in.
+const wchar_t* recordingFolder()
+{
+    static wchar_t folder[MAX_PATH];
+    if (GetCurrentDirectoryW(MAX_PATH, folder) == 0)
+        lstrcpynW(folder, L".", MAX_PATH);
+    return folder;
+}
 
 void onCommand(HWND window, int id)
 {
@@ -59,6 +69,9 @@ void onCommand(HWND window, int id)
     case IDC_TTFF_BENCH:
         runTtffBench(window);
         break;
+    case IDM_RECORD:
+        toggleRecording(window, recordingFolder());
+        break;
     default:
         break;
     }
@@ -86,6 +99,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         refreshFreshness();
         return 1;
     case TIMER_POLL:
+        reportRecordingFailure(window);
         pollOnBackstop();
         return 1;
     case TIMER_NOTICE_POLL:
@@ -230,6 +244,11 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_RECEIVER_DATA:
         onReceiverDataNotice();
         pollOnNotice();
+        return 0;
+    case WM_SOURCE_STATUS:
+        // A network source connected, dropped or retries; a replay ended.
+        invalidateArea(kPortNameRect);
+        reportRecordingFailure(window);
         return 0;
     default:
         break;

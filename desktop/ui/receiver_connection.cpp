@@ -49,7 +49,9 @@ void pollOnBackstop()
 
 bool connectReceiver()
 {
-    if (!portIsOpen()) {
+    if (!portIsOpen() && sourceSettings.kind != ReceiverSourceKind::SerialPort) {
+        openOtherSource(mainWindow);
+    } else if (!portIsOpen()) {
         if (!serialPort.open(portSettings)) {
             // The dialog counts as OK when it is already showing, so the second attempt
             // is then made at once.
@@ -64,13 +66,16 @@ bool connectReceiver()
     invalidateArea(kComLedRect);
     // The fix indicator turns from dark to red or green with the port.
     invalidateArea(kFixIndicatorRect);
-    if (portIsOpen())
+    // A network source says for itself why nothing comes (and retries); a recording is what
+    // it is: only a COM port is watched for the wrong rate.
+    if (portIsOpen() && !otherSourceOpen())
         SetTimer(mainWindow, TIMER_SYNC_WATCH, kSyncWatchMs, nullptr);
     return portIsOpen();
 }
 
 bool disconnectReceiver()
 {
+    closeOtherSource();
     if (portIsOpen())
         serialPort.close();
     dashboard.protocolSynced = FALSE;

@@ -247,9 +247,10 @@ void dockResetPanel(HWND mainWindow, const WINDOWPOS* newPosition)
 
 DWORD sendPaced(const char* text, DWORD length)
 {
-    if (!portIsOpen())
+    wchar_t why[160];
+    if (!receiverTakesCommands(why, 160))
         return 0;
-    const DWORD written = serialPort.write(reinterpret_cast<const uint8_t*>(text), length);
+    const DWORD written = writeToReceiver(reinterpret_cast<const uint8_t*>(text), length);
     noteCommandWritten();
     drainPause(commandPauseMs(length, portSettings.baudRate));
     return written;

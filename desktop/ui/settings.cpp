@@ -19,6 +19,7 @@ void loadSettings()
     // commands by a division by zero: take the default rate instead.
     if (portSettings.baudRate == 0)
         portSettings.baudRate = 9600;
+    loadSourceSettings(kSettingsPath, kSettingsSection);
     deviceId = GetPrivateProfileIntW(kSettingsSection, L"DeviceID", static_cast<INT>(kDeviceIdSirf),
                                      kSettingsPath);
     wchar_t timeDisplay[8];
@@ -40,4 +41,5 @@ void saveSettings()
     // back unchanged.
     if (dashboard.timeIsUtc)
         WritePrivateProfileStringW(kSettingsSection, L"TimeDisplay", L"UTC", kSettingsPath);
+    saveSourceSettings(kSettingsPath, kSettingsSection);
 }

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "connection_problem.h"
 #include "dialog_ids.h"
+#include "source_ids.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -140,7 +141,18 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return onNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
+        case IDC_SETUP_SOURCE_FILE:
+        case IDC_SETUP_SOURCE_NETWORK: {
+            acceptChoices(dialog);
+            const bool chosen = LOWORD(wParam) == IDC_SETUP_SOURCE_FILE
+                                    ? chooseRecordingFile(dialog, portSettings.baudRate)
+                                    : chooseNetworkSource(dialog);
+            if (chosen)
+                endWith(dialog, kSetupAccepted);
+            return TRUE;
+        }
         case IDOK:
+            sourceSettings.kind = ReceiverSourceKind::SerialPort;
             acceptChoices(dialog);
             endWith(dialog, kSetupAccepted);
             return TRUE;

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "message_boxes.h"
+#include "other_sources.h"
 #include "port_name.h"
 
 namespace {
@@ -36,6 +37,12 @@ uint32_t readerGeneration = 0;
 
 NmeaStreamParser nmeaParser;
 SirfStreamParser sirfParser;
+
+// Stands in for the port handle while a network receiver or a recording is the source, so
+// "connected" means the same for every source; writes to it go to the network. Made once.
+HANDLE otherSourceHandle = nullptr;
+// Set by the first chunk of another source's thread, which installs the handlers then.
+std::atomic<bool> otherSourceHandlersInstalled{false};
 
 // Detection's hold on the port: runs on the reader thread, inside receiveLock.
 class LinkPortControl : public PortControl {
@@ -176,6 +183,8 @@ DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool&
     return got;
 }
 
+void dispatchChunk(uint8_t* buffer, DWORD got);
+
 // One chunk: `held` bytes are already in the buffer (the byte a waiting read brought), up to
 // `queued` more are read behind them.
 void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kReadLimit + 1],
@@ -194,7 +203,16 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
         held + readQueued(handle, buffer + held, queued < room ? queued : room, readEvent, failed);
     if (failed)
         linkView->addRawMessageLine(L"Port Read File Error!\r\n");
+    dispatchChunk(buffer, got);
+    LeaveCriticalSection(&receiveLock);
+}
+
+// Inside receiveLock: one chunk of `got` bytes (NUL after them) to the recording and the
+// parsers, with the lamp on around it.
+void dispatchChunk(uint8_t* buffer, DWORD got)
+{
     buffer[got] = 0;
+    recordReceivedBytes(buffer, got);
     linkView->setActivityLamp(true);
     const bool listening = listeningActive.load();
     if (listening) {
@@ -214,7 +232,35 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
     }
     linkView->chunkHandled();
     linkView->setActivityLamp(false);
-    LeaveCriticalSection(&receiveLock);
+}
+
+// A network or replay thread's chunk, taken as the reader takes one from the port.
+void deliverOtherSourceChunk(const uint8_t* bytes, DWORD count)
+{
+    if (!otherSourceHandlersInstalled.exchange(true))
+        linkView->installHandlers(nmeaParser, sirfParser);
+    uint8_t buffer[kReadLimit + 1];
+    while (count > 0) {
+        const DWORD piece = count < kReadLimit ? count : kReadLimit;
+        memcpy(buffer, bytes, piece);
+        EnterCriticalSection(&receiveLock);
+        chunkGeneration = listeningGeneration.load();
+        if (chunkGeneration != readerGeneration) {
+            readerGeneration = chunkGeneration;
+            nmeaParser.discardStream();
+            sirfParser.discardStream();
+        }
+        dispatchChunk(buffer, piece);
+        LeaveCriticalSection(&receiveLock);
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+void otherSourceStatusChanged()
+{
+    if (linkView != nullptr)
+        linkView->otherSourceChanged();
 }
 
 DWORD queuedBytes(HANDLE handle)
@@ -297,6 +343,7 @@ void initializeLink(LinkView* view)
         return;
     InitializeCriticalSection(&receiveLock);
     readerStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    otherSourceHandle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     linkInitialized = true;
 }
 
@@ -365,6 +412,17 @@ bool connectPort(HWND owner)
 {
     if (portHandle.load() != INVALID_HANDLE_VALUE)
         return true;
+    if (sourceSettings.kind != SourceKind::SerialPort) {
+        otherSourceHandlersInstalled.store(false);
+        if (!startOtherSource(owner, deliverOtherSourceChunk, otherSourceStatusChanged))
+            return false;
+        portHandle.store(otherSourceHandle);
+        linkView->showPortOpen(true);
+        wchar_t name[MAX_PATH];
+        otherSourceName(name, MAX_PATH);
+        linkView->showPortRate(name, portBaud.load());
+        return true;
+    }
     HANDLE handle = openPort(owner, portDisplayName, portBaud.load());
     if (handle == INVALID_HANDLE_VALUE)
         return false;
@@ -388,6 +446,12 @@ bool disconnectPort()
     HANDLE handle = portHandle.load();
     if (handle == INVALID_HANDLE_VALUE)
         return true;
+    if (handle == otherSourceHandle) {
+        stopOtherSource();
+        portHandle.store(INVALID_HANDLE_VALUE);
+        linkView->showPortOpen(false);
+        return true;
+    }
     if (!joinReader())
         return false;
     if (CloseHandle(handle)) {
@@ -402,6 +466,11 @@ void closePortAtShutdown()
     HANDLE handle = portHandle.load();
     if (handle == INVALID_HANDLE_VALUE)
         return;
+    if (handle == otherSourceHandle) {
+        stopOtherSource();
+        portHandle.store(INVALID_HANDLE_VALUE);
+        return;
+    }
     if (!joinReader())
         return;  // the process ends soon; the reader keeps the handle it is using
     CloseHandle(handle);
@@ -412,7 +481,7 @@ bool setBaudRate(int32_t baud)
 {
     bool applied = false;
     HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE && baud > 0) {
+    if (handle != INVALID_HANDLE_VALUE && handle != otherSourceHandle && baud > 0) {
         DCB dcb{};
         dcb.DCBlength = sizeof dcb;
         if (GetCommState(handle, &dcb)) {
@@ -430,6 +499,8 @@ bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
 {
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
         return false;
+    if (handle == otherSourceHandle)
+        return writeToOtherSource(bytes, length);
     OVERLAPPED overlapped{};
     overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DWORD written = 0;

@@ -44,6 +44,8 @@ public:
     virtual void addRawMessageLine(const wchar_t* line) = 0;
     // After each chunk has been decoded: what the handlers gathered goes to the views.
     virtual void chunkHandled() {}
+    // A network or replay source changed state (its thread); the status bar may say so.
+    virtual void otherSourceChanged() {}
 };
 
 // Sets up receiveLock and the reader's stop signal; once, before the first connect.

@@ -298,3 +298,9 @@ void showAboutBox(HWND owner)
     DialogBoxParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
                     MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutProc, 0);
 }
+
+void MainLinkView::otherSourceChanged()
+{
+    if (HWND window = mainWindowHandle())
+        PostMessageW(window, WM_OTHER_SOURCE_STATUS, 0, 0);
+}

@@ -17,7 +17,11 @@ public:
     void holdMessageListRedraw() override;
     void addRawMessageLine(const wchar_t* line) override;
     void chunkHandled() override;
+    void otherSourceChanged() override;
 };
+
+// Posted to the main window when a network or replay source changed state.
+constexpr UINT WM_OTHER_SOURCE_STATUS = WM_APP + 0x21;
 
 // The sky of every constellation, to the navigation and signal level views.
 void onSkyHandler(NmeaStreamParser& parser, const SkyTable& sky);

@@ -11,6 +11,8 @@
 #include "command_sheet.h"
 #include "link_handlers.h"
 #include "message_boxes.h"
+#include "other_sources.h"
+#include "source_ids.h"
 #include "port_settings_dialog.h"
 #include "resource_ids.h"
 #include "settings_file.h"
@@ -140,10 +142,24 @@ void closeProgram(HWND window)
     SendMessageW(window, WM_CLOSE, 0, 0);
 }
 
+// Another source was chosen (Tools menu or the port dialog): the connection moves to it.
+void connectChosenSource(HWND window)
+{
+    if (portIsOpen())
+        disconnectPort();
+    if (connectPort(window))
+        updateConnectMenu(IDM_CONNECT);
+}
+
 void onPortSetting(HWND window)
 {
+    const SourceKind before = sourceSettings.kind;
     if (runPortSettingsDialog(window) != IDOK)
         return;
+    if (sourceSettings.kind != SourceKind::SerialPort || before != SourceKind::SerialPort) {
+        connectChosenSource(window);
+        return;
+    }
     if (portIsOpen())
         setBaudRate(portBaud.load());
     else if (connectPort(window))
@@ -202,6 +218,19 @@ bool onCommand(HWND window, int command)
         return true;
     case IDM_RECOVER_RECEIVER:
         recoverReceiver(window);
+        return true;
+    case IDM_RECORD:
+        toggleRecording(window,
+                        state.settingsDirectory[0] != L'\0' ? state.settingsDirectory : L".");
+        CheckMenuItem(GetMenu(window), IDM_RECORD, recordingActive() ? MF_CHECKED : MF_UNCHECKED);
+        return true;
+    case IDM_REPLAY_FILE:
+        if (chooseRecordingFile(window))
+            connectChosenSource(window);
+        return true;
+    case IDM_NETWORK_SOURCE:
+        if (chooseNetworkSource(window))
+            connectChosenSource(window);
         return true;
     default:
         return false;
@@ -270,6 +299,7 @@ bool onCreate(HWND window)
     state.activation.cbSize = sizeof state.activation;
 
     openSettingsFile(state.settingsDirectory);
+    loadSourceSettings(state.settingsDirectory);
 
     state.statusBar =
         CreateWindowExW(0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
@@ -314,6 +344,7 @@ void onDestroy()
 {
     closePortAtShutdown();
     writeSettingsFile();
+    saveSourceSettings(state.settingsDirectory);
     if (state.menuBar != nullptr)
         DestroyWindow(state.menuBar);
     state = MainWindowState{};
@@ -339,10 +370,25 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         if (protocolMode.load() != ProtocolDetect)
             setMessageListRedraw(true);
+        if (reportRecordingFailure(window))
+            CheckMenuItem(GetMenu(window), IDM_RECORD, MF_UNCHECKED);
         return 0;
     case kMessageBatchMessage:
         takeMessageBatch(lParam);
         return 0;
+    case WM_OTHER_SOURCE_STATUS: {
+        // The network's connects, drops and retries (and a replay's end) go into the message
+        // list: the status bar's parts already say protocol, source, rate and fix.
+        static wchar_t last[160];
+        wchar_t text[160];
+        otherSourceStatus(text, 158);
+        if (text[0] != L'\0' && wcscmp(text, last) != 0) {
+            wcscpy(last, text);
+            wcscat(text, L"\r\n");
+            mainLinkView.addRawMessageLine(text);
+        }
+        return 0;
+    }
     case WM_HELP:
         ceshell::startHelpViewer(kHelpTopic);
         return TRUE;

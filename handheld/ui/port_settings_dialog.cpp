@@ -7,6 +7,8 @@
 #include "main_window.h"
 #include "port_discovery.h"
 #include "sheet_ids.h"
+#include "other_sources.h"
+#include "source_ids.h"
 
 namespace {
 
@@ -104,7 +106,16 @@ INT_PTR CALLBACK portSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
+            sourceSettings.kind = SourceKind::SerialPort;
             accept(dialog);
+            return TRUE;
+        case IDC_SETUP_SOURCE_FILE:
+            if (chooseRecordingFile(dialog))
+                EndDialog(dialog, 1);
+            return TRUE;
+        case IDC_SETUP_SOURCE_NETWORK:
+            if (chooseNetworkSource(dialog))
+                EndDialog(dialog, 1);
             return TRUE;
         case IDCANCEL:
             EndDialog(dialog, 0);

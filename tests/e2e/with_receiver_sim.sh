@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a test command against the receiver simulator:
 #   with_receiver_sim.sh SIMULATOR [simulator options] -- command [args]
-# The simulator gets a COM port of the Wine prefix, a log of everything the program sends
-# and a status file (one line a second). The command learns them from
-#   PELORIN_SIM_COM (the number), PELORIN_SIM_LOG, PELORIN_SIM_STATUS (Unix paths).
+# The simulator gets a COM port of the Wine prefix (or, with --tcp, a loopback TCP port), a
+# log of everything the program sends and a status file (one line a second). The command
+# learns them from
+#   PELORIN_SIM_COM (the number) or PELORIN_SIM_TCP (the port), PELORIN_SIM_LOG,
+#   PELORIN_SIM_STATUS (Unix paths).
 # The simulator is stopped by its PID and its files removed whatever the command did.
 set -u
 
@@ -35,22 +37,25 @@ trap 'cleanup; exit 130' INT TERM
     </dev/null >"$work/status.txt" 2>"$work/simulator.err" &
 simPid=$!
 
-# The first line names the port once the line is up.
+# The first line names the port once the line is up: "COMn /dev/pts/x" or "TCP addr:port".
 com=""
+tcp=""
 for _ in $(seq 1 100); do
-    com=$(head -n 1 "$work/status.txt" 2>/dev/null | sed -n 's/^COM\([0-9][0-9]*\) .*/\1/p')
-    [ -n "$com" ] && break
+    first=$(head -n 1 "$work/status.txt" 2>/dev/null)
+    com=$(printf '%s\n' "$first" | sed -n 's/^COM\([0-9][0-9]*\) .*/\1/p')
+    tcp=$(printf '%s\n' "$first" | sed -n 's/^TCP .*:\([0-9][0-9]*\)$/\1/p')
+    [ -n "$com$tcp" ] && break
     kill -0 "$simPid" 2>/dev/null || break
     sleep 0.05
 done
-if [ -z "$com" ]; then
+if [ -z "$com$tcp" ]; then
     echo "with_receiver_sim: the simulator did not come up:" >&2
     cat "$work/simulator.err" >&2
     cleanup
     exit 1
 fi
 
-export PELORIN_SIM_COM=$com PELORIN_SIM_LOG=$work/received.log PELORIN_SIM_STATUS=$work/status.txt
+export PELORIN_SIM_COM=$com PELORIN_SIM_TCP=$tcp PELORIN_SIM_LOG=$work/received.log PELORIN_SIM_STATUS=$work/status.txt
 "$@" &
 commandPid=$!
 wait "$commandPid"

@@ -1,0 +1,295 @@
+#include "receiver_sources.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include "app_state.h"
+#include "recording_files.h"
+#include "replay_source.h"
+#include "source_windows.h"
+#include "tcp_source.h"
+
+SourceSettings sourceSettings;
+
+namespace {
+
+TcpSource networkSource;
+ReplaySource replaySource;
+ReplayControls replayControls;
+RecordingFiles* recording()
+{
+    // Built on first use: it holds megabytes of ring that a program without a recording
+    // never needs.
+    static RecordingFiles files;
+    return &files;
+}
+
+void (*receivedBytes)(const uint8_t* bytes, DWORD count) = nullptr;
+DWORD (*receiveRoom)() = nullptr;
+bool networkOpen = false;
+bool replayOpen = false;
+bool recordingFailureShown = false;
+
+void onSourceData(void*, const uint8_t* bytes, DWORD count)
+{
+    // The handler records the bytes, as it does for the serial port's.
+    if (receivedBytes != nullptr)
+        receivedBytes(bytes, count);
+}
+
+void onSourceStatus(void*)
+{
+    if (mainWindow != nullptr)
+        PostMessageW(mainWindow, WM_SOURCE_STATUS, 0, 0);
+}
+
+bool replayHasRoom(void*, DWORD count)
+{
+    return receiveRoom == nullptr || receiveRoom() >= count;
+}
+
+const wchar_t* fileNameOf(const wchar_t* path)
+{
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/')
+            name = p + 1;
+    }
+    return name;
+}
+
+}  // namespace
+
+void resetSourceSettings()
+{
+    sourceSettings = SourceSettings{};
+    sourceSettings.kind = ReceiverSourceKind::SerialPort;
+    lstrcpynW(sourceSettings.networkHost, L"localhost", kNetworkHostLength);
+    sourceSettings.networkPort = 10110;  // the port NMEA-over-TCP services commonly use
+    sourceSettings.recordingBaud = 4800;
+}
+
+void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
+{
+    resetSourceSettings();
+    const UINT kind = GetPrivateProfileIntW(section, L"Source", 0, iniPath);
+    // Connect opens the source used last: a COM port, a network receiver or a recording.
+    sourceSettings.kind = kind == 1   ? ReceiverSourceKind::Network
+                          : kind == 2 ? ReceiverSourceKind::Recording
+                                      : ReceiverSourceKind::SerialPort;
+    GetPrivateProfileStringW(section, L"NetworkHost", L"localhost", sourceSettings.networkHost,
+                             kNetworkHostLength, iniPath);
+    const UINT port = GetPrivateProfileIntW(section, L"NetworkPort", 10110, iniPath);
+    sourceSettings.networkPort = port >= 1 && port <= 65535 ? port : 10110;
+    GetPrivateProfileStringW(section, L"ReplayFile", L"", sourceSettings.recordingPath, MAX_PATH,
+                             iniPath);
+    const UINT baud = GetPrivateProfileIntW(section, L"ReplayBaudRate", 4800, iniPath);
+    sourceSettings.recordingBaud = baud >= 300 && baud <= 921600 ? baud : 4800;
+}
+
+void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section)
+{
+    wchar_t number[16];
+    swprintf(number, 16, L"%d", static_cast<int>(sourceSettings.kind));
+    WritePrivateProfileStringW(section, L"Source", number, iniPath);
+    WritePrivateProfileStringW(section, L"NetworkHost", sourceSettings.networkHost, iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.networkPort));
+    WritePrivateProfileStringW(section, L"NetworkPort", number, iniPath);
+    WritePrivateProfileStringW(section, L"ReplayFile", sourceSettings.recordingPath, iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.recordingBaud));
+    WritePrivateProfileStringW(section, L"ReplayBaudRate", number, iniPath);
+}
+
+void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count))
+{
+    receivedBytes = handler;
+}
+
+void setReceiveRoomQuery(DWORD (*room)())
+{
+    receiveRoom = room;
+}
+
+bool otherSourceOpen()
+{
+    return networkOpen || replayOpen;
+}
+
+bool openOtherSource(HWND owner)
+{
+    closeOtherSource();
+    const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
+    wchar_t error[MAX_PATH + 100];
+    switch (sourceSettings.kind) {
+    case ReceiverSourceKind::Network:
+        networkOpen =
+            networkSource.start(sourceSettings.networkHost,
+                                static_cast<uint16_t>(sourceSettings.networkPort), callbacks);
+        if (!networkOpen) {
+            swprintf(
+                error, MAX_PATH + 100, L"\"%ls\" port %lu is not a network address to read from.",
+                sourceSettings.networkHost, static_cast<unsigned long>(sourceSettings.networkPort));
+            MessageBoxW(owner, error, L"Network Source", MB_OK | MB_ICONWARNING);
+        }
+        return networkOpen;
+    case ReceiverSourceKind::Recording:
+        replaySource.canAccept = &replayHasRoom;
+        replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
+                                       callbacks, error, MAX_PATH + 100);
+        if (!replayOpen) {
+            MessageBoxW(owner, error, L"Replay", MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        replaySource.play();
+        showReplayWindow(owner);
+        return true;
+    case ReceiverSourceKind::SerialPort:
+        break;
+    }
+    return false;
+}
+
+void closeOtherSource()
+{
+    if (networkOpen)
+        networkSource.stop();
+    if (replayOpen) {
+        closeReplayWindow();
+        replaySource.close();
+    }
+    networkOpen = replayOpen = false;
+}
+
+bool receiverTakesCommands(wchar_t* why, int capacity)
+{
+    if (replayOpen) {
+        swprintf(why, capacity,
+                 L"A recording is playing: commands go to a receiver, not to a file.");
+        return false;
+    }
+    if (networkOpen) {
+        if (networkSource.state() == TcpSourceState::Connected)
+            return true;
+        swprintf(why, capacity, L"The network receiver is not connected at the moment.");
+        return false;
+    }
+    if (portIsOpen())
+        return true;
+    swprintf(why, capacity, L"No receiver is connected.");
+    return false;
+}
+
+DWORD writeToReceiver(const uint8_t* bytes, DWORD count)
+{
+    if (networkOpen)
+        return networkSource.write(bytes, count);
+    if (replayOpen)
+        return 0;
+    return serialPort.write(bytes, count);
+}
+
+void describeSource(wchar_t* text, int capacity)
+{
+    if (networkOpen || (!replayOpen && sourceSettings.kind == ReceiverSourceKind::Network))
+        swprintf(text, capacity, L"%ls:%lu", sourceSettings.networkHost,
+                 static_cast<unsigned long>(sourceSettings.networkPort));
+    else if (replayOpen)
+        swprintf(text, capacity, L"%ls", fileNameOf(sourceSettings.recordingPath));
+    else
+        swprintf(text, capacity, L"%ls", portSettings.portName);
+}
+
+void sourceStatus(wchar_t* text, int capacity)
+{
+    text[0] = L'\0';
+    if (networkOpen) {
+        networkSource.status(text, capacity);
+    } else if (replayOpen) {
+        wchar_t at[16], total[16];
+        formatMinutes(replaySource.positionMilliseconds(), at, 16);
+        formatMinutes(replaySource.durationMilliseconds(), total, 16);
+        const ReplayState state = replaySource.state();
+        const wchar_t* what = state == ReplayState::Playing  ? L"Replay at"
+                              : state == ReplayState::Paused ? L"Replay paused at"
+                                                             : L"Replay ended at";
+        swprintf(text, capacity, L"%ls %ls of %ls", what, at, total);
+    }
+}
+
+void recordReceivedBytes(const uint8_t* bytes, DWORD count)
+{
+    RecordingFiles* files = recording();
+    if (files->recording())
+        files->record(bytes, count);
+}
+
+bool recordingActive()
+{
+    return recording()->recording();
+}
+
+void toggleRecording(HWND owner, const wchar_t* folder)
+{
+    RecordingFiles* files = recording();
+    wchar_t text[MAX_PATH + 200];
+    if (files->recording()) {
+        files->stop();
+        swprintf(text, MAX_PATH + 200, L"The recording was saved as %ls (%llu bytes).",
+                 files->rawPath(), static_cast<unsigned long long>(files->bytesWritten()));
+        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t name[64];
+    defaultRecordingName(now, name, 64);
+    recordingFailureShown = false;
+    if (!files->start(folder, name, text, MAX_PATH + 200))
+        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
+}
+
+bool reportRecordingFailure(HWND owner)
+{
+    RecordingFiles* files = recording();
+    wchar_t text[MAX_PATH + 200];
+    if (recordingFailureShown || !files->failed(text, MAX_PATH + 200))
+        return false;
+    recordingFailureShown = true;
+    files->stop();
+    MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+HWND replayWindow()
+{
+    return replayControls.window();
+}
+
+void showReplayWindow(HWND owner)
+{
+    replayControls.show(appInstance, owner, &replaySource, sourceSettings.recordingPath);
+}
+
+void closeReplayWindow()
+{
+    replayControls.close();
+}
+
+bool chooseNetworkSource(HWND owner)
+{
+    if (!askNetworkSource(appInstance, owner, sourceSettings.networkHost, kNetworkHostLength,
+                          &sourceSettings.networkPort))
+        return false;
+    sourceSettings.kind = ReceiverSourceKind::Network;
+    return true;
+}
+
+bool chooseRecordingFile(HWND owner, DWORD bareBaud)
+{
+    if (!askRecordingFile(owner, sourceSettings.recordingPath, MAX_PATH))
+        return false;
+    if (bareBaud >= 300)
+        sourceSettings.recordingBaud = bareBaud;
+    sourceSettings.kind = ReceiverSourceKind::Recording;
+    return true;
+}
