@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "recording_files.h"
 #include "replay_source.h"
+#include "source_ids.h"
 #include "source_windows.h"
 #include "tcp_source.h"
 
@@ -256,6 +257,8 @@ bool reportRecordingFailure(HWND owner)
         return false;
     recordingFailureShown = true;
     files->stop();
+    if (mainWindow != nullptr)
+        InvalidateRect(GetDlgItem(mainWindow, IDM_RECORD), nullptr, FALSE);
     MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
     return true;
 }
