@@ -29,7 +29,6 @@ void (*receivedBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 DWORD (*receiveRoom)() = nullptr;
 bool networkOpen = false;
 bool replayOpen = false;
-bool recordingFailureShown = false;
 
 void onSourceData(void*, const uint8_t* bytes, DWORD count)
 {
@@ -231,32 +230,18 @@ bool recordingActive()
 
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (files->recording()) {
-        files->stop();
-        swprintf(text, MAX_PATH + 200, L"The recording was saved as %ls (%llu bytes).",
-                 files->rawPath(), static_cast<unsigned long long>(files->bytesWritten()));
-        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t name[64];
-    defaultRecordingName(now, name, 64);
-    recordingFailureShown = false;
-    if (!files->start(folder, name, text, MAX_PATH + 200))
-        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
+    bool warning = false;
+    if (recording()->toggle(folder, text, MAX_PATH + 200, &warning))
+        MessageBoxW(owner, text, L"Record",
+                    MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 bool reportRecordingFailure(HWND owner)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (recordingFailureShown || !files->failed(text, MAX_PATH + 200))
+    if (!recording()->takeFailure(text, MAX_PATH + 200))
         return false;
-    recordingFailureShown = true;
-    files->stop();
     if (mainWindow != nullptr)
         InvalidateRect(GetDlgItem(mainWindow, IDM_RECORD), nullptr, FALSE);
     MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
