@@ -87,17 +87,37 @@ void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
     sourceSettings.recordingBaud = baud >= 300 && baud <= 921600 ? baud : 4800;
 }
 
+namespace {
+
+// A key at its default is left out (and taken out), so the file of a user who never chose
+// another source reads as it always did.
+void writeUnlessDefault(const wchar_t* section, const wchar_t* key, const wchar_t* value,
+                        const wchar_t* defaultValue, const wchar_t* iniPath)
+{
+    WritePrivateProfileStringW(section, key, wcscmp(value, defaultValue) == 0 ? nullptr : value,
+                               iniPath);
+}
+
+}  // namespace
+
 void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section)
 {
-    wchar_t number[16];
-    swprintf(number, 16, L"%d", static_cast<int>(sourceSettings.kind));
-    WritePrivateProfileStringW(section, L"Source", number, iniPath);
-    WritePrivateProfileStringW(section, L"NetworkHost", sourceSettings.networkHost, iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.networkPort));
-    WritePrivateProfileStringW(section, L"NetworkPort", number, iniPath);
-    WritePrivateProfileStringW(section, L"ReplayFile", sourceSettings.recordingPath, iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.recordingBaud));
-    WritePrivateProfileStringW(section, L"ReplayBaudRate", number, iniPath);
+    SourceSettings defaults;
+    const SourceSettings saved = sourceSettings;
+    resetSourceSettings();
+    defaults = sourceSettings;
+    sourceSettings = saved;
+    wchar_t number[16], defaultNumber[16];
+    swprintf(number, 16, L"%d", static_cast<int>(saved.kind));
+    writeUnlessDefault(section, L"Source", number, L"0", iniPath);
+    writeUnlessDefault(section, L"NetworkHost", saved.networkHost, defaults.networkHost, iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.networkPort));
+    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.networkPort));
+    writeUnlessDefault(section, L"NetworkPort", number, defaultNumber, iniPath);
+    writeUnlessDefault(section, L"ReplayFile", saved.recordingPath, L"", iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.recordingBaud));
+    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.recordingBaud));
+    writeUnlessDefault(section, L"ReplayBaudRate", number, defaultNumber, iniPath);
 }
 
 void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count))
