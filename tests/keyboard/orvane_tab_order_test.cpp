@@ -6,6 +6,7 @@
 
 #include "resource_ids.h"
 #include "sheet_ids.h"
+#include "source_ids.h"
 #include "tab_order.h"
 
 namespace {
@@ -21,7 +22,8 @@ TEST(OrvaneDialogs, TabGoesInReadingOrder)
     const DialogCase cases[] = {
         {"Port Setting",
          IDD_PORT_SETTING,
-         {IDC_PORT_NMEA, IDC_PORT_LIST, IDC_PORT_BAUD, IDOK, IDCANCEL}},
+         {IDC_PORT_NMEA, IDC_PORT_LIST, IDC_PORT_BAUD, IDOK, IDCANCEL, IDC_SETUP_SOURCE_FILE,
+          IDC_SETUP_SOURCE_NETWORK}},
         {"Initialize page",
          IDD_PAGE_INITIALIZE,
          {IDC_INIT_HOT, IDC_INIT_RAW_TRACK, IDC_INIT_DEVELOPMENT, IDC_PAGE_OK, IDC_PAGE_CANCEL}},

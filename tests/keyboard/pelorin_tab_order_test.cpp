@@ -5,6 +5,7 @@
 
 #include "about_box.h"
 #include "dialog_ids.h"
+#include "source_ids.h"
 #include "tab_order.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(PelorinDialogs, TabGoesInReadingOrder)
         {"Data Source Setup",
          IDD_SETUP_DIALOG,
          {IDC_SETUP_PORT_COMBO, IDC_SETUP_BAUD_COMBO, IDC_SETUP_DEVICE_COMBO, IDC_SETUP_PORT_LIST,
-          IDOK, IDCANCEL}},
+          IDOK, IDCANCEL, IDC_SETUP_SOURCE_FILE, IDC_SETUP_SOURCE_NETWORK}},
         {"restart panel", IDD_RESET_PANEL, {IDC_RESET_HOT_START, IDOK, IDCANCEL}},
         {"About box", IDD_ABOUT_BOX, {IDOK}},
     };
