@@ -1,0 +1,70 @@
+#include "baud_hunt.h"
+
+void BaudHunt::start(uint32_t rememberedRate, uint32_t nowMs)
+{
+    candidateCount = 0;
+    if (baudRateIndex(rememberedRate) >= 0)
+        candidates[candidateCount++] = rememberedRate;
+    for (uint32_t likely : kLikelyBaudRates)
+        if (likely != rememberedRate && candidateCount < kBaudRateCount)
+            candidates[candidateCount++] = likely;
+    current = 0;
+    startedMs = nowMs;
+    rateStartedMs = nowMs;
+    sentencesAtRate = 0;
+    bytesSeen = 0;
+    running = true;
+    locked = false;
+}
+
+void BaudHunt::stop()
+{
+    running = false;
+}
+
+uint32_t BaudHunt::rate() const
+{
+    return candidateCount > 0 ? candidates[current] : kLikelyBaudRates[0];
+}
+
+int BaudHunt::ratesTried() const
+{
+    return candidateCount > 0 ? current + 1 : 0;
+}
+
+void BaudHunt::noteBytes(uint32_t count)
+{
+    if (running)
+        bytesSeen += count;
+}
+
+void BaudHunt::noteValidSentence()
+{
+    if (running)
+        ++sentencesAtRate;
+}
+
+BaudHuntStep BaudHunt::step(uint32_t nowMs)
+{
+    if (locked)
+        return BaudHuntStep::Locked;
+    if (!running)
+        return BaudHuntStep::GaveUp;
+    if (sentencesAtRate >= kBaudHuntLockSentences) {
+        locked = true;
+        running = false;
+        return BaudHuntStep::Locked;
+    }
+    const uint32_t sinceStart = nowMs - startedMs;
+    const uint32_t atRate = nowMs - rateStartedMs;
+    if (atRate < kBaudHuntListenMs && sinceStart < kBaudHuntLimitMs)
+        return BaudHuntStep::Listen;
+    if (current + 1 >= candidateCount || sinceStart >= kBaudHuntLimitMs) {
+        running = false;
+        return BaudHuntStep::GaveUp;
+    }
+    ++current;
+    rateStartedMs = nowMs;
+    sentencesAtRate = 0;
+    return BaudHuntStep::TryRate;
+}
