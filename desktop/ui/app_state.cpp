@@ -12,6 +12,8 @@ NmeaDecoder decoder;
 SerialPort serialPort;
 PortSettings portSettings;
 DWORD deviceId = kDeviceIdSirf;
+bool baudAuto = false;
+DWORD autoBaudRate = 0;
 
 namespace {
 uint32_t tickCount()
@@ -41,4 +43,6 @@ void resetProgramState()
     portSettings.parity = NOPARITY;
     portSettings.stopBits = ONESTOPBIT;
     deviceId = kDeviceIdSirf;
+    baudAuto = false;
+    autoBaudRate = 0;
 }

@@ -92,6 +92,10 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         KillTimer(window, TIMER_NOTICE_POLL);
         pollReceiver();
         return 1;
+    case TIMER_BAUD_HUNT:
+        stepBaudHunt();
+        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        return 1;
     default:
         return 0;
     }

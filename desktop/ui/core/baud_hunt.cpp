@@ -1,5 +1,7 @@
 #include "baud_hunt.h"
 
+#include <cstdio>
+
 void BaudHunt::start(uint32_t rememberedRate, uint32_t nowMs)
 {
     candidateCount = 0;
@@ -12,7 +14,6 @@ void BaudHunt::start(uint32_t rememberedRate, uint32_t nowMs)
     startedMs = nowMs;
     rateStartedMs = nowMs;
     sentencesAtRate = 0;
-    bytesSeen = 0;
     running = true;
     locked = false;
 }
@@ -30,12 +31,6 @@ uint32_t BaudHunt::rate() const
 int BaudHunt::ratesTried() const
 {
     return candidateCount > 0 ? current + 1 : 0;
-}
-
-void BaudHunt::noteBytes(uint32_t count)
-{
-    if (running)
-        bytesSeen += count;
 }
 
 void BaudHunt::noteValidSentence()
@@ -67,4 +62,12 @@ BaudHuntStep BaudHunt::step(uint32_t nowMs)
     rateStartedMs = nowMs;
     sentencesAtRate = 0;
     return BaudHuntStep::TryRate;
+}
+
+void BaudHunt::formatStatus(char* out, size_t outSize) const
+{
+    if (outSize == 0)
+        return;
+    std::snprintf(out, outSize, "trying %u baud (%d of %d)", static_cast<unsigned>(rate()),
+                  ratesTried(), candidateCount);
 }

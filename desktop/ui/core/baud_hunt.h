@@ -6,6 +6,7 @@
 // reads; the caller switches the port's rate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "baud_rates.h"
@@ -32,7 +33,6 @@ struct BaudHunt {
     uint32_t startedMs = 0;
     uint32_t rateStartedMs = 0;
     uint32_t sentencesAtRate = 0;  // checksum-valid sentences since the switch to rate()
-    uint32_t bytesSeen = 0;        // over the whole hunt, every rate
     bool running = false;
     bool locked = false;
 
@@ -46,9 +46,11 @@ struct BaudHunt {
     // The rates listened at so far, the current one included.
     int ratesTried() const;
 
-    // What arrived at the current rate since the last call.
-    void noteBytes(uint32_t count);
+    // A checksum-valid sentence arrived at the current rate.
     void noteValidSentence();
+
+    // The status line while the hunt runs: "trying 4800 baud (2 of 6)".
+    void formatStatus(char* out, size_t outSize) const;
 
     // Decides at `nowMs` (tick counts wrap) whether to keep listening, switch or stop.
     BaudHuntStep step(uint32_t nowMs);

@@ -224,6 +224,8 @@ protected:
         if (portIsOpen())
             disconnectReceiver();
         portSettings = settingsWith(L"COM99", 9600);
+        // The session started without a settings file ("Auto"); these cases name rates.
+        baudAuto = false;
         deviceId = kDeviceIdSirf;
         SetWindowPos(ui_session::Session::window(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
@@ -260,12 +262,12 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     EXPECT_EQ(view.portChoice, 0);
     EXPECT_EQ(view.selectedRow, 0);
 
-    const std::vector<std::wstring> bauds{L"4800",  L"9600",  L"19200",
+    const std::vector<std::wstring> bauds{L"Auto",  L"4800",  L"9600",  L"19200",
                                           L"38400", L"57600", L"115200"};
-    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600, 115200};
+    const std::vector<LRESULT> values{0, 4800, 9600, 19200, 38400, 57600, 115200};
     EXPECT_EQ(view.bauds, bauds);
     EXPECT_EQ(view.baudValues, values);
-    EXPECT_EQ(view.baudChoice, 1);  // the current 9600
+    EXPECT_EQ(view.baudChoice, 2);  // the current 9600
 
     const std::vector<std::wstring> types{L"Kalvent 7310 series", L"Kalvent 8425D series"};
     EXPECT_EQ(view.deviceTypes, types);
@@ -299,7 +301,7 @@ TEST_F(SetupDialogTest, OkWithoutTouchingTakesTheFirstPortAndKeepsTheBaudRate)
         DWORD baud;
         int shownChoice;
     };
-    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, 5}, {250000, -1}};
+    const Case cases[] = {{19200, 3}, {4800, 1}, {57600, 5}, {115200, 6}, {250000, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         portSettings = settingsWith(L"COM99", c.baud);
@@ -346,7 +348,7 @@ TEST_F(SetupDialogTest, CancelAndCloseReturnOneAndChangeNothing)
         const INT_PTR result = runScripted({
             [](HWND dialog) {
                 choose(dialog, IDC_SETUP_PORT_COMBO, 1);
-                choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+                choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
                 choose(dialog, IDC_SETUP_DEVICE_COMBO, 1);
             },
             [&](HWND dialog) { c.dismiss(dialog); },
@@ -372,7 +374,7 @@ TEST_F(SetupDialogTest, ListAndDropDownStayInStepAndOkTakesTheChoices)
         [&](HWND dialog) {
             clickRow(dialog, 2);
             afterRow = viewOf(dialog);
-            choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+            choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
             choose(dialog, IDC_SETUP_DEVICE_COMBO, 1);
         },
         [](HWND dialog) { press(dialog, IDOK); },
@@ -537,10 +539,10 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
     const Family families[] = {
         {0,
          4800,
-         0,
+         1,
          {"$PSRF101,0,0,0,96250,0,0,12,1*1D\r\n", "$PSRF101,0,0,0,96250,0,0,12,2*1E\r\n",
           "$PSRF101,0,0,0,96250,0,0,12,4*18\r\n", "$PSRF101,0,0,0,96250,0,0,12,8*14\r\n"}},
-        {1, 19200, 2, {"$PMTK101*32\r\n", "$PMTK102*31\r\n", "$PMTK103*30\r\n", "$PMTK104*37\r\n"}},
+        {1, 19200, 3, {"$PMTK101*32\r\n", "$PMTK102*31\r\n", "$PMTK103*30\r\n", "$PMTK104*37\r\n"}},
     };
     const int restartChoices[4] = {IDC_RESET_HOT_START, IDC_RESET_WARM_START, IDC_RESET_COLD_START,
                                    IDC_RESET_FACTORY};
@@ -625,7 +627,7 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
                                                                        silent.comName());
                                                ASSERT_NE(row, -1);
                                                clickRow(dialog, row);
-                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
                                            },
                                            [&](HWND dialog) { press(dialog, c.button); },
                                        });

@@ -143,13 +143,14 @@ TEST(BaudHuntRun, StepsOnlyWhenTheListeningTimeIsOver)
     // A caller that was held up past the limit gets a final answer, not another rate.
     EXPECT_EQ(hunt.step(100 + kBaudHuntLimitMs), BaudHuntStep::GaveUp);
     EXPECT_EQ(hunt.ratesTried(), 2);
+    char status[40];
+    hunt.formatStatus(status, sizeof status);
+    EXPECT_EQ(std::string(status), "trying 4800 baud (2 of 6)");
 
-    // Sentences and bytes noted after the end change nothing.
+    // Sentences noted after the end change nothing.
     hunt.noteValidSentence();
     hunt.noteValidSentence();
-    hunt.noteBytes(10);
     EXPECT_EQ(hunt.step(100 + kBaudHuntLimitMs + 1), BaudHuntStep::GaveUp);
-    EXPECT_EQ(hunt.bytesSeen, 0u);
 }
 
 // A hunt that found nothing says which rates it tried and whether anything arrived.
