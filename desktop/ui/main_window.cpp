@@ -74,7 +74,8 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_SYNC_WATCH:
         KillTimer(window, TIMER_SYNC_WATCH);
-        if (portIsOpen() && !dashboard.protocolSynced) {
+        // The rate hunt has its own limit and explains its own failure.
+        if (portIsOpen() && !dashboard.protocolSynced && !baudHuntRunning()) {
             setupAfterSilence = true;
             reconnectWithSetup();
             setupAfterSilence = false;
