@@ -90,6 +90,7 @@ void stepBaudHunt()
         setupAfterSilence = true;
         reconnectWithSetup();
         setupAfterSilence = false;
+        baudHuntFoundNothing = false;
         return;
     }
 }

@@ -14,6 +14,7 @@ void BaudHunt::start(uint32_t rememberedRate, uint32_t nowMs)
     startedMs = nowMs;
     rateStartedMs = nowMs;
     sentencesAtRate = 0;
+    extended = false;
     running = true;
     locked = false;
 }
@@ -54,6 +55,11 @@ BaudHuntStep BaudHunt::step(uint32_t nowMs)
     const uint32_t atRate = nowMs - rateStartedMs;
     if (atRate < kBaudHuntListenMs && sinceStart < kBaudHuntLimitMs)
         return BaudHuntStep::Listen;
+    if (sentencesAtRate == 1 && !extended && sinceStart + kBaudHuntListenMs <= kBaudHuntLimitMs) {
+        extended = true;
+        rateStartedMs = nowMs;
+        return BaudHuntStep::Listen;
+    }
     if (current + 1 >= candidateCount || sinceStart >= kBaudHuntLimitMs) {
         running = false;
         return BaudHuntStep::GaveUp;
@@ -61,6 +67,7 @@ BaudHuntStep BaudHunt::step(uint32_t nowMs)
     ++current;
     rateStartedMs = nowMs;
     sentencesAtRate = 0;
+    extended = false;
     return BaudHuntStep::TryRate;
 }
 

@@ -1,8 +1,9 @@
 // The "Auto" baud rate: which rate to listen at next, and when a rate is found. The port is
 // opened at the first candidate; each candidate gets a short listening time and is taken
 // as soon as enough checksum-valid sentences arrive at it, so line noise at a wrong rate
-// (which now and then passes a checksum by chance) cannot lock the hunt. The whole hunt
-// ends within kBaudHuntLimitMs. Pure logic on counts and a millisecond clock the caller
+// (which now and then passes a checksum by chance) cannot lock the hunt. A rate that gave
+// one sentence is listened to once more, for a receiver that sends one sentence a second.
+// The whole hunt ends within kBaudHuntLimitMs. Pure logic on counts and a millisecond clock the caller
 // reads; the caller switches the port's rate.
 #pragma once
 
@@ -33,6 +34,7 @@ struct BaudHunt {
     uint32_t startedMs = 0;
     uint32_t rateStartedMs = 0;
     uint32_t sentencesAtRate = 0;  // checksum-valid sentences since the switch to rate()
+    bool extended = false;         // rate() got a second listening time
     bool running = false;
     bool locked = false;
 

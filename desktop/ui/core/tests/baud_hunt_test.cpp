@@ -92,20 +92,25 @@ TEST(BaudHuntRun, FindsEachRateWithinTheLimit)
 }
 
 // One valid sentence is not enough: line noise at a wrong rate passes a checksum now and
-// then. Two lock, and the count starts over at each new rate.
+// then. Two lock, and the count starts over at each new rate. One sentence earns the rate
+// one more listening time (a receiver sending one sentence a second), within the limit.
 TEST(BaudHuntRun, LocksOnlyOnTwoSentencesAtTheSameRate)
 {
     struct Case {
-        std::vector<uint32_t> sentencesPerRate;  // valid sentences heard at each candidate
+        std::vector<uint32_t> sentencesPerRate;  // valid sentences in each listening time
         BaudHuntStep last;
         uint32_t rate;
     };
     const Case cases[] = {
         {{2}, BaudHuntStep::Locked, 9600},
-        {{1, 2}, BaudHuntStep::Locked, 4800},
-        {{1, 1, 1, 1, 1, 1}, BaudHuntStep::GaveUp, 19200},
+        {{1, 1}, BaudHuntStep::Locked, 9600},
+        {{1, 0, 2}, BaudHuntStep::Locked, 4800},
+        {{0, 1, 0, 1}, BaudHuntStep::GaveUp, 38400},
         {{0, 0, 0, 0, 0, 3}, BaudHuntStep::Locked, 19200},
         {{0, 0, 9}, BaudHuntStep::Locked, 38400},
+        // One sentence at every rate: the extra listening times use up the limit, and the
+        // last rate gets only what is left of it.
+        {{1, 0, 1, 0, 1, 0, 0}, BaudHuntStep::GaveUp, 115200},
     };
     for (const Case& c : cases) {
         BaudHunt hunt;
@@ -120,7 +125,8 @@ TEST(BaudHuntRun, LocksOnlyOnTwoSentencesAtTheSameRate)
             if (step == BaudHuntStep::Locked)
                 break;
         }
-        if (step == BaudHuntStep::TryRate)
+        // Still listening at the end of the table: the limit ends the hunt.
+        if (step != BaudHuntStep::Locked && step != BaudHuntStep::GaveUp)
             step = hunt.step(now + kBaudHuntLimitMs);
         EXPECT_EQ(step, c.last) << c.sentencesPerRate.size() << " rates";
         EXPECT_EQ(hunt.rate(), c.rate);
