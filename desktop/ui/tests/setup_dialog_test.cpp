@@ -860,7 +860,7 @@ TEST_F(SetupDialogTest, AutoHuntOnASilentLineTriesEveryRateThenSaysSo)
 }
 
 // Valid sentences at the rate being tried lock it: the hunt stops, the rate is remembered,
-// and a single valid sentence amid garbage does not lock.
+// and a single valid sentence amid garbage does not lock (it only earns more time).
 TEST_F(SetupDialogTest, AutoHuntLocksOnTwoValidSentences)
 {
     HWND main = ui_session::Session::window();
@@ -883,6 +883,9 @@ TEST_F(SetupDialogTest, AutoHuntLocksOnTwoValidSentences)
     pumpUntil([] { return bytesSinceConnect.load() > 80; }, 2000);
     SendMessageW(main, WM_TIMER, TIMER_BAUD_HUNT, 0);
     EXPECT_TRUE(baudHuntRunning());
+    // The one sentence earns 9600 a second listening time, silent this time.
+    clock.nextRate(main);
+    EXPECT_EQ(receiver.lineBaud(), 9600ul);
     clock.nextRate(main);
     ASSERT_EQ(receiver.lineBaud(), 4800ul);
     EXPECT_TRUE(baudHuntRunning());
