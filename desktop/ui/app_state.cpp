@@ -12,6 +12,8 @@ NmeaDecoder decoder;
 SerialPort serialPort;
 PortSettings portSettings;
 DWORD deviceId = kDeviceIdSirf;
+bool baudAuto = false;
+DWORD autoBaudRate = 0;
 
 namespace {
 uint32_t tickCount()
@@ -42,4 +44,6 @@ void resetProgramState()
     portSettings.stopBits = ONESTOPBIT;
     deviceId = kDeviceIdSirf;
     resetSourceSettings();
+    baudAuto = false;
+    autoBaudRate = 0;
 }

@@ -57,6 +57,10 @@ extern NmeaDecoder decoder;
 extern SerialPort serialPort;
 extern PortSettings portSettings;
 extern DWORD deviceId;  // "DeviceID" of the settings file
+// "BaudRate=Auto": Connect hunts the receiver's rate, portSettings.baudRate is the rate being
+// tried or found. autoBaudRate is the rate the last hunt found ("AutoBaudRate"), 0 for none.
+extern bool baudAuto;
+extern DWORD autoBaudRate;
 
 // The dashboard's clock in milliseconds (GetTickCount); tests put their own here.
 extern uint32_t (*dashboardTicks)();

@@ -10,6 +10,7 @@
 #include "dashboard_paint.h"
 #include "gps_clock.h"
 #include "main_window.h"
+#include "receiver_connection.h"
 #include "pc_clock.h"
 #include "satellite_display.h"
 #include "satellite_views.h"
@@ -206,6 +207,7 @@ void registerHooks()
     decoder.onGga = onGga;
     decoder.onRmc = onRmc;
     decoder.onZda = noteZdaForClock;
+    decoder.onLine = noteLineForBaudHunt;
     decoder.acceptBadChecksum = true;
     installTtffHooks();
 }

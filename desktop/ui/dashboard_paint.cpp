@@ -8,6 +8,7 @@
 #include "drawing_objects.h"
 #include "gdi_guards.h"
 #include "pelorin_version.h"
+#include "receiver_connection.h"
 #include "resource_ids.h"
 
 namespace {
@@ -129,6 +130,8 @@ void paintFace(HDC dc)
 
     SetTextColor(dc, RGB(0, 0, 0));
     formatReceiverStatus(r, now, text, sizeof text);
+    if (baudHuntRunning())
+        baudHunt.formatStatus(text, sizeof text);
     // Not every status holds on one line of the box.
     wchar_t wideStatus[kNarrowTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
@@ -159,6 +162,9 @@ void paintFace(HDC dc)
         drawCentred(dc, kPortNameRect, source);
     }
     formatBaudRate(portSettings.baudRate, text, sizeof text);
+    // A rate still being tried reads as a question.
+    if (baudHuntRunning())
+        lstrcatA(text, "?");
     drawCentredNarrow(dc, kBaudRateRect, text);
 
     paintSpeedGauge(dc);

@@ -88,7 +88,8 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_SYNC_WATCH:
         KillTimer(window, TIMER_SYNC_WATCH);
-        if (portIsOpen() && !dashboard.protocolSynced) {
+        // The rate hunt has its own limit and explains its own failure.
+        if (portIsOpen() && !dashboard.protocolSynced && !baudHuntRunning()) {
             setupAfterSilence = true;
             reconnectWithSetup();
             setupAfterSilence = false;
@@ -106,6 +107,10 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     case TIMER_NOTICE_POLL:
         KillTimer(window, TIMER_NOTICE_POLL);
         pollReceiver();
+        return 1;
+    case TIMER_BAUD_HUNT:
+        stepBaudHunt();
+        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
         return 1;
     default:
         return 0;

@@ -8,10 +8,12 @@ constexpr UINT_PTR TIMER_SYNC_WATCH = 3;   // one-shot: no NMEA within 5 s of co
 constexpr UINT_PTR TIMER_POLL = 4;         // drains the decoder while connected (backstop)
 constexpr UINT_PTR TIMER_FRESHNESS = 5;    // greys what aged, updates the status text
 constexpr UINT_PTR TIMER_NOTICE_POLL = 6;  // one-shot: a data notice's poll that had to wait
+constexpr UINT_PTR TIMER_BAUD_HUNT = 12;   // "Auto": listens, switches the rate, locks
 
 constexpr UINT kDataLedTimeoutMs = 1000;
 constexpr UINT kSyncWatchMs = 5000;
 constexpr UINT kPollPeriodMs = 100;
+constexpr UINT kBaudHuntTickMs = 100;
 constexpr UINT kFreshnessPeriodMs = 1000;
 
 extern const wchar_t kMainWindowClass[];

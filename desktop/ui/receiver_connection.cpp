@@ -7,6 +7,7 @@
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
+#include "nmea_checksum.h"
 #include "setup_dialog.h"
 
 SetupDialogRunner setupDialogRunner = runSetupDialog;
@@ -17,7 +18,82 @@ constexpr INT_PTR kSetupOk = 0;
 
 PollPacer pollPacer;
 
+// Before each open: "Auto" starts a new hunt at its first candidate, a number stops any.
+void chooseOpeningRate()
+{
+    baudHuntFoundNothing = false;
+    if (!baudAuto) {
+        baudHunt.stop();
+        return;
+    }
+    baudHunt.start(autoBaudRate, dashboardTicks());
+    portSettings.baudRate = baudHunt.rate();
+}
+
+void showBaudHunt()
+{
+    invalidateArea(kBaudRateRect);
+    invalidateArea(kReceiverStatusRect);
+}
+
+void endBaudHunt()
+{
+    KillTimer(mainWindow, TIMER_BAUD_HUNT);
+    baudHunt.stop();
+    showBaudHunt();
+}
+
 }  // namespace
+
+BaudHunt baudHunt;
+bool baudHuntFoundNothing = false;
+
+void noteLineForBaudHunt(NmeaDecoder* lineDecoder)
+{
+    if (baudHunt.running && lineDecoder->lineLength > 0 &&
+        checksumValid(lineDecoder->lineBuffer, static_cast<size_t>(lineDecoder->lineLength)))
+        baudHunt.noteValidSentence();
+}
+
+bool baudHuntRunning()
+{
+    return baudHunt.running && portIsOpen();
+}
+
+void stepBaudHunt()
+{
+    if (!baudHuntRunning()) {
+        endBaudHunt();
+        return;
+    }
+    // What arrived at this rate counts before the rate may change.
+    pollReceiver();
+    switch (baudHunt.step(dashboardTicks())) {
+    case BaudHuntStep::Listen:
+        return;
+    case BaudHuntStep::TryRate:
+        portSettings.baudRate = baudHunt.rate();
+        serialPort.applySettings(portSettings);
+        // A line begun at the old rate would end in bytes of the new one.
+        decoder.inSentence = false;
+        decoder.lineLength = 0;
+        showBaudHunt();
+        return;
+    case BaudHuntStep::Locked:
+        autoBaudRate = baudHunt.rate();
+        portSettings.baudRate = autoBaudRate;
+        endBaudHunt();
+        return;
+    case BaudHuntStep::GaveUp:
+        endBaudHunt();
+        baudHuntFoundNothing = true;
+        setupAfterSilence = true;
+        reconnectWithSetup();
+        setupAfterSilence = false;
+        baudHuntFoundNothing = false;
+        return;
+    }
+}
 
 void pollReceiver()
 {
@@ -52,11 +128,14 @@ bool connectReceiver()
     if (!portIsOpen() && sourceSettings.kind != ReceiverSourceKind::SerialPort) {
         openOtherSource(mainWindow);
     } else if (!portIsOpen()) {
+        chooseOpeningRate();
         if (!serialPort.open(portSettings)) {
             // The dialog counts as OK when it is already showing, so the second attempt
             // is then made at once.
-            if (setupDialogRunner(mainWindow) == kSetupOk)
+            if (setupDialogRunner(mainWindow) == kSetupOk) {
+                chooseOpeningRate();
                 serialPort.open(portSettings);
+            }
         }
     }
     SetTimer(mainWindow, TIMER_POLL, kPollPeriodMs, nullptr);
@@ -67,9 +146,15 @@ bool connectReceiver()
     // The fix indicator turns from dark to red or green with the port.
     invalidateArea(kFixIndicatorRect);
     // A network source says for itself why nothing comes (and retries); a recording is what
-    // it is: only a COM port is watched for the wrong rate.
-    if (portIsOpen() && !otherSourceOpen())
+    // it is: only a COM port is watched for the wrong rate. The hunt has its own limit and
+    // explains its own failure: no sync watch beside it.
+    if (portIsOpen() && !otherSourceOpen() && baudHunt.running)
+        SetTimer(mainWindow, TIMER_BAUD_HUNT, kBaudHuntTickMs, nullptr);
+    else if (portIsOpen() && !otherSourceOpen())
         SetTimer(mainWindow, TIMER_SYNC_WATCH, kSyncWatchMs, nullptr);
+    if (!portIsOpen())
+        baudHunt.stop();
+    showBaudHunt();
     return portIsOpen();
 }
 
@@ -86,6 +171,7 @@ bool disconnectReceiver()
     invalidateArea(kFixIndicatorRect);
     KillTimer(mainWindow, TIMER_POLL);
     KillTimer(mainWindow, TIMER_NOTICE_POLL);
+    endBaudHunt();
     return portIsOpen();
 }
 

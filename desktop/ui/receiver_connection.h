@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include "baud_hunt.h"
+
+struct NmeaDecoder;
+
 // The port dialog as the connection code calls it (0 OK, 1 Cancel); runSetupDialog
 // unless a test stands in.
 using SetupDialogRunner = INT_PTR (*)(HWND owner);
@@ -21,3 +25,14 @@ bool connectReceiver();
 bool disconnectReceiver();
 // The 5 s watch found no NMEA: close, ask for settings, and connect again on OK.
 bool reconnectWithSetup();
+
+// "Auto": the hunt of the current connection, and whether the last one ended without a
+// rate (read by the port dialog while it explains why it opened).
+extern BaudHunt baudHunt;
+extern bool baudHuntFoundNothing;
+// The decoder's line hook: a checksum-valid line counts for the rate being tried.
+void noteLineForBaudHunt(NmeaDecoder* decoder);
+// The hunt timer's tick: poll, then keep listening, switch the rate, lock or give up.
+void stepBaudHunt();
+// True while Connect is still looking for the receiver's rate.
+bool baudHuntRunning();

@@ -1,8 +1,10 @@
 #include "setup_dialog.h"
 
 #include "app_state.h"
+#include "baud_hunt.h"
 #include "connection_problem.h"
 #include "dialog_ids.h"
+#include "receiver_connection.h"
 #include "source_ids.h"
 
 #include <commctrl.h>
@@ -16,8 +18,8 @@ int32_t deviceTypeIndex = 0;
 
 namespace {
 
-constexpr DWORD kBaudChoices[] = {4800, 9600, 19200, 38400, 57600, 115200};
-constexpr int kBaudChoiceCount = static_cast<int>(sizeof kBaudChoices / sizeof kBaudChoices[0]);
+// The item data of the "Auto" entry, first in the list; no line runs at 0 baud.
+constexpr LRESULT kAutoBaudChoice = 0;
 
 // OK copies at most 7 characters of the port choice ("COM256" fits).
 constexpr int kPortTextLimit = 8;
@@ -103,9 +105,13 @@ void acceptChoices(HWND dialog)
 
     const LRESULT baudChoice =
         SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETCURSEL, 0, 0);
-    if (baudChoice != CB_ERR)
-        portSettings.baudRate = static_cast<DWORD>(
-            SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETITEMDATA, baudChoice, 0));
+    if (baudChoice != CB_ERR) {
+        const LRESULT rate =
+            SendDlgItemMessageW(dialog, IDC_SETUP_BAUD_COMBO, CB_GETITEMDATA, baudChoice, 0);
+        baudAuto = rate == kAutoBaudChoice;
+        if (!baudAuto)
+            portSettings.baudRate = static_cast<DWORD>(rate);
+    }
 }
 
 void endWith(HWND dialog, INT_PTR result)
@@ -186,13 +192,17 @@ void fillSetupLists(HWND dialog)
     SendMessageW(baudCombo, CB_RESETCONTENT, 0, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
 
-    for (int i = 0; i < kBaudChoiceCount; ++i) {
+    SendMessageW(baudCombo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(L"Auto"));
+    SendMessageW(baudCombo, CB_SETITEMDATA, 0, kAutoBaudChoice);
+    if (baudAuto)
+        SendMessageW(baudCombo, CB_SETCURSEL, 0, 0);
+    for (int i = 0; i < kBaudRateCount; ++i) {
         wchar_t text[12];
-        swprintf(text, 12, L"%d", static_cast<int>(kBaudChoices[i]));
-        SendMessageW(baudCombo, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text));
-        SendMessageW(baudCombo, CB_SETITEMDATA, i, kBaudChoices[i]);
-        if (kBaudChoices[i] == portSettings.baudRate)
-            SendMessageW(baudCombo, CB_SETCURSEL, i, 0);
+        swprintf(text, 12, L"%d", static_cast<int>(kBaudRates[i]));
+        SendMessageW(baudCombo, CB_INSERTSTRING, i + 1, reinterpret_cast<LPARAM>(text));
+        SendMessageW(baudCombo, CB_SETITEMDATA, i + 1, kBaudRates[i]);
+        if (!baudAuto && kBaudRates[i] == portSettings.baudRate)
+            SendMessageW(baudCombo, CB_SETCURSEL, i + 1, 0);
     }
 
     serialPort.enumeratePorts();
@@ -253,7 +263,14 @@ void explainConnectionFailure()
                             nullptr) == 0)
         port[0] = '\0';
     char text[256];
-    formatConnectionProblem(evidence, port, text, sizeof text);
+    if (baudHuntFoundNothing) {
+        // Garbage at a wrong rate may pass as a line; only a found rate counts as sentences.
+        evidence.sentences = 0;
+        formatBaudHuntProblem(evidence, baudHunt.candidates, baudHunt.ratesTried(), port, text,
+                              sizeof text);
+    } else {
+        formatConnectionProblem(evidence, port, text, sizeof text);
+    }
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, setupReason, 256) == 0)
         setupReason[0] = L'\0';
     // What was explained is over: the next connect starts a new count.

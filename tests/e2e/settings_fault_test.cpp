@@ -74,8 +74,11 @@ TEST_P(PelorinCorruptIni, StartsWithSafeValuesAndSavesAValidFile)
     EXPECT_EQ(iniValue(pelorin.iniPath(), L"Protocol"), L"NMEA");
     EXPECT_FALSE(port.empty());
     EXPECT_LE(port.size(), 9u) << "the program keeps at most 9 characters of a port";
-    ASSERT_TRUE(isDecimal(baud, false)) << narrow(baud);
-    EXPECT_GT(std::stoul(baud), 0ul) << "a zero rate can open no port";
+    // A file without a readable rate is a new file: it hunts the rate ("Auto").
+    if (baud != L"Auto") {
+        ASSERT_TRUE(isDecimal(baud, false)) << narrow(baud);
+        EXPECT_GT(std::stoul(baud), 0ul) << "a zero rate can open no port";
+    }
     EXPECT_TRUE(isDecimal(deviceId, true)) << narrow(deviceId);
     if (c.port) {
         EXPECT_EQ(port, c.port);
@@ -90,9 +93,9 @@ TEST_P(PelorinCorruptIni, StartsWithSafeValuesAndSavesAValidFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PelorinCorruptIni,
-    ::testing::Values(IniCase{"BinaryNoise", pseudoRandomBytes(4096, 1), L"COM1", L"9600",
+    ::testing::Values(IniCase{"BinaryNoise", pseudoRandomBytes(4096, 1), L"COM1", L"Auto",
                               L"29456"},
-                      IniCase{"NulBytes", std::string(2048, '\0'), L"COM1", L"9600", L"29456"},
+                      IniCase{"NulBytes", std::string(2048, '\0'), L"COM1", L"Auto", L"29456"},
                       IniCase{"GarbageValues", garbageValues(), nullptr, L"9600", nullptr}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
 

@@ -84,3 +84,39 @@ void formatConnectionProblem(const ConnectionEvidence& e, const char* portName, 
     }
     out[0] = '\0';
 }
+
+void formatBaudHuntProblem(const ConnectionEvidence& e, const uint32_t* rates, int rateCount,
+                           const char* portName, char* out, size_t outSize)
+{
+    const ConnectionProblem problem = classifyConnection(e);
+    if (outSize == 0)
+        return;
+    if ((problem != ConnectionProblem::NothingArrives &&
+         problem != ConnectionProblem::NoSentence) ||
+        rates == nullptr || rateCount <= 0) {
+        formatConnectionProblem(e, portName, out, outSize);
+        return;
+    }
+    // "4800, 9600 and 19200": every rate is at most 6 digits.
+    char tried[96] = "";
+    size_t used = 0;
+    for (int i = 0; i < rateCount && used < sizeof tried; ++i) {
+        const char* separator = i == 0 ? "" : (i + 1 == rateCount ? " and " : ", ");
+        const int wrote = std::snprintf(tried + used, sizeof tried - used, "%s%u", separator,
+                                        static_cast<unsigned>(rates[i]));
+        if (wrote < 0)
+            break;
+        used += static_cast<size_t>(wrote);
+    }
+    const char* port = portName && portName[0] ? portName : "the port";
+    if (problem == ConnectionProblem::NothingArrives)
+        std::snprintf(out, outSize,
+                      "Nothing arrived on %s at any rate tried (%s baud). Check that the "
+                      "receiver is on and connected to this port.",
+                      port, tried);
+    else
+        std::snprintf(out, outSize,
+                      "%u bytes arrived on %s but no valid NMEA sentence at any rate tried (%s "
+                      "baud). Check that the receiver sends NMEA, or choose its rate.",
+                      static_cast<unsigned>(e.bytesReceived), port, tried);
+}

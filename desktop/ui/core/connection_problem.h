@@ -30,3 +30,9 @@ ConnectionProblem classifyConnection(const ConnectionEvidence& evidence);
 // Empty for ConnectionProblem::None.
 void formatConnectionProblem(const ConnectionEvidence& evidence, const char* portName, char* out,
                              size_t outSize);
+
+// The same after an "Auto" hunt that found no rate: NothingArrives and NoSentence name the
+// rates tried (`rates`, `rateCount` of them) instead of one rate; other problems read as
+// formatConnectionProblem writes them.
+void formatBaudHuntProblem(const ConnectionEvidence& evidence, const uint32_t* rates, int rateCount,
+                           const char* portName, char* out, size_t outSize);

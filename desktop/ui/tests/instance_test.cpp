@@ -151,8 +151,9 @@ TEST(PelorinProgram, SecondCopyExitsQuietlyAndFirstKeepsRunning)
     // The Close/Exit button ends the program normally.
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(40002, BN_CLICKED), 0);
     EXPECT_EQ(first.waitExit(20000), 0u);
+    // A first start hunts the rate ("Auto"); nothing was connected, so nothing was found.
     EXPECT_EQ(readText(ini),
-              "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=9600\nDeviceID=29456\n");
+              "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=Auto\nDeviceID=29456\n");
     DeleteFileW(ini.c_str());
     RemoveDirectoryW(directory.c_str());
 }

@@ -75,12 +75,15 @@ protected:
 
 }  // namespace
 
-// First run: the defaults, and a normal exit writes all four keys in their fixed order.
+// First run: the defaults ("Auto", first trying 9600), and a normal exit writes all four
+// keys in their fixed order.
 TEST_F(SettingsFile, MissingFileGivesDefaultsAndExitWritesThemInOrder)
 {
     loadSettings();
     EXPECT_EQ(std::wstring(portSettings.portName), L"COM1");
     EXPECT_EQ(portSettings.baudRate, 9600u);
+    EXPECT_TRUE(baudAuto);
+    EXPECT_EQ(autoBaudRate, 0u);
     EXPECT_EQ(deviceId, 29456u);
     EXPECT_EQ(portSettings.byteSize, 8u);
     EXPECT_EQ(portSettings.parity, 0u);
@@ -89,7 +92,48 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndExitWritesThemInOrder)
     EXPECT_EQ(portSettings.xonXoff, FALSE);
 
     saveSettings();
-    EXPECT_EQ(readFile(), "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=9600\nDeviceID=29456\n");
+    EXPECT_EQ(readFile(), "[Pelorin]\nPort=COM1\nProtocol=NMEA\nBaudRate=Auto\nDeviceID=29456\n");
+}
+
+// "BaudRate" as files hold it: a number stays that number, "Auto" (any case) hunts from the
+// remembered "AutoBaudRate" when it is an offered rate; what was read is written back.
+TEST_F(SettingsFile, AutoOrNumberedBaudRateRoundTrips)
+{
+    struct Case {
+        const char* file;
+        bool autoBaud;
+        DWORD rate;         // portSettings.baudRate after loading
+        DWORD remembered;   // autoBaudRate after loading
+        const char* saved;  // the file after saving
+    };
+    const Case cases[] = {
+        {"[Pelorin]\r\nBaudRate=Auto\r\nAutoBaudRate=38400\r\n", true, 38400, 38400,
+         "[Pelorin]\nBaudRate=Auto\nAutoBaudRate=38400\nPort=COM1\nProtocol=NMEA\nDeviceID="
+         "29456\n"},
+        {"[Pelorin]\r\nBaudRate=auto\r\n", true, 9600, 0,
+         "[Pelorin]\nBaudRate=Auto\nPort=COM1\nProtocol=NMEA\nDeviceID=29456\n"},
+        // A remembered rate that is not offered is forgotten.
+        {"[Pelorin]\r\nBaudRate=Auto\r\nAutoBaudRate=12345\r\n", true, 9600, 0,
+         "[Pelorin]\nBaudRate=Auto\nAutoBaudRate=12345\nPort=COM1\nProtocol=NMEA\nDeviceID="
+         "29456\n"},
+        {"[Pelorin]\r\nBaudRate=115200\r\n", false, 115200, 0,
+         "[Pelorin]\nBaudRate=115200\nPort=COM1\nProtocol=NMEA\nDeviceID=29456\n"},
+        // A number chosen after a hunt keeps the hunt's rate for the next "Auto".
+        {"[Pelorin]\r\nBaudRate=4800\r\nAutoBaudRate=57600\r\n", false, 4800, 57600,
+         "[Pelorin]\nBaudRate=4800\nAutoBaudRate=57600\nPort=COM1\nProtocol=NMEA\nDeviceID="
+         "29456\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        resetProgramState();
+        writeFile(c.file);
+        loadSettings();
+        EXPECT_EQ(baudAuto, c.autoBaud);
+        EXPECT_EQ(portSettings.baudRate, c.rate);
+        EXPECT_EQ(autoBaudRate, c.remembered);
+        saveSettings();
+        EXPECT_EQ(readFile(), c.saved);
+    }
 }
 
 // What was written is what the next start reads.

@@ -224,6 +224,8 @@ protected:
         if (portIsOpen())
             disconnectReceiver();
         portSettings = settingsWith(L"COM99", 9600);
+        // The session started without a settings file ("Auto"); these cases name rates.
+        baudAuto = false;
         deviceId = kDeviceIdSirf;
         SetWindowPos(ui_session::Session::window(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
@@ -260,12 +262,12 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     EXPECT_EQ(view.portChoice, 0);
     EXPECT_EQ(view.selectedRow, 0);
 
-    const std::vector<std::wstring> bauds{L"4800",  L"9600",  L"19200",
+    const std::vector<std::wstring> bauds{L"Auto",  L"4800",  L"9600",  L"19200",
                                           L"38400", L"57600", L"115200"};
-    const std::vector<LRESULT> values{4800, 9600, 19200, 38400, 57600, 115200};
+    const std::vector<LRESULT> values{0, 4800, 9600, 19200, 38400, 57600, 115200};
     EXPECT_EQ(view.bauds, bauds);
     EXPECT_EQ(view.baudValues, values);
-    EXPECT_EQ(view.baudChoice, 1);  // the current 9600
+    EXPECT_EQ(view.baudChoice, 2);  // the current 9600
 
     const std::vector<std::wstring> types{L"Kalvent 7310 series", L"Kalvent 8425D series"};
     EXPECT_EQ(view.deviceTypes, types);
@@ -299,7 +301,7 @@ TEST_F(SetupDialogTest, OkWithoutTouchingTakesTheFirstPortAndKeepsTheBaudRate)
         DWORD baud;
         int shownChoice;
     };
-    const Case cases[] = {{19200, 2}, {4800, 0}, {57600, 4}, {115200, 5}, {250000, -1}};
+    const Case cases[] = {{19200, 3}, {4800, 1}, {57600, 5}, {115200, 6}, {250000, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         portSettings = settingsWith(L"COM99", c.baud);
@@ -346,7 +348,7 @@ TEST_F(SetupDialogTest, CancelAndCloseReturnOneAndChangeNothing)
         const INT_PTR result = runScripted({
             [](HWND dialog) {
                 choose(dialog, IDC_SETUP_PORT_COMBO, 1);
-                choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+                choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
                 choose(dialog, IDC_SETUP_DEVICE_COMBO, 1);
             },
             [&](HWND dialog) { c.dismiss(dialog); },
@@ -372,7 +374,7 @@ TEST_F(SetupDialogTest, ListAndDropDownStayInStepAndOkTakesTheChoices)
         [&](HWND dialog) {
             clickRow(dialog, 2);
             afterRow = viewOf(dialog);
-            choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+            choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
             choose(dialog, IDC_SETUP_DEVICE_COMBO, 1);
         },
         [](HWND dialog) { press(dialog, IDOK); },
@@ -537,10 +539,10 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
     const Family families[] = {
         {0,
          4800,
-         0,
+         1,
          {"$PSRF101,0,0,0,96250,0,0,12,1*1D\r\n", "$PSRF101,0,0,0,96250,0,0,12,2*1E\r\n",
           "$PSRF101,0,0,0,96250,0,0,12,4*18\r\n", "$PSRF101,0,0,0,96250,0,0,12,8*14\r\n"}},
-        {1, 19200, 2, {"$PMTK101*32\r\n", "$PMTK102*31\r\n", "$PMTK103*30\r\n", "$PMTK104*37\r\n"}},
+        {1, 19200, 3, {"$PMTK101*32\r\n", "$PMTK102*31\r\n", "$PMTK103*30\r\n", "$PMTK104*37\r\n"}},
     };
     const int restartChoices[4] = {IDC_RESET_HOT_START, IDC_RESET_WARM_START, IDC_RESET_COLD_START,
                                    IDC_RESET_FACTORY};
@@ -625,7 +627,7 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
                                                                        silent.comName());
                                                ASSERT_NE(row, -1);
                                                clickRow(dialog, row);
-                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 4);
+                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
                                            },
                                            [&](HWND dialog) { press(dialog, c.button); },
                                        });
@@ -730,4 +732,177 @@ TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
     userScript.run([&] { return SendMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(526, 436)); });
     ASSERT_TRUE(userScript.finished());
     EXPECT_EQ(byUser, L"");
+}
+
+namespace {
+
+uint32_t huntNow = 0;
+uint32_t huntClock()
+{
+    return huntNow;
+}
+
+// The hunt's clock in the test's hand; the session's own clock again afterwards.
+class HuntClock {
+public:
+    HuntClock() : saved_(dashboardTicks)
+    {
+        huntNow = 50000;
+        dashboardTicks = huntClock;
+    }
+    ~HuntClock()
+    {
+        dashboardTicks = saved_;
+    }
+    // The listening time of one rate passes and the hunt's timer ticks.
+    void nextRate(HWND main) const
+    {
+        huntNow += kBaudHuntListenMs;
+        SendMessageW(main, WM_TIMER, TIMER_BAUD_HUNT, 0);
+    }
+
+private:
+    uint32_t (*saved_)();
+};
+
+}  // namespace
+
+// "Auto" is the first entry: shown when the setting is "Auto", and OK on it keeps the rate
+// being used (the hunt's start) while switching the setting to "Auto"; a number turns it off.
+TEST_F(SetupDialogTest, AutoIsTheFirstBaudChoiceAndOkTakesIt)
+{
+    struct Case {
+        bool autoBefore;
+        int shown;
+        int picked;  // -1: leave the drop-down alone
+        bool autoAfter;
+        DWORD rateAfter;
+    };
+    const Case cases[] = {
+        {true, 0, -1, true, 38400},
+        {false, 4, 0, true, 38400},
+        {true, 0, 2, false, 9600},
+        {true, 0, 6, false, 115200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        portSettings = settingsWith(L"COM99", 38400);
+        baudAuto = c.autoBefore;
+        DialogView view;
+        const INT_PTR result = runScripted({
+            [&](HWND dialog) {
+                view = viewOf(dialog);
+                if (c.picked >= 0)
+                    choose(dialog, IDC_SETUP_BAUD_COMBO, c.picked);
+            },
+            [](HWND dialog) { press(dialog, IDOK); },
+        });
+        EXPECT_EQ(result, kSetupAccepted);
+        ASSERT_FALSE(view.bauds.empty());
+        EXPECT_EQ(view.bauds[0], L"Auto");
+        EXPECT_EQ(view.baudChoice, c.shown);
+        EXPECT_EQ(baudAuto, c.autoAfter);
+        EXPECT_EQ(portSettings.baudRate, c.rateAfter);
+    }
+    baudAuto = false;
+}
+
+// A silent line under "Auto": Connect opens at the remembered rate, then the line follows
+// the likely rates one listening time each; the sync watch stays out of it; after the last
+// rate the dialog says which rates were tried and that nothing arrived, and Cancel leaves
+// the port closed.
+TEST_F(SetupDialogTest, AutoHuntOnASilentLineTriesEveryRateThenSaysSo)
+{
+    HWND main = ui_session::Session::window();
+    VirtualReceiver silent(1);
+    ASSERT_TRUE(silent.ok());
+    HuntClock clock;
+    portSettings = settingsWith(silent.comName().c_str(), 9600);
+    baudAuto = true;
+    autoBaudRate = 57600;
+    SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+    ASSERT_TRUE(portIsOpen());
+    EXPECT_TRUE(baudHuntRunning());
+
+    const unsigned long order[] = {57600, 9600, 4800, 38400, 115200, 19200};
+    EXPECT_EQ(silent.lineBaud(), order[0]);
+    EXPECT_EQ(portSettings.baudRate, order[0]);
+    // A watch tick while hunting (left over from an earlier connect) asks nothing.
+    SendMessageW(main, WM_TIMER, TIMER_SYNC_WATCH, 0);
+    EXPECT_FALSE(isSetupDialogOpen());
+    EXPECT_TRUE(portIsOpen());
+    for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i) {
+        clock.nextRate(main);
+        EXPECT_EQ(silent.lineBaud(), order[i]) << "rate " << i;
+        EXPECT_TRUE(baudHuntRunning());
+    }
+
+    std::wstring reason;
+    ModalScript script(openDialog, {
+                                       [&](HWND dialog) { reason = reasonOf(dialog); },
+                                       [](HWND dialog) { press(dialog, IDCANCEL); },
+                                   });
+    script.run([&] {
+        clock.nextRate(main);
+        return 0;
+    });
+    ASSERT_TRUE(script.finished()) << "no dialog after the last rate";
+    EXPECT_FALSE(portIsOpen());
+    EXPECT_FALSE(baudHuntRunning());
+    const std::string text(reason.begin(), reason.end());
+    EXPECT_EQ(text, "Nothing arrived on " + silent.comNameA() +
+                        " at any rate tried (57600, 9600, 4800, 38400, 115200 and 19200 baud). "
+                        "Check that the receiver is on and connected to this port.");
+    // Nothing was found, so nothing new is remembered.
+    EXPECT_EQ(autoBaudRate, 57600u);
+    baudAuto = false;
+    autoBaudRate = 0;
+}
+
+// Valid sentences at the rate being tried lock it: the hunt stops, the rate is remembered,
+// and a single valid sentence amid garbage does not lock (it only earns more time).
+TEST_F(SetupDialogTest, AutoHuntLocksOnTwoValidSentences)
+{
+    HWND main = ui_session::Session::window();
+    VirtualReceiver receiver(1);
+    ASSERT_TRUE(receiver.ok());
+    HuntClock clock;
+    portSettings = settingsWith(receiver.comName().c_str(), 9600);
+    baudAuto = true;
+    autoBaudRate = 0;
+    SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+    ASSERT_TRUE(portIsOpen());
+    EXPECT_EQ(receiver.lineBaud(), 9600ul);
+
+    const std::string gga =
+        "$GPGGA,120000.000,4807.2380,N,01131.3000,E,1,08,0.9,545.4,M,46.9,M,,*56\r\n";
+    const std::string rmc =
+        "$GPRMC,120000.000,A,4807.2380,N,01131.3000,E,0.0,0.0,240326,,,A*6F\r\n";
+    // One good sentence and a damaged one: not enough.
+    receiver.send(gga + "$GPGGA,1200,4807.2380,N*00\r\n");
+    pumpUntil([] { return bytesSinceConnect.load() > 80; }, 2000);
+    SendMessageW(main, WM_TIMER, TIMER_BAUD_HUNT, 0);
+    EXPECT_TRUE(baudHuntRunning());
+    // The one sentence earns 9600 a second listening time, silent this time.
+    clock.nextRate(main);
+    EXPECT_EQ(receiver.lineBaud(), 9600ul);
+    clock.nextRate(main);
+    ASSERT_EQ(receiver.lineBaud(), 4800ul);
+    EXPECT_TRUE(baudHuntRunning());
+
+    const uint32_t before = bytesSinceConnect.load();
+    receiver.send(gga + rmc);
+    pumpUntil([&] { return bytesSinceConnect.load() >= before + gga.size() + rmc.size(); }, 2000);
+    SendMessageW(main, WM_TIMER, TIMER_BAUD_HUNT, 0);
+    EXPECT_FALSE(baudHuntRunning());
+    EXPECT_TRUE(portIsOpen());
+    EXPECT_EQ(autoBaudRate, 4800u);
+    EXPECT_EQ(portSettings.baudRate, 4800u);
+    // Locked: time passing no longer moves the line.
+    clock.nextRate(main);
+    EXPECT_EQ(receiver.lineBaud(), 4800ul);
+    EXPECT_FALSE(isSetupDialogOpen());
+    disconnectReceiver();
+    baudAuto = false;
+    autoBaudRate = 0;
 }

@@ -578,6 +578,7 @@ TEST_F(MainWindowTest, ConnectToATalkingReceiver)
     ASSERT_TRUE(device.ok());
     lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
     portSettings.baudRate = 4800;
+    baudAuto = false;
 
     pressButton(IDC_CONNECT);
     ASSERT_TRUE(portIsOpen());
@@ -688,6 +689,7 @@ TEST_F(MainWindowTest, SessionScreenshot)
     VirtualReceiver device(1);
     lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
     portSettings.baudRate = 9600;
+    baudAuto = false;
     pressButton(IDC_CONNECT);
     EXPECT_TRUE(portIsOpen());
     fakePcUtc = SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0};

@@ -1,0 +1,205 @@
+#include "baud_hunt.h"
+
+#include "connection_problem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> candidatesOf(const BaudHunt& hunt)
+{
+    return std::vector<uint32_t>(hunt.candidates, hunt.candidates + hunt.candidateCount);
+}
+
+// A receiver at `receiverRate` that sends a burst of `burst` valid sentences every second
+// (starting at `firstBurstMs`), heard only when the hunt listens at that rate. Runs the
+// hunt on a 100 ms tick and returns the last step and the time it came.
+struct Outcome {
+    BaudHuntStep step;
+    uint32_t atMs;
+    uint32_t rate;
+    int tried;
+};
+
+Outcome runAgainst(uint32_t remembered, uint32_t receiverRate, uint32_t burst, uint32_t startMs)
+{
+    BaudHunt hunt;
+    hunt.start(remembered, startMs);
+    for (uint32_t elapsed = 0; elapsed <= 20000; elapsed += 100) {
+        const uint32_t now = startMs + elapsed;
+        // Sentences of a burst 300 ms into each second: a switch just before or after it.
+        if (elapsed % 1000 == 300 && hunt.rate() == receiverRate)
+            for (uint32_t i = 0; i < burst; ++i)
+                hunt.noteValidSentence();
+        const BaudHuntStep step = hunt.step(now);
+        if (step == BaudHuntStep::Locked || step == BaudHuntStep::GaveUp)
+            return {step, elapsed, hunt.rate(), hunt.ratesTried()};
+    }
+    return {BaudHuntStep::Listen, 0, 0, 0};
+}
+
+}  // namespace
+
+// The remembered rate first, then the likely ones, each rate once; a remembered rate that
+// is not offered (or none) leaves the likely order alone.
+TEST(BaudHuntOrder, RememberedRateFirstThenMostLikely)
+{
+    struct Case {
+        uint32_t remembered;
+        std::vector<uint32_t> order;
+    };
+    const Case cases[] = {
+        {0, {9600, 4800, 38400, 115200, 57600, 19200}},
+        {9600, {9600, 4800, 38400, 115200, 57600, 19200}},
+        {19200, {19200, 9600, 4800, 38400, 115200, 57600}},
+        {115200, {115200, 9600, 4800, 38400, 57600, 19200}},
+        {250000, {9600, 4800, 38400, 115200, 57600, 19200}},
+        {1, {9600, 4800, 38400, 115200, 57600, 19200}},
+    };
+    for (const Case& c : cases) {
+        BaudHunt hunt;
+        hunt.start(c.remembered, 0);
+        EXPECT_EQ(candidatesOf(hunt), c.order) << "remembered " << c.remembered;
+        EXPECT_EQ(hunt.rate(), c.order.front());
+        EXPECT_EQ(hunt.ratesTried(), 1);
+    }
+}
+
+// Every offered rate is found within the limit, from every remembered rate, also when the
+// tick count wraps during the hunt; a silent line gives up within the limit after trying
+// every rate.
+TEST(BaudHuntRun, FindsEachRateWithinTheLimit)
+{
+    const uint32_t remembered[] = {0, 4800, 19200, 115200};
+    const uint32_t starts[] = {1000, 0xFFFFFFFFu - 4000};
+    for (uint32_t start : starts)
+        for (uint32_t from : remembered)
+            for (uint32_t rate : kBaudRates) {
+                const Outcome o = runAgainst(from, rate, 5, start);
+                EXPECT_EQ(o.step, BaudHuntStep::Locked) << rate << " from " << from;
+                EXPECT_EQ(o.rate, rate) << rate << " from " << from;
+                EXPECT_LE(o.atMs, kBaudHuntLimitMs) << rate << " from " << from;
+            }
+    for (uint32_t start : starts) {
+        const Outcome silent = runAgainst(9600, 0, 0, start);
+        EXPECT_EQ(silent.step, BaudHuntStep::GaveUp);
+        EXPECT_EQ(silent.tried, kBaudRateCount);
+        EXPECT_LE(silent.atMs, kBaudHuntLimitMs);
+    }
+}
+
+// One valid sentence is not enough: line noise at a wrong rate passes a checksum now and
+// then. Two lock, and the count starts over at each new rate. One sentence earns the rate
+// one more listening time (a receiver sending one sentence a second), within the limit.
+TEST(BaudHuntRun, LocksOnlyOnTwoSentencesAtTheSameRate)
+{
+    struct Case {
+        std::vector<uint32_t> sentencesPerRate;  // valid sentences in each listening time
+        BaudHuntStep last;
+        uint32_t rate;
+    };
+    const Case cases[] = {
+        {{2}, BaudHuntStep::Locked, 9600},
+        {{1, 1}, BaudHuntStep::Locked, 9600},
+        {{1, 0, 2}, BaudHuntStep::Locked, 4800},
+        {{0, 1, 0, 1}, BaudHuntStep::GaveUp, 38400},
+        {{0, 0, 0, 0, 0, 3}, BaudHuntStep::Locked, 19200},
+        {{0, 0, 9}, BaudHuntStep::Locked, 38400},
+        // One sentence at every rate: the extra listening times use up the limit, and the
+        // last rate gets only what is left of it.
+        {{1, 0, 1, 0, 1, 0, 0}, BaudHuntStep::GaveUp, 115200},
+    };
+    for (const Case& c : cases) {
+        BaudHunt hunt;
+        uint32_t now = 5000;
+        hunt.start(0, now);
+        BaudHuntStep step = BaudHuntStep::Listen;
+        for (size_t i = 0; i < c.sentencesPerRate.size(); ++i) {
+            for (uint32_t n = 0; n < c.sentencesPerRate[i]; ++n)
+                hunt.noteValidSentence();
+            now += kBaudHuntListenMs;
+            step = hunt.step(now);
+            if (step == BaudHuntStep::Locked)
+                break;
+        }
+        // Still listening at the end of the table: the limit ends the hunt.
+        if (step != BaudHuntStep::Locked && step != BaudHuntStep::GaveUp)
+            step = hunt.step(now + kBaudHuntLimitMs);
+        EXPECT_EQ(step, c.last) << c.sentencesPerRate.size() << " rates";
+        EXPECT_EQ(hunt.rate(), c.rate);
+        // A hunt that has ended stays ended.
+        EXPECT_EQ(hunt.step(now + 1), c.last);
+    }
+}
+
+// Stepping is tied to the listening time and the overall limit, not to how often the
+// caller asks.
+TEST(BaudHuntRun, StepsOnlyWhenTheListeningTimeIsOver)
+{
+    BaudHunt hunt;
+    hunt.start(0, 100);
+    EXPECT_EQ(hunt.step(100), BaudHuntStep::Listen);
+    EXPECT_EQ(hunt.step(100 + kBaudHuntListenMs - 1), BaudHuntStep::Listen);
+    EXPECT_EQ(hunt.step(100 + kBaudHuntListenMs), BaudHuntStep::TryRate);
+    EXPECT_EQ(hunt.rate(), 4800u);
+    EXPECT_EQ(hunt.step(100 + kBaudHuntListenMs + 1), BaudHuntStep::Listen);
+    // A caller that was held up past the limit gets a final answer, not another rate.
+    EXPECT_EQ(hunt.step(100 + kBaudHuntLimitMs), BaudHuntStep::GaveUp);
+    EXPECT_EQ(hunt.ratesTried(), 2);
+    char status[40];
+    hunt.formatStatus(status, sizeof status);
+    EXPECT_EQ(std::string(status), "trying 4800 baud (2 of 6)");
+
+    // Sentences noted after the end change nothing.
+    hunt.noteValidSentence();
+    hunt.noteValidSentence();
+    EXPECT_EQ(hunt.step(100 + kBaudHuntLimitMs + 1), BaudHuntStep::GaveUp);
+}
+
+// A hunt that found nothing says which rates it tried and whether anything arrived.
+TEST(BaudHuntText, FailureNamesTheRatesTried)
+{
+    struct Case {
+        ConnectionEvidence evidence;
+        int rateCount;
+        const char* text;
+    };
+    const uint32_t rates[] = {9600, 4800, 38400, 115200, 57600, 19200};
+    const Case cases[] = {
+        {{true, 0, 0, 0, 19200},
+         6,
+         "Nothing arrived on COM3 at any rate tried (9600, 4800, 38400, 115200, 57600 and "
+         "19200 baud). Check that the receiver is on and connected to this port."},
+        {{true, 0, 5120, 0, 19200},
+         6,
+         "5120 bytes arrived on COM3 but no valid NMEA sentence at any rate tried (9600, 4800, "
+         "38400, 115200, 57600 and 19200 baud). Check that the receiver sends NMEA, or choose "
+         "its rate."},
+        {{true, 0, 0, 0, 4800},
+         1,
+         "Nothing arrived on COM3 at any rate tried (9600 baud). Check that the receiver is on "
+         "and connected to this port."},
+        // An open that failed reads as without a hunt.
+        {{false, 2, 0, 0, 9600},
+         1,
+         "COM3 does not exist (error 2). Plug the receiver in or choose another port."},
+        {{true, 0, 10, 0, 9600},
+         0,
+         "10 bytes arrived on COM3 but no valid NMEA sentence: probably the wrong baud rate. "
+         "Tried 9600 baud; choose another rate."},
+    };
+    for (const Case& c : cases) {
+        char text[256];
+        formatBaudHuntProblem(c.evidence, rates, c.rateCount, "COM3", text, sizeof text);
+        EXPECT_EQ(std::string(text), c.text);
+    }
+    // A short buffer is cut, never overrun.
+    char small[12];
+    small[11] = 'x';
+    formatBaudHuntProblem(cases[0].evidence, rates, 6, "COM3", small, 11);
+    EXPECT_EQ(std::string(small), "Nothing ar");
+    EXPECT_EQ(small[11], 'x');
+}
