@@ -105,3 +105,32 @@ bool RecordingFiles::failed(wchar_t* text, int capacity) const
     }
     return false;
 }
+
+bool RecordingFiles::toggle(const wchar_t* folder, wchar_t* text, int capacity, bool* warning)
+{
+    if (recording()) {
+        stop();
+        swprintf(text, capacity, L"The recording was saved as %ls (%llu bytes).", rawPath_,
+                 static_cast<unsigned long long>(bytesWritten()));
+        *warning = false;
+        return true;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t name[64];
+    defaultRecordingName(now, name, 64);
+    failureTaken_ = false;
+    if (start(folder != nullptr ? folder : L".", name, text, capacity))
+        return false;
+    *warning = true;
+    return true;
+}
+
+bool RecordingFiles::takeFailure(wchar_t* text, int capacity)
+{
+    if (failureTaken_ || !failed(text, capacity))
+        return false;
+    failureTaken_ = true;
+    stop();
+    return true;
+}

@@ -33,6 +33,14 @@ public:
     }
     // The recording ended by itself (disk full, or too slow): the words for the user.
     bool failed(wchar_t* text, int capacity) const;
+
+    // The Record command: stops the running recording, or starts one in `folder` named from
+    // the local time. True with the words for the user in `text` (where a stopped recording
+    // went, or why one could not start; *warning tells which), false when there is nothing
+    // to say.
+    bool toggle(const wchar_t* folder, wchar_t* text, int capacity, bool* warning);
+    // Once per recording that ended by itself: stops it and gives the words for the user.
+    bool takeFailure(wchar_t* text, int capacity);
     const wchar_t* rawPath() const
     {
         return rawPath_;
@@ -49,4 +57,5 @@ private:
     HANDLE raw_ = INVALID_HANDLE_VALUE;
     HANDLE index_ = INVALID_HANDLE_VALUE;
     wchar_t rawPath_[MAX_PATH] = {};
+    bool failureTaken_ = false;
 };

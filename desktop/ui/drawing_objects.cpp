@@ -41,6 +41,7 @@ constexpr SkinSlot kSkin[] = {
     {IDB_BAR_IN_VIEW, &DrawingObjects::barInView},
     {IDB_CONNECT_BUTTON, &DrawingObjects::connectButton},
     {IDB_DISCONNECT_BUTTON, &DrawingObjects::disconnectButton},
+    {IDB_RECORD_BUTTON, &DrawingObjects::recordButton},
     {IDB_EXIT_BUTTON, &DrawingObjects::exitButton},
     {IDB_HELP_BUTTON, &DrawingObjects::helpButton},
     {IDB_MINIMIZE_BUTTON, &DrawingObjects::minimizeButton},

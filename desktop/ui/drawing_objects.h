@@ -32,6 +32,7 @@ struct DrawingObjects {
     HBITMAP barInView;
     HBITMAP connectButton;
     HBITMAP disconnectButton;
+    HBITMAP recordButton;
     HBITMAP exitButton;
     HBITMAP helpButton;
     HBITMAP minimizeButton;

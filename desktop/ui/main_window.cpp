@@ -71,6 +71,7 @@ void onCommand(HWND window, int id)
         break;
     case IDM_RECORD:
         toggleRecording(window, recordingFolder());
+        InvalidateRect(GetDlgItem(window, IDM_RECORD), nullptr, FALSE);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "recording_files.h"
 #include "replay_source.h"
+#include "source_ids.h"
 #include "source_windows.h"
 #include "tcp_source.h"
 
@@ -28,7 +29,6 @@ void (*receivedBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 DWORD (*receiveRoom)() = nullptr;
 bool networkOpen = false;
 bool replayOpen = false;
-bool recordingFailureShown = false;
 
 void onSourceData(void*, const uint8_t* bytes, DWORD count)
 {
@@ -87,17 +87,37 @@ void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
     sourceSettings.recordingBaud = baud >= 300 && baud <= 921600 ? baud : 4800;
 }
 
+namespace {
+
+// A key at its default is left out (and taken out), so the file of a user who never chose
+// another source reads as it always did.
+void writeUnlessDefault(const wchar_t* section, const wchar_t* key, const wchar_t* value,
+                        const wchar_t* defaultValue, const wchar_t* iniPath)
+{
+    WritePrivateProfileStringW(section, key, wcscmp(value, defaultValue) == 0 ? nullptr : value,
+                               iniPath);
+}
+
+}  // namespace
+
 void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section)
 {
-    wchar_t number[16];
-    swprintf(number, 16, L"%d", static_cast<int>(sourceSettings.kind));
-    WritePrivateProfileStringW(section, L"Source", number, iniPath);
-    WritePrivateProfileStringW(section, L"NetworkHost", sourceSettings.networkHost, iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.networkPort));
-    WritePrivateProfileStringW(section, L"NetworkPort", number, iniPath);
-    WritePrivateProfileStringW(section, L"ReplayFile", sourceSettings.recordingPath, iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(sourceSettings.recordingBaud));
-    WritePrivateProfileStringW(section, L"ReplayBaudRate", number, iniPath);
+    SourceSettings defaults;
+    const SourceSettings saved = sourceSettings;
+    resetSourceSettings();
+    defaults = sourceSettings;
+    sourceSettings = saved;
+    wchar_t number[16], defaultNumber[16];
+    swprintf(number, 16, L"%d", static_cast<int>(saved.kind));
+    writeUnlessDefault(section, L"Source", number, L"0", iniPath);
+    writeUnlessDefault(section, L"NetworkHost", saved.networkHost, defaults.networkHost, iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.networkPort));
+    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.networkPort));
+    writeUnlessDefault(section, L"NetworkPort", number, defaultNumber, iniPath);
+    writeUnlessDefault(section, L"ReplayFile", saved.recordingPath, L"", iniPath);
+    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.recordingBaud));
+    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.recordingBaud));
+    writeUnlessDefault(section, L"ReplayBaudRate", number, defaultNumber, iniPath);
 }
 
 void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count))
@@ -230,32 +250,20 @@ bool recordingActive()
 
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (files->recording()) {
-        files->stop();
-        swprintf(text, MAX_PATH + 200, L"The recording was saved as %ls (%llu bytes).",
-                 files->rawPath(), static_cast<unsigned long long>(files->bytesWritten()));
-        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t name[64];
-    defaultRecordingName(now, name, 64);
-    recordingFailureShown = false;
-    if (!files->start(folder, name, text, MAX_PATH + 200))
-        MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
+    bool warning = false;
+    if (recording()->toggle(folder, text, MAX_PATH + 200, &warning))
+        MessageBoxW(owner, text, L"Record",
+                    MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 bool reportRecordingFailure(HWND owner)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (recordingFailureShown || !files->failed(text, MAX_PATH + 200))
+    if (!recording()->takeFailure(text, MAX_PATH + 200))
         return false;
-    recordingFailureShown = true;
-    files->stop();
+    if (mainWindow != nullptr)
+        InvalidateRect(GetDlgItem(mainWindow, IDM_RECORD), nullptr, FALSE);
     MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
     return true;
 }

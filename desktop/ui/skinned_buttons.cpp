@@ -4,6 +4,7 @@
 #include "clock_set.h"
 #include "drawing_objects.h"
 #include "resource_ids.h"
+#include "source_ids.h"
 
 const MainButton kMainButtons[kMainButtonCount] = {
     {IDM_CONNECT, 446, 8, 86, 24, IDB_CONNECT_BUTTON},
@@ -13,6 +14,7 @@ const MainButton kMainButtons[kMainButtonCount] = {
     {IDM_CLOSE, 768, 8, 22, 24, IDB_CLOSE_BUTTON},
     {IDM_SETCLOCK, 749, 463, 20, 19, IDB_SETCLOCK_BUTTON},
     {IDM_HWRESET, 637, 512, 28, 28, IDB_HWRESET_BUTTON},
+    {IDM_RECORD, 352, 8, 86, 24, IDB_RECORD_BUTTON},
 };
 
 void createMainButtons(HWND parent)
@@ -63,6 +65,9 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
         } else if (state & ODS_SELECTED) {
             dashboard.connectLatch = TRUE;
         }
+    } else if (item.CtlID == IDM_RECORD && recordingActive()) {
+        // Pressed, its lamp lit, while a recording runs.
+        state |= ODS_SELECTED;
     } else if (item.CtlID == IDM_SETCLOCK && currentClockGate() != ClockGate::Open) {
         state |= ODS_DISABLED;
     }

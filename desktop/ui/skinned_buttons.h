@@ -9,10 +9,10 @@ struct MainButton {
     int bitmapId;
 };
 
-constexpr int kMainButtonCount = 7;
+constexpr int kMainButtonCount = 8;
 extern const MainButton kMainButtons[kMainButtonCount];
 
-// Creates the seven buttons in their fixed order.
+// Creates the buttons in their fixed order.
 void createMainButtons(HWND parent);
 
 // WM_DRAWITEM of the main window.

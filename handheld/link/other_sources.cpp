@@ -21,7 +21,6 @@ ReplaySource replaySource;
 ReplayControls replayControls;
 bool networkOpen = false;
 bool replayOpen = false;
-bool recordingFailureShown = false;
 void (*deliverBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 void (*notifyStatus)() = nullptr;
 bool (*replayHasRoom)() = nullptr;
@@ -207,32 +206,18 @@ bool recordingActive()
 
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (files->recording()) {
-        files->stop();
-        swprintf(text, MAX_PATH + 200, L"The recording was saved as %ls (%llu bytes).",
-                 files->rawPath(), static_cast<unsigned long long>(files->bytesWritten()));
-        showMessageBox(owner, text, L"Record", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t name[64];
-    defaultRecordingName(now, name, 64);
-    recordingFailureShown = false;
-    if (!files->start(folder != nullptr ? folder : L".", name, text, MAX_PATH + 200))
-        showMessageBox(owner, text, L"Record", MB_OK | MB_ICONEXCLAMATION);
+    bool warning = false;
+    if (recording()->toggle(folder, text, MAX_PATH + 200, &warning))
+        showMessageBox(owner, text, L"Record",
+                       MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 bool reportRecordingFailure(HWND owner)
 {
-    RecordingFiles* files = recording();
     wchar_t text[MAX_PATH + 200];
-    if (recordingFailureShown || !files->failed(text, MAX_PATH + 200))
+    if (!recording()->takeFailure(text, MAX_PATH + 200))
         return false;
-    recordingFailureShown = true;
-    files->stop();
     showMessageBox(owner, text, L"Record", MB_OK | MB_ICONEXCLAMATION);
     return true;
 }

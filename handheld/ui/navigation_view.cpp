@@ -50,7 +50,8 @@ const ControlRow kControls[kNavigationControlCount] = {
     {124, L"", kValueX, row(9), kValueWidth, 16},
     {125, L"HDOP:", kLabelX, row(10), kLabelWidth, 16},
     {126, L"", kValueX, row(10), kValueWidth, 16},
-    {135, L"", kValueX, row(11), kValueWidth, 3 * kRowHeight},
+    // Two rows for the used list; the restart timing's line sits under it (row 13).
+    {135, L"", kValueX, row(11), kValueWidth, 2 * kRowHeight},
     {136, L"Speed:", kLabelX, row(5), kLabelWidth, 16},
     {137, L"", kValueX, row(5), kValueWidth, 16},
     {138, L"Heading:", kLabelX, row(6), kLabelWidth, 16},

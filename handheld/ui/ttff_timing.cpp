@@ -307,7 +307,7 @@ void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* sett
         RECT client{};
         GetClientRect(navigationView, &client);
         navigationLine = CreateWindowExW(
-            0, L"static", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 2, 205,
+            0, L"static", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 2, 258,
             client.right > 4 ? client.right - 4 : 236, 20, navigationView,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_NAV_TTFF)), nullptr, nullptr);
         if (navigationLine)

@@ -16,7 +16,7 @@
 
 constexpr UINT_PTR IDT_TTFF = 138;
 constexpr UINT kTtffTickMs = 100;
-constexpr int IDC_NAV_TTFF = 136;  // the readout line of the navigation view
+constexpr int IDC_NAV_TTFF = 143;  // the readout line of the navigation view, under its rows
 
 // UI thread, when the main window has its views: makes the navigation view's readout line
 // and remembers where the settings file lives (the bench writes its CSV files beside it;

@@ -19,9 +19,9 @@ namespace {
 constexpr int kRecordCommand = 40070;
 constexpr int kReplayFileCommand = 40071;
 constexpr int kNetworkSourceCommand = 40072;
-constexpr int kReplaySpeed = 1112;
-constexpr int kNetworkHost = 1101;
-constexpr int kNetworkPort = 1102;
+constexpr int kReplaySpeed = 1212;
+constexpr int kNetworkHost = 1201;
+constexpr int kNetworkPort = 1202;
 // The open-file dialog's name box: a combo box in the Explorer style, an edit in the old one.
 constexpr int kFileNameCombo = 0x47C;
 constexpr int kFileNameEdit = 0x480;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <sstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ constexpr int kBenchStatsFix = 1112;
 constexpr int kBenchCsvPath = 1114;
 constexpr int kPelorinBench = 40061;
 constexpr int kOrvaneBench = 40038;
-constexpr int kNavTtffLine = 136;
+constexpr int kNavTtffLine = 143;
 
 // The simulator's cold start (the CMake tests give --ttff 1,2,3-5,6): a time drawn from 3 to
 // 5 s for each restart, the fix reported in the first whole second after it; the programs
@@ -349,7 +350,15 @@ TEST_F(TtffBench, OrvaneTimesTheInitializePageRestart)
     ASSERT_NE(sheet, nullptr);
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return IsDlgButtonChecked(page, 1028) == BST_CHECKED; }, 3000))
+    // The Initialize page opens with one restart chosen (Hot, or the last one but Factory).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (int radio : {1025, 1026, 1027, 1028})
+                if (IsDlgButtonChecked(page, radio) == BST_CHECKED)
+                    return true;
+            return false;
+        },
+        3000))
         << "not the Initialize page";
     for (int radio : {1025, 1026, 1028})
         SendMessageW(GetDlgItem(page, radio), BM_SETCHECK, BST_UNCHECKED, 0);

@@ -10,7 +10,7 @@
 namespace skingen {
 
 Image drawTitle();                                           // 101
-Image drawMainButton(const char* caption, bool statusLamp);  // 103, 104, 105
+Image drawMainButton(const char* caption, bool statusLamp);  // 103, 104, 105, 130
 // 129: the Connect button's face while connected: "Disconnect", its lamp lit in every frame.
 Image drawDisconnectButton();
 enum class CaptionGlyph { Cross, Bar };

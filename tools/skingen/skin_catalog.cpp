@@ -55,6 +55,8 @@ const std::vector<SkinAsset>& skinAssets()
         {P::Desktop, 126, E::Indexed8, 13, 104, 4, "bmp126.bmp", drawFixLamp, nullptr},
         {P::Desktop, 128, E::Indexed8, 28, 84, 3, "bmp128.bmp", drawHwResetButton, nullptr},
         {P::Desktop, 129, E::Indexed8, 86, 72, 3, "bmp129.bmp", drawDisconnectButton, nullptr},
+        {P::Desktop, 130, E::Indexed8, 86, 72, 3, "bmp130.bmp",
+         [] { return drawMainButton("Record", true); }, nullptr},
         {P::Desktop, 114, E::Icon, 32, 32, 1, "icon114.ico", nullptr, drawDesktopIcon},
         {P::Handheld, 105, E::Indexed8, kLampWidth, kLampHeight, 1, "hh_bmp105.bmp",
          [] { return drawActivityLamp(true); }, nullptr},

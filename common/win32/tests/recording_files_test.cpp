@@ -58,6 +58,28 @@ TEST(RecordingFiles, RecordThenReplay)
     EXPECT_EQ(sink.bytes, sent);
 }
 
+// The Record command: a start says nothing, a stop says where the file went, a start that
+// cannot create its files says why.
+TEST(RecordingFiles, ToggleSaysWhatHappened)
+{
+    const std::wstring folder = makeTestFolder(L"toggle");
+    RecordingFiles files;
+    wchar_t text[400];
+    bool warning = true;
+    EXPECT_FALSE(files.toggle(folder.c_str(), text, 400, &warning));
+    EXPECT_TRUE(files.recording());
+    files.record(reinterpret_cast<const uint8_t*>("$GPGGA\r\n"), 8);
+    ASSERT_TRUE(files.toggle(folder.c_str(), text, 400, &warning));
+    EXPECT_FALSE(warning);
+    EXPECT_NE(std::wstring(text).find(L"saved as"), std::wstring::npos);
+    EXPECT_NE(std::wstring(text).find(L"(8 bytes)"), std::wstring::npos);
+    EXPECT_FALSE(files.recording());
+    EXPECT_FALSE(files.takeFailure(text, 400)) << "a stop by the user is no failure";
+    ASSERT_TRUE(files.toggle((folder + L"\\missing").c_str(), text, 400, &warning));
+    EXPECT_TRUE(warning);
+    EXPECT_NE(std::wstring(text).find(L"Cannot create"), std::wstring::npos);
+}
+
 TEST(RecordingFiles, DefaultNameFromTheLocalTime)
 {
     SYSTEMTIME t = {};

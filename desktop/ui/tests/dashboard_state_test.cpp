@@ -311,7 +311,8 @@ TEST(WindowHandling, ClicksOnButtonsNeverStartADrag)
         {"connect", 489, 20, HTCLIENT},       {"set clock", 759, 472, HTCLIENT},
         {"hw reset", 651, 526, HTCLIENT},     {"COM Port readout", 526, 436, HTCLIENT},
         {"baud readout", 540, 490, HTCLIENT}, {"Data lamp", 496, 368, HTCLIENT},
-        {"top strip", 380, 20, HTCAPTION},    {"speed dial", 100, 560, HTCAPTION},
+        {"record", 395, 20, HTCLIENT},        {"top strip", 300, 20, HTCAPTION},
+        {"speed dial", 100, 560, HTCAPTION},
     };
     for (const Place& p : places) {
         const POINT screen = screenPointOf(mainWindow, p.x, p.y);

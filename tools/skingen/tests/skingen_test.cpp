@@ -121,8 +121,8 @@ const ExpectedBitmap kExpected[] = {
     {"desktop", "bmp123.bmp", 20, 57, 8, 19},     {"desktop", "bmp124.bmp", 20, 40, 8, 20},
     {"desktop", "bmp125.bmp", 20, 40, 8, 20},     {"desktop", "bmp126.bmp", 13, 104, 8, 26},
     {"desktop", "bmp128.bmp", 28, 84, 8, 28},     {"desktop", "bmp129.bmp", 86, 72, 8, 24},
-    {"handheld", "hh_bmp105.bmp", 24, 16, 8, 16}, {"handheld", "hh_bmp106.bmp", 24, 16, 8, 16},
-    {"handheld", "hh_bmp113.bmp", 80, 16, 8, 16},
+    {"desktop", "bmp130.bmp", 86, 72, 8, 24},     {"handheld", "hh_bmp105.bmp", 24, 16, 8, 16},
+    {"handheld", "hh_bmp106.bmp", 24, 16, 8, 16}, {"handheld", "hh_bmp113.bmp", 80, 16, 8, 16},
 };
 
 // Every bitmap is a well-formed bottom-up BMP of the size, depth and frame layout its

@@ -1,5 +1,6 @@
-// Identifiers of Orvane's TTFF bench dialog, shared by its template (ttff_dialogs.rc) and the
-// code that drives it. Kept free of C++ so the resource compiler can read it.
+// Identifiers of the TTFF bench dialog of both programs, shared by their templates
+// (ttff_dialogs.rc) and the code that drives it. Kept free of C++ so the resource compiler
+// can read it.
 #pragma once
 
 #define IDD_TTFF_BENCH 140
