@@ -137,3 +137,49 @@ write("settings_record_fuzzer", "used", used)
 write("settings_record_fuzzer", "cut", used[:70])
 write("settings_record_fuzzer", "overlong", used + used[:220])
 write("settings_record_fuzzer", "empty", b"")
+
+# The clock: PC date and time, the receiver's time of day, a day shift, a GGA seconds value
+# and its field length; around New Year and 29 February in both directions.
+def clock(pc, gps, shift=1, seconds=30.0, field=10):
+    y, mo, d, h, mi, s, ms = pc
+    r = struct.pack(">HBBBBBH", y - 1601, mo - 1, d - 1, h, mi, s, ms)
+    r += bytes(gps) + struct.pack(">H", shift + 1000) + struct.pack(">d", seconds) + bytes([field])
+    return r
+
+write("desktop_clock_fuzzer", "new_year_backward", clock((2027, 1, 1, 0, 0, 10, 250), (23, 59, 50), -1))
+write("desktop_clock_fuzzer", "new_year_forward", clock((2026, 12, 31, 23, 59, 50, 0), (0, 0, 5), 1))
+write("desktop_clock_fuzzer", "leap_day_backward", clock((2024, 3, 1, 0, 0, 5, 0), (23, 59, 58), -366))
+write("desktop_clock_fuzzer", "leap_day_forward", clock((2000, 2, 28, 23, 59, 59, 999), (0, 0, 1), 365))
+write("desktop_clock_fuzzer", "century_not_leap", clock((2100, 3, 1, 0, 0, 1, 0), (23, 59, 59), -1))
+write("desktop_clock_fuzzer", "twelve_hours_apart", clock((2026, 6, 15, 12, 0, 0, 0), (0, 0, 0), 0))
+write("desktop_clock_fuzzer", "leap_second", clock((2016, 12, 31, 23, 59, 59, 500), (23, 59, 59), 1, 60.5, 10))
+write("desktop_clock_fuzzer", "short_field", clock((1601, 1, 1, 0, 0, 0, 0), (0, 0, 0), -1000, 5.0, 5))
+
+# The port table: 0x?0 a device (0x10 without friendly name, 0x20 without description,
+# 0x40 / 0x80 friendly name / description NUL-terminated), 0x?2 the open test, 0x33 clear.
+def name(text):
+    out = b""
+    for ch in text:
+        out += bytes([ord(ch)]) if ord(ch) < 0xFF else b"\xff" + struct.pack(">H", ord(ch))
+    assert len(text) <= 318
+    return bytes([min(len(text), 255), len(text) - min(len(text), 255)]) + out
+
+def device(friendly, description, terminated=0xC0):
+    op = terminated
+    op |= 0x10 if friendly is None else 0
+    op |= 0x20 if description is None else 0
+    return bytes([op]) + (name(friendly) if friendly is not None else b"") + \
+        (name(description) if description is not None else b"")
+
+def opened(number):
+    return b"\x02" + struct.pack(">H", number) if number <= 0xFFFF else b"\x12" + struct.pack(">I", number)
+
+write("desktop_port_table_fuzzer", "usb", device("USB Serial Port (COM3)", "USB Serial Port"))
+write("desktop_port_table_fuzzer", "description_only", device(None, "Communications Port (COM1) on board"))
+write("desktop_port_table_fuzzer", "open_test", opened(5) + opened(256) + opened(257) + opened(0) + opened(0x100000001 & 0xFFFFFFFF))
+write("desktop_port_table_fuzzer", "unterminated", device("Bluetooth (COM12)", "x" * 300, 0x00))
+write("desktop_port_table_fuzzer", "listed_twice_then_clear",
+      device("GPS (COM4)", "first") + device("GPS (COM4)", "second") + b"\x33" + device("GPS (COM4)", "third"))
+write("desktop_port_table_fuzzer", "odd_names",
+      device("(COM257)", None) + device("(COM0)", None) + device("(COM)", None) + device("Modem (COM12", None) +
+      device("(com7)", None) + device("(COM2x)", None) + device("\u20ac (COM9)", "\u20ac") + device(None, None))

@@ -4,12 +4,6 @@
 
 #include <windows.h>
 
-// The platform's help cursor shares the name of the Help command; the program never uses
-// that cursor.
-#ifdef IDC_HELP
-#undef IDC_HELP
-#endif
-
 // Skin bitmaps.
 #define IDB_TITLE             101
 #define IDB_EXIT_BUTTON       103
@@ -44,14 +38,14 @@
 #define IDC_LOG_PAUSE     1002
 
 // Main-window commands; each owner-drawn button carries its command's number.
-#define IDC_CONNECT  40001
-#define IDC_EXIT     40002
-#define IDC_ADVANCED 40003
-#define IDC_HELP     40004
-#define IDC_MINIMIZE 40005
-#define IDC_CLOSE    40006
-#define IDC_SETCLOCK 40007
-#define IDC_HWRESET  40008
+#define IDM_CONNECT  40001
+#define IDM_EXIT     40002
+#define IDM_ADVANCED 40003
+#define IDM_HELP     40004
+#define IDM_MINIMIZE 40005
+#define IDM_CLOSE    40006
+#define IDM_SETCLOCK 40007
+#define IDM_HWRESET  40008
 
 // Tooltip tools: the satellite range, then the main window's three.
 #define IDT_SATELLITE_FIRST 40010
@@ -66,4 +60,4 @@
 #define IDT_SIGNAL_BAR_LAST     42199
 
 // The TTFF bench (right-click menu of the main window).
-#define IDC_TTFF_BENCH 40061
+#define IDM_TTFF_BENCH 40061

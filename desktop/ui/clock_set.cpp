@@ -269,7 +269,7 @@ void refreshClockButton()
     const ClockGate gate = currentClockGate();
     if (gateShown && gate == shownGate)
         return;
-    HWND button = mainWindow ? GetDlgItem(mainWindow, IDC_SETCLOCK) : nullptr;
+    HWND button = mainWindow ? GetDlgItem(mainWindow, IDM_SETCLOCK) : nullptr;
     if (!button)
         return;
     gateShown = true;

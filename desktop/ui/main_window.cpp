@@ -42,31 +42,31 @@ const wchar_t* recordingFolder()
 void onCommand(HWND window, int id)
 {
     switch (id) {
-    case IDC_CONNECT:
+    case IDM_CONNECT:
         if (portIsOpen())
             disconnectReceiver();
         else
             connectReceiver();
         refreshFreshness();
-        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(window, IDM_CONNECT), nullptr, FALSE);
         break;
-    case IDC_EXIT:
-    case IDC_CLOSE:
+    case IDM_EXIT:
+    case IDM_CLOSE:
         PostMessageW(window, WM_CLOSE, 0, 0);
         break;
-    case IDC_HELP:
+    case IDM_HELP:
         openHelp();
         break;
-    case IDC_MINIMIZE:
+    case IDM_MINIMIZE:
         PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
-    case IDC_SETCLOCK:
+    case IDM_SETCLOCK:
         onSetClockCommand(window);
         break;
-    case IDC_HWRESET:
-        showResetPanel(window, GetDlgItem(window, IDC_HWRESET));
+    case IDM_HWRESET:
+        showResetPanel(window, GetDlgItem(window, IDM_HWRESET));
         break;
-    case IDC_TTFF_BENCH:
+    case IDM_TTFF_BENCH:
         runTtffBench(window);
         break;
     case IDM_RECORD:
@@ -95,7 +95,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
             setupAfterSilence = false;
         }
         refreshFreshness();
-        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(window, IDM_CONNECT), nullptr, FALSE);
         return 1;
     case TIMER_FRESHNESS:
         refreshFreshness();
@@ -150,7 +150,7 @@ void onReadoutClick(HWND window, POINT p)
         refreshFreshness();
         invalidateArea(kPortNameRect);
         invalidateArea(kBaudRateRect);
-        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(window, IDM_CONNECT), nullptr, FALSE);
         return;
     }
     if (inArea(kTimeReadoutArea, p)) {
@@ -169,9 +169,9 @@ bool createChildren(HWND window)
     receiverNoticeWindow.store(window);
     createChildViews(window);
     createMainButtons(window);
-    createMainToolTips(window, GetDlgItem(window, IDC_SETCLOCK));
+    createMainToolTips(window, GetDlgItem(window, IDM_SETCLOCK));
     refreshClockButton();
-    if (trackingView && signalView && GetDlgItem(window, IDC_CONNECT)) {
+    if (trackingView && signalView && GetDlgItem(window, IDM_CONNECT)) {
         SetTimer(window, TIMER_FRESHNESS, kFreshnessPeriodMs, nullptr);
         return true;
     }

@@ -7,13 +7,13 @@
 #include "source_ids.h"
 
 const MainButton kMainButtons[kMainButtonCount] = {
-    {IDC_CONNECT, 446, 8, 86, 24, IDB_CONNECT_BUTTON},
-    {IDC_EXIT, 540, 8, 86, 24, IDB_EXIT_BUTTON},
-    {IDC_HELP, 634, 8, 86, 24, IDB_HELP_BUTTON},
-    {IDC_MINIMIZE, 745, 8, 22, 24, IDB_MINIMIZE_BUTTON},
-    {IDC_CLOSE, 768, 8, 22, 24, IDB_CLOSE_BUTTON},
-    {IDC_SETCLOCK, 749, 463, 20, 19, IDB_SETCLOCK_BUTTON},
-    {IDC_HWRESET, 637, 512, 28, 28, IDB_HWRESET_BUTTON},
+    {IDM_CONNECT, 446, 8, 86, 24, IDB_CONNECT_BUTTON},
+    {IDM_EXIT, 540, 8, 86, 24, IDB_EXIT_BUTTON},
+    {IDM_HELP, 634, 8, 86, 24, IDB_HELP_BUTTON},
+    {IDM_MINIMIZE, 745, 8, 22, 24, IDB_MINIMIZE_BUTTON},
+    {IDM_CLOSE, 768, 8, 22, 24, IDB_CLOSE_BUTTON},
+    {IDM_SETCLOCK, 749, 463, 20, 19, IDB_SETCLOCK_BUTTON},
+    {IDM_HWRESET, 637, 512, 28, 28, IDB_HWRESET_BUTTON},
     {IDM_RECORD, 352, 8, 86, 24, IDB_RECORD_BUTTON},
 };
 
@@ -53,7 +53,7 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
         return;
 
     UINT state = item.itemState;
-    if (item.CtlID == IDC_CONNECT) {
+    if (item.CtlID == IDM_CONNECT) {
         // The latch carries the pressed look over the repaint after the mouse release,
         // until the command's own repaint shows the port's state.
         if (dashboard.connectLatch) {
@@ -68,7 +68,7 @@ void drawMainButton(const DRAWITEMSTRUCT& item)
     } else if (item.CtlID == IDM_RECORD && recordingActive()) {
         // Pressed, its lamp lit, while a recording runs.
         state |= ODS_SELECTED;
-    } else if (item.CtlID == IDC_SETCLOCK && currentClockGate() != ClockGate::Open) {
+    } else if (item.CtlID == IDM_SETCLOCK && currentClockGate() != ClockGate::Open) {
         state |= ODS_DISABLED;
     }
     const int frame = mainButtonFrame((state & ODS_DISABLED) != 0, (state & ODS_SELECTED) != 0,

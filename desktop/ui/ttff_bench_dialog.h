@@ -5,5 +5,5 @@
 
 #include <windows.h>
 
-// Command IDC_TTFF_BENCH.
+// Command IDM_TTFF_BENCH.
 void runTtffBench(HWND owner);

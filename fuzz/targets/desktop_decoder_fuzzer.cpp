@@ -21,6 +21,28 @@
 namespace {
 
 std::vector<std::string>* recordedLines = nullptr;
+// The PC's UTC clock the GGA time is put on, drawn per input (any date the platform can
+// hold, near midnight more often than not) so month, year and leap-day ends are crossed.
+CalendarTime pcClock{2026, 12, 31, 23, 59, 30, 500};
+
+CalendarTime pcClockFor(ChunkCutter& cutter)
+{
+    const uint64_t r = cutter.next();
+    CalendarTime pc{};
+    pc.year = 1601 + static_cast<int>(r % (30827 - 1601 + 1));
+    pc.month = 1 + static_cast<int>((r >> 16) % 12);
+    pc.day =
+        1 + static_cast<int>((r >> 20) % static_cast<uint64_t>(daysInMonth(pc.year, pc.month)));
+    if ((r >> 26) & 1)
+        pc.day = (r >> 27) & 1 ? 1 : daysInMonth(pc.year, pc.month);
+    pc.hour = static_cast<int>((r >> 28) % 24);
+    if ((r >> 33) & 1)
+        pc.hour = (r >> 34) & 1 ? 0 : 23;
+    pc.minute = static_cast<int>((r >> 35) % 60);
+    pc.second = static_cast<int>((r >> 41) % 60);
+    pc.milliseconds = static_cast<int>((r >> 47) % 1000);
+    return pc;
+}
 NmeaDecoder* currentDecoder = nullptr;
 
 // The program's guard for readouts taken from a double (speed, course).
@@ -69,11 +91,17 @@ void onGga(const GgaData* gga)
     const size_t length = nmeaFieldLength(d.lineBuffer, sizeof d.lineBuffer, 1);
     FUZZ_CHECK(length < sizeof d.lineBuffer);
     if (gpsTimeUsable(length, gga->time.hours, gga->time.minutes, gga->time.seconds)) {
-        const CalendarTime pc{2026, 12, 31, 23, 59, 30, 500};
+        const CalendarTime& pc = pcClock;
         const CalendarTime t = combineGpsTimeWithPcDate(pc, gga->time.hours, gga->time.minutes,
                                                         clampedGpsSecond(gga->time.seconds));
-        FUZZ_CHECK(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
+        FUZZ_CHECK(t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+                   t.day <= daysInMonth(t.year, t.month));
         FUZZ_CHECK(t.second >= 0 && t.second <= 59);
+        CalendarTime sameDay = t;
+        sameDay.year = pc.year;
+        sameDay.month = pc.month;
+        sameDay.day = pc.day;
+        FUZZ_CHECK(t == sameDay || t == shiftDays(sameDay, -1) || t == shiftDays(sameDay, 1));
     }
     char text[kCoordinateTextSize];
     formatCoordinate(gga->latitude, text, sizeof text);
@@ -264,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ChunkCutter cutter(data, size, 0x5eed);
     const bool acceptBad = (cutter.next() & 1) != 0;
+    pcClock = pcClockFor(cutter);
 
     const std::vector<std::string> whole = linesFedInChunks(data, size, acceptBad, nullptr);
     const std::vector<std::string> cut = linesFedInChunks(data, size, acceptBad, &cutter);

@@ -24,7 +24,7 @@ public:
     bool setBaudRate(int32_t baud) override
     {
         // The rate the dispatcher's index points at, which moves on every 128 bytes.
-        FUZZ_CHECK(dispatcher != nullptr && baud == kDetectBaudTable[dispatcher->baudIndex()]);
+        FUZZ_CHECK(dispatcher != nullptr && baud == kOfferedBauds[dispatcher->baudIndex()]);
         ++steps;
         purgeDue_ = true;
         return true;
@@ -311,7 +311,7 @@ std::string run(int32_t startMode, const uint8_t* data, size_t size, ChunkCutter
         dispatcher.dispatchReceived(mode, data + at, n);
         checkBuffer(nmea->streamBuffer());
         checkBuffer(sirf->streamBuffer());
-        FUZZ_CHECK(dispatcher.baudIndex() < static_cast<uint32_t>(kDetectBaudCount));
+        FUZZ_CHECK(dispatcher.baudIndex() < static_cast<uint32_t>(kOfferedBaudCount));
         FUZZ_CHECK(dispatcher.detectByteCount() < kDetectStepBytes);
         FUZZ_CHECK(port.steps - stepsBefore <= 1);
         if (mode != ProtocolDetect)

@@ -25,14 +25,14 @@ void ReceiveDispatcher::dispatchReceived(int32_t protocolMode, const uint8_t* by
         return;
     }
     detectByteCount_ = 0;
-    baudIndex_ = (baudIndex_ + 1) % kDetectBaudCount;
+    baudIndex_ = (baudIndex_ + 1) % kOfferedBaudCount;
     if (sirf_.process()) {
         return;
     }
     if (nmea_.process()) {
         return;
     }
-    port_.setBaudRate(kDetectBaudTable[baudIndex_]);
+    port_.setBaudRate(kOfferedBauds[baudIndex_]);
     port_.purgeReceiveQueue();
     // What the parsers hold came at the rate just left: noise that can hold a false frame
     // start whose claimed length outlasts the next step, or real units that would lock the hunt

@@ -10,11 +10,10 @@
 #include <cstdint>
 
 #include "nmea_stream_parser.h"
+#include "offered_bauds.h"
 #include "port_control.h"
 #include "sirf_stream_parser.h"
 
-constexpr int kDetectBaudCount = 5;
-constexpr int32_t kDetectBaudTable[kDetectBaudCount] = {4800, 9600, 19200, 38400, 57600};
 constexpr uint32_t kDetectStepBytes = 128;  // unrecognised bytes per baud step
 
 class ReceiveDispatcher {

@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "command_wait.h"
 #include "message_boxes.h"
+#include "offered_bauds.h"
 #include "sheet_ids.h"
 #include "switch_check.h"
 #include "ttff_timing.h"
@@ -31,8 +32,6 @@ int lastResetChoice = IDC_INIT_HOT;
 // Set once a page's own OK has pressed the sheet's OK, so the sheet's apply that follows does
 // not repeat it; cleared for each opening.
 bool pageOkClosing = false;
-
-const wchar_t* const kBaudTexts[] = {L"4800", L"9600", L"19200", L"38400", L"57600"};
 
 // The ten rows of the NMEA page, in the receiver's message order.
 const int kRateEdits[kNmeaRateCount] = {
@@ -94,9 +93,11 @@ long numberIn(HWND page, int id)
 void fillBaudList(HWND page, int id, int32_t selected)
 {
     HWND list = GetDlgItem(page, id);
-    for (int i = 0; i < 5; ++i)
-        SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(kBaudTexts[i]));
     wchar_t text[16];
+    for (int i = 0; i < kOfferedBaudCount; ++i) {
+        swprintf(text, 16, L"%d", static_cast<int>(kOfferedBauds[i]));
+        SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text));
+    }
     swprintf(text, 16, L"%d", static_cast<int>(selected));
     LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(text));

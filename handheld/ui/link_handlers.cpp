@@ -284,10 +284,10 @@ void onReceiverWatchTimer()
     }
     // Detection steps by the bytes that arrive; with none arriving it is stepped here.
     if (protocolMode.load() == ProtocolDetect && watch.silentHuntStepDue(now)) {
-        silentHuntStep = (silentHuntStep + 1) % kDetectBaudCount;
-        int32_t baud = kDetectBaudTable[silentHuntStep];
+        silentHuntStep = (silentHuntStep + 1) % kOfferedBaudCount;
+        int32_t baud = kOfferedBauds[silentHuntStep];
         if (baud == portBaud.load())
-            baud = kDetectBaudTable[silentHuntStep = (silentHuntStep + 1) % kDetectBaudCount];
+            baud = kOfferedBauds[silentHuntStep = (silentHuntStep + 1) % kOfferedBaudCount];
         setBaudRate(baud);
         showNoReceiver();
     }

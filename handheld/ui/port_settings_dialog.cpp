@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "ce_shell.h"
 #include "main_window.h"
+#include "offered_bauds.h"
 #include "port_discovery.h"
 #include "sheet_ids.h"
 #include "other_sources.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const wchar_t* const kBaudTexts[] = {L"4800", L"9600", L"19200", L"38400", L"57600"};
 constexpr int kTextUnits = 32;  // the lists' texts are read up to 31 characters
 
 // The list's exact-text search ignores letter case; no match clears the selection.
@@ -60,9 +60,11 @@ void initialize(HWND dialog)
     selectText(ports, portDisplayName);
 
     HWND bauds = GetDlgItem(dialog, IDC_PORT_BAUD);
-    for (int i = 0; i < 5; ++i)
-        SendMessageW(bauds, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(kBaudTexts[i]));
     wchar_t baud[16];
+    for (int i = 0; i < kOfferedBaudCount; ++i) {
+        swprintf(baud, 16, L"%d", static_cast<int>(kOfferedBauds[i]));
+        SendMessageW(bauds, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(baud));
+    }
     swprintf(baud, 16, L"%d", static_cast<int>(portBaud.load()));
     selectText(bauds, baud);
 

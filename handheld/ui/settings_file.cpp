@@ -1,9 +1,9 @@
 #include "settings_file.h"
 
 #include <cwchar>
-#include <initializer_list>
 
 #include "link_values.h"
+#include "offered_bauds.h"
 
 SettingsRecord settingsRecord{};
 
@@ -11,14 +11,6 @@ namespace {
 
 constexpr wchar_t kSettingsFileName[] = L"Pelorin.dat";
 constexpr int32_t kDefaultPortBaud = 9600;
-
-bool isOfferedBaud(int32_t baud)
-{
-    for (int32_t offered : {4800, 9600, 19200, 38400, 57600})
-        if (baud == offered)
-            return true;
-    return false;
-}
 
 // Open from the main window's creation to its destruction; user-interface thread only.
 HANDLE settingsFile = INVALID_HANDLE_VALUE;

@@ -125,11 +125,11 @@ void formatSatelliteTip(const SkySatellite& s, char* out, size_t outSize)
         append("elevation %d\xC2\xB0, azimuth %u\xC2\xB0, ", s.elevation,
                static_cast<unsigned>(s.azimuth));
     else
-        append("position unknown, ");
+        append("%s", "position unknown, ");
     if (s.snr > 0)
         append("SNR %u dB", static_cast<unsigned>(s.snr));
     else
-        append("no SNR");
+        append("%s", "no SNR");
     const int signals = s.signalCount <= kSkySignalsPerSatellite ? s.signalCount : 0;
     bool opened = false;
     for (int i = 0; i < signals; ++i) {
@@ -140,7 +140,7 @@ void formatSatelliteTip(const SkySatellite& s, char* out, size_t outSize)
         opened = true;
     }
     if (opened)
-        append(")");
+        append("%s", ")");
     append(", %s", statusWords(s.status, s.snr));
 }
 

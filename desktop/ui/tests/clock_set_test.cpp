@@ -161,7 +161,7 @@ std::wstring clockTip()
     wchar_t text[512] = L"";
     TTTOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V2_SIZE;
-    info.hwnd = GetDlgItem(mainWindow, IDC_SETCLOCK);
+    info.hwnd = GetDlgItem(mainWindow, IDM_SETCLOCK);
     info.uId = IDT_SETCLOCK_TIP;
     info.lpszText = text;
     SendMessageW(mainToolTipWindow, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info));
@@ -249,8 +249,8 @@ TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
         EXPECT_EQ(currentClockGate(), c.gate) << c.what;
         EXPECT_NE(clockTip().find(c.tipPart), std::wstring::npos)
             << c.what << ": " << std::string(clockTip().begin(), clockTip().end());
-        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_SETCLOCK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_SETCLOCK)));
+        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
         EXPECT_EQ(dialogRuns, c.gate == ClockGate::Open ? 1 : 0) << c.what;
         EXPECT_TRUE(setTimes.empty()) << c.what << ": only the preview may set the clock";
     }
@@ -268,8 +268,8 @@ TEST_F(ClockSetTest, ASilentReceiverShutsTheGate)
     ASSERT_EQ(currentClockGate(), ClockGate::Open);
     Sleep(5200);
     EXPECT_EQ(currentClockGate(), ClockGate::ReceiverSilent);
-    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_SETCLOCK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_SETCLOCK)));
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
     EXPECT_EQ(dialogRuns, 0);
     EXPECT_NE(clockTip().find(L"nothing has been heard"), std::wstring::npos);
     feed(gga("080006.00", 1, 8));

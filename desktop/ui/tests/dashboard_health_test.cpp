@@ -122,8 +122,8 @@ TEST(GdiHealth, TenThousandPaintsLeaveNoGdiObjectBehind)
         paintDashboard(screen);
         paintTrackingView(screen);
         paintSignalView(screen);
-        drawButton(screen, IDC_CONNECT, (i & 2) ? ODS_SELECTED : 0);
-        drawButton(screen, IDC_HELP, 0);
+        drawButton(screen, IDM_CONNECT, (i & 2) ? ODS_SELECTED : 0);
+        drawButton(screen, IDM_HELP, 0);
     }
     const DWORD after = gdiObjects();
     dashboard.satellites = saved;

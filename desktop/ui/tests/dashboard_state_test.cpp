@@ -126,12 +126,12 @@ int connectButtonFrame(int bitmapId)
     PixelSurface surface(86, 24);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
-    item.CtlID = IDC_CONNECT;
+    item.CtlID = IDM_CONNECT;
     item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = GetDlgItem(mainWindow, IDC_CONNECT);
+    item.hwndItem = GetDlgItem(mainWindow, IDM_CONNECT);
     item.hDC = surface.dc();
     item.rcItem = RECT{0, 0, 86, 24};
-    SendMessageW(mainWindow, WM_DRAWITEM, IDC_CONNECT, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(mainWindow, WM_DRAWITEM, IDM_CONNECT, reinterpret_cast<LPARAM>(&item));
     for (int frame = 0; frame < 3; ++frame) {
         BitmapImage image;
         if (loadBitmapFrame(bitmapId, frame, 86, 24, image) &&
@@ -182,8 +182,8 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
     ASSERT_TRUE(device.ok());
     lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
     portSettings.baudRate = 9600;
-    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_CONNECT)));
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
     ASSERT_TRUE(portIsOpen());
     EXPECT_EQ(statusText(), "waiting for data");
     dashboard.connectLatch = FALSE;
@@ -257,8 +257,8 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
     capture("pelorin-silent.bmp");
 
     // Disconnect: lamps dark, satellites gone, the last position kept greyed.
-    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDC_CONNECT)));
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
     ASSERT_FALSE(portIsOpen());
     pumpMessages(100);
     EXPECT_EQ(statusText(), "not connected");

@@ -27,12 +27,12 @@ HWND mainWin()
 }
 HWND resetButton()
 {
-    return GetDlgItem(mainWin(), IDC_HWRESET);
+    return GetDlgItem(mainWin(), IDM_HWRESET);
 }
 
 void pressHwReset()
 {
-    SendMessageW(mainWin(), WM_COMMAND, IDC_HWRESET, 0);
+    SendMessageW(mainWin(), WM_COMMAND, IDM_HWRESET, 0);
 }
 
 // One tick of the fade timer, delivered the way the timer delivers it.

@@ -185,7 +185,7 @@ TEST_F(SentenceLogTest, EveryRowRepaintsAfterTheRestartPanel)
         poll(textLine(i));
     pumpMessages(100);
     for (int closing : {IDCANCEL, IDOK}) {
-        showResetPanel(mainWindow, GetDlgItem(mainWindow, IDC_HWRESET));
+        showResetPanel(mainWindow, GetDlgItem(mainWindow, IDM_HWRESET));
         ASSERT_TRUE(
             pumpUntil([] { return resetPanelWindow && IsWindowVisible(resetPanelWindow); }, 3000));
         pumpMessages(500);  // the fade

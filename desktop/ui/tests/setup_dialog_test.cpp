@@ -573,7 +573,7 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
                                },
                                [](HWND dialog) { press(dialog, IDOK); },
                            });
-        script.run([&] { return SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0); });
+        script.run([&] { return SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0); });
         ASSERT_TRUE(script.finished());
         ASSERT_TRUE(portIsOpen()) << "error " << serialPort.lastError.load();
         EXPECT_EQ(std::wstring(portSettings.portName), receiver.comName());
@@ -586,7 +586,7 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
 
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
-            SendMessageW(main, WM_COMMAND, IDC_HWRESET, 0);
+            SendMessageW(main, WM_COMMAND, IDM_HWRESET, 0);
             ASSERT_NE(resetPanelWindow, nullptr);
             CheckRadioButton(resetPanelWindow, IDC_RESET_HOT_START, IDC_RESET_FACTORY,
                              restartChoices[i]);
@@ -595,7 +595,7 @@ TEST_F(SetupDialogTest, FailedConnectLeadsThroughTheDialogToRestartsOfEitherFami
             EXPECT_EQ(receiver.receiveCount(expected.size(), 3000), expected);
             EXPECT_FALSE(IsWindowVisible(resetPanelWindow));
         }
-        SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+        SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0);
         EXPECT_FALSE(portIsOpen());
     }
     deviceId = kDeviceIdSirf;
@@ -679,7 +679,7 @@ TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
                         },
                         [](HWND dialog) { press(dialog, IDCANCEL); },
                     });
-    missingScript.run([&] { return SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0); });
+    missingScript.run([&] { return SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0); });
     ASSERT_TRUE(missingScript.finished());
     EXPECT_EQ(missing.rfind(L"COM99 does not exist (error ", 0), 0u)
         << std::string(missing.begin(), missing.end());
@@ -696,7 +696,7 @@ TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
     for (const Case& c : cases) {
         VirtualReceiver& device = c.port == 2 ? silent : garbled;
         portSettings = settingsWith(device.comName().c_str(), 9600);
-        SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+        SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0);
         ASSERT_TRUE(portIsOpen());
         if (c.sent) {
             // Bytes as a 4800-baud receiver looks at 9600: never a "$" line.

@@ -109,7 +109,7 @@ TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
 
     const std::map<UINT, Tool> expected{
         {IDT_SETCLOCK_TIP,
-         {GetDlgItem(mainWin(), IDC_SETCLOCK), RECT{0, 0, 20, 19},
+         {GetDlgItem(mainWin(), IDM_SETCLOCK), RECT{0, 0, 20, 19},
           L"To Correct System Time: Clock setting waits for a valid fix from the receiver."}},
         {IDT_DATA_LED_TIP, {mainWin(), RECT{486, 358, 506, 378}, L"Data Transfer Signal"}},
         {IDT_SYNC_LED_TIP, {mainWin(), RECT{486, 459, 506, 479}, L"Protocol Synchronize Signal"}},
@@ -206,8 +206,8 @@ bool hasPendingPaint(HWND window)
 // lose the hover are repainted.
 TEST(HoverTracking, ButtonsUnderTheCursorBecomeHoveredAndRepaint)
 {
-    HWND help = GetDlgItem(mainWin(), IDC_HELP);
-    HWND connect = GetDlgItem(mainWin(), IDC_CONNECT);
+    HWND help = GetDlgItem(mainWin(), IDM_HELP);
+    HWND connect = GetDlgItem(mainWin(), IDM_CONNECT);
     HWND pause = GetDlgItem(signalView, IDC_LOG_PAUSE);
     ASSERT_NE(help, nullptr);
     ASSERT_NE(pause, nullptr);
@@ -270,7 +270,7 @@ int shownFrame(HWND button, int bitmapId, int frames)
 // background gives it back its normal frame.
 TEST(HoverTracking, HoveredButtonShowsItsHoverFrameOnScreen)
 {
-    HWND help = GetDlgItem(mainWin(), IDC_HELP);
+    HWND help = GetDlgItem(mainWin(), IDM_HELP);
     BitmapImage probe;
     if (!loadBitmapFrame(IDB_HELP_BUTTON, 0, 86, 24, probe))
         GTEST_SKIP() << "built without the skin bitmaps";

@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
 {
     dashboard.timeValid = FALSE;
     const SYSTEMTIME before = dashboard.displayTime;
-    pressButton(IDC_SETCLOCK);
+    pressButton(IDM_SETCLOCK);
     EXPECT_TRUE(clockSettings.empty()) << "no GGA time yet: the clock must not be set";
 
     fakePcUtc = SYSTEMTIME{2026, 6, 1, 15, 12, 0, 5, 250};
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
     EXPECT_FALSE(dashboard.timeValid);
     EXPECT_TRUE(sameTime(dashboard.displayTime, before));
     EXPECT_DOUBLE_EQ(dashboard.latitude, 4808.0);
-    pressButton(IDC_SETCLOCK);
+    pressButton(IDM_SETCLOCK);
     EXPECT_TRUE(clockSettings.empty());
 
     feed(nmeaSentence("GPGGA,123519.75,4808.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
 
     // A GGA carries no date of the receiver's own: the clock set (with its preview) waits
     // for RMC or ZDA, so the button still sets nothing and opens nothing.
-    pressButton(IDC_SETCLOCK);
+    pressButton(IDM_SETCLOCK);
     EXPECT_TRUE(clockSettings.empty());
     EXPECT_EQ(clockDialogsOpened, 0);
 }
@@ -441,31 +441,31 @@ int drawnButtonFrame(int id, UINT itemState, int bitmapId, int width, int height
 // nothing but frame 0 until the clock gate opens.
 TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
 {
-    HWND help = GetDlgItem(mainWindow, IDC_HELP);
+    HWND help = GetDlgItem(mainWindow, IDM_HELP);
     dashboard.hoveredButton = nullptr;
-    EXPECT_EQ(drawnButtonFrame(IDC_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 0);
-    EXPECT_EQ(drawnButtonFrame(IDC_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
+    EXPECT_EQ(drawnButtonFrame(IDM_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDM_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
     dashboard.hoveredButton = help;
-    EXPECT_EQ(drawnButtonFrame(IDC_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 1);
-    EXPECT_EQ(drawnButtonFrame(IDC_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
+    EXPECT_EQ(drawnButtonFrame(IDM_HELP, 0, IDB_HELP_BUTTON, 86, 24, 3), 1);
+    EXPECT_EQ(drawnButtonFrame(IDM_HELP, ODS_SELECTED, IDB_HELP_BUTTON, 86, 24, 3), 2);
     dashboard.hoveredButton = nullptr;
 
     ASSERT_FALSE(portIsOpen());
     dashboard.connectLatch = FALSE;
-    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, ODS_SELECTED, IDB_CONNECT_BUTTON, 86, 24, 3), 2);
+    EXPECT_EQ(drawnButtonFrame(IDM_CONNECT, ODS_SELECTED, IDB_CONNECT_BUTTON, 86, 24, 3), 2);
     EXPECT_TRUE(dashboard.connectLatch) << "a press sets the latch";
-    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 2)
+    EXPECT_EQ(drawnButtonFrame(IDM_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 2)
         << "the latch repaint";
     EXPECT_FALSE(dashboard.connectLatch);
-    EXPECT_EQ(drawnButtonFrame(IDC_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDM_CONNECT, 0, IDB_CONNECT_BUTTON, 86, 24, 3), 0);
 
     // The set-clock button is greyed until the clock gate opens: a fix with enough
     // satellites and a date from the receiver.
     forgetClockFacts();
-    HWND setClock = GetDlgItem(mainWindow, IDC_SETCLOCK);
+    HWND setClock = GetDlgItem(mainWindow, IDM_SETCLOCK);
     dashboard.hoveredButton = setClock;
-    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
-    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDM_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
+    EXPECT_EQ(drawnButtonFrame(IDM_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 0);
     SYSTEMTIME today;
     GetSystemTime(&today);
     char date[8];
@@ -477,8 +477,8 @@ TEST_F(MainWindowTest, ButtonFramesFollowHoverPressAndState)
     decoder.feed(reinterpret_cast<const uint8_t*>(fix.data()), static_cast<uint32_t>(fix.size()));
     decoder.poll();
     ASSERT_EQ(currentClockGate(), ClockGate::Open);
-    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 1);
-    EXPECT_EQ(drawnButtonFrame(IDC_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 2);
+    EXPECT_EQ(drawnButtonFrame(IDM_SETCLOCK, 0, IDB_SETCLOCK_BUTTON, 20, 19, 3), 1);
+    EXPECT_EQ(drawnButtonFrame(IDM_SETCLOCK, ODS_SELECTED, IDB_SETCLOCK_BUTTON, 20, 19, 3), 2);
     forgetClockFacts();
     dashboard.hoveredButton = nullptr;
 }
@@ -580,7 +580,7 @@ TEST_F(MainWindowTest, ConnectToATalkingReceiver)
     portSettings.baudRate = 4800;
     baudAuto = false;
 
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     ASSERT_TRUE(portIsOpen());
     EXPECT_EQ(device.lineBaud(), 4800u);
 
@@ -619,7 +619,7 @@ TEST_F(MainWindowTest, ConnectToATalkingReceiver)
     ASSERT_TRUE(pumpUntil([] { return !dashboard.dataActive; }, 2500));
     EXPECT_GE(GetTickCount() - lastSend, 900u);
 
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     EXPECT_FALSE(portIsOpen());
     EXPECT_FALSE(dashboard.fixValid);
     EXPECT_FALSE(dashboard.protocolSynced);
@@ -637,7 +637,7 @@ TEST_F(MainWindowTest, SilentPortIsClosedByTheWatch)
     ASSERT_TRUE(device.ok());
     lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
 
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     ASSERT_TRUE(portIsOpen());
     pumpMessages(4000);
     EXPECT_TRUE(portIsOpen()) << "still within the watch";
@@ -651,7 +651,7 @@ TEST_F(MainWindowTest, SilentPortIsClosedByTheWatch)
 TEST_F(MainWindowTest, MissingPortAsksForSettingsOnce)
 {
     lstrcpynW(portSettings.portName, L"COM199", kPortNameLength);
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     EXPECT_EQ(setupDialogCalls, 1);
     EXPECT_FALSE(portIsOpen());
     disconnectReceiver();
@@ -673,7 +673,7 @@ TEST_F(MainWindowTest, MissingPortThenOkConnectsWithTheChosenPort)
     portChosenInDialog = device.comName();
     lstrcpynW(portSettings.portName, L"COM198", kPortNameLength);
     setupDialogRunner = acceptSetupDialog;
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     setupDialogRunner = cancelSetupDialog;
     EXPECT_EQ(setupDialogCalls, 1);
     EXPECT_TRUE(portIsOpen());
@@ -690,7 +690,7 @@ TEST_F(MainWindowTest, SessionScreenshot)
     lstrcpynW(portSettings.portName, device.comName().c_str(), kPortNameLength);
     portSettings.baudRate = 9600;
     baudAuto = false;
-    pressButton(IDC_CONNECT);
+    pressButton(IDM_CONNECT);
     EXPECT_TRUE(portIsOpen());
     fakePcUtc = SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0};
     const char* session[] = {

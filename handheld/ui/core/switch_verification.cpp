@@ -43,7 +43,7 @@ void SwitchVerifier::startStage(SwitchStage stage, uint32_t nowMs)
         listening_ = from_;
         break;
     case SwitchStage::Hunting:
-        listening_ = LinkSetting{kListenBoth, kHuntBauds[huntStep_]};
+        listening_ = LinkSetting{kListenBoth, kOfferedBauds[huntStep_]};
         break;
     default:
         break;
@@ -103,7 +103,7 @@ bool SwitchVerifier::advance(uint32_t nowMs)
     case SwitchStage::Hunting:
         if (elapsed < kHuntStepMs)
             return false;
-        if (huntStep_ + 1 >= kHuntBaudCount) {
+        if (huntStep_ + 1 >= kOfferedBaudCount) {
             finish(SwitchOutcome::NotFound, LinkSetting{ProtocolDetect, 0});
             return false;
         }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "offered_bauds.h"
 #include "receiver_records.h"
 
 // A protocol and rate of the receiver's port. While hunting, protocol is kListenBoth: both
@@ -28,10 +29,6 @@ constexpr uint32_t kSwitchAnswerLimitMs = 3000;
 // How long each rate of the hunt is listened to: more than one epoch of a 1 Hz receiver, so
 // one that is there always sends a whole sentence or frame meanwhile.
 constexpr uint32_t kHuntStepMs = 2200;
-
-// Rates the hunt tries, in this order (the rates the program offers).
-constexpr int kHuntBaudCount = 5;
-constexpr int32_t kHuntBauds[kHuntBaudCount] = {4800, 9600, 19200, 38400, 57600};
 
 enum class SwitchStage {
     Idle,
@@ -97,7 +94,8 @@ public:
     {
         return found_;
     }
-    // Index into kHuntBauds of the rate being tried while hunting.
+    // Index into kOfferedBauds of the rate being tried while hunting (the hunt tries the
+    // offered rates in their order).
     int huntStep() const
     {
         return huntStep_;

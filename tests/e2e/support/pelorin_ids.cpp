@@ -4,9 +4,9 @@
 #include "desktop/resources/dialog_ids.h"
 #include "desktop/resources/resource_ids.h"
 
-const int kPelorinConnect = IDC_CONNECT;
-const int kPelorinExit = IDC_EXIT;
-const int kPelorinHwReset = IDC_HWRESET;
+const int kPelorinConnect = IDM_CONNECT;
+const int kPelorinExit = IDM_EXIT;
+const int kPelorinHwReset = IDM_HWRESET;
 const int kPelorinSentenceLog = IDC_SENTENCE_LOG;
 const int kPelorinFixIndicatorBitmap = IDB_FIX_INDICATOR;
 const int kPelorinColdStartRadio = IDC_RESET_COLD_START;

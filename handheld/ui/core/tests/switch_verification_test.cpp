@@ -123,7 +123,7 @@ TEST(SwitchVerification, OutcomesAndMessages)
          "SiRF. " +
              nothing,
          true,
-         6000 + kHuntBaudCount * kHuntStepMs},
+         6000 + kOfferedBaudCount * kHuntStepMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,14 +162,14 @@ TEST(SwitchVerification, ListensAtEachStageInTurn)
     EXPECT_FALSE(verifier.finished()) << "NMEA at the old SiRF setting";
     uint32_t now = 2 * kSwitchAnswerLimitMs;
     EXPECT_TRUE(verifier.advance(now));
-    for (int step = 0; step < kHuntBaudCount; ++step) {
+    for (int step = 0; step < kOfferedBaudCount; ++step) {
         SCOPED_TRACE(step);
         EXPECT_EQ(verifier.stage(), SwitchStage::Hunting);
         EXPECT_EQ(verifier.huntStep(), step);
         EXPECT_EQ(verifier.listening().protocol, kListenBoth);
-        EXPECT_EQ(verifier.listening().baud, kHuntBauds[step]);
+        EXPECT_EQ(verifier.listening().baud, kOfferedBauds[step]);
         now += kHuntStepMs;
-        EXPECT_EQ(verifier.advance(now), step + 1 < kHuntBaudCount);
+        EXPECT_EQ(verifier.advance(now), step + 1 < kOfferedBaudCount);
     }
     EXPECT_EQ(verifier.outcome(), SwitchOutcome::NotFound);
     EXPECT_FALSE(verifier.advance(now + 100000)) << "finished stays finished";
