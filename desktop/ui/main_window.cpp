@@ -110,7 +110,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_BAUD_HUNT:
         stepBaudHunt();
-        InvalidateRect(GetDlgItem(window, IDC_CONNECT), nullptr, FALSE);
+        InvalidateRect(GetDlgItem(window, IDM_CONNECT), nullptr, FALSE);
         return 1;
     default:
         return 0;

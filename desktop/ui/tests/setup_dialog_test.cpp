@@ -820,7 +820,7 @@ TEST_F(SetupDialogTest, AutoHuntOnASilentLineTriesEveryRateThenSaysSo)
     portSettings = settingsWith(silent.comName().c_str(), 9600);
     baudAuto = true;
     autoBaudRate = 57600;
-    SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+    SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0);
     ASSERT_TRUE(portIsOpen());
     EXPECT_TRUE(baudHuntRunning());
 
@@ -870,7 +870,7 @@ TEST_F(SetupDialogTest, AutoHuntLocksOnTwoValidSentences)
     portSettings = settingsWith(receiver.comName().c_str(), 9600);
     baudAuto = true;
     autoBaudRate = 0;
-    SendMessageW(main, WM_COMMAND, IDC_CONNECT, 0);
+    SendMessageW(main, WM_COMMAND, IDM_CONNECT, 0);
     ASSERT_TRUE(portIsOpen());
     EXPECT_EQ(receiver.lineBaud(), 9600ul);
 
