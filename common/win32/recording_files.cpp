@@ -134,3 +134,38 @@ bool RecordingFiles::takeFailure(wchar_t* text, int capacity)
     stop();
     return true;
 }
+
+RecordingFiles& programRecording()
+{
+    static RecordingFiles files;
+    return files;
+}
+
+void recordReceivedBytes(const uint8_t* bytes, DWORD count)
+{
+    RecordingFiles& files = programRecording();
+    if (files.recording())
+        files.record(bytes, count);
+}
+
+bool recordingActive()
+{
+    return programRecording().recording();
+}
+
+void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show)
+{
+    wchar_t text[MAX_PATH + 200];
+    bool warning = false;
+    if (programRecording().toggle(folder, text, MAX_PATH + 200, &warning))
+        show(owner, text, warning);
+}
+
+bool reportProgramRecordingFailure(HWND owner, ShowRecordingMessage show)
+{
+    wchar_t text[MAX_PATH + 200];
+    if (!programRecording().takeFailure(text, MAX_PATH + 200))
+        return false;
+    show(owner, text, true);
+    return true;
+}

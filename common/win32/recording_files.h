@@ -59,3 +59,17 @@ private:
     wchar_t rawPath_[MAX_PATH] = {};
     bool failureTaken_ = false;
 };
+
+// The program's one recording, made at first use (it holds megabytes of ring that a program
+// that never records does not need).
+RecordingFiles& programRecording();
+// Reader or source thread: one read, kept when a recording runs.
+void recordReceivedBytes(const uint8_t* bytes, DWORD count);
+bool recordingActive();
+
+// How a program shows the recording's words (its own message box); `warning` for a failure.
+using ShowRecordingMessage = void (*)(HWND owner, const wchar_t* text, bool warning);
+// The Record command: starts or stops the program's recording and says what happened.
+void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show);
+// Call now and then: a recording that ended by itself is reported once; true when it was.
+bool reportProgramRecordingFailure(HWND owner, ShowRecordingMessage show);

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "source_windows.h"
+
 namespace {
 
 constexpr DWORD kStepMs = 10;
@@ -223,4 +225,16 @@ void ReplaySource::run()
                 callbacks_.onStatus(callbacks_.context);
         }
     }
+}
+
+void ReplaySource::describe(wchar_t* text, int capacity) const
+{
+    wchar_t at[16], total[16];
+    formatMinutes(positionMilliseconds(), at, 16);
+    formatMinutes(durationMilliseconds(), total, 16);
+    const ReplayState now = state();
+    const wchar_t* what = now == ReplayState::Playing  ? L"Replay at"
+                          : now == ReplayState::Paused ? L"Replay paused at"
+                                                       : L"Replay ended at";
+    swprintf(text, capacity, L"%ls %ls of %ls", what, at, total);
 }

@@ -17,14 +17,6 @@ namespace {
 TcpSource networkSource;
 ReplaySource replaySource;
 ReplayControls replayControls;
-RecordingFiles* recording()
-{
-    // Built on first use: it holds megabytes of ring that a program without a recording
-    // never needs.
-    static RecordingFiles files;
-    return &files;
-}
-
 void (*receivedBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 DWORD (*receiveRoom)() = nullptr;
 bool networkOpen = false;
@@ -56,6 +48,11 @@ const wchar_t* fileNameOf(const wchar_t* path)
             name = p + 1;
     }
     return name;
+}
+
+void showRecordingMessage(HWND owner, const wchar_t* text, bool warning)
+{
+    MessageBoxW(owner, text, L"Record", MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 }  // namespace
@@ -225,46 +222,21 @@ void sourceStatus(wchar_t* text, int capacity)
     if (networkOpen) {
         networkSource.status(text, capacity);
     } else if (replayOpen) {
-        wchar_t at[16], total[16];
-        formatMinutes(replaySource.positionMilliseconds(), at, 16);
-        formatMinutes(replaySource.durationMilliseconds(), total, 16);
-        const ReplayState state = replaySource.state();
-        const wchar_t* what = state == ReplayState::Playing  ? L"Replay at"
-                              : state == ReplayState::Paused ? L"Replay paused at"
-                                                             : L"Replay ended at";
-        swprintf(text, capacity, L"%ls %ls of %ls", what, at, total);
+        replaySource.describe(text, capacity);
     }
-}
-
-void recordReceivedBytes(const uint8_t* bytes, DWORD count)
-{
-    RecordingFiles* files = recording();
-    if (files->recording())
-        files->record(bytes, count);
-}
-
-bool recordingActive()
-{
-    return recording()->recording();
 }
 
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    wchar_t text[MAX_PATH + 200];
-    bool warning = false;
-    if (recording()->toggle(folder, text, MAX_PATH + 200, &warning))
-        MessageBoxW(owner, text, L"Record",
-                    MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
+    toggleProgramRecording(owner, folder, showRecordingMessage);
 }
 
 bool reportRecordingFailure(HWND owner)
 {
-    wchar_t text[MAX_PATH + 200];
-    if (!recording()->takeFailure(text, MAX_PATH + 200))
+    if (!reportProgramRecordingFailure(owner, showRecordingMessage))
         return false;
     if (mainWindow != nullptr)
         InvalidateRect(GetDlgItem(mainWindow, IDM_RECORD), nullptr, FALSE);
-    MessageBoxW(owner, text, L"Record", MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "recording_files.h"
+
 enum class ReceiverSourceKind : int32_t { SerialPort = 0, Network = 1, Recording = 2 };
 
 constexpr int kNetworkHostLength = 256;
@@ -60,8 +62,6 @@ void describeSource(wchar_t* text, int capacity);
 void sourceStatus(wchar_t* text, int capacity);
 
 // Recording: raw bytes of every source, as they arrive, beside the settings.
-void recordReceivedBytes(const uint8_t* bytes, DWORD count);
-bool recordingActive();
 // Starts or stops; tells the user where the recording went, or why it failed.
 void toggleRecording(HWND owner, const wchar_t* folder);
 // Call now and then on the UI thread: a recording that stopped by itself (disk full) is

@@ -25,12 +25,6 @@ void (*deliverBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 void (*notifyStatus)() = nullptr;
 bool (*replayHasRoom)() = nullptr;
 
-RecordingFiles* recording()
-{
-    static RecordingFiles files;
-    return &files;
-}
-
 void onSourceData(void*, const uint8_t* bytes, DWORD count)
 {
     if (deliverBytes != nullptr)
@@ -66,6 +60,12 @@ const wchar_t* fileNameOf(const wchar_t* path)
             name = p + 1;
     }
     return name;
+}
+
+void showRecordingMessage(HWND owner, const wchar_t* text, bool warning)
+{
+    showMessageBox(owner, text, L"Record",
+                   MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 }  // namespace
@@ -176,14 +176,7 @@ void otherSourceStatus(wchar_t* text, int capacity)
     if (networkOpen) {
         networkSource.status(text, capacity);
     } else if (replayOpen) {
-        wchar_t at[16], total[16];
-        formatMinutes(replaySource.positionMilliseconds(), at, 16);
-        formatMinutes(replaySource.durationMilliseconds(), total, 16);
-        const ReplayState state = replaySource.state();
-        const wchar_t* what = state == ReplayState::Playing  ? L"Replay at"
-                              : state == ReplayState::Paused ? L"Replay paused at"
-                                                             : L"Replay ended at";
-        swprintf(text, capacity, L"%ls %ls of %ls", what, at, total);
+        replaySource.describe(text, capacity);
     }
 }
 
@@ -192,33 +185,15 @@ void setReplayRoomQuery(bool (*hasRoom)())
     replayHasRoom = hasRoom;
 }
 
-void recordReceivedBytes(const uint8_t* bytes, DWORD count)
-{
-    RecordingFiles* files = recording();
-    if (files->recording())
-        files->record(bytes, count);
-}
-
-bool recordingActive()
-{
-    return recording()->recording();
-}
-
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    wchar_t text[MAX_PATH + 200];
-    bool warning = false;
-    if (recording()->toggle(folder, text, MAX_PATH + 200, &warning))
-        showMessageBox(owner, text, L"Record",
-                       MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+    toggleProgramRecording(owner, folder, showRecordingMessage);
 }
 
 bool reportRecordingFailure(HWND owner)
 {
-    wchar_t text[MAX_PATH + 200];
-    if (!recording()->takeFailure(text, MAX_PATH + 200))
+    if (!reportProgramRecordingFailure(owner, showRecordingMessage))
         return false;
-    showMessageBox(owner, text, L"Record", MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 

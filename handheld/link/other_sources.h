@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "recording_files.h"
+
 #include "source_settings.h"
 
 extern SourceSettings sourceSettings;
@@ -34,8 +36,6 @@ void otherSourceStatus(wchar_t* text, int capacity);
 // Before a replay chunk: false while the program has not taken the last one (optional).
 void setReplayRoomQuery(bool (*hasRoom)());
 
-void recordReceivedBytes(const uint8_t* bytes, DWORD count);
-bool recordingActive();
 void toggleRecording(HWND owner, const wchar_t* folder);
 bool reportRecordingFailure(HWND owner);
 
