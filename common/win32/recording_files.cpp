@@ -137,8 +137,10 @@ bool RecordingFiles::takeFailure(wchar_t* text, int capacity)
 
 RecordingFiles& programRecording()
 {
-    static RecordingFiles files;
-    return files;
+    // Never destroyed: a port's reader thread may still hand over bytes while the process
+    // ends and its statics go away. The programs stop the recording when their window closes.
+    static RecordingFiles* files = new RecordingFiles;
+    return *files;
 }
 
 void recordReceivedBytes(const uint8_t* bytes, DWORD count)

@@ -61,7 +61,8 @@ private:
 };
 
 // The program's one recording, made at first use (it holds megabytes of ring that a program
-// that never records does not need).
+// that never records does not need) and never destroyed, so a reader thread that outlives the
+// window can still call recordReceivedBytes.
 RecordingFiles& programRecording();
 // Reader or source thread: one read, kept when a recording runs.
 void recordReceivedBytes(const uint8_t* bytes, DWORD count);

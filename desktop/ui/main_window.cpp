@@ -190,6 +190,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         // The port stays open until the program ends: its reader must stop posting here.
         receiverNoticeWindow.store(nullptr);
+        // A recording still running is closed whole; later bytes are no longer kept.
+        programRecording().stop();
+        closeOtherSource();
         saveSettings();
         PostQuitMessage(0);
         return 0;

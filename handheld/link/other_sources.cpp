@@ -42,9 +42,30 @@ bool replayCanAccept(void*, DWORD)
     return replayHasRoom == nullptr || replayHasRoom();
 }
 
+// The folder of Pelorin.dat: the settings directory when one was given, else the program's
+// own folder (never the root of the drive: an empty directory is not "\\").
+void settingsFolder(const wchar_t* directory, wchar_t (&folder)[MAX_PATH])
+{
+    if (directory != nullptr && directory[0] != L'\0') {
+        lstrcpynW(folder, directory, MAX_PATH);
+    } else {
+        const DWORD length = GetModuleFileNameW(nullptr, folder, MAX_PATH);
+        wchar_t* slash = length > 0 && length < MAX_PATH ? wcsrchr(folder, L'\\') : nullptr;
+        if (slash != nullptr)
+            *slash = L'\0';
+        else
+            lstrcpynW(folder, L".", MAX_PATH);
+    }
+    const size_t length = wcslen(folder);
+    if (length > 1 && folder[length - 1] == L'\\')
+        folder[length - 1] = L'\0';
+}
+
 void sourceFilePath(const wchar_t* directory, wchar_t* path, int capacity)
 {
-    swprintf(path, capacity, L"%ls\\%ls", directory != nullptr ? directory : L".", kSourceFileName);
+    wchar_t folder[MAX_PATH];
+    settingsFolder(directory, folder);
+    swprintf(path, capacity, L"%ls\\%ls", folder, kSourceFileName);
 }
 
 HINSTANCE programInstance()
@@ -185,8 +206,10 @@ void setReplayRoomQuery(bool (*hasRoom)())
     replayHasRoom = hasRoom;
 }
 
-void toggleRecording(HWND owner, const wchar_t* folder)
+void toggleRecording(HWND owner, const wchar_t* directory)
 {
+    wchar_t folder[MAX_PATH];
+    settingsFolder(directory, folder);
     toggleProgramRecording(owner, folder, showRecordingMessage);
 }
 

@@ -36,7 +36,8 @@ void otherSourceStatus(wchar_t* text, int capacity);
 // Before a replay chunk: false while the program has not taken the last one (optional).
 void setReplayRoomQuery(bool (*hasRoom)());
 
-void toggleRecording(HWND owner, const wchar_t* folder);
+// Records beside Pelorin.dat (`directory`, or the program's folder when empty).
+void toggleRecording(HWND owner, const wchar_t* directory);
 bool reportRecordingFailure(HWND owner);
 
 // The port dialog's and the Tools menu's choices; true when a source was chosen.

@@ -220,8 +220,7 @@ bool onCommand(HWND window, int command)
         recoverReceiver(window);
         return true;
     case IDM_RECORD:
-        toggleRecording(window,
-                        state.settingsDirectory[0] != L'\0' ? state.settingsDirectory : L".");
+        toggleRecording(window, state.settingsDirectory);
         CheckMenuItem(GetMenu(window), IDM_RECORD, recordingActive() ? MF_CHECKED : MF_UNCHECKED);
         return true;
     case IDM_REPLAY_FILE:
@@ -343,6 +342,7 @@ void onSize(HWND window)
 void onDestroy()
 {
     closePortAtShutdown();
+    programRecording().stop();
     writeSettingsFile();
     saveSourceSettings(state.settingsDirectory);
     if (state.menuBar != nullptr)
