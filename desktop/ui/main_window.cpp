@@ -63,9 +63,17 @@ void onCommand(HWND window, int id)
     case IDM_SETCLOCK:
         onSetClockCommand(window);
         break;
-    case IDM_HWRESET:
+    case IDM_HWRESET: {
+        // A recording takes no commands, and a dropped network receiver none for now: say so
+        // instead of offering restarts that would go nowhere.
+        wchar_t why[160];
+        if (otherSourceOpen() && !receiverTakesCommands(why, 160)) {
+            MessageBoxW(window, why, L"Restart", MB_OK | MB_ICONINFORMATION);
+            break;
+        }
         showResetPanel(window, GetDlgItem(window, IDM_HWRESET));
         break;
+    }
     case IDM_TTFF_BENCH:
         runTtffBench(window);
         break;

@@ -200,6 +200,11 @@ TEST(PelorinSources, RecordingReplaysTheSameSentencesAtFiveTimesSpeed)
     EXPECT_LT(took, 2500u) << "2.5 s of recording at x5 took " << took << " ms";
     EXPECT_EQ(linesStarting(replay.logLines(), L"$GPGGA"), recorded);
     EXPECT_TRUE(replay.waitForFixLamp(FixLamp::Fix, 2000));
+    // Restarts are not offered to a file: the program says why.
+    replay.command(kPelorinHwReset);
+    HWND refused = replay.program().waitForOwnWindow(L"Restart", 5000);
+    ASSERT_NE(refused, nullptr) << "no word on why restarts are not offered";
+    answerDialog(refused, IDOK);
     ASSERT_TRUE(replay.exitAndWait(10000));
 }
 
