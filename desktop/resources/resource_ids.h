@@ -35,6 +35,8 @@
 #define IDD_TRACKING_VIEW 109
 #define IDD_SIGNAL_VIEW   112
 #define IDC_SENTENCE_LOG  1001
+// The log's own window class (not a list box: it keeps its lines in a ring).
+#define PELORIN_LOG_CLASS "PelorinSentenceLog"
 #define IDC_LOG_PAUSE     1002
 
 // Main-window commands; each owner-drawn button carries its command's number.

@@ -296,6 +296,73 @@ TEST_F(SentenceLogTest, SelectedLinesAreCopied)
     EXPECT_EQ(copySelectedLogLines(), 0);
 }
 
+// Paused, the log is read as a list: the mouse selects (Shift extends), the wheel and the
+// scroll bar move through it, the keys move the caret, and the scroll bar shows where the
+// visible rows are.
+TEST_F(SentenceLogTest, MouseWheelKeysAndScrollBar)
+{
+    for (int i = 0; i < 60; ++i)
+        poll(textLine(i));
+    pumpMessages(50);
+    HWND log = sentenceLog();
+    dashboard.logPaused = TRUE;
+    auto selected = [&] {
+        int rows[80] = {};
+        const int n =
+            static_cast<int>(SendMessageW(log, LB_GETSELITEMS, 80, reinterpret_cast<LPARAM>(rows)));
+        return std::vector<int>(rows, rows + (n > 0 ? n : 0));
+    };
+    auto bar = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(log, SB_VERT, &info);
+        return info;
+    };
+    const int rowHeight = static_cast<int>(SendMessageW(log, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rowHeight, 0);
+    const int top = static_cast<int>(SendMessageW(log, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GT(top, 0) << "the newest row is in view";
+    EXPECT_EQ(bar().nPos, top);
+    EXPECT_EQ(bar().nMax, 59);
+    EXPECT_EQ(selected(), std::vector<int>{59});
+
+    const LPARAM secondRow = MAKELPARAM(5, rowHeight + rowHeight / 2);
+    SendMessageW(log, WM_LBUTTONDOWN, MK_LBUTTON, secondRow);
+    SendMessageW(log, WM_LBUTTONUP, 0, secondRow);
+    EXPECT_EQ(selected(), std::vector<int>{top + 1});
+    const LPARAM fourthRow = MAKELPARAM(5, 3 * rowHeight + rowHeight / 2);
+    SendMessageW(log, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, fourthRow);
+    SendMessageW(log, WM_LBUTTONUP, 0, fourthRow);
+    EXPECT_EQ(selected(), (std::vector<int>{top + 1, top + 2, top + 3}));
+    EXPECT_EQ(copySelectedLogLines(), 3);
+
+    SendMessageW(log, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(5, 5));
+    const int wheeled = static_cast<int>(SendMessageW(log, LB_GETTOPINDEX, 0, 0));
+    EXPECT_LT(wheeled, top);
+    EXPECT_EQ(bar().nPos, wheeled);
+    SendMessageW(log, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), 0);
+    SendMessageW(log, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), top);
+
+    SendMessageW(log, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), 0) << "the caret is kept in view";
+    SendMessageW(log, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(SendMessageW(log, LB_GETCARETINDEX, 0, 0), 1);
+    SendMessageW(log, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(selected(), std::vector<int>{59});
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), top);
+
+    // Running again, the next line brings the log back to the newest row.
+    dashboard.logPaused = FALSE;
+    SendMessageW(log, WM_VSCROLL, SB_TOP, 0);
+    poll(textLine(60));
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), top + 1);
+    EXPECT_EQ(selected(), std::vector<int>{60});
+}
+
 TEST_F(SentenceLogTest, ThePausedStateSaysPaused)
 {
     auto pausedNote = [] {

@@ -8,5 +8,6 @@ const int kPelorinConnect = IDM_CONNECT;
 const int kPelorinExit = IDM_EXIT;
 const int kPelorinHwReset = IDM_HWRESET;
 const int kPelorinSentenceLog = IDC_SENTENCE_LOG;
+const wchar_t* const kPelorinSentenceLogClass = L"" PELORIN_LOG_CLASS;
 const int kPelorinFixIndicatorBitmap = IDB_FIX_INDICATOR;
 const int kPelorinColdStartRadio = IDC_RESET_COLD_START;

@@ -44,7 +44,8 @@ PelorinSession::~PelorinSession()
 
 HWND PelorinSession::sentenceLog() const
 {
-    return window_ ? findDescendant(window_, L"ListBox", kPelorinSentenceLog) : nullptr;
+    return window_ ? findDescendant(window_, kPelorinSentenceLogClass, kPelorinSentenceLog)
+                   : nullptr;
 }
 
 std::vector<std::wstring> PelorinSession::logLines() const

@@ -10,6 +10,7 @@ extern const int kPelorinConnect;
 extern const int kPelorinExit;
 extern const int kPelorinHwReset;
 extern const int kPelorinSentenceLog;
+extern const wchar_t* const kPelorinSentenceLogClass;
 extern const int kPelorinFixIndicatorBitmap;
 extern const int kPelorinColdStartRadio;
 
