@@ -189,7 +189,8 @@ void paintDashboard(HDC dc)
 {
     // Without memory for the buffer the face is drawn straight to the window rather than
     // not at all.
-    BufferedPaint surface(dc, kMainWidth, kMainHeight);
+    static KeptSurface kept;
+    BufferedPaint surface(dc, kMainWidth, kMainHeight, &kept);
     paintFace(surface.dc());
     surface.present();
 }

@@ -79,10 +79,85 @@ HBITMAP skinBitmap(int resourceId)
     return nullptr;
 }
 
+namespace {
+
+// Selecting a bitmap into a DC asks the window system about the display under Wine, a
+// round trip per drawn piece; so every picture drawn from keeps a DC of its own with it
+// selected, made on its first draw and kept, like the pictures, for the process's life.
+struct SourceDc {
+    HBITMAP picture;
+    HDC dc;
+};
+SourceDc sourceDcs[40] = {};
+
+HDC sourceDcFor(HBITMAP picture)
+{
+    for (const SourceDc& s : sourceDcs)
+        if (s.picture == picture)
+            return s.dc;
+    for (SourceDc& s : sourceDcs) {
+        if (s.picture)
+            continue;
+        HDC dc = CreateCompatibleDC(nullptr);
+        if (!dc)
+            return nullptr;
+        if (!SelectObject(dc, picture)) {
+            DeleteDC(dc);
+            return nullptr;
+        }
+        s = SourceDc{picture, dc};
+        return dc;
+    }
+    return nullptr;  // more pictures than slots: drawn through a DC of the moment
+}
+
+// TransparentBlt also costs a round trip per call (a sky of 48 markers, several times a
+// second), so each keyed picture gets a mask once: white where the picture has the key
+// colour, black elsewhere.
+struct KeyMask {
+    HBITMAP picture;
+    COLORREF key;
+    HBITMAP mask;
+};
+KeyMask keyMasks[8] = {};
+
+HBITMAP maskFor(HBITMAP picture, COLORREF key)
+{
+    for (const KeyMask& m : keyMasks)
+        if (m.picture == picture && m.key == key)
+            return m.mask;
+    KeyMask* slot = nullptr;
+    for (KeyMask& m : keyMasks)
+        if (!m.picture && !slot)
+            slot = &m;
+    BITMAP info{};
+    HDC source = sourceDcFor(picture);
+    if (!slot || !source || !GetObjectW(picture, sizeof info, &info))
+        return nullptr;
+    HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+    HDC target = mask ? sourceDcFor(mask) : nullptr;
+    if (!target) {
+        if (mask)
+            DeleteObject(mask);
+        return nullptr;
+    }
+    // Colour to monochrome: pixels of the source's background colour become white.
+    SetBkColor(source, key);
+    BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    *slot = KeyMask{picture, key, mask};
+    return mask;
+}
+
+}  // namespace
+
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy)
 {
     if (!bitmap)
         return;
+    if (HDC source = sourceDcFor(bitmap)) {
+        BitBlt(dc, x, y, w, h, source, sx, sy, SRCCOPY);
+        return;
+    }
     MemoryDc source(dc);
     if (!source)
         return;
@@ -95,9 +170,22 @@ void drawBitmapKeyed(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx,
 {
     if (!bitmap)
         return;
-    MemoryDc source(dc);
-    if (!source)
+    HBITMAP mask = key == RGB(0, 0, 0) ? maskFor(bitmap, key) : nullptr;
+    if (!mask) {
+        MemoryDc source(dc);
+        if (!source)
+            return;
+        SelectionGuard selected(source.get(), bitmap);
+        TransparentBlt(dc, x, y, w, h, source.get(), sx, sy, w, h, key);
         return;
-    SelectionGuard selected(source.get(), bitmap);
-    TransparentBlt(dc, x, y, w, h, source.get(), sx, sy, w, h, key);
+    }
+    // The mask keeps the background where the key was and clears it under the picture;
+    // the picture, black where the key was, is then added with OR. The result is what
+    // TransparentBlt gives, pixel for pixel.
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+    BitBlt(dc, x, y, w, h, sourceDcFor(mask), sx, sy, SRCAND);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    BitBlt(dc, x, y, w, h, sourceDcFor(bitmap), sx, sy, SRCPAINT);
 }

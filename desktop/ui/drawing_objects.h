@@ -58,6 +58,8 @@ inline RECT toRect(const PixelRect& r)
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
+// Each skin bitmap, once drawn, stays selected in a DC of its own (a bitmap can be in one
+// DC only): draw them through these two, never select them elsewhere.
 // Copies w x h pixels of `bitmap` from (sx, sy) to (x, y) of `dc`. Nothing happens for a
 // bitmap that failed to load, so a damaged skin leaves gaps instead of a crash.
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy);

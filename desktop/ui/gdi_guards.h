@@ -27,7 +27,9 @@ private:
 // A memory DC compatible with `reference`, deleted when it goes.
 class MemoryDc {
 public:
-    explicit MemoryDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
+    explicit MemoryDc(HDC reference, bool make = true)
+        : dc_(make ? CreateCompatibleDC(reference) : nullptr)
+    {}
     ~MemoryDc()
     {
         if (dc_)
@@ -96,34 +98,116 @@ private:
 using OwnedBitmap = GdiObject<HBITMAP>;
 using OwnedFont = GdiObject<HFONT>;
 
-// A w x h off-screen surface compatible with `target`: paint into dc(), then present()
-// copies it to (x, y) of the target in one BitBlt, so the screen never shows a half-drawn
-// frame. When memory runs out dc() is the target itself and present() does nothing.
+// An off-screen surface kept for a window's life: made on the first paint, made again only
+// when a larger one is asked for. Creating and selecting a bitmap per paint costs round
+// trips to the window system under Wine.
+class KeptSurface {
+public:
+    KeptSurface() = default;
+    ~KeptSurface()
+    {
+        release();
+    }
+    KeptSurface(const KeptSurface&) = delete;
+    KeptSurface& operator=(const KeptSurface&) = delete;
+
+    // A DC of at least width x height compatible with `reference`, or null.
+    HDC dcFor(HDC reference, int width, int height)
+    {
+        if (dc_ && width <= width_ && height <= height_)
+            return dc_;
+        release();
+        dc_ = CreateCompatibleDC(reference);
+        bitmap_ = dc_ ? CreateCompatibleBitmap(reference, width, height) : nullptr;
+        if (!bitmap_) {
+            release();
+            return nullptr;
+        }
+        previous_ = SelectObject(dc_, bitmap_);
+        width_ = width;
+        height_ = height;
+        return dc_;
+    }
+    void release()
+    {
+        if (dc_ && previous_)
+            SelectObject(dc_, previous_);
+        if (bitmap_)
+            DeleteObject(bitmap_);
+        if (dc_)
+            DeleteDC(dc_);
+        dc_ = nullptr;
+        bitmap_ = nullptr;
+        previous_ = nullptr;
+        width_ = height_ = 0;
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Paints the part of a w x h face that `target` will show - its clip box: a paint's update
+// region, or the whole of a bitmap - off screen first, so the screen never shows a
+// half-drawn frame, and a paint that changes one readout draws and copies that much rather
+// than the whole face. Paint into dc() at the face's own coordinates; present() copies the
+// part in one BitBlt. With a KeptSurface the paint draws into it (clipped to the part);
+// without one a surface the size of the part is made for this paint. When memory runs out
+// dc() is the target itself and present() does nothing.
 class BufferedPaint {
 public:
-    BufferedPaint(HDC target, int width, int height)
-        : target_(target), width_(width), height_(height), memory_(target),
-          bitmap_(memory_ ? CreateCompatibleBitmap(target, width, height) : nullptr),
+    BufferedPaint(HDC target, int width, int height, KeptSurface* kept = nullptr)
+        : target_(target), part_(partShown(target, width, height)),
+          keptDc_(kept ? kept->dcFor(target, width, height) : nullptr),
+          memory_(target, keptDc_ == nullptr),
+          bitmap_(memory_ ? CreateCompatibleBitmap(target, part_.right - part_.left,
+                                                   part_.bottom - part_.top)
+                          : nullptr),
           selection_(bitmap_ ? memory_.get() : nullptr, bitmap_.get())
-    {}
+    {
+        if (keptDc_) {
+            // What the last paint left: no clip but this part, the face's own origin.
+            SelectClipRgn(keptDc_, nullptr);
+            SetViewportOrgEx(keptDc_, 0, 0, nullptr);
+            IntersectClipRect(keptDc_, part_.left, part_.top, part_.right, part_.bottom);
+        } else if (bitmap_) {
+            SetViewportOrgEx(memory_.get(), -part_.left, -part_.top, nullptr);
+        }
+    }
     HDC dc() const
     {
+        if (keptDc_)
+            return keptDc_;
         return bitmap_ ? memory_.get() : target_;
     }
     bool buffered() const
     {
-        return bitmap_.get() != nullptr;
+        return keptDc_ || bitmap_.get() != nullptr;
     }
     void present() const
     {
-        if (bitmap_)
-            BitBlt(target_, 0, 0, width_, height_, memory_.get(), 0, 0, SRCCOPY);
+        if (buffered())
+            BitBlt(target_, part_.left, part_.top, part_.right - part_.left,
+                   part_.bottom - part_.top, dc(), part_.left, part_.top, SRCCOPY);
     }
 
 private:
+    static RECT partShown(HDC target, int width, int height)
+    {
+        const RECT face{0, 0, width, height};
+        RECT box{};
+        RECT part{};
+        if (GetClipBox(target, &box) == ERROR || !IntersectRect(&part, &box, &face))
+            part = RECT{0, 0, 1, 1};  // nothing shows: the smallest surface there is
+        return part;
+    }
+
     HDC target_;
-    int width_;
-    int height_;
+    RECT part_;
+    HDC keptDc_;
     MemoryDc memory_;
     OwnedBitmap bitmap_;
     SelectionGuard selection_;

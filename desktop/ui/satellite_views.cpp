@@ -363,14 +363,16 @@ void paintTrackingView(HDC dc)
 {
     // Drawn whole off screen first: straight onto the view, a frame could be caught
     // between the bare dish and its markers.
-    BufferedPaint surface(dc, kTrackingWidth, kTrackingHeight);
+    static KeptSurface kept;
+    BufferedPaint surface(dc, kTrackingWidth, kTrackingHeight, &kept);
     drawSky(surface.dc());
     surface.present();
 }
 
 void paintSignalView(HDC dc)
 {
-    BufferedPaint surface(dc, kSignalWidth, kSignalHeight);
+    static KeptSurface kept;
+    BufferedPaint surface(dc, kSignalWidth, kSignalHeight, &kept);
     drawBars(surface.dc());
     surface.present();
 }

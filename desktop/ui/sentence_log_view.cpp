@@ -29,10 +29,8 @@ struct LogView {
     bool dragging = false;
     ScrollState vertical;
     ScrollState horizontal;
-    // The buffer rows are drawn into before one copy to the screen.
-    HBITMAP buffer = nullptr;
-    int bufferWidth = 0;
-    int bufferHeight = 0;
+    // The rows are drawn into this before one copy to the screen.
+    KeptSurface buffer;
 };
 
 LogView* viewOf(HWND window)
@@ -202,20 +200,11 @@ void paint(HWND window, LogView& view)
         return;
     const SIZE size = clientSize(window);
     if (size.cx > 0 && size.cy > 0) {
-        if (!view.buffer || view.bufferWidth != size.cx || view.bufferHeight != size.cy) {
-            if (view.buffer)
-                DeleteObject(view.buffer);
-            view.buffer = CreateCompatibleBitmap(dc, size.cx, size.cy);
-            view.bufferWidth = view.buffer ? size.cx : 0;
-            view.bufferHeight = view.buffer ? size.cy : 0;
-        }
-        MemoryDc memory(dc);
-        if (view.buffer && memory) {
-            SelectionGuard selected(memory.get(), view.buffer);
-            paintRows(window, view, memory.get(), size);
+        if (HDC buffer = view.buffer.dcFor(dc, size.cx, size.cy)) {
+            paintRows(window, view, buffer, size);
             BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left,
-                   ps.rcPaint.top, SRCCOPY);
+                   ps.rcPaint.bottom - ps.rcPaint.top, buffer, ps.rcPaint.left, ps.rcPaint.top,
+                   SRCCOPY);
         } else {
             paintRows(window, view, dc, size);  // no memory for the buffer: straight on
         }
@@ -435,8 +424,6 @@ LRESULT CALLBACK logWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
     switch (message) {
     case WM_NCDESTROY:
-        if (view->buffer)
-            DeleteObject(view->buffer);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         delete view;
         return 0;

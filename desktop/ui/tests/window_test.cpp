@@ -368,6 +368,65 @@ TEST_F(MainWindowTest, PaintedFaceShowsTheStateFrames)
 }
 
 // A marker is centred on its sky position; slots with PRN 0 and those past 12 are skipped.
+// A keyed picture drawn through its mask is what TransparentBlt draws, pixel for pixel,
+// on any background, also cut at the surface's edge; and a paint of one part of a face
+// (a clip box) draws that part as a whole paint does.
+TEST_F(MainWindowTest, KeyedPicturesAndPartialPaintsMatchWholeOnes)
+{
+    auto patterned = [](PixelSurface& s) {
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                SetPixel(s.dc(), x, y, RGB((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+    };
+    for (int id : {IDB_MARKER_USED, IDB_MARKER_TRACKED, IDB_MARKER_IN_VIEW}) {
+        // The program's own copy stays selected in its DC: the reference draws from another.
+        HBITMAP marker = skinBitmap(id);
+        HBITMAP copy = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+        ASSERT_NE(marker, nullptr);
+        ASSERT_NE(copy, nullptr);
+        PixelSurface masked(70, 40), reference(70, 40);
+        patterned(masked);
+        patterned(reference);
+        for (const POINT at : {POINT{10, 8}, POINT{50, 25}, POINT{-15, -5}}) {
+            drawBitmapKeyed(masked.dc(), marker, at.x, at.y, kSkyMarkerWidth, kSkyMarkerHeight, 0,
+                            0, RGB(0, 0, 0));
+            HDC source = CreateCompatibleDC(reference.dc());
+            HGDIOBJ old = SelectObject(source, copy);
+            TransparentBlt(reference.dc(), at.x, at.y, kSkyMarkerWidth, kSkyMarkerHeight, source, 0,
+                           0, kSkyMarkerWidth, kSkyMarkerHeight, RGB(0, 0, 0));
+            SelectObject(source, old);
+            DeleteDC(source);
+        }
+        int differ = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 70; ++x)
+                differ += masked.pixel(x, y) != reference.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "marker " << id;
+        DeleteObject(copy);
+    }
+
+    PixelSurface whole(kMainWidth, kMainHeight), part(kMainWidth, kMainHeight);
+    paintDashboard(whole.dc());
+    part.fill(RGB(1, 2, 3));
+    const RECT gauges{300, 420, 620, 590};
+    HRGN clip = CreateRectRgnIndirect(&gauges);
+    SelectClipRgn(part.dc(), clip);
+    paintDashboard(part.dc());
+    SelectClipRgn(part.dc(), nullptr);
+    DeleteObject(clip);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kMainHeight; y += 3)
+        for (int x = 0; x < kMainWidth; x += 3) {
+            const POINT p{x, y};
+            if (PtInRect(&gauges, p))
+                inside += part.pixel(x, y) != whole.pixel(x, y);
+            else
+                outside += part.pixel(x, y) != RGB(1, 2, 3);
+        }
+    EXPECT_EQ(inside, 0) << "the part differs from the whole face";
+    EXPECT_EQ(outside, 0) << "a partial paint drew outside its part";
+}
+
 TEST_F(MainWindowTest, SkyMarkersAreCentredOnTheirPositions)
 {
     GsvData gsv{};
