@@ -43,7 +43,7 @@ setup() {
         privateDisplay=1
         command -v Xvfb >/dev/null || die "Xvfb is not installed"
         # -displayfd picks a free display number and tells us which.
-        Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp \
+        Xvfb -displayfd 9 -screen 0 1920x1440x24 -nolisten tcp \
             </dev/null >"$ENV_DIR/xvfb.log" 2>&1 9>"$ENV_DIR/display" &
         echo $! > "$ENV_DIR/xvfb.pid"
         local i

@@ -24,6 +24,7 @@ uint32_t tickCount()
 uint32_t (*dashboardTicks)() = tickCount;
 
 HINSTANCE appInstance = nullptr;
+DisplayScale displayScale;
 HWND mainWindow = nullptr;
 HWND trackingView = nullptr;
 HWND signalView = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "dashboard_readings.h"
+#include "display_scale.h"
 #include "nmea_decoder.h"
 #include "receiver_sources.h"
 #include "serial_port.h"
@@ -66,6 +67,8 @@ extern DWORD autoBaudRate;
 extern uint32_t (*dashboardTicks)();
 
 extern HINSTANCE appInstance;  // for every resource load
+// The screen's scale over the 96-DPI layout, read at start-up (the system DPI).
+extern DisplayScale displayScale;
 extern HWND mainWindow;
 extern HWND trackingView;
 extern HWND signalView;

@@ -23,8 +23,9 @@ bool logBatchPosted = false;   // a WM_LOG_BATCH_END is on its way
 HWND pausedLabel = nullptr;
 constexpr PixelRect kPausedLabelPlace{32, 5, 60, 16};  // left, top, width, height
 
-void placeWindow(HWND window, const PixelRect& place)
+void placeWindow(HWND window, const PixelRect& layoutPlace)
 {
+    const PixelRect place = displayScale.placeToScreen(layoutPlace);
     MoveWindow(window, place.left, place.top, place.right, place.bottom, TRUE);
 }
 
@@ -48,10 +49,17 @@ HWND sentenceLogWindow()
 
 void useFixedPitchFont(HWND log)
 {
+    // Made for the screen's scale (a window made again at another keeps nothing old).
+    static int logFontDpi = 0;
+    if (logFont && logFontDpi != displayScale.dpi) {
+        DeleteObject(logFont);
+        logFont = nullptr;
+    }
+    logFontDpi = displayScale.dpi;
     if (!logFont)
-        logFont = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              FIXED_PITCH | FF_MODERN, L"Courier New");
+        logFont = CreateFontW(-displayScale.toScreen(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
     if (logFont)
         SendMessageW(log, WM_SETFONT, reinterpret_cast<WPARAM>(logFont), FALSE);
 }
@@ -81,9 +89,10 @@ void setUpSentenceLog(HWND view)
     logBatchPosted = false;
     useFixedPitchFont(log);
     placeWindow(log, kSentenceLogPlace);
-    pausedLabel = CreateWindowExW(
-        0, L"STATIC", L"Paused", WS_CHILD | SS_LEFT, kPausedLabelPlace.left, kPausedLabelPlace.top,
-        kPausedLabelPlace.right, kPausedLabelPlace.bottom, view, nullptr, appInstance, nullptr);
+    const PixelRect label = displayScale.placeToScreen(kPausedLabelPlace);
+    pausedLabel =
+        CreateWindowExW(0, L"STATIC", L"Paused", WS_CHILD | SS_LEFT, label.left, label.top,
+                        label.right, label.bottom, view, nullptr, appInstance, nullptr);
     showPausedState(view);
 }
 

@@ -190,7 +190,8 @@ void paintDashboard(HDC dc)
     // Without memory for the buffer the face is drawn straight to the window rather than
     // not at all.
     static KeptSurface kept;
-    BufferedPaint surface(dc, kMainWidth, kMainHeight, &kept);
+    const DisplayScale& s = displayScale;
+    BufferedPaint surface(dc, s.toScreen(kMainWidth), s.toScreen(kMainHeight), &kept, s.factor());
     paintFace(surface.dc());
     surface.present();
 }

@@ -148,12 +148,85 @@ HBITMAP maskFor(HBITMAP picture, COLORREF key)
     return mask;
 }
 
+// Every skin picture also comes drawn at twice its size (resource id + 1000), for
+// screens above 96 DPI; loaded on its first use there.
+constexpr int kDoubleSizeIdOffset = 1000;
+HBITMAP doubleSize[sizeof kSkin / sizeof kSkin[0]] = {};
+bool doubleSizeTried[sizeof kSkin / sizeof kSkin[0]] = {};
+
+HBITMAP doubleSizeOf(HBITMAP picture)
+{
+    for (size_t i = 0; i < sizeof kSkin / sizeof kSkin[0]; ++i) {
+        if (drawing.*kSkin[i].member != picture)
+            continue;
+        if (!doubleSizeTried[i]) {
+            doubleSizeTried[i] = true;
+            doubleSize[i] = LoadBitmapW(
+                appInstance, MAKEINTRESOURCEW(kSkin[i].resourceId + kDoubleSizeIdOffset));
+        }
+        return doubleSize[i];
+    }
+    return nullptr;
+}
+
+// A DC drawing at a scale (the face at 150 % or 200 %): the picture's place on the screen,
+// in the coordinates the DC has without its world transform.
+struct ScreenPlace {
+    bool scaled = false;
+    double factor = 1.0;
+    POINT corner[2] = {};
+    XFORM saved{};
+};
+
+ScreenPlace screenPlace(HDC dc, int x, int y, int w, int h)
+{
+    ScreenPlace place;
+    if (GetGraphicsMode(dc) != GM_ADVANCED || !GetWorldTransform(dc, &place.saved) ||
+        (place.saved.eM11 == 1.0f && place.saved.eM22 == 1.0f))
+        return place;
+    place.scaled = true;
+    place.factor = place.saved.eM11;
+    place.corner[0] = POINT{x, y};
+    place.corner[1] = POINT{x + w, y + h};
+    LPtoDP(dc, place.corner, 2);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    DPtoLP(dc, place.corner, 2);
+    return place;
+}
+
+// Copies the picture, or its double-size drawing where there is one, to the place: sharp
+// at 200 %, smoothed down at 150 %. `exact` keeps whole pixels (a mask and its picture
+// must land on the same ones).
+void stretchTo(HDC dc, const ScreenPlace& place, HBITMAP picture, int sx, int sy, int w, int h,
+               DWORD operation, bool exact)
+{
+    HBITMAP big = doubleSizeOf(picture);
+    HDC source = sourceDcFor(big ? big : picture);
+    if (!source)
+        return;
+    const int k = big ? 2 : 1;
+    const int mode = SetStretchBltMode(dc, exact || place.factor == k ? COLORONCOLOR : HALFTONE);
+    POINT brush{};
+    SetBrushOrgEx(dc, 0, 0, &brush);
+    StretchBlt(dc, place.corner[0].x, place.corner[0].y, place.corner[1].x - place.corner[0].x,
+               place.corner[1].y - place.corner[0].y, source, sx * k, sy * k, w * k, h * k,
+               operation);
+    SetBrushOrgEx(dc, brush.x, brush.y, nullptr);
+    SetStretchBltMode(dc, mode);
+}
+
 }  // namespace
 
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy)
 {
     if (!bitmap)
         return;
+    const ScreenPlace place = screenPlace(dc, x, y, w, h);
+    if (place.scaled) {
+        stretchTo(dc, place, bitmap, sx, sy, w, h, SRCCOPY, false);
+        SetWorldTransform(dc, &place.saved);
+        return;
+    }
     if (HDC source = sourceDcFor(bitmap)) {
         BitBlt(dc, x, y, w, h, source, sx, sy, SRCCOPY);
         return;
@@ -170,6 +243,28 @@ void drawBitmapKeyed(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx,
 {
     if (!bitmap)
         return;
+    const ScreenPlace place = screenPlace(dc, x, y, w, h);
+    if (place.scaled) {
+        // The same two steps at the screen's scale, from the double-size drawing's mask.
+        HBITMAP big = doubleSizeOf(bitmap);
+        HBITMAP bigMask = key == RGB(0, 0, 0) ? maskFor(big ? big : bitmap, key) : nullptr;
+        if (bigMask) {
+            const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+            const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+            HDC maskDc = sourceDcFor(bigMask);
+            const int k = big ? 2 : 1;
+            const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+            StretchBlt(dc, place.corner[0].x, place.corner[0].y,
+                       place.corner[1].x - place.corner[0].x, place.corner[1].y - place.corner[0].y,
+                       maskDc, sx * k, sy * k, w * k, h * k, SRCAND);
+            SetStretchBltMode(dc, mode);
+            SetTextColor(dc, text);
+            SetBkColor(dc, back);
+            stretchTo(dc, place, bitmap, sx, sy, w, h, SRCPAINT, true);
+        }
+        SetWorldTransform(dc, &place.saved);
+        return;
+    }
     HBITMAP mask = key == RGB(0, 0, 0) ? maskFor(bitmap, key) : nullptr;
     if (!mask) {
         MemoryDc source(dc);

@@ -159,7 +159,11 @@ private:
 // dc() is the target itself and present() does nothing.
 class BufferedPaint {
 public:
-    BufferedPaint(HDC target, int width, int height, KeptSurface* kept = nullptr)
+    // width x height are the face's size on the screen; `layoutScale` (the screen's pixels
+    // per layout pixel) is the scale dc() draws at, so the painter keeps the layout's
+    // coordinates at any DPI.
+    BufferedPaint(HDC target, int width, int height, KeptSurface* kept = nullptr,
+                  double layoutScale = 1.0)
         : target_(target), part_(partShown(target, width, height)),
           keptDc_(kept ? kept->dcFor(target, width, height) : nullptr),
           memory_(target, keptDc_ == nullptr),
@@ -176,6 +180,13 @@ public:
         } else if (bitmap_) {
             SetViewportOrgEx(memory_.get(), -part_.left, -part_.top, nullptr);
         }
+        scale_ = layoutScale != 1.0 && buffered();
+        if (scale_) {
+            SetGraphicsMode(dc(), GM_ADVANCED);
+            const FLOAT f = static_cast<FLOAT>(layoutScale);
+            const XFORM scaled{f, 0, 0, f, 0, 0};
+            SetWorldTransform(dc(), &scaled);
+        }
     }
     HDC dc() const
     {
@@ -189,6 +200,10 @@ public:
     }
     void present() const
     {
+        if (scale_) {
+            ModifyWorldTransform(dc(), nullptr, MWT_IDENTITY);
+            SetGraphicsMode(dc(), GM_COMPATIBLE);
+        }
         if (buffered())
             BitBlt(target_, part_.left, part_.top, part_.right - part_.left,
                    part_.bottom - part_.top, dc(), part_.left, part_.top, SRCCOPY);
@@ -211,4 +226,33 @@ private:
     MemoryDc memory_;
     OwnedBitmap bitmap_;
     SelectionGuard selection_;
+    bool scale_ = false;
+};
+
+// Draws at the layout's coordinates on a DC in the screen's pixels (an owner-drawn
+// button's, say) for as long as it lives.
+class LayoutScaleGuard {
+public:
+    LayoutScaleGuard(HDC dc, double layoutScale) : dc_(dc), on_(dc && layoutScale != 1.0)
+    {
+        if (!on_)
+            return;
+        SetGraphicsMode(dc_, GM_ADVANCED);
+        const FLOAT f = static_cast<FLOAT>(layoutScale);
+        const XFORM scaled{f, 0, 0, f, 0, 0};
+        SetWorldTransform(dc_, &scaled);
+    }
+    ~LayoutScaleGuard()
+    {
+        if (!on_)
+            return;
+        ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+        SetGraphicsMode(dc_, GM_COMPATIBLE);
+    }
+    LayoutScaleGuard(const LayoutScaleGuard&) = delete;
+    LayoutScaleGuard& operator=(const LayoutScaleGuard&) = delete;
+
+private:
+    HDC dc_;
+    bool on_;
 };

@@ -125,9 +125,11 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     }
 }
 
+// `p` in the window's pixels, `area` in the layout's.
 bool inArea(const PixelRect& area, POINT p)
 {
-    return p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom;
+    const PixelRect a = displayScale.rectToScreen(area);
+    return p.x >= a.left && p.x < a.right && p.y >= a.top && p.y < a.bottom;
 }
 
 bool takesClicks(HWND window, POINT p)
@@ -291,12 +293,14 @@ HWND createMainWindow(HINSTANCE instance)
     // Centred on the work area: a popup at the default place would open at (0,0).
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + ((work.right - work.left) - kMainWidth) / 2;
-    const int y = work.top + ((work.bottom - work.top) - kMainHeight) / 2;
+    const int width = displayScale.toScreen(kMainWidth);
+    const int height = displayScale.toScreen(kMainHeight);
+    const int x = work.left + ((work.right - work.left) - width) / 2;
+    const int y = work.top + ((work.bottom - work.top) - height) / 2;
     HWND window = CreateWindowExW(0, kMainWindowClass, kMainWindowTitle,
                                   WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                  x > work.left ? x : work.left, y > work.top ? y : work.top,
-                                  kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+                                  x > work.left ? x : work.left, y > work.top ? y : work.top, width,
+                                  height, nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
     UpdateWindow(window);

@@ -94,8 +94,10 @@ constexpr ControlPlace kControlPlaces[] = {
 void layOutControls(HWND panel)
 {
     for (const ControlPlace& c : kControlPlaces)
-        if (HWND control = GetDlgItem(panel, c.id))
-            MoveWindow(control, c.x, c.y, c.w, c.h, FALSE);
+        if (HWND control = GetDlgItem(panel, c.id)) {
+            const PixelRect place = displayScale.placeToScreen(PixelRect{c.x, c.y, c.w, c.h});
+            MoveWindow(control, place.left, place.top, place.right, place.bottom, FALSE);
+        }
 }
 
 void sendRestart(HWND panel)
@@ -118,14 +120,18 @@ void shapeAndPlace(HWND panel, HWND resetButton)
 {
     RECT button{};
     GetWindowRect(resetButton, &button);
-    SetWindowPos(panel, nullptr, button.left - kPanelLeftOfButton, button.top - kPanelAboveButton,
-                 kPanelWidth, kPanelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const DisplayScale& s = displayScale;
+    SetWindowPos(panel, nullptr, button.left - s.toScreen(kPanelLeftOfButton),
+                 button.top - s.toScreen(kPanelAboveButton), s.toScreen(kPanelWidth),
+                 s.toScreen(kPanelHeight), SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const int tailX = (button.right - button.left) / 2 + kPanelLeftOfButton;
-    HRGN bubble = CreateRoundRectRgn(0, 0, kPanelWidth, kPanelBodyHeight, 5, 5);
-    const POINT tail[3] = {{tailX, kPanelBodyHeight - 1},
-                           {tailX + kPanelTailWidth, kPanelBodyHeight - 1},
-                           {tailX, kPanelHeight}};
+    const int tailX = (button.right - button.left) / 2 + s.toScreen(kPanelLeftOfButton);
+    const int body = s.toScreen(kPanelBodyHeight);
+    HRGN bubble =
+        CreateRoundRectRgn(0, 0, s.toScreen(kPanelWidth), body, s.toScreen(5), s.toScreen(5));
+    const POINT tail[3] = {{tailX, body - 1},
+                           {tailX + s.toScreen(kPanelTailWidth), body - 1},
+                           {tailX, s.toScreen(kPanelHeight)}};
     HRGN tailRegion = CreatePolygonRgn(tail, 3, WINDING);
     CombineRgn(bubble, bubble, tailRegion, RGN_XOR);
     DeleteObject(tailRegion);

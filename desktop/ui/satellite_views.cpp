@@ -364,7 +364,9 @@ void paintTrackingView(HDC dc)
     // Drawn whole off screen first: straight onto the view, a frame could be caught
     // between the bare dish and its markers.
     static KeptSurface kept;
-    BufferedPaint surface(dc, kTrackingWidth, kTrackingHeight, &kept);
+    const DisplayScale& s = displayScale;
+    BufferedPaint surface(dc, s.toScreen(kTrackingWidth), s.toScreen(kTrackingHeight), &kept,
+                          s.factor());
     drawSky(surface.dc());
     surface.present();
 }
@@ -372,7 +374,9 @@ void paintTrackingView(HDC dc)
 void paintSignalView(HDC dc)
 {
     static KeptSurface kept;
-    BufferedPaint surface(dc, kSignalWidth, kSignalHeight, &kept);
+    const DisplayScale& s = displayScale;
+    BufferedPaint surface(dc, s.toScreen(kSignalWidth), s.toScreen(kSignalHeight), &kept,
+                          s.factor());
     drawBars(surface.dc());
     surface.present();
 }

@@ -27,6 +27,7 @@ struct LogView {
     int left = 0;       // pixels scrolled to the right
     bool focused = false;
     bool dragging = false;
+    bool following = true;  // the newest row stays in view until the user moves away
     ScrollState vertical;
     ScrollState horizontal;
     // The rows are drawn into this before one copy to the screen.
@@ -82,20 +83,23 @@ void setBar(HWND window, int bar, ScrollState& was, int range, int page, int pos
 
 void updateBars(HWND window, LogView& view)
 {
-    const SIZE size = clientSize(window);
-    const int maxTop = lastTop(window, view);
-    if (view.top > maxTop)
-        view.top = maxTop;
-    if (view.top < 0)
-        view.top = 0;
+    // The horizontal bar first: showing it takes a row's height from the client area, and
+    // a log that follows the stream must still show its newest row above it.
+    const int width = clientSize(window).cx;
     const int extent = extentOf(view);
-    const int maxLeft = extent > size.cx ? extent - size.cx : 0;
+    const int maxLeft = extent > width ? extent - width : 0;
     if (view.left > maxLeft)
         view.left = maxLeft;
     if (view.left < 0)
         view.left = 0;
+    setBar(window, SB_HORZ, view.horizontal, extent, width, view.left);
+
+    const int maxTop = lastTop(window, view);
+    if (view.following || view.top > maxTop)
+        view.top = maxTop;
+    if (view.top < 0)
+        view.top = 0;
     setBar(window, SB_VERT, view.vertical, view.lines.count(), visibleRows(window, view), view.top);
-    setBar(window, SB_HORZ, view.horizontal, extent, size.cx, view.left);
 }
 
 void redraw(HWND window)
@@ -245,6 +249,7 @@ int trackPosition(HWND window, int bar)
 
 void onScroll(HWND window, LogView& view, int bar, WPARAM request)
 {
+    view.following = false;
     if (bar == SB_VERT) {
         const int page = visibleRows(window, view);
         const int top = scrollTarget(view.top, 1, page, trackPosition(window, SB_VERT),
@@ -262,6 +267,7 @@ bool keyDown(HWND window, LogView& view, WPARAM key)
 {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    view.following = false;
     if (ctrl && key == 'C') {
         copyLogSelection(window, GetParent(window));
         return true;
@@ -393,6 +399,7 @@ LRESULT listBoxMessage(HWND window, LogView& view, UINT message, WPARAM wParam, 
     case LB_GETTOPINDEX:
         return view.top;
     case LB_SETTOPINDEX:
+        view.following = false;
         scrollTo(window, view, row, view.left);
         updateBars(window, view);
         return 0;
@@ -471,11 +478,13 @@ LRESULT CALLBACK logWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         const int step =
             lines == WHEEL_PAGESCROLL ? visibleRows(window, *view) : static_cast<int>(lines);
+        view->following = false;
         scrollTo(window, *view, view->top - notches * step, view->left);
         return 0;
     }
     case WM_LBUTTONDOWN: {
         SetFocus(window);
+        view->following = false;
         const int row = rowAt(*view, GET_Y_LPARAM(lParam));
         if (row >= 0 && row < view->lines.count()) {
             view->lines.click(row, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0);
@@ -536,6 +545,7 @@ void appendLogLine(HWND log, const char* text, int length)
     // memory only; the window is drawn when the batch is shown.
     view->lines.append(text, length);
     view->lines.followNewest();
+    view->following = true;
     view->top = lastTop(log, *view);
 }
 

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "clock_set.h"
 #include "drawing_objects.h"
+#include "gdi_guards.h"
 #include "resource_ids.h"
 #include "source_ids.h"
 
@@ -20,8 +21,9 @@ const MainButton kMainButtons[kMainButtonCount] = {
 void createMainButtons(HWND parent)
 {
     for (const MainButton& b : kMainButtons) {
-        CreateWindowExW(0, L"button", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, b.x, b.y,
-                        b.width, b.height, parent,
+        const PixelRect place = displayScale.placeToScreen(PixelRect{b.x, b.y, b.width, b.height});
+        CreateWindowExW(0, L"button", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place.left,
+                        place.top, place.right, place.bottom, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), appInstance, nullptr);
     }
 }
@@ -37,8 +39,10 @@ int mainButtonFrame(bool disabled, bool pressed, bool hovered)
 
 void drawButtonFrame(const DRAWITEMSTRUCT& item, int bitmapId, int frame)
 {
-    const int w = item.rcItem.right - item.rcItem.left;
-    const int h = item.rcItem.bottom - item.rcItem.top;
+    // The button is in the screen's pixels; its pictures are drawn at the layout's.
+    const int w = displayScale.toLayout(item.rcItem.right - item.rcItem.left);
+    const int h = displayScale.toLayout(item.rcItem.bottom - item.rcItem.top);
+    LayoutScaleGuard scaled(item.hDC, displayScale.factor());
     drawBitmap(item.hDC, skinBitmap(bitmapId), 0, 0, w, h, 0, frame * h);
 }
 

@@ -27,9 +27,21 @@ void startDisplayTime()
 
 }  // namespace
 
+// The program declares itself aware of the system DPI, so this is the screen's own: the
+// face is drawn at that scale rather than enlarged, blurred, by the system.
+static void readDisplayScale()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    displayScale.dpi = dpi >= 96 && dpi <= 480 ? dpi : 96;
+}
+
 void initializeProgram(HINSTANCE instance)
 {
     appInstance = instance;
+    readDisplayScale();
     InitCommonControls();
     createDrawingObjects();
     resetProgramState();

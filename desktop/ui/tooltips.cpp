@@ -84,8 +84,11 @@ void setToolTip(HWND owner, const RECT& rect, const wchar_t* text, UINT id)
     if (!tips)
         return;
 
+    // Tools are given in the layout's pixels; the window is at the screen's scale.
+    const RECT screenRect{displayScale.toScreen(rect.left), displayScale.toScreen(rect.top),
+                          displayScale.toScreen(rect.right), displayScale.toScreen(rect.bottom)};
     TTTOOLINFOW wanted = toolInfo(owner, id);
-    wanted.rect = rect;
+    wanted.rect = screenRect;
     wanted.lpszText = const_cast<wchar_t*>(text);
 
     wchar_t currentText[kToolTextCapacity] = L"";
@@ -93,7 +96,7 @@ void setToolTip(HWND owner, const RECT& rect, const wchar_t* text, UINT id)
     current.lpszText = currentText;
     if (SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&current))) {
         currentText[kToolTextCapacity - 1] = L'\0';
-        if (wcscmp(currentText, text) != 0 || !EqualRect(&current.rect, &rect))
+        if (wcscmp(currentText, text) != 0 || !EqualRect(&current.rect, &screenRect))
             SendMessageW(tips, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&wanted));
         return;
     }

@@ -234,6 +234,20 @@ TEST_F(SentenceLogTest, FixedPitchFontAndLongLinesScroll)
     EXPECT_GE(extent, size.cx) << "the longest line can be scrolled into view";
 
     EXPECT_TRUE(GetWindowLongPtrW(log, GWL_STYLE) & WS_HSCROLL);
+
+    // The bar the long line brought takes a row's height: the newest row is still whole
+    // above it.
+    for (int i = 0; i < 20; ++i)
+        poll(textLine(i));
+    poll(longest);
+    pumpMessages(50);
+    RECT client{};
+    GetClientRect(log, &client);
+    const int rowHeight = static_cast<int>(SendMessageW(log, LB_GETITEMHEIGHT, 0, 0));
+    const int newest = logCount() - 1;
+    const int top = static_cast<int>(SendMessageW(log, LB_GETTOPINDEX, 0, 0));
+    EXPECT_LE((newest - top + 1) * rowHeight, client.bottom) << "the newest row is hidden";
+    EXPECT_GE(newest - top + 2, client.bottom / rowHeight) << "the log shows its newest rows";
 }
 
 TEST_F(SentenceLogTest, SelectedLinesAreCopied)
