@@ -80,10 +80,11 @@ void stripButtonBody(cairo_t* cr, double w, double h, State state, bool danger)
 
 namespace {
 
-Image drawLampButton(const char* caption, bool statusLamp, bool lampAlwaysLit, double fontSize)
+Image drawLampButton(const char* caption, bool statusLamp, bool lampAlwaysLit, double fontSize,
+                     int scale)
 {
     const int w = kMainButtonWidth, h = kMainButtonHeight;
-    Canvas canvas(w, h * 3);
+    Canvas canvas(w, h * 3, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, kStrip);
     cairo_paint(cr);
@@ -111,22 +112,22 @@ Image drawLampButton(const char* caption, bool statusLamp, bool lampAlwaysLit, d
 
 }  // namespace
 
-Image drawMainButton(const char* caption, bool statusLamp)
+Image drawMainButton(const char* caption, bool statusLamp, int scale)
 {
-    return drawLampButton(caption, statusLamp, false, 12);
+    return drawLampButton(caption, statusLamp, false, 12, scale);
 }
 
-Image drawDisconnectButton()
+Image drawDisconnectButton(int scale)
 {
     // The longer caption takes a size smaller to stay clear of the lamp.
-    return drawLampButton("Disconnect", true, true, 10.5);
+    return drawLampButton("Disconnect", true, true, 10.5, scale);
 }
 
-Image drawCaptionButton(CaptionGlyph glyph)
+Image drawCaptionButton(CaptionGlyph glyph, int scale)
 {
     const int w = kCaptionButtonWidth, h = kCaptionButtonHeight;
     const bool danger = glyph == CaptionGlyph::Cross;
-    Canvas canvas(w, h * 3);
+    Canvas canvas(w, h * 3, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, kStrip);
     cairo_paint(cr);
@@ -158,22 +159,25 @@ Image drawCaptionButton(CaptionGlyph glyph)
 
 namespace {
 
-// Repeats a background patch once per frame so each frame starts on the real skin.
-void pasteBackground(Canvas& canvas, const Image& patch, int frames)
+// Repeats the skin under a button (its 1x box) once per frame, taken from the skin picture
+// of the canvas's scale, so each frame starts on the real skin.
+void pasteBackground(Canvas& canvas, const Image& skin, int left, int top, int frames)
 {
+    const int s = canvas.scale();
+    const int w = canvas.width(), h = canvas.height() / frames;
+    const Image patch = crop(skin, left * s, top * s, w * s, h * s);
     for (int frame = 0; frame < frames; ++frame)
-        canvas.paste(patch, 0, frame * patch.height);
+        canvas.paste(patch, 0, frame * h);
 }
 
 }  // namespace
 
-Image drawPauseButton()
+Image drawPauseButton(int scale)
 {
     const int w = kPauseButton.width(), h = kPauseButton.height();
-    Canvas canvas(w, h * 4);
+    Canvas canvas(w, h * 4, scale);
     cairo_t* cr = canvas.cr();
-    pasteBackground(canvas, crop(drawSignalBackground(), kPauseButton.left, kPauseButton.top, w, h),
-                    4);
+    pasteBackground(canvas, drawSignalBackground(scale), kPauseButton.left, kPauseButton.top, 4);
     for (int frame = 0; frame < 4; ++frame) {
         const bool hovered = frame == 1 || frame == 3;
         const bool down = frame >= 2;
@@ -211,13 +215,13 @@ Image drawPauseButton()
     return canvas.snapshot();
 }
 
-Image drawSetClockButton()
+Image drawSetClockButton(int scale)
 {
     const Box& b = kSetClockButton;
     const int w = b.width(), h = b.height();
-    Canvas canvas(w, h * 3);
+    Canvas canvas(w, h * 3, scale);
     cairo_t* cr = canvas.cr();
-    pasteBackground(canvas, crop(drawDashboard(), b.left, b.top, w, h), 3);
+    pasteBackground(canvas, drawDashboard(scale), b.left, b.top, 3);
     for (int frame = 0; frame < 3; ++frame) {
         const State state = kStates[frame];
         cairo_save(cr);
@@ -261,13 +265,13 @@ Image drawSetClockButton()
     return canvas.snapshot();
 }
 
-Image drawHwResetButton()
+Image drawHwResetButton(int scale)
 {
     const Box& b = kHwResetButton;
     const int w = b.width(), h = b.height();
-    Canvas canvas(w, h * 3);
+    Canvas canvas(w, h * 3, scale);
     cairo_t* cr = canvas.cr();
-    pasteBackground(canvas, crop(drawDashboard(), b.left, b.top, w, h), 3);
+    pasteBackground(canvas, drawDashboard(scale), b.left, b.top, 3);
     for (int frame = 0; frame < 3; ++frame) {
         const State state = kStates[frame];
         cairo_save(cr);
@@ -319,9 +323,9 @@ Image drawHwResetButton()
     return canvas.snapshot();
 }
 
-Image drawTitle()
+Image drawTitle(int scale)
 {
-    Canvas canvas(248, 32);
+    Canvas canvas(248, 32, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, kStrip);
     cairo_paint(cr);

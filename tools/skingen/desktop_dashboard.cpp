@@ -2,6 +2,7 @@
 // labels and readout windows, position and time readouts, and the HW Reset label.
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "canvas.h"
 #include "desktop_art.h"
@@ -349,18 +350,20 @@ void gaugePlate(cairo_t* cr)
 
 }  // namespace
 
-Image drawDashboard()
+Image drawDashboard(int scale)
 {
-    static const Image picture = [] {
-        Canvas canvas(kDashboardWidth, kDashboardHeight);
-        cairo_t* cr = canvas.cr();
-        paintBackground(cr);
-        gaugePlate(cr);
-        statusPlate(cr);
-        readoutPlate(cr);
-        return canvas.snapshot();
-    }();
-    return picture;
+    // The buttons on the dashboard take their background from it: drawn once per scale.
+    static std::map<int, Image> pictures;
+    auto found = pictures.find(scale);
+    if (found != pictures.end())
+        return found->second;
+    Canvas canvas(kDashboardWidth, kDashboardHeight, scale);
+    cairo_t* cr = canvas.cr();
+    paintBackground(cr);
+    gaugePlate(cr);
+    statusPlate(cr);
+    readoutPlate(cr);
+    return pictures.emplace(scale, canvas.snapshot()).first->second;
 }
 
 }  // namespace skingen

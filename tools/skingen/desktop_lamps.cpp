@@ -12,9 +12,9 @@ namespace {
 using namespace layout;
 }  // namespace
 
-Image drawLed(Rgb colour)
+Image drawLed(Rgb colour, int scale)
 {
-    Canvas canvas(kLedSize, kLedSize * 2);
+    Canvas canvas(kLedSize, kLedSize * 2, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, theme::kSocketRecess);
     cairo_paint(cr);
@@ -30,10 +30,10 @@ Image drawLed(Rgb colour)
     return canvas.snapshot();
 }
 
-Image drawFixLamp()
+Image drawFixLamp(int scale)
 {
     const Rgb kStates[4] = {rgb(90, 96, 90), rgb(40, 235, 80), rgb(255, 210, 30), rgb(245, 50, 40)};
-    Canvas canvas(kFixLampWidth, kFixLampHeight * 4);
+    Canvas canvas(kFixLampWidth, kFixLampHeight * 4, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, theme::kSocketRecess);
     cairo_paint(cr);
@@ -77,9 +77,9 @@ Image drawFixLamp()
     return canvas.snapshot();
 }
 
-Image drawSignalBar(Rgb colour)
+Image drawSignalBar(Rgb colour, int scale)
 {
-    Canvas canvas(kBarWidth, kBarHeight);
+    Canvas canvas(kBarWidth, kBarHeight, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, theme::kBarSlot);
     cairo_paint(cr);
@@ -107,15 +107,10 @@ Image drawSignalBar(Rgb colour)
     return canvas.snapshot();
 }
 
-Image drawSkyMarker(Rgb colour)
-{
-    // Drawn on pure black, which the program treats as transparent; nothing inside the
-    // satellite may come near black, or it would show the sky through.
-    Canvas canvas(kMarkerWidth, kMarkerHeight);
-    cairo_t* cr = canvas.cr();
-    setSource(cr, Rgb{0, 0, 0});
-    cairo_paint(cr);
+namespace {
 
+void paintSkyMarker(cairo_t* cr, Rgb colour)
+{
     const Rgb panel = mix(colour, rgb(30, 40, 90), 0.45);
     // Struts from the body to the panels.
     cairo_set_line_width(cr, 2);
@@ -152,7 +147,32 @@ Image drawSkyMarker(Rgb colour)
     cairo_set_line_width(cr, 1.2);
     setSource(cr, mix(colour, Rgb{1, 1, 1}, 0.1));
     cairo_stroke(cr);
-    return canvas.snapshot();
+}
+
+}  // namespace
+
+Image drawSkyMarker(Rgb colour, int scale)
+{
+    // Drawn on pure black, which the program treats as transparent; nothing inside the
+    // satellite may come near black, or it would show the sky through.
+    if (scale == 1) {
+        Canvas canvas(kMarkerWidth, kMarkerHeight);
+        cairo_t* cr = canvas.cr();
+        setSource(cr, Rgb{0, 0, 0});
+        cairo_paint(cr);
+        paintSkyMarker(cr, colour);
+        return canvas.snapshot();
+    }
+    // The 1x edges fade into the black, and those faint, nearly black pixels are copied as
+    // dark specks around the satellite. Larger pictures are drawn on a transparent surface
+    // instead: what the satellite covers at least half of keeps its own colour, the rest
+    // becomes the key colour.
+    Canvas canvas(kMarkerWidth, kMarkerHeight, scale, Surface::WithAlpha);
+    paintSkyMarker(canvas.cr(), colour);
+    Image picture = canvas.snapshot();
+    for (uint32_t& p : picture.pixels)
+        p = alphaOf(p) >= 128 ? (p | 0xFF000000u) : 0xFF000000u;
+    return picture;
 }
 
 }  // namespace skingen

@@ -189,9 +189,9 @@ void legendEntry(cairo_t* cr, double x, double cy, Rgb colour, const char* text)
 
 }  // namespace
 
-Image drawTrackingBackground()
+Image drawTrackingBackground(int scale)
 {
-    Canvas canvas(kTrackingWidth, kTrackingHeight);
+    Canvas canvas(kTrackingWidth, kTrackingHeight, scale);
     cairo_t* cr = canvas.cr();
     cairo_rectangle(cr, 0, 0, kTrackingWidth, kTrackingHeight);
     fillVertical(cr, 0, kTrackingHeight, theme::kSkyTop, theme::kSkyBottom);
@@ -218,9 +218,9 @@ int barHeightFor(int snr)
 
 }  // namespace
 
-Image drawSignalBackground()
+Image drawSignalBackground(int scale)
 {
-    Canvas canvas(kSignalWidth, kSignalHeight);
+    Canvas canvas(kSignalWidth, kSignalHeight, scale);
     cairo_t* cr = canvas.cr();
     cairo_rectangle(cr, 0, 0, kSignalWidth, kSignalHeight);
     fillVertical(cr, 0, kSignalHeight, theme::kSignalTop, theme::kSignalBottom);

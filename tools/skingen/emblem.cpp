@@ -91,7 +91,7 @@ std::vector<Image> drawEmblemIcon(Rgb tileTop, Rgb tileBottom, Rgb orbitColour)
     std::vector<Image> images;
     const int sizes[2] = {32, 16};
     for (int size : sizes) {
-        Canvas canvas(size, size, true);
+        Canvas canvas(size, size, 1, Surface::WithAlpha);
         cairo_t* cr = canvas.cr();
         const double s = size;
         roundedRect(cr, 0.5, 0.5, s - 1, s - 1, s * 0.2);

@@ -10,19 +10,23 @@
 namespace skingen {
 namespace {
 
-const Image* find(const std::vector<RenderedAsset>& assets, int id)
+// The bitmap of 1x resource number id at the given scale.
+const Image* find(const std::vector<RenderedAsset>& assets, int id, int scale)
 {
+    const int wanted = scale == 2 ? id + kDoubleSizeIdOffset : id;
     for (const RenderedAsset& a : assets) {
-        if (a.asset->resourceId == id && !a.shown.empty())
+        if (a.asset->resourceId == wanted && a.asset->scale == scale && !a.shown.empty())
             return &a.shown[0];
     }
     return nullptr;
 }
 
+// frameHeight and (x, y) at 1x.
 void copyFrame(Canvas& canvas, const Image* image, int frame, int frameHeight, int x, int y)
 {
+    const int s = canvas.scale();
     if (image)
-        canvas.paste(crop(*image, 0, frame * frameHeight, image->width, frameHeight), x, y);
+        canvas.paste(crop(*image, 0, frame * frameHeight * s, image->width, frameHeight * s), x, y);
 }
 
 // Copies with black as the transparent colour, as TransparentBlt does.
@@ -31,11 +35,12 @@ void copyKeyed(Canvas& canvas, const Image* image, int x, int y)
     if (!image)
         return;
     Image under = canvas.snapshot();
+    const int left = x * canvas.scale(), top = y * canvas.scale();
     for (int row = 0; row < image->height; ++row) {
         for (int col = 0; col < image->width; ++col) {
-            if (rgbOf(image->at(col, row)) != 0 && x + col < under.width &&
-                y + row < under.height && x + col >= 0 && y + row >= 0) {
-                under.at(x + col, y + row) = image->at(col, row);
+            if (rgbOf(image->at(col, row)) != 0 && left + col < under.width &&
+                top + row < under.height && left + col >= 0 && top + row >= 0) {
+                under.at(left + col, top + row) = image->at(col, row);
             }
         }
     }
@@ -85,22 +90,25 @@ struct Satellite {
 
 }  // namespace
 
-Image composeDesktopWindow(const std::vector<RenderedAsset>& d)
+Image composeDesktopWindow(const std::vector<RenderedAsset>& assets, int scale)
 {
-    Canvas canvas(800, 600);
+    auto d = [&assets, scale](int id) {
+        return find(assets, id, scale);
+    };
+    Canvas canvas(800, 600, scale);
     cairo_t* cr = canvas.cr();
     setSource(cr, rgb(230, 232, 237));
     cairo_paint(cr);
-    copyFrame(canvas, find(d, 101), 0, 32, 10, 3);
-    copyFrame(canvas, find(d, 108), 0, 299, 0, 301);
-    copyFrame(canvas, find(d, 110), 0, 265, 0, 35);
-    copyFrame(canvas, find(d, 111), 0, 265, 399, 35);
+    copyFrame(canvas, d(101), 0, 32, 10, 3);
+    copyFrame(canvas, d(108), 0, 299, 0, 301);
+    copyFrame(canvas, d(110), 0, 265, 0, 35);
+    copyFrame(canvas, d(111), 0, 265, 399, 35);
     useFont(cr, Face::SerifItalicBold, 15);
     textCentred(cr, "v " PELORIN_VERSION_TEXT, 301, 20, rgb(0, 128, 128));
-    copyFrame(canvas, find(d, 124), 1, 20, 486, 358);
-    copyFrame(canvas, find(d, 125), 1, 20, 486, 409);
-    copyFrame(canvas, find(d, 125), 1, 20, 486, 459);
-    copyFrame(canvas, find(d, 126), 1, 26, 258, 335);
+    copyFrame(canvas, d(124), 1, 20, 486, 358);
+    copyFrame(canvas, d(125), 1, 20, 486, 409);
+    copyFrame(canvas, d(125), 1, 20, 486, 459);
+    copyFrame(canvas, d(126), 1, 26, 258, 335);
     text(cr, "121.30500", 634, 357, 710, 382, rgb(255, 255, 0), 10);
     text(cr, "25.03123", 634, 392, 710, 417, rgb(255, 255, 0), 10);
     text(cr, "2026/12/24", 634, 427, 710, 452, rgb(255, 255, 0), 10);
@@ -114,14 +122,14 @@ Image composeDesktopWindow(const std::vector<RenderedAsset>& d)
     needle(cr, 368, 438, 135, courseHub);
     text(cr, "135", 341, 466, 397, 489, rgb(0, 0, 0), 13);
     // Buttons: Connect shown pressed (connected), Help hovered.
-    copyFrame(canvas, find(d, 104), 2, 24, 446, 8);
-    copyFrame(canvas, find(d, 103), 0, 24, 540, 8);
-    copyFrame(canvas, find(d, 105), 1, 24, 634, 8);
-    copyFrame(canvas, find(d, 107), 0, 24, 745, 8);
-    copyFrame(canvas, find(d, 106), 0, 24, 768, 8);
-    copyFrame(canvas, find(d, 123), 0, 19, 749, 463);
-    copyFrame(canvas, find(d, 128), 0, 28, 637, 512);
-    copyFrame(canvas, find(d, 115), 0, 16, 399 + 11, 35 + 5);
+    copyFrame(canvas, d(104), 2, 24, 446, 8);
+    copyFrame(canvas, d(103), 0, 24, 540, 8);
+    copyFrame(canvas, d(105), 1, 24, 634, 8);
+    copyFrame(canvas, d(107), 0, 24, 745, 8);
+    copyFrame(canvas, d(106), 0, 24, 768, 8);
+    copyFrame(canvas, d(123), 0, 19, 749, 463);
+    copyFrame(canvas, d(128), 0, 28, 637, 512);
+    copyFrame(canvas, d(115), 0, 16, 399 + 11, 35 + 5);
 
     const Satellite sats[] = {{3, 70, 40, 47, 3},   {7, 45, 120, 41, 3},  {11, 30, 200, 38, 3},
                               {16, 15, 300, 33, 2}, {19, 55, 260, 44, 3}, {22, 8, 80, 21, 2},
@@ -135,7 +143,7 @@ Image composeDesktopWindow(const std::vector<RenderedAsset>& d)
         const double v = std::cos(a) * -r;
         const int y = static_cast<int>(v < 0 ? v * static_cast<double>(0.2f) + 100 : v * 0.5 + 100);
         const int marker = s.status == 2 ? 121 : s.status == 3 ? 119 : 120;
-        copyKeyed(canvas, find(d, marker), x - 20, y - 12 + 35);
+        copyKeyed(canvas, d(marker), x - 20, y - 12 + 35);
         char prn[8];
         std::snprintf(prn, sizeof prn, "%d", s.prn);
         text(cr, prn, x - 8, y - 9 + 35, x + 8, y + 7 + 35, rgb(0, 0, 0), 10);
@@ -144,8 +152,10 @@ Image composeDesktopWindow(const std::vector<RenderedAsset>& d)
                            : s.status == 3 ? rgb(0, 255, 0)
                                            : rgb(255, 0, 0);
         const int h = s.snr > 50 ? 74 : s.snr * 74 / 50;
-        if (const Image* b = find(d, bar))
-            canvas.paste(crop(*b, 0, 74 - h, 24, h), 399 + lefts[slot], 35 + 233 - h);
+        if (const Image* b = d(bar)) {
+            canvas.paste(crop(*b, 0, (74 - h) * scale, 24 * scale, h * scale), 399 + lefts[slot],
+                         35 + 233 - h);
+        }
         useFont(cr, Face::Bold, 12);
         textCentred(cr, prn, 399 + lefts[slot] + 12, 35 + 233 + 6, colour);
         ++slot;

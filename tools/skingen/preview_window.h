@@ -9,6 +9,8 @@
 
 namespace skingen {
 
-Image composeDesktopWindow(const std::vector<RenderedAsset>& desktop);
+// At a scale of 2 the window is painted with the 2x bitmaps, 1600 x 1200, as the program
+// paints its face on a display at 200 %.
+Image composeDesktopWindow(const std::vector<RenderedAsset>& desktop, int scale = 1);
 
 }  // namespace skingen

@@ -15,57 +15,91 @@
 
 namespace skingen {
 
-const std::vector<SkinAsset>& skinAssets()
+std::string doubleSizeFileName(int resourceId)
+{
+    return "bmp" + std::to_string(resourceId) + "x2.bmp";
+}
+
+namespace {
+
+bool isToolbarStrip(const SkinAsset& asset)
+{
+    return asset.program == Program::Handheld && asset.resourceId == 113;
+}
+
+std::vector<SkinAsset> listAssets()
 {
     using P = Program;
     using E = Encoding;
-    static const std::vector<SkinAsset> assets = {
+    std::vector<SkinAsset> assets = {
         {P::Desktop, 101, E::Indexed8, 248, 32, 1, "bmp101.bmp", drawTitle, nullptr},
         {P::Desktop, 103, E::Indexed8, 86, 72, 3, "bmp103.bmp",
-         [] { return drawMainButton("Exit", false); }, nullptr},
+         [](int scale) { return drawMainButton("Exit", false, scale); }, nullptr},
         {P::Desktop, 104, E::Indexed8, 86, 72, 3, "bmp104.bmp",
-         [] { return drawMainButton("Connect", true); }, nullptr},
+         [](int scale) { return drawMainButton("Connect", true, scale); }, nullptr},
         {P::Desktop, 105, E::Indexed8, 86, 72, 3, "bmp105.bmp",
-         [] { return drawMainButton("Help", false); }, nullptr},
+         [](int scale) { return drawMainButton("Help", false, scale); }, nullptr},
         {P::Desktop, 106, E::Indexed8, 22, 72, 3, "bmp106.bmp",
-         [] { return drawCaptionButton(CaptionGlyph::Cross); }, nullptr},
+         [](int scale) { return drawCaptionButton(CaptionGlyph::Cross, scale); }, nullptr},
         {P::Desktop, 107, E::Indexed8, 22, 72, 3, "bmp107.bmp",
-         [] { return drawCaptionButton(CaptionGlyph::Bar); }, nullptr},
+         [](int scale) { return drawCaptionButton(CaptionGlyph::Bar, scale); }, nullptr},
         {P::Desktop, 108, E::Rgb24, 800, 299, 1, "bmp108.bmp", drawDashboard, nullptr},
         {P::Desktop, 110, E::Rgb24, 398, 265, 1, "bmp110.bmp", drawTrackingBackground, nullptr},
         {P::Desktop, 111, E::Rgb24, 402, 265, 1, "bmp111.bmp", drawSignalBackground, nullptr},
         {P::Desktop, 115, E::Indexed8, 17, 64, 4, "bmp115.bmp", drawPauseButton, nullptr},
         {P::Desktop, 116, E::Rgb24, 24, 74, 1, "bmp116.bmp",
-         [] { return drawSignalBar(theme::kTracked); }, nullptr},
+         [](int scale) { return drawSignalBar(theme::kTracked, scale); }, nullptr},
         {P::Desktop, 117, E::Rgb24, 24, 74, 1, "bmp117.bmp",
-         [] { return drawSignalBar(theme::kUsed); }, nullptr},
+         [](int scale) { return drawSignalBar(theme::kUsed, scale); }, nullptr},
         {P::Desktop, 118, E::Rgb24, 24, 74, 1, "bmp118.bmp",
-         [] { return drawSignalBar(theme::kNoSignal); }, nullptr},
+         [](int scale) { return drawSignalBar(theme::kNoSignal, scale); }, nullptr},
         {P::Desktop, 119, E::Indexed8, 40, 24, 1, "bmp119.bmp",
-         [] { return drawSkyMarker(theme::kUsed); }, nullptr},
+         [](int scale) { return drawSkyMarker(theme::kUsed, scale); }, nullptr},
         {P::Desktop, 120, E::Indexed8, 40, 24, 1, "bmp120.bmp",
-         [] { return drawSkyMarker(theme::kNoSignal); }, nullptr},
+         [](int scale) { return drawSkyMarker(theme::kNoSignal, scale); }, nullptr},
         {P::Desktop, 121, E::Indexed8, 40, 24, 1, "bmp121.bmp",
-         [] { return drawSkyMarker(theme::kTracked); }, nullptr},
+         [](int scale) { return drawSkyMarker(theme::kTracked, scale); }, nullptr},
         {P::Desktop, 123, E::Indexed8, 20, 57, 3, "bmp123.bmp", drawSetClockButton, nullptr},
         {P::Desktop, 124, E::Indexed8, 20, 40, 2, "bmp124.bmp",
-         [] { return drawLed(theme::kNoSignal); }, nullptr},
+         [](int scale) { return drawLed(theme::kNoSignal, scale); }, nullptr},
         {P::Desktop, 125, E::Indexed8, 20, 40, 2, "bmp125.bmp",
-         [] { return drawLed(theme::kUsed); }, nullptr},
+         [](int scale) { return drawLed(theme::kUsed, scale); }, nullptr},
         {P::Desktop, 126, E::Indexed8, 13, 104, 4, "bmp126.bmp", drawFixLamp, nullptr},
         {P::Desktop, 128, E::Indexed8, 28, 84, 3, "bmp128.bmp", drawHwResetButton, nullptr},
         {P::Desktop, 129, E::Indexed8, 86, 72, 3, "bmp129.bmp", drawDisconnectButton, nullptr},
         {P::Desktop, 130, E::Indexed8, 86, 72, 3, "bmp130.bmp",
-         [] { return drawMainButton("Record", true); }, nullptr},
+         [](int scale) { return drawMainButton("Record", true, scale); }, nullptr},
         {P::Desktop, 114, E::Icon, 32, 32, 1, "icon114.ico", nullptr, drawDesktopIcon},
         {P::Handheld, 105, E::Indexed8, kLampWidth, kLampHeight, 1, "hh_bmp105.bmp",
-         [] { return drawActivityLamp(true); }, nullptr},
+         [](int) { return drawActivityLamp(true); }, nullptr},
         {P::Handheld, 106, E::Indexed8, kLampWidth, kLampHeight, 1, "hh_bmp106.bmp",
-         [] { return drawActivityLamp(false); }, nullptr},
+         [](int) { return drawActivityLamp(false); }, nullptr},
         {P::Handheld, 113, E::Indexed8, kToolbarImage * kToolbarImages, kToolbarImage, 1,
-         "hh_bmp113.bmp", drawToolbarStrip, nullptr},
+         "hh_bmp113.bmp", [](int) { return drawToolbarStrip(); }, nullptr},
         {P::Handheld, 101, E::Icon, 32, 32, 1, "hh_icon101.ico", nullptr, drawHandheldIcon},
     };
+    // The desktop program shows its face at 1.5x or 2x on displays set to 150 % or 200 %
+    // and copies these twins there; 8-bit pictures stay 8-bit to keep the program small.
+    const std::size_t oneX = assets.size();
+    for (std::size_t i = 0; i < oneX; ++i) {
+        SkinAsset twin = assets[i];
+        if (twin.program != P::Desktop || twin.encoding == E::Icon)
+            continue;
+        twin.resourceId += kDoubleSizeIdOffset;
+        twin.width *= 2;
+        twin.height *= 2;
+        twin.fileName = doubleSizeFileName(assets[i].resourceId);
+        twin.scale = 2;
+        assets.push_back(twin);
+    }
+    return assets;
+}
+
+}  // namespace
+
+const std::vector<SkinAsset>& skinAssets()
+{
+    static const std::vector<SkinAsset> assets = listAssets();
     return assets;
 }
 
@@ -83,16 +117,16 @@ std::vector<RenderedAsset> renderSkin(Program program)
         RenderedAsset rendered{&asset, {}, {}};
         switch (asset.encoding) {
         case Encoding::Indexed8: {
-            IndexedImage indexed = quantize(asset.drawBitmap());
+            IndexedImage indexed = quantize(asset.drawBitmap(asset.scale));
             // The menu-bar strip goes through the toolbar's colour mapping.
-            if (asset.drawBitmap == drawToolbarStrip)
+            if (isToolbarStrip(asset))
                 avoidToolbarMappedColours(indexed.palette);
             rendered.fileBytes = encodeBmp8(indexed);
             rendered.shown.push_back(expand(indexed));
             break;
         }
         case Encoding::Rgb24: {
-            Image image = asset.drawBitmap();
+            Image image = asset.drawBitmap(asset.scale);
             rendered.fileBytes = encodeBmp24(image);
             rendered.shown.push_back(std::move(image));
             break;
@@ -123,14 +157,16 @@ std::string rcFragment(Program program)
         if (asset.program != program || asset.encoding == Encoding::Icon)
             continue;
         char line[96];
-        std::snprintf(line, sizeof line, "%d BITMAP \"%s\"\n", asset.resourceId, asset.fileName);
+        std::snprintf(line, sizeof line, "%d BITMAP \"%s\"\n", asset.resourceId,
+                      asset.fileName.c_str());
         text += line;
     }
     for (const SkinAsset& asset : skinAssets()) {
         if (asset.program != program || asset.encoding != Encoding::Icon)
             continue;
         char line[96];
-        std::snprintf(line, sizeof line, "%d ICON \"%s\"\n", asset.resourceId, asset.fileName);
+        std::snprintf(line, sizeof line, "%d ICON \"%s\"\n", asset.resourceId,
+                      asset.fileName.c_str());
         text += line;
     }
     return text;
@@ -215,6 +251,7 @@ bool writePreviews(Program program, const std::string& directory, std::string* e
         const Image window = composeDesktopWindow(assets);
         const std::filesystem::path dir(directory);
         if (!writePng(window, 1, dir / "desktop_window.png", error) ||
+            !writePng(composeDesktopWindow(assets, 2), 1, dir / "desktop_window_x2.png", error) ||
             !writePng(crop(window, 0, 301, 470, 299), 2, dir / "desktop_window_gauges_x2.png",
                       error) ||
             !writePng(crop(window, 470, 301, 330, 299), 2, dir / "desktop_window_status_x2.png",

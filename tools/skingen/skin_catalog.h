@@ -21,11 +21,18 @@ struct SkinAsset {
     int width;   // of the whole bitmap; icons: the largest image
     int height;  // of the whole bitmap, all frames together
     int frames;  // stacked vertically, frame 0 at the top
-    const char* fileName;
-    Image (*drawBitmap)();
+    std::string fileName;
+    Image (*drawBitmap)(int scale);
     std::vector<Image> (*drawIcon)();
+    // 2 for the desktop's second set of bitmaps, drawn for displays at 150 % and 200 %.
+    int scale = 1;
 };
 
+// The desktop's bitmaps drawn at 2x: resource number and file name of each 1x bitmap's twin.
+constexpr int kDoubleSizeIdOffset = 1000;
+std::string doubleSizeFileName(int resourceId);  // "bmp<id>x2.bmp"
+
+// The 1x pictures first, then the desktop's 2x twins in the same order.
 const std::vector<SkinAsset>& skinAssets();
 
 struct RenderedAsset {

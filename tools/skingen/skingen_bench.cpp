@@ -45,7 +45,7 @@ int main()
     for (const skingen::SkinAsset& asset : skingen::skinAssets()) {
         const auto start = std::chrono::steady_clock::now();
         if (asset.drawBitmap)
-            asset.drawBitmap();
+            asset.drawBitmap(asset.scale);
         if (asset.drawIcon)
             asset.drawIcon();
         timings.push_back(

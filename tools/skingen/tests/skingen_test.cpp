@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 
 #include "bmp_reader.h"
 #include "palette.h"
+#include "preview_window.h"
 #include "skin_catalog.h"
 
 namespace skingen {
@@ -47,9 +51,12 @@ protected:
     {
         return *root_ + "/" + program + "/" + file;
     }
-    static BmpFile desktopBitmap(int id)
+    // id is the 1x resource number; scale 2 reads its twin drawn at 2x.
+    static BmpFile desktopBitmap(int id, int scale = 1)
     {
-        return readBmp(readWholeFile(pathOf("desktop", "bmp" + std::to_string(id) + ".bmp")));
+        const std::string name =
+            scale == 2 ? doubleSizeFileName(id) : "bmp" + std::to_string(id) + ".bmp";
+        return readBmp(readWholeFile(pathOf("desktop", name)));
     }
     static BmpFile handheldBitmap(int id)
     {
@@ -148,6 +155,145 @@ TEST_F(SkinFiles, BitmapsHaveTheSizeDepthAndFramesTheProgramsCopy)
     EXPECT_EQ(checked, static_cast<int>(std::size(kExpected)));
 }
 
+// Every desktop bitmap has a twin drawn at 2x: resource number + 1000, exactly twice as wide
+// and tall, the same depth (8-bit pictures stay 8-bit), the frames stacked the same way, and
+// listed after all the 1x bitmaps.
+TEST_F(SkinFiles, EveryDesktopBitmapHasATwinAtTwiceTheSize)
+{
+    const std::string fragment = rcFragment(Program::Desktop);
+    const std::size_t lastOneX = fragment.find("130 BITMAP \"bmp130.bmp\"\n");
+    ASSERT_NE(lastOneX, std::string::npos);
+    int twins = 0;
+    for (const SkinAsset& asset : skinAssets()) {
+        if (asset.program != Program::Desktop || asset.encoding == Encoding::Icon ||
+            asset.scale != 1)
+            continue;
+        SCOPED_TRACE(asset.resourceId);
+        const BmpFile one = desktopBitmap(asset.resourceId, 1);
+        const BmpFile two = desktopBitmap(asset.resourceId, 2);
+        ASSERT_TRUE(one.valid && two.valid) << one.problem << two.problem;
+        EXPECT_EQ(two.width, 2 * one.width);
+        EXPECT_EQ(two.height, 2 * one.height);
+        EXPECT_EQ(two.bitsPerPixel, one.bitsPerPixel);
+        const auto twin =
+            std::find_if(skinAssets().begin(), skinAssets().end(), [&asset](const SkinAsset& a) {
+                return a.resourceId == asset.resourceId + 1000;
+            });
+        ASSERT_NE(twin, skinAssets().end());
+        EXPECT_EQ(twin->scale, 2);
+        EXPECT_EQ(twin->frames, asset.frames);
+        EXPECT_EQ(twin->height / twin->frames, 2 * (asset.height / asset.frames));
+        EXPECT_EQ(twin->fileName, "bmp" + std::to_string(asset.resourceId) + "x2.bmp");
+        const std::string line = std::to_string(asset.resourceId + 1000) + " BITMAP \"bmp" +
+                                 std::to_string(asset.resourceId) + "x2.bmp\"\n";
+        const std::size_t at = fragment.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_GT(at, lastOneX) << line;
+        ++twins;
+    }
+    EXPECT_EQ(twins, 23);
+}
+
+// Mean colour difference between a 1x picture and its 2x twin, compared in blocks of
+// block x block 1x pixels (2 block x 2 block at 2x), so text whose hinting sets it a pixel
+// or two apart hardly counts but a picture, frame or colour out of place does.
+double blockDifference(const Image& one, const Image& two, int block)
+{
+    double total = 0;
+    int blocks = 0;
+    for (int by = 0; by < one.height; by += block) {
+        for (int bx = 0; bx < one.width; bx += block) {
+            const int x1 = std::min(bx + block, one.width), y1 = std::min(by + block, one.height);
+            const MeanColour a = meanColour(one, bx, by, x1, y1);
+            const MeanColour b = meanColour(two, 2 * bx, 2 * by, 2 * x1, 2 * y1);
+            total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            ++blocks;
+        }
+    }
+    return total / blocks;
+}
+
+// A twin is the artwork drawn again at 2x, not the 1x pixels enlarged: shrunk back it is
+// close to the 1x picture, frame for frame, yet it holds detail that no enlarged copy has.
+TEST_F(SkinFiles, TwinsAreTheArtworkDrawnAgainNotEnlarged)
+{
+    for (const SkinAsset& asset : skinAssets()) {
+        if (asset.program != Program::Desktop || asset.encoding == Encoding::Icon ||
+            asset.scale != 1)
+            continue;
+        SCOPED_TRACE(asset.resourceId);
+        const BmpFile one = desktopBitmap(asset.resourceId, 1);
+        const BmpFile two = desktopBitmap(asset.resourceId, 2);
+        ASSERT_TRUE(one.valid && two.valid);
+        int detailed = 0;
+        for (int y = 0; y < one.height; ++y) {
+            for (int x = 0; x < one.width; ++x) {
+                const uint32_t corner = two.pixels.at(2 * x, 2 * y);
+                if (colourDistance(two.pixels.at(2 * x + 1, 2 * y), corner) > 24 ||
+                    colourDistance(two.pixels.at(2 * x, 2 * y + 1), corner) > 24 ||
+                    colourDistance(two.pixels.at(2 * x + 1, 2 * y + 1), corner) > 24) {
+                    ++detailed;
+                }
+            }
+        }
+        EXPECT_LT(blockDifference(one.pixels, two.pixels, 8), 10);
+        EXPECT_GT(detailed, one.width * one.height / 50) << "blocks with detail";
+    }
+}
+
+// The 1x pictures are exactly what they were before the 2x twins came: a user of the 1x
+// face sees the same pixels. The sums are FNV-1a (64-bit) of each file; cairo, pixman and
+// the DejaVu fonts of the build machine go into them, so a deliberate change of those, or
+// of the artwork, renews this table (the failure message prints the new sums).
+TEST_F(SkinFiles, OneXPicturesAreUnchanged)
+{
+    struct Sum {
+        const char* program;
+        const char* file;
+        uint64_t fnv1a;
+    };
+    const Sum sums[] = {
+        {"desktop", "bmp101.bmp", 0x5953da181be5bc96ull},
+        {"desktop", "bmp103.bmp", 0x850d70c5179e63e5ull},
+        {"desktop", "bmp104.bmp", 0x7c16e2f38e2c7322ull},
+        {"desktop", "bmp105.bmp", 0x209b65f6d98ccfa5ull},
+        {"desktop", "bmp106.bmp", 0x647431a6b4dfa200ull},
+        {"desktop", "bmp107.bmp", 0x23bca4475ed8e1d6ull},
+        {"desktop", "bmp108.bmp", 0x86e957f1dd1cc7afull},
+        {"desktop", "bmp110.bmp", 0x8296574cf5c3c3b5ull},
+        {"desktop", "bmp111.bmp", 0x9794a04a1186ef71ull},
+        {"desktop", "bmp115.bmp", 0x5b75493ed4e1dd39ull},
+        {"desktop", "bmp116.bmp", 0x85ed0e70131afc6full},
+        {"desktop", "bmp117.bmp", 0x1d43e32495ba3433ull},
+        {"desktop", "bmp118.bmp", 0xa15b56b75fc32802ull},
+        {"desktop", "bmp119.bmp", 0xcc237c318b8b42ebull},
+        {"desktop", "bmp120.bmp", 0x009abfa786007620ull},
+        {"desktop", "bmp121.bmp", 0xe110ca18c1d3fb5full},
+        {"desktop", "bmp123.bmp", 0xa9e2a48ce8f443aeull},
+        {"desktop", "bmp124.bmp", 0x75338503efd4adfeull},
+        {"desktop", "bmp125.bmp", 0x6be169fcebd8134dull},
+        {"desktop", "bmp126.bmp", 0x73f090159a513618ull},
+        {"desktop", "bmp128.bmp", 0x393598518524b784ull},
+        {"desktop", "bmp129.bmp", 0xf3e2d8a917761d16ull},
+        {"desktop", "bmp130.bmp", 0xf53cfaa6997f9185ull},
+        {"desktop", "icon114.ico", 0x07a996356b6bb039ull},
+        {"handheld", "hh_bmp105.bmp", 0xe5367fc23fe0bb60ull},
+        {"handheld", "hh_bmp106.bmp", 0x057c5d728a1e3201ull},
+        {"handheld", "hh_bmp113.bmp", 0x011be1c350edf4cbull},
+        {"handheld", "hh_icon101.ico", 0x577a1521b841c038ull},
+    };
+    for (const Sum& sum : sums) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (uint8_t byte : readWholeFile(pathOf(sum.program, sum.file))) {
+            h ^= byte;
+            h *= 0x100000001b3ull;
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(h));
+        EXPECT_EQ(h, sum.fnv1a) << sum.program << "/" << sum.file << " now sums to " << text;
+    }
+}
+
 // Each program gets exactly the files its resource script names, nothing more.
 TEST_F(SkinFiles, EachProgramGetsExactlyTheFilesItsFragmentNames)
 {
@@ -219,39 +365,72 @@ TEST_F(SkinFiles, IconsHoldLargeAndSmallImages)
 // free of the key colour, or the sky would show through the satellite.
 TEST_F(SkinFiles, SkyMarkersAreKeyedOnBlackAndCarryALightNumberField)
 {
+    for (int scale : {1, 2}) {
+        for (int id : {119, 120, 121}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(scale) + "x");
+            const BmpFile f = desktopBitmap(id, scale);
+            ASSERT_TRUE(f.valid) << f.problem;
+            for (auto [x, y] :
+                 {std::pair{0, 0}, {39, 0}, {0, 23}, {39, 23}, {20, 0}, {20, 23}, {11, 2}}) {
+                for (int d = 0; d < scale; ++d) {
+                    EXPECT_EQ(rgbOf(f.pixels.at(x * scale + d, y * scale + d)), 0u)
+                        << x << "," << y;
+                }
+            }
+            // The number is drawn in (x - 8, y - 9, x + 8, y + 7) about the marker's centre.
+            for (int y = 3 * scale; y < 19 * scale; ++y) {
+                for (int x = 13 * scale; x < 27 * scale; ++x)
+                    EXPECT_NE(rgbOf(f.pixels.at(x, y)), 0u) << x << "," << y;
+            }
+            EXPECT_GT(meanLuminance(f.pixels, 13 * scale, 4 * scale, 27 * scale, 18 * scale), 150);
+        }
+    }
+}
+
+// At 2x the satellite's edge meets the key colour directly: no faint, nearly black pixels
+// around it, which the copy would leave on the sky as dark specks.
+TEST_F(SkinFiles, DoubleSizeSkyMarkersHaveNoDarkFringe)
+{
     for (int id : {119, 120, 121}) {
         SCOPED_TRACE(id);
-        const BmpFile f = desktopBitmap(id);
+        const BmpFile f = desktopBitmap(id, 2);
         ASSERT_TRUE(f.valid) << f.problem;
-        for (auto [x, y] :
-             {std::pair{0, 0}, {39, 0}, {0, 23}, {39, 23}, {20, 0}, {20, 23}, {11, 2}}) {
-            EXPECT_EQ(rgbOf(f.pixels.at(x, y)), 0u) << x << "," << y;
+        int satellite = 0;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                const uint32_t p = f.pixels.at(x, y);
+                if (rgbOf(p) == 0)
+                    continue;
+                ++satellite;
+                EXPECT_GT(luminance(p), 60) << x << "," << y << " is " << std::hex << rgbOf(p);
+            }
         }
-        // The number is drawn in (x - 8, y - 9, x + 8, y + 7) about the marker's centre.
-        for (int y = 3; y < 19; ++y) {
-            for (int x = 13; x < 27; ++x)
-                EXPECT_NE(rgbOf(f.pixels.at(x, y)), 0u) << x << "," << y;
-        }
-        EXPECT_GT(meanLuminance(f.pixels, 13, 4, 27, 18), 150);
+        // About the satellite's area: nothing lost with the fringe.
+        EXPECT_GT(satellite, 80 * 48 / 2);
     }
 }
 
 // Lit frames of every lamp are clearly brighter than the dark ones.
 TEST_F(SkinFiles, LitLampFramesAreBrighterThanDarkOnes)
 {
-    for (int id : {124, 125}) {
-        SCOPED_TRACE(id);
-        const BmpFile f = desktopBitmap(id);
-        ASSERT_TRUE(f.valid);
-        EXPECT_GT(meanLuminance(f.pixels, 5, 25, 15, 35),
-                  meanLuminance(f.pixels, 5, 5, 15, 15) + 40);
-    }
-    const BmpFile fix = desktopBitmap(126);
-    ASSERT_TRUE(fix.valid);
-    const double dark = meanLuminance(fix.pixels, 3, 5, 10, 21);
-    for (int frame = 1; frame < 4; ++frame) {
-        EXPECT_GT(meanLuminance(fix.pixels, 3, frame * 26 + 5, 10, frame * 26 + 21), dark + 40)
-            << frame;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        for (int id : {124, 125}) {
+            SCOPED_TRACE(id);
+            const BmpFile f = desktopBitmap(id, s);
+            ASSERT_TRUE(f.valid);
+            EXPECT_GT(meanLuminance(f.pixels, 5 * s, 25 * s, 15 * s, 35 * s),
+                      meanLuminance(f.pixels, 5 * s, 5 * s, 15 * s, 15 * s) + 40);
+        }
+        const BmpFile fix = desktopBitmap(126, s);
+        ASSERT_TRUE(fix.valid);
+        const double dark = meanLuminance(fix.pixels, 3 * s, 5 * s, 10 * s, 21 * s);
+        for (int frame = 1; frame < 4; ++frame) {
+            EXPECT_GT(meanLuminance(fix.pixels, 3 * s, (frame * 26 + 5) * s, 10 * s,
+                                    (frame * 26 + 21) * s),
+                      dark + 40)
+                << frame;
+        }
     }
     const BmpFile lit = handheldBitmap(105), unlit = handheldBitmap(106);
     ASSERT_TRUE(lit.valid && unlit.valid);
@@ -283,28 +462,30 @@ TEST_F(SkinFiles, LampsAndBarsShowTheirStatusColours)
         {126, 3, 57, 10, 73, 'y'}, {126, 3, 83, 10, 99, 'r'}, {116, 4, 2, 20, 72, 'b'},
         {117, 4, 2, 20, 72, 'g'},  {118, 4, 2, 20, 72, 'r'},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        const BmpFile f = desktopBitmap(c.id);
-        ASSERT_TRUE(f.valid);
-        const MeanColour m = meanColour(f.pixels, c.x0, c.y0, c.x1, c.y1);
-        switch (c.dominant) {
-        case 'r':
-            EXPECT_GT(m.r, m.g + 50);
-            EXPECT_GT(m.r, m.b + 50);
-            break;
-        case 'g':
-            EXPECT_GT(m.g, m.r + 50);
-            EXPECT_GT(m.g, m.b + 50);
-            break;
-        case 'b':
-            EXPECT_GT(m.b, m.g + 50);
-            EXPECT_GT(m.r, m.g + 20);
-            break;
-        case 'y':
-            EXPECT_GT(m.r, m.b + 80);
-            EXPECT_GT(m.g, m.b + 80);
-            break;
+    for (int s : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.id) + " at " + std::to_string(s) + "x");
+            const BmpFile f = desktopBitmap(c.id, s);
+            ASSERT_TRUE(f.valid);
+            const MeanColour m = meanColour(f.pixels, c.x0 * s, c.y0 * s, c.x1 * s, c.y1 * s);
+            switch (c.dominant) {
+            case 'r':
+                EXPECT_GT(m.r, m.g + 50);
+                EXPECT_GT(m.r, m.b + 50);
+                break;
+            case 'g':
+                EXPECT_GT(m.g, m.r + 50);
+                EXPECT_GT(m.g, m.b + 50);
+                break;
+            case 'b':
+                EXPECT_GT(m.b, m.g + 50);
+                EXPECT_GT(m.r, m.g + 20);
+                break;
+            case 'y':
+                EXPECT_GT(m.r, m.b + 80);
+                EXPECT_GT(m.g, m.b + 80);
+                break;
+            }
         }
     }
 }
@@ -313,21 +494,22 @@ TEST_F(SkinFiles, LampsAndBarsShowTheirStatusColours)
 // must be lit: a 1-dB bar is still visible.
 TEST_F(SkinFiles, SignalBarsAreStripedFromTheFoot)
 {
-    for (int id : {116, 117, 118}) {
-        SCOPED_TRACE(id);
-        const BmpFile f = desktopBitmap(id);
-        ASSERT_TRUE(f.valid);
-        const double foot = meanLuminance(f.pixels, 4, 73, 20, 74);
-        const double gap = meanLuminance(f.pixels, 4, 71, 20, 72);
-        EXPECT_GT(foot, gap + 25);
-        int darkRows = 0;
-        for (int y = 0; y < 74; ++y) {
-            if (meanLuminance(f.pixels, 4, y, 20, y + 1) <
-                0.5 * meanLuminance(f.pixels, 4, 73, 20, 74))
-                ++darkRows;
+    for (int s : {1, 2}) {
+        for (int id : {116, 117, 118}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(s) + "x");
+            const BmpFile f = desktopBitmap(id, s);
+            ASSERT_TRUE(f.valid);
+            const double foot = meanLuminance(f.pixels, 4 * s, 73 * s, 20 * s, 74 * s);
+            const double gap = meanLuminance(f.pixels, 4 * s, 71 * s, 20 * s, 72 * s);
+            EXPECT_GT(foot, gap + 25);
+            int darkRows = 0;
+            for (int y = 0; y < 74 * s; ++y) {
+                if (meanLuminance(f.pixels, 4 * s, y, 20 * s, y + 1) < 0.5 * foot)
+                    ++darkRows;
+            }
+            EXPECT_GE(darkRows, 20 * s);
+            EXPECT_LE(darkRows, 30 * s);
         }
-        EXPECT_GE(darkRows, 20);
-        EXPECT_LE(darkRows, 30);
     }
 }
 
@@ -335,27 +517,32 @@ TEST_F(SkinFiles, SignalBarsAreStripedFromTheFoot)
 // socket's own colour, so no seam shows at any of the places they are copied to.
 TEST_F(SkinFiles, LampFramesFitTheirSocketsExactly)
 {
-    const BmpFile dashboard = desktopBitmap(108);
-    ASSERT_TRUE(dashboard.valid);
-    struct Place {
-        int id;
-        int x, y;  // in the dashboard picture (window y less 301)
-        int w, h, frames;
-    };
-    const Place places[] = {{124, 486, 57, 20, 20, 2},
-                            {125, 486, 108, 20, 20, 2},
-                            {125, 486, 158, 20, 20, 2},
-                            {126, 258, 34, 13, 26, 4}};
-    for (const Place& p : places) {
-        SCOPED_TRACE(p.id);
-        const BmpFile lamp = desktopBitmap(p.id);
-        ASSERT_TRUE(lamp.valid);
-        for (int frame = 0; frame < p.frames; ++frame) {
-            for (auto [dx, dy] :
-                 {std::pair{0, 0}, {p.w - 1, 0}, {0, p.h - 1}, {p.w - 1, p.h - 1}}) {
-                EXPECT_EQ(rgbOf(lamp.pixels.at(dx, frame * p.h + dy)),
-                          rgbOf(dashboard.pixels.at(p.x + dx, p.y + dy)))
-                    << "frame " << frame << " corner " << dx << "," << dy;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        const BmpFile dashboard = desktopBitmap(108, s);
+        ASSERT_TRUE(dashboard.valid);
+        struct Place {
+            int id;
+            int x, y;  // in the dashboard picture (window y less 301)
+            int w, h, frames;
+        };
+        const Place places[] = {{124, 486, 57, 20, 20, 2},
+                                {125, 486, 108, 20, 20, 2},
+                                {125, 486, 158, 20, 20, 2},
+                                {126, 258, 34, 13, 26, 4}};
+        for (const Place& p : places) {
+            SCOPED_TRACE(p.id);
+            const BmpFile lamp = desktopBitmap(p.id, s);
+            ASSERT_TRUE(lamp.valid);
+            const int w = p.w * s, h = p.h * s;
+            for (int frame = 0; frame < p.frames; ++frame) {
+                for (auto [dx, dy] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+                    const uint32_t under = rgbOf(dashboard.pixels.at(p.x * s + dx, p.y * s + dy));
+                    EXPECT_EQ(rgbOf(lamp.pixels.at(dx, frame * h + dy)), under)
+                        << "frame " << frame << " corner " << dx << "," << dy;
+                    // The socket's recess itself, not a colour that merely happens to match.
+                    EXPECT_EQ(under, 0x0E0F12u) << "corner " << dx << "," << dy;
+                }
             }
         }
     }
@@ -364,18 +551,25 @@ TEST_F(SkinFiles, LampFramesFitTheirSocketsExactly)
 // A change of the fix state repaints only (258,335,270,360), one column and one row short
 // of the 13 x 26 lamp: that last column and row must look the same in every frame, or a
 // stale edge of the previous frame would stay on screen.
+// (At 2x the area and the edge left out scale with it.)
 TEST_F(SkinFiles, FixLampFramesAgreeOutsideTheRepaintedArea)
 {
-    const BmpFile f = desktopBitmap(126);
-    ASSERT_TRUE(f.valid);
-    for (int frame = 1; frame < 4; ++frame) {
-        for (int y = 0; y < 26; ++y) {
-            EXPECT_EQ(f.pixels.at(12, frame * 26 + y), f.pixels.at(12, y))
-                << "frame " << frame << " row " << y;
-        }
-        for (int x = 0; x < 13; ++x) {
-            EXPECT_EQ(f.pixels.at(x, frame * 26 + 25), f.pixels.at(x, 25))
-                << "frame " << frame << " column " << x;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        const BmpFile f = desktopBitmap(126, s);
+        ASSERT_TRUE(f.valid);
+        const int w = 13 * s, h = 26 * s;
+        for (int frame = 1; frame < 4; ++frame) {
+            for (int edge = 1; edge <= s; ++edge) {
+                for (int y = 0; y < h; ++y) {
+                    EXPECT_EQ(f.pixels.at(w - edge, frame * h + y), f.pixels.at(w - edge, y))
+                        << "frame " << frame << " row " << y;
+                }
+                for (int x = 0; x < w; ++x) {
+                    EXPECT_EQ(f.pixels.at(x, frame * h + h - edge), f.pixels.at(x, h - edge))
+                        << "frame " << frame << " column " << x;
+                }
+            }
         }
     }
 }
@@ -383,36 +577,48 @@ TEST_F(SkinFiles, FixLampFramesAgreeOutsideTheRepaintedArea)
 // Buttons are painted over the skin they stand on; their corners blend into it.
 TEST_F(SkinFiles, ButtonCornersBlendWithTheSkinBelow)
 {
-    const BmpFile dashboard = desktopBitmap(108);
-    const BmpFile signal = desktopBitmap(111);
-    ASSERT_TRUE(dashboard.valid && signal.valid);
-    struct Place {
-        int id;
-        const Image* below;
-        int x, y, w, h, frames;
-    };
-    const Place places[] = {{123, &dashboard.pixels, 749, 162, 20, 19, 3},
-                            {128, &dashboard.pixels, 637, 211, 28, 28, 3},
-                            {115, &signal.pixels, 11, 5, 17, 16, 4}};
-    for (const Place& p : places) {
-        SCOPED_TRACE(p.id);
-        const BmpFile button = desktopBitmap(p.id);
-        ASSERT_TRUE(button.valid);
-        for (int frame = 0; frame < p.frames; ++frame) {
-            for (auto [dx, dy] :
-                 {std::pair{0, 0}, {p.w - 1, 0}, {0, p.h - 1}, {p.w - 1, p.h - 1}}) {
-                EXPECT_LE(colourDistance(button.pixels.at(dx, frame * p.h + dy),
-                                         p.below->at(p.x + dx, p.y + dy)),
-                          12)
-                    << "frame " << frame << " corner " << dx << "," << dy;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        const BmpFile dashboard = desktopBitmap(108, s);
+        const BmpFile signal = desktopBitmap(111, s);
+        ASSERT_TRUE(dashboard.valid && signal.valid);
+        struct Place {
+            int id;
+            const Image* below;
+            int x, y, w, h, frames;
+        };
+        const Place places[] = {{123, &dashboard.pixels, 749, 162, 20, 19, 3},
+                                {128, &dashboard.pixels, 637, 211, 28, 28, 3},
+                                {115, &signal.pixels, 11, 5, 17, 16, 4}};
+        for (const Place& p : places) {
+            SCOPED_TRACE(p.id);
+            const BmpFile button = desktopBitmap(p.id, s);
+            ASSERT_TRUE(button.valid);
+            const int w = p.w * s, h = p.h * s;
+            for (int frame = 0; frame < p.frames; ++frame) {
+                for (auto [dx, dy] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+                    EXPECT_LE(colourDistance(button.pixels.at(dx, frame * h + dy),
+                                             p.below->at(p.x * s + dx, p.y * s + dy)),
+                              12)
+                        << "frame " << frame << " corner " << dx << "," << dy;
+                }
             }
         }
-    }
-    // The top strip is the window's flat background colour.
-    for (int id : {103, 104, 105, 106, 107, 101}) {
-        const BmpFile f = desktopBitmap(id);
-        ASSERT_TRUE(f.valid);
-        EXPECT_EQ(rgbOf(f.pixels.at(0, 0)), 0xE6E8EDu) << id;
+        // The top strip is the window's flat background colour, at the top corners of every frame.
+        struct StripPiece {
+            int id, frameHeight;
+        };
+        const StripPiece pieces[] = {{101, 32}, {103, 24}, {104, 24}, {105, 24},
+                                     {106, 24}, {107, 24}, {129, 24}, {130, 24}};
+        for (const StripPiece& piece : pieces) {
+            const BmpFile f = desktopBitmap(piece.id, s);
+            ASSERT_TRUE(f.valid);
+            for (int top = 0; top < f.height; top += piece.frameHeight * s) {
+                EXPECT_EQ(rgbOf(f.pixels.at(0, top)), 0xE6E8EDu) << piece.id << " y " << top;
+                EXPECT_EQ(rgbOf(f.pixels.at(f.width - 1, top)), 0xE6E8EDu)
+                    << piece.id << " y " << top;
+            }
+        }
     }
 }
 
@@ -424,22 +630,25 @@ TEST_F(SkinFiles, ButtonFramesDiffer)
     };
     const Button buttons[] = {{103, 24, 3}, {104, 24, 3}, {105, 24, 3}, {106, 24, 3},
                               {107, 24, 3}, {115, 16, 4}, {123, 19, 3}, {128, 28, 3}};
-    for (const Button& b : buttons) {
-        const BmpFile f = desktopBitmap(b.id);
-        ASSERT_TRUE(f.valid);
-        for (int i = 0; i < b.frames; ++i) {
-            for (int j = i + 1; j < b.frames; ++j) {
-                int differing = 0;
-                for (int y = 0; y < b.frameHeight; ++y) {
-                    for (int x = 0; x < f.width; ++x) {
-                        if (colourDistance(f.pixels.at(x, i * b.frameHeight + y),
-                                           f.pixels.at(x, j * b.frameHeight + y)) > 30) {
-                            ++differing;
+    for (int s : {1, 2}) {
+        for (const Button& b : buttons) {
+            const BmpFile f = desktopBitmap(b.id, s);
+            ASSERT_TRUE(f.valid);
+            const int frameHeight = b.frameHeight * s;
+            for (int i = 0; i < b.frames; ++i) {
+                for (int j = i + 1; j < b.frames; ++j) {
+                    int differing = 0;
+                    for (int y = 0; y < frameHeight; ++y) {
+                        for (int x = 0; x < f.width; ++x) {
+                            if (colourDistance(f.pixels.at(x, i * frameHeight + y),
+                                               f.pixels.at(x, j * frameHeight + y)) > 30) {
+                                ++differing;
+                            }
                         }
                     }
+                    EXPECT_GT(differing, f.width * frameHeight / 10)
+                        << b.id << " at " << s << "x: frames " << i << " and " << j;
                 }
-                EXPECT_GT(differing, f.width * b.frameHeight / 10)
-                    << b.id << ": frames " << i << " and " << j;
             }
         }
     }
@@ -449,58 +658,72 @@ TEST_F(SkinFiles, ButtonFramesDiffer)
 // faces the white needles sweep are dark.
 TEST_F(SkinFiles, ReadoutsContrastWithTheTextDrawnOnThem)
 {
-    const BmpFile f = desktopBitmap(108);
-    ASSERT_TRUE(f.valid);
-    struct Area {
-        int left, top, right, bottom;
-        bool light;
-    };
-    const Area areas[] = {
-        {634, 56, 710, 81, false},   {634, 91, 710, 116, false}, {634, 126, 710, 151, false},
-        {634, 160, 710, 185, false}, {510, 126, 543, 145, true}, {509, 180, 578, 199, true},
-        {113, 165, 169, 188, true},  {341, 165, 397, 188, true},
-    };
-    for (const Area& a : areas) {
-        const double l = meanLuminance(f.pixels, a.left + 2, a.top + 2, a.right - 2, a.bottom - 2);
-        if (a.light) {
-            EXPECT_GT(l, 150) << a.left << "," << a.top;
-        } else {
-            EXPECT_LT(l, 50) << a.left << "," << a.top;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        const BmpFile f = desktopBitmap(108, s);
+        ASSERT_TRUE(f.valid);
+        struct Area {
+            int left, top, right, bottom;
+            bool light;
+        };
+        const Area areas[] = {
+            {634, 56, 710, 81, false},   {634, 91, 710, 116, false}, {634, 126, 710, 151, false},
+            {634, 160, 710, 185, false}, {510, 126, 543, 145, true}, {509, 180, 578, 199, true},
+            {113, 165, 169, 188, true},  {341, 165, 397, 188, true},
+        };
+        for (const Area& a : areas) {
+            const double l = meanLuminance(f.pixels, (a.left + 2) * s, (a.top + 2) * s,
+                                           (a.right - 2) * s, (a.bottom - 2) * s);
+            if (a.light) {
+                EXPECT_GT(l, 150) << a.left << "," << a.top;
+            } else {
+                EXPECT_LT(l, 50) << a.left << "," << a.top;
+            }
         }
-    }
-    for (int centreX : {140, 368}) {
-        // Between the hub and the scale, on both sides of the centre.
-        EXPECT_LT(meanLuminance(f.pixels, centreX - 40, 137 - 4, centreX - 15, 137 + 4), 70)
-            << centreX;
-        EXPECT_LT(meanLuminance(f.pixels, centreX + 15, 137 - 4, centreX + 40, 137 + 4), 70)
-            << centreX;
+        for (int centreX : {140, 368}) {
+            // Between the hub and the scale, on both sides of the centre.
+            EXPECT_LT(meanLuminance(f.pixels, (centreX - 40) * s, (137 - 4) * s, (centreX - 15) * s,
+                                    (137 + 4) * s),
+                      70)
+                << centreX;
+            EXPECT_LT(meanLuminance(f.pixels, (centreX + 15) * s, (137 - 4) * s, (centreX + 40) * s,
+                                    (137 + 4) * s),
+                      70)
+                << centreX;
+        }
     }
 }
 
 // The sky grid is drawn where the program puts satellites of elevation 0, 30 and 60.
 TEST_F(SkinFiles, SkyGridLinesPassWhereTheProgramPlacesSatellites)
 {
-    const BmpFile f = desktopBitmap(110);
-    ASSERT_TRUE(f.valid);
-    for (int elevation : {0, 30, 60}) {
-        for (int azimuth : {0, 45, 90, 135, 180, 225, 270, 315}) {
-            const int r = static_cast<int>((1.0 - elevation / 90.0) * 155);
-            const double a = azimuth * M_PI / 180.0;
-            const int x = static_cast<int>(std::sin(a) * r + 203);
-            const double v = std::cos(a) * -r;
-            const int y =
-                static_cast<int>(v < 0 ? v * static_cast<double>(0.2f) + 100 : v * 0.5 + 100);
-            int brightest = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx)
-                    brightest = std::max<int>(brightest, blueOf(f.pixels.at(x + dx, y + dy)));
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(std::to_string(s) + "x");
+        const BmpFile f = desktopBitmap(110, s);
+        ASSERT_TRUE(f.valid);
+        for (int elevation : {0, 30, 60}) {
+            for (int azimuth : {0, 45, 90, 135, 180, 225, 270, 315}) {
+                const int r = static_cast<int>((1.0 - elevation / 90.0) * 155);
+                const double a = azimuth * M_PI / 180.0;
+                const int x = static_cast<int>(std::sin(a) * r + 203);
+                const double v = std::cos(a) * -r;
+                const int y =
+                    static_cast<int>(v < 0 ? v * static_cast<double>(0.2f) + 100 : v * 0.5 + 100);
+                // The 1x pixel (x, y) and its neighbours, as s x s blocks.
+                int brightest = 0;
+                for (int dy = -s; dy < 2 * s; ++dy) {
+                    for (int dx = -s; dx < 2 * s; ++dx) {
+                        brightest =
+                            std::max<int>(brightest, blueOf(f.pixels.at(x * s + dx, y * s + dy)));
+                    }
+                }
+                EXPECT_GT(brightest, 110) << "elevation " << elevation << " azimuth " << azimuth
+                                          << " at " << x << "," << y;
             }
-            EXPECT_GT(brightest, 110)
-                << "elevation " << elevation << " azimuth " << azimuth << " at " << x << "," << y;
         }
+        // Away from the grid the sky is dark.
+        EXPECT_LT(meanLuminance(f.pixels, 0, 30 * s, 398 * s, 60 * s), 40);
     }
-    // Away from the grid the sky is dark.
-    EXPECT_LT(meanLuminance(f.pixels, 0, 30, 398, 60), 40);
 }
 
 // The five toolbar images each draw something on the grey the toolbar turns into its face
@@ -585,6 +808,39 @@ TEST(SkinRendering, IsDeterministic)
             EXPECT_TRUE(first[i].fileBytes == second[i].fileBytes) << first[i].asset->fileName;
         }
     }
+}
+
+// The review pictures include the whole window painted at 2x with the twins.
+TEST(SkinPreviews, IncludeTheWindowAtTwiceTheSize)
+{
+    char pattern[] = "/tmp/skingen-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    std::string error;
+    ASSERT_TRUE(writePreviews(Program::Desktop, root, &error)) << error;
+    struct Size {
+        const char* file;
+        int width, height;
+    };
+    for (const Size& expected :
+         {Size{"desktop_window.png", 800, 600}, Size{"desktop_window_x2.png", 1600, 1200}}) {
+        cairo_surface_t* png =
+            cairo_image_surface_create_from_png((root + "/" + expected.file).c_str());
+        EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << expected.file;
+        EXPECT_EQ(cairo_image_surface_get_width(png), expected.width) << expected.file;
+        EXPECT_EQ(cairo_image_surface_get_height(png), expected.height) << expected.file;
+        cairo_surface_destroy(png);
+    }
+    // Every piece lands where it does at 1x: shrunk back, the 2x window is close to the 1x one
+    // in each 40 x 40 tile.
+    const std::vector<RenderedAsset> assets = renderSkin(Program::Desktop);
+    const Image one = composeDesktopWindow(assets, 1);
+    const Image two = composeDesktopWindow(assets, 2);
+    ASSERT_EQ(two.width, 1600);
+    ASSERT_EQ(two.height, 1200);
+    EXPECT_LT(blockDifference(one, two, 8), 10);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 // A folder that cannot be made is reported, not silently ignored.
