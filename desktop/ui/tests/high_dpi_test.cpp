@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "pc_clock.h"
 #include "receiver_connection.h"
+#include "reset_panel.h"
 #include "resource_ids.h"
 #include "startup.h"
 #include "ui_test_support.h"
@@ -111,6 +112,9 @@ struct Shown {
     RECT trackingPlace{};
     LRESULT hitOnPortReadout = 0;
     LRESULT hitOnBareSkin = 0;
+    SIZE panel{};       // the restart panel
+    RECT panelOk{};     // its OK button, in the panel's client pixels
+    RECT dataLedTip{};  // the data lamp's tooltip area
 };
 
 Shown showAt(int dpi, const char* screenshot)
@@ -152,6 +156,27 @@ Shown showAt(int dpi, const char* screenshot)
                                    (kPortReadoutArea.top + kPortReadoutArea.bottom) / 2);
     shown.hitOnBareSkin = hitAt(150, 4);
 
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = IDT_DATA_LED_TIP;
+    for (HWND tips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tips;
+         tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr))
+        if (SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            shown.dataLedTip = tool.rect;
+
+    showResetPanel(window, GetDlgItem(window, IDM_HWRESET));
+    pumpMessages(300);
+    if (resetPanelWindow) {
+        RECT panel{};
+        GetWindowRect(resetPanelWindow, &panel);
+        shown.panel = SIZE{panel.right - panel.left, panel.bottom - panel.top};
+        GetWindowRect(GetDlgItem(resetPanelWindow, IDOK), &shown.panelOk);
+        MapWindowPoints(nullptr, resetPanelWindow, reinterpret_cast<POINT*>(&shown.panelOk), 2);
+        SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        pumpMessages(200);
+    }
+
     CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
     saveWindowCapture(window, windowsPathOf(std::string(PELORIN_ARTIFACT_DIR "/") + screenshot));
     DestroyWindow(window);
@@ -166,6 +191,9 @@ TEST(HighDpi, TheFaceIsDrawnAtTheScreensScale)
     ASSERT_EQ(plain.face.height, kMainHeight);
     EXPECT_EQ(plain.hitOnPortReadout, HTCLIENT);
     EXPECT_EQ(plain.hitOnBareSkin, HTCAPTION);
+    EXPECT_EQ(plain.panel.cx, kPanelWidth);
+    EXPECT_GT(plain.panelOk.right, 0);
+    EXPECT_EQ(plain.dataLedTip.left, kDataLedRect.left);
 
     struct Scale {
         int dpi;
@@ -185,6 +213,12 @@ TEST(HighDpi, TheFaceIsDrawnAtTheScreensScale)
         EXPECT_EQ(big.hitOnPortReadout, HTCLIENT);
         EXPECT_EQ(big.hitOnBareSkin, HTCAPTION);
         EXPECT_GE(big.logRowHeight, plain.logRowHeight * f - 2) << "the log's text grows";
+        EXPECT_EQ(big.panel.cx, displayScale.toScreen(plain.panel.cx));
+        EXPECT_EQ(big.panel.cy, displayScale.toScreen(plain.panel.cy));
+        EXPECT_EQ(big.panelOk.left, displayScale.toScreen(plain.panelOk.left));
+        EXPECT_EQ(big.panelOk.bottom, displayScale.toScreen(plain.panelOk.bottom));
+        EXPECT_EQ(big.dataLedTip.left, displayScale.toScreen(plain.dataLedTip.left));
+        EXPECT_EQ(big.dataLedTip.bottom, displayScale.toScreen(plain.dataLedTip.bottom));
 
         // Sampled at the centre of each layout pixel, the big face is the plain one: every
         // piece is where it was, at its new size. Edges and text differ in detail.
