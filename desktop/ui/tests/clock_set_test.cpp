@@ -78,7 +78,7 @@ INT_PTR countDialog(HWND)
     return IDCANCEL;
 }
 
-std::wstring workDirectory;
+PrivateWorkDirectory workDirectory;
 
 // The number right after `label` in `text` (NaN when the label is missing); the offsets
 // carry the few milliseconds a real arrival stamp ages while the fake clock stands still.
@@ -101,12 +101,7 @@ class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        workDirectory =
-            std::wstring(temp) + L"pelorin-clock-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(workDirectory.c_str(), nullptr);
-        SetCurrentDirectoryW(workDirectory.c_str());
+        workDirectory.enter(L"clock");
         // The receiver's output latency is a setting of its own.
         WritePrivateProfileStringW(kSettingsSection, kReceiverLatencyKey, L"250", kSettingsPath);
 
@@ -120,10 +115,7 @@ public:
     {
         DestroyWindow(mainWindow);
         pumpMessages(100);
-        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
-        DeleteFileW((workDirectory + L"\\Pelorin-clock.log").c_str());
-        SetCurrentDirectoryW(L"C:\\");
-        RemoveDirectoryW(workDirectory.c_str());
+        workDirectory.leave();
     }
 };
 

@@ -45,18 +45,13 @@ INT_PTR cancelSetupDialog(HWND)
     return 1;
 }
 
-std::wstring workDirectory;
+PrivateWorkDirectory workDirectory;
 
 class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        workDirectory =
-            std::wstring(temp) + L"pelorin-state-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(workDirectory.c_str(), nullptr);
-        SetCurrentDirectoryW(workDirectory.c_str());
+        workDirectory.enter(L"state");
         initializeProgram(GetModuleHandleW(nullptr));
         pcClock = PcClock{readFakeUtc, refuseClockSetting};
         setupDialogRunner = cancelSetupDialog;
@@ -70,9 +65,7 @@ public:
             disconnectReceiver();
         DestroyWindow(mainWindow);
         pumpMessages(100);
-        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
-        SetCurrentDirectoryW(L"C:\\");
-        RemoveDirectoryW(workDirectory.c_str());
+        workDirectory.leave();
     }
 };
 

@@ -24,44 +24,19 @@
 
 namespace {
 
-SYSTEMTIME fakeUtc{2026, 12, 4, 24, 9, 41, 27, 0};
-void readFakeUtc(SYSTEMTIME* utc)
-{
-    *utc = fakeUtc;
-}
-BOOL neverSet(const SYSTEMTIME*)
-{
-    ADD_FAILURE() << "the scale tests never set the clock";
-    return FALSE;
-}
-INT_PTR noDialog(HWND)
-{
-    return 1;
-}
-
-std::wstring workDirectory;
+PrivateWorkDirectory workDirectory;
 
 class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        workDirectory =
-            std::wstring(temp) + L"pelorin-dpi-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(workDirectory.c_str(), nullptr);
-        SetCurrentDirectoryW(workDirectory.c_str());
-        initializeProgram(GetModuleHandleW(nullptr));
-        pcClock = PcClock{readFakeUtc, neverSet};
-        setupDialogRunner = noDialog;
-        clockSetDialogRunner = noDialog;
+        workDirectory.enter(L"dpi");
+        initializeProgramToLook(SYSTEMTIME{2026, 12, 4, 24, 9, 41, 27, 0});
     }
     void TearDown() override
     {
         displayScale.dpi = 96;
-        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
-        SetCurrentDirectoryW(L"C:\\");
-        RemoveDirectoryW(workDirectory.c_str());
+        workDirectory.leave();
     }
 };
 

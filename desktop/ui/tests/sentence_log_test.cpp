@@ -25,37 +25,14 @@
 
 namespace {
 
-SYSTEMTIME fakeUtc{2026, 12, 4, 24, 8, 0, 0, 0};
-void readFakeUtc(SYSTEMTIME* utc)
-{
-    *utc = fakeUtc;
-}
-BOOL neverSet(const SYSTEMTIME*)
-{
-    ADD_FAILURE() << "the log tests never set the clock";
-    return FALSE;
-}
-INT_PTR noDialog(HWND)
-{
-    return 1;
-}
-
-std::wstring workDirectory;
+PrivateWorkDirectory workDirectory;
 
 class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        workDirectory =
-            std::wstring(temp) + L"pelorin-log-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(workDirectory.c_str(), nullptr);
-        SetCurrentDirectoryW(workDirectory.c_str());
-        initializeProgram(GetModuleHandleW(nullptr));
-        pcClock = PcClock{readFakeUtc, neverSet};
-        setupDialogRunner = noDialog;
-        clockSetDialogRunner = noDialog;
+        workDirectory.enter(L"log");
+        initializeProgramToLook(SYSTEMTIME{2026, 12, 4, 24, 8, 0, 0, 0});
         drainPause = [](DWORD) {
         };
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
@@ -67,9 +44,7 @@ public:
     {
         DestroyWindow(mainWindow);
         pumpMessages(100);
-        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
-        SetCurrentDirectoryW(L"C:\\");
-        RemoveDirectoryW(workDirectory.c_str());
+        workDirectory.leave();
     }
 };
 

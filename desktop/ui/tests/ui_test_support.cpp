@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include "app_state.h"
+#include "startup.h"
+#include "receiver_connection.h"
+#include "pc_clock.h"
+#include "clock_set.h"
 
 void pumpMessages(DWORD ms)
 {
@@ -89,6 +95,61 @@ int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImag
             if (surface.pixel(x + dx, y + dy) != image.at(dx, dy))
                 ++differences;
     return differences;
+}
+
+namespace {
+
+SYSTEMTIME lookingPcUtc{};
+void readLookingPc(SYSTEMTIME* utc)
+{
+    *utc = lookingPcUtc;
+}
+BOOL refuseToSetTheClock(const SYSTEMTIME*)
+{
+    ADD_FAILURE() << "this test never sets the clock";
+    return FALSE;
+}
+INT_PTR openNoDialog(HWND)
+{
+    return 1;
+}
+
+}  // namespace
+
+void initializeProgramToLook(const SYSTEMTIME& pcUtc)
+{
+    initializeProgram(GetModuleHandleW(nullptr));
+    lookingPcUtc = pcUtc;
+    pcClock = PcClock{readLookingPc, refuseToSetTheClock};
+    setupDialogRunner = openNoDialog;
+    clockSetDialogRunner = openNoDialog;
+}
+
+void PrivateWorkDirectory::enter(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"pelorin-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(path_.c_str(), nullptr);
+    SetCurrentDirectoryW(path_.c_str());
+}
+
+void PrivateWorkDirectory::leave()
+{
+    if (path_.empty())
+        return;
+    SetCurrentDirectoryW(L"C:\\");
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((path_ + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((path_ + L"\\" + entry.cFileName).c_str());
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(path_.c_str());
+    path_.clear();
 }
 
 bool saveWindowCapture(HWND window, const std::wstring& path)

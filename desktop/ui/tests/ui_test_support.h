@@ -64,5 +64,26 @@ bool loadBitmapFrame(int resourceId, int frame, int frameWidth, int frameHeight,
 // How many pixels of the w x h block at (x, y) of `surface` differ from `image`.
 int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImage& image);
 
+// The window writes .\Pelorin.INI (and the clock its log) when it goes: each test program
+// runs in a directory of its own, %TEMP%\pelorin-<name>-<process id>, entered here, and
+// left - emptied of what the program wrote and removed - at the end.
+class PrivateWorkDirectory {
+public:
+    void enter(const wchar_t* name);
+    void leave();
+    const std::wstring& path() const
+    {
+        return path_;
+    }
+
+private:
+    std::wstring path_;
+};
+
+// The program started as a window test that only looks needs it: initialized, with a PC
+// clock that reads `pcUtc` and fails the test if anything sets it, and port and clock
+// dialogs that open nothing.
+void initializeProgramToLook(const SYSTEMTIME& pcUtc);
+
 // Writes the screen area of `window` as a 24-bit BMP; returns false on failure.
 bool saveWindowCapture(HWND window, const std::wstring& path);

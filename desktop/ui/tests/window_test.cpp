@@ -67,19 +67,14 @@ INT_PTR countClockDialog(HWND)
     return IDCANCEL;
 }
 
-std::wstring workDirectory;
+PrivateWorkDirectory workDirectory;
 
 class ProgramEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         // The window writes .\Pelorin.INI when it goes: keep that in a directory of our own.
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        workDirectory =
-            std::wstring(temp) + L"pelorin-window-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(workDirectory.c_str(), nullptr);
-        SetCurrentDirectoryW(workDirectory.c_str());
+        workDirectory.enter(L"window");
 
         initializeProgram(GetModuleHandleW(nullptr));
         pcClock = PcClock{readFakeUtc, recordClockSetting};
@@ -94,9 +89,7 @@ public:
             disconnectReceiver();
         DestroyWindow(mainWindow);
         pumpMessages(100);
-        DeleteFileW((workDirectory + L"\\Pelorin.INI").c_str());
-        SetCurrentDirectoryW(L"C:\\");
-        RemoveDirectoryW(workDirectory.c_str());
+        workDirectory.leave();
     }
 };
 
