@@ -53,7 +53,10 @@ BaudHuntStep BaudHunt::step(uint32_t nowMs)
     }
     const uint32_t sinceStart = nowMs - startedMs;
     const uint32_t atRate = nowMs - rateStartedMs;
-    if (atRate < kBaudHuntListenMs && sinceStart < kBaudHuntLimitMs)
+    // The rate being tried gets its whole listening time even when the switches before
+    // it took longer than planned (a loaded PC): cut short, the last candidate could miss
+    // the receiver's one burst a second. The limit stops new candidates, below.
+    if (atRate < kBaudHuntListenMs)
         return BaudHuntStep::Listen;
     if (sentencesAtRate == 1 && !extended && sinceStart + kBaudHuntListenMs <= kBaudHuntLimitMs) {
         extended = true;

@@ -3,7 +3,7 @@
 // as soon as enough checksum-valid sentences arrive at it, so line noise at a wrong rate
 // (which now and then passes a checksum by chance) cannot lock the hunt. A rate that gave
 // one sentence is listened to once more, for a receiver that sends one sentence a second.
-// The whole hunt ends within kBaudHuntLimitMs. Pure logic on counts and a millisecond clock the caller
+// No candidate is started after kBaudHuntLimitMs, and each gets its whole listening time. Pure logic on counts and a millisecond clock the caller
 // reads; the caller switches the port's rate.
 #pragma once
 

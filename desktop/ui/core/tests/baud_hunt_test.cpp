@@ -159,6 +159,34 @@ TEST(BaudHuntRun, StepsOnlyWhenTheListeningTimeIsOver)
     EXPECT_EQ(hunt.step(100 + kBaudHuntLimitMs + 1), BaudHuntStep::GaveUp);
 }
 
+// Switches that each took longer than planned (a loaded PC) push the last candidate past the
+// limit: it still gets its whole listening time and locks, and no further rate is tried.
+TEST(BaudHuntRun, TheLastCandidateListensItsWholeTimeAfterSlowSwitches)
+{
+    BaudHunt hunt;
+    hunt.start(0, 0);
+    uint32_t now = 0;
+    const uint32_t slowSwitch = kBaudHuntListenMs + 150;
+    while (hunt.ratesTried() < kBaudRateCount) {
+        now += slowSwitch;
+        ASSERT_EQ(hunt.step(now), BaudHuntStep::TryRate) << now;
+    }
+    ASSERT_EQ(hunt.rate(), 19200u);
+    ASSERT_GT(now + kBaudHuntListenMs, kBaudHuntLimitMs) << "the case needs a late start";
+    EXPECT_EQ(hunt.step(now + kBaudHuntListenMs - 200), BaudHuntStep::Listen);
+    hunt.noteValidSentence();
+    hunt.noteValidSentence();
+    EXPECT_EQ(hunt.step(now + kBaudHuntListenMs - 100), BaudHuntStep::Locked);
+    EXPECT_EQ(hunt.rate(), 19200u);
+
+    BaudHunt silent;
+    silent.start(0, 0);
+    now = 0;
+    while (silent.ratesTried() < kBaudRateCount)
+        silent.step(now += slowSwitch);
+    EXPECT_EQ(silent.step(now + kBaudHuntListenMs), BaudHuntStep::GaveUp);
+}
+
 // A hunt that found nothing says which rates it tried and whether anything arrived.
 TEST(BaudHuntText, FailureNamesTheRatesTried)
 {
