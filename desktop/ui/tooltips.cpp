@@ -60,7 +60,7 @@ HWND toolTipWindowFor(HWND owner, UINT id)
             SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             // Long satellite tips wrap instead of running past the screen's edge.
-            SendMessageW(window, TTM_SETMAXTIPWIDTH, 0, 320);
+            SendMessageW(window, TTM_SETMAXTIPWIDTH, 0, displayScale.toScreen(320));
         }
     }
     return window;
