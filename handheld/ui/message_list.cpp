@@ -79,7 +79,7 @@ void listText(const char* text)
 
 void flushMessageLines()
 {
-    if (batch.count == 0 && !navigationTextsPending())
+    if (batch.count == 0)
         return;
     HWND list = messageList;
     HWND owner = list != nullptr ? GetParent(list) : nullptr;
@@ -91,9 +91,8 @@ void flushMessageLines()
 
 void takeMessageBatch(LPARAM lParam)
 {
-    showPendingNavigationTexts();
     const auto* lines = reinterpret_cast<const MessageBatch*>(lParam);
-    if (messageList == nullptr || lines == nullptr || lines->count == 0)
+    if (messageList == nullptr || lines == nullptr)
         return;
     // The list repaints what came when the timer lets it, not at each addition.
     setMessageListRedraw(false);

@@ -98,14 +98,6 @@ bool isValueControl(HWND control)
 // view's creation before the reader starts.
 char shownTexts[kNavigationControlCount][kUsedListTextSize];
 
-// Values the reader changed in the chunk it is decoding. They reach the controls with the
-// chunk's message lines, in the one message the window's thread handles while the reader
-// waits (showPendingNavigationTexts), rather than in one message per value. Reader thread,
-// and the window's thread during that message.
-wchar_t pendingTexts[kNavigationControlCount][kUsedListTextSize];
-uint32_t pendingControls = 0;  // bit per control index
-static_assert(kNavigationControlCount <= 32, "one bit per control");
-
 template <size_t N>
 void setText(int index, const char (&text)[N])
 {
@@ -118,16 +110,8 @@ void setText(int index, const char (&text)[N])
     for (; i + 1 < N && text[i] != '\0'; ++i)
         wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
     wide[i] = L'\0';
-    HWND control = controls[index];
-    if (control == nullptr)
-        return;
-    if (GetWindowThreadProcessId(control, nullptr) == GetCurrentThreadId()) {
-        SetWindowTextW(control, wide);
-        return;
-    }
-    for (size_t j = 0; j <= i; ++j)
-        pendingTexts[index][j] = wide[j];
-    pendingControls |= 1u << index;
+    if (controls[index] != nullptr)
+        SetWindowTextW(controls[index], wide);
 }
 
 void showTexts(const NavigationTexts& texts, void*)
@@ -188,7 +172,6 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
         }
         feed.setSink(showTexts, nullptr);
         std::memset(shownTexts, 0, sizeof shownTexts);
-        pendingControls = 0;
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC) {
@@ -236,19 +219,6 @@ void setNavigationStale(bool isStale)
     for (HWND control : controls)
         if (control != nullptr)
             InvalidateRect(control, nullptr, TRUE);
-}
-
-bool navigationTextsPending()
-{
-    return pendingControls != 0;
-}
-
-void showPendingNavigationTexts()
-{
-    for (int index = 0; index < kNavigationControlCount; ++index)
-        if ((pendingControls & (1u << index)) != 0 && controls[index] != nullptr)
-            SetWindowTextW(controls[index], pendingTexts[index]);
-    pendingControls = 0;
 }
 
 bool navigationIsStale()

@@ -16,10 +16,6 @@ HWND navigationControl(int index);
 // Values no longer current (user-interface thread): grey, and the title says so.
 void setNavigationStale(bool stale);
 bool navigationIsStale();
-// Values the reader decoded in the chunk at hand wait for the chunk's end; the window's thread
-// shows them while it takes the chunk's message lines (kMessageBatchMessage).
-bool navigationTextsPending();
-void showPendingNavigationTexts();
 void onGgaView(NmeaStreamParser& parser, GgaRecord record);
 void onGsaView(NmeaStreamParser& parser, GsaRecord record);
 void onRmcView(NmeaStreamParser& parser, RmcRecord record);
@@ -42,8 +38,7 @@ void onMessageLine(NmeaStreamParser& parser, const char* text);
 void onMessageLine(SirfStreamParser& parser, const char* text);
 void addMessageListLine(const wchar_t* line);
 // The lines the reader decoded in one chunk go to the list in one message to the main window
-// (kMessageBatchMessage), which hands its lParam to takeMessageBatch; the navigation view's
-// changed values go with them.
+// (kMessageBatchMessage), which hands its lParam to takeMessageBatch.
 constexpr UINT kMessageBatchMessage = WM_APP + 1;
 void flushMessageLines();
 void takeMessageBatch(LPARAM lParam);
