@@ -16,8 +16,10 @@ constexpr int32_t kListenBothParsers = 3;
 std::atomic<HANDLE> portHandle{INVALID_HANDLE_VALUE};
 // User-interface thread only.
 HANDLE readerThread = nullptr;
-// Set by the user-interface thread to end the reader; reset before each start.
+// Set by the user-interface thread to end the reader; reset before each start. The flag says
+// the same for the reader's checks between waits, which then cost no call to the server.
 HANDLE readerStop = nullptr;
+std::atomic<bool> readerStopping{false};
 // Held by the reader thread while it handles one chunk.
 CRITICAL_SECTION receiveLock;
 bool linkInitialized = false;
@@ -83,6 +85,7 @@ bool joinReader()
 {
     if (readerThread == nullptr)
         return true;
+    readerStopping.store(true);
     SetEvent(readerStop);
     const DWORD start = GetTickCount();
     for (;;) {
@@ -274,7 +277,7 @@ DWORD queuedBytes(HANDLE handle)
 
 bool stopRequested()
 {
-    return WaitForSingleObject(readerStop, 0) == WAIT_OBJECT_0;
+    return readerStopping.load();
 }
 
 DWORD WINAPI readerBody(LPVOID)
@@ -436,6 +439,7 @@ bool connectPort(HWND owner)
         if (readerThread != nullptr)
             CloseHandle(readerThread);
         ResetEvent(readerStop);
+        readerStopping.store(false);
         readerThread = CreateThread(nullptr, 0, readerBody, nullptr, 0, nullptr);
     }
     return portHandle.load() != INVALID_HANDLE_VALUE;

@@ -20,3 +20,6 @@ HWND mainWindowHandle();
 // Checks or releases the menu bar's detection button (40031). Checking it does not change
 // protocolMode; the caller sets the value.
 void checkDetectionButton(bool checked);
+// Whether the detection button is down, as last set or pressed (any thread; no window
+// message).
+bool detectionButtonDown();

@@ -52,10 +52,14 @@ void showDetected(int32_t mode, const wchar_t* name)
     // Only detection is concluded here. A unit of the other protocol still on its way when a
     // command page has just switched the receiver (and protocolMode) must not switch back.
     int32_t current = ProtocolDetect;
-    if (!protocolMode.compare_exchange_strong(current, mode) && current != mode)
+    const bool concluded = protocolMode.compare_exchange_strong(current, mode);
+    if (!concluded && current != mode)
         return;
+    // This runs at every unit: the status part and the button are only written when they
+    // say otherwise (the part's text is remembered by setStatusPart).
     setStatusPart(0, name);
-    checkDetectionButton(false);
+    if (concluded || detectionButtonDown())
+        checkDetectionButton(false);
 }
 
 INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -145,7 +149,9 @@ void MainLinkView::setActivityLamp(bool on)
 
 void MainLinkView::holdMessageListRedraw()
 {
-    setMessageListRedraw(false);
+    // The chunk's lines reach the list in one batch, which holds the list's repaint on the
+    // window's own thread (takeMessageBatch): a message from here would be one more round
+    // trip between the threads each time the timer lets the list repaint.
 }
 
 void MainLinkView::addRawMessageLine(const wchar_t* line)

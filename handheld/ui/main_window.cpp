@@ -43,6 +43,25 @@ struct MainWindowState {
 
 MainWindowState state;
 std::atomic<bool> lampOn{false};
+// The detection button's state, kept beside the button so the reader's handlers need not
+// ask the toolbar at every unit.
+std::atomic<bool> detectionDown{false};
+
+// What the reader's threads last wrote into each status part. The handlers that run at every
+// unit (a protocol recognised, the link searching) then cost no message to the window's
+// thread while the part already says it. Each change the user-interface thread makes to a
+// part moves its count on, so a reader's text is written again after it. The lock is never
+// held while a message is on its way to the window's thread.
+constexpr int kStatusParts = 5;
+constexpr size_t kCachedStatusChars = 64;
+struct ReaderStatus {
+    wchar_t text[kCachedStatusChars] = {};
+    uint32_t changes = 0;
+    bool valid = false;
+};
+ReaderStatus readerStatus[kStatusParts];
+SRWLOCK readerStatusLock = SRWLOCK_INIT;
+std::atomic<uint32_t> windowThreadStatusChanges[kStatusParts] = {};
 MainLinkView mainLinkView;
 
 void loadString(HINSTANCE instance, UINT id, wchar_t (&text)[101])
@@ -202,7 +221,8 @@ bool onCommand(HWND window, int command)
         pauseFlag.store(buttonChecked(IDM_PAUSE));
         return true;
     case IDM_DETECT:
-        protocolMode.store(buttonChecked(IDM_DETECT) ? ProtocolDetect : ProtocolNmea);
+        detectionDown.store(buttonChecked(IDM_DETECT));
+        protocolMode.store(detectionDown.load() ? ProtocolDetect : ProtocolNmea);
         return true;
     case IDM_CLEAR:
         clearMessageList();
@@ -294,6 +314,7 @@ bool onCreate(HWND window)
     menuBar.nBmpId = IDB_TOOLBAR;
     menuBar.cBmpImages = 4;
     state.menuBar = SHCreateMenuBar(&menuBar) ? menuBar.hwndMB : nullptr;
+    detectionDown.store(false);
     state.activation = SHACTIVATEINFO{};
     state.activation.cbSize = sizeof state.activation;
 
@@ -493,9 +514,35 @@ int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options)
 
 void setStatusPart(int part, const wchar_t* text)
 {
-    if (state.statusBar != nullptr)
-        SendMessageW(state.statusBar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
+    HWND bar = state.statusBar;
+    if (bar == nullptr)
+        return;
+    const bool cached = part >= 0 && part < kStatusParts;
+    if (!cached || GetWindowThreadProcessId(bar, nullptr) == GetCurrentThreadId()) {
+        if (cached)
+            windowThreadStatusChanges[part].fetch_add(1);
+        SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                      reinterpret_cast<LPARAM>(text));
+        return;
+    }
+    const uint32_t changes = windowThreadStatusChanges[part].load();
+    ReaderStatus& last = readerStatus[part];
+    const bool fits = wcslen(text) < kCachedStatusChars;
+    AcquireSRWLockExclusive(&readerStatusLock);
+    const bool shown =
+        fits && last.valid && last.changes == changes && wcscmp(last.text, text) == 0;
+    ReleaseSRWLockExclusive(&readerStatusLock);
+    if (shown)
+        return;
+    SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
+                 reinterpret_cast<LPARAM>(text));
+    AcquireSRWLockExclusive(&readerStatusLock);
+    last.valid = fits;
+    if (fits) {
+        wcscpy(last.text, text);
+        last.changes = changes;
+    }
+    ReleaseSRWLockExclusive(&readerStatusLock);
 }
 
 void updateConnectMenu(int command)
@@ -606,5 +653,11 @@ HWND activityLampWindow()
 
 void checkDetectionButton(bool checked)
 {
+    detectionDown.store(checked);
     checkButton(IDM_DETECT, checked);
+}
+
+bool detectionButtonDown()
+{
+    return detectionDown.load();
 }

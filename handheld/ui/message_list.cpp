@@ -94,6 +94,8 @@ void takeMessageBatch(LPARAM lParam)
     const auto* lines = reinterpret_cast<const MessageBatch*>(lParam);
     if (messageList == nullptr || lines == nullptr)
         return;
+    // The list repaints what came when the timer lets it, not at each addition.
+    setMessageListRedraw(false);
     // Only what can stay in the list is added.
     for (int i = 0; i < lines->count; ++i)
         SendMessageW(

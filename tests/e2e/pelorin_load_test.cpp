@@ -10,15 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e_files.h"
+#include "host_processes.h"
 #include "program_faces.h"
 #include "remote_window.h"
 #include "receiver_stream.h"
@@ -28,64 +25,6 @@ namespace {
 
 constexpr DWORD kMeasureMs = 30000;
 constexpr DWORD kSettleMs = 3000;  // the log fills and the window settles first
-
-// Processor ticks (user + system, all threads) of this prefix's process whose name starts
-// with `name`, read from /proc through Wine's Z: drive: the one whose environment names
-// our WINEPREFIX. Other prefixes' processes on the machine are not ours. -1: none found.
-long long ourProcessTicks(const char* name)
-{
-    char prefix[1024] = "";
-    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix))
-        return -1;
-    const std::string wanted = std::string("WINEPREFIX=") + prefix;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA("Z:\\proc\\*", &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return -1;
-    long long ticks = -1;
-    do {
-        const std::string pid = entry.cFileName;
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream comm("Z:\\proc\\" + pid + "\\comm");
-        std::string command;
-        if (!std::getline(comm, command) || command.compare(0, std::strlen(name), name) != 0)
-            continue;
-        std::ifstream environment("Z:\\proc\\" + pid + "\\environ", std::ios::binary);
-        const std::string env((std::istreambuf_iterator<char>(environment)),
-                              std::istreambuf_iterator<char>());
-        bool ours = false;
-        for (size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
-            if (env.compare(at, wanted.size() + 1, wanted + '\0') == 0 ||
-                env.compare(at, wanted.size() + 1, wanted + '/') == 0)
-                ours = true;
-            if (env.find('\0', at) == std::string::npos)
-                break;
-        }
-        if (!ours)
-            continue;
-        std::ifstream stat("Z:\\proc\\" + pid + "\\stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14)
-                utime = std::stoll(field);
-            if (i == 15)
-                stime = std::stoll(field);
-        }
-        ticks = utime + stime;
-        break;
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
-    return ticks;
-}
-
-constexpr double kProcTicksPerSecond = 100.0;  // USER_HZ on Linux
 
 struct CpuFigures {
     double programPercent = 0;

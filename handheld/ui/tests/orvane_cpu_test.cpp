@@ -1,7 +1,9 @@
 // What Orvane.exe costs in CPU against a pty receiver: a full 57600-baud line (5760 bytes a
 // second of NMEA sentences or SiRF frames) and an ordinary 1 Hz receiver, in each protocol.
-// The figures (program CPU from GetProcessTimes over 30 s) are printed; the pass bounds are
-// loose on purpose, the figures are what matter.
+// The figures over 30 s are printed: the program by GetProcessTimes and by the host's /proc
+// (Wine's GetProcessTimes of another process counts only part of its time) and this prefix's
+// wineserver by /proc, whose time the program causes. The pass bounds are loose on purpose,
+// the figures are what matter.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host_processes.h"
 #include "orvane_test_support.h"
 #include "receiver_records.h"
 #include "receiver_side.h"
@@ -19,6 +22,7 @@ namespace {
 
 constexpr DWORD kMeasureMs = 30000;
 constexpr DWORD kWarmUpMs = 3000;
+constexpr DWORD kRestMs = 10000;
 constexpr size_t kFullLineBytesPerSecond = 5760;
 
 std::wstring windowsPath(const char* unixPath)
@@ -78,66 +82,6 @@ uint64_t processCpu100ns(HANDLE process)
     return value(kernel) + value(user);
 }
 
-// Wine's GetProcessTimes for another process counts only part of its time, so the host's
-// own account is read too: /proc/<pid>/stat of the Linux process whose command line names
-// the program's private folder (utime + stime, in clock ticks of 1/100 s).
-std::string readHostFile(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "";
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
-std::wstring hostProcessOf(const std::wstring& folderName)
-{
-    const std::string wanted(folderName.begin(), folderName.end());
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return L"";
-    std::wstring pid;
-    do {
-        if (found.cFileName[0] < L'0' || found.cFileName[0] > L'9')
-            continue;
-        const std::string commandLine =
-            readHostFile(std::wstring(L"Z:\\proc\\") + found.cFileName + L"\\cmdline");
-        if (commandLine.find(wanted) != std::string::npos &&
-            commandLine.find("Orvane.exe") != std::string::npos) {
-            pid = found.cFileName;
-            break;
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return pid;
-}
-
-// utime + stime of a host process in 1/100 s, or -1.
-long long hostCpuTicks(const std::wstring& pid)
-{
-    if (pid.empty())
-        return -1;
-    const std::string stat = readHostFile(L"Z:\\proc\\" + pid + L"\\stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
-    long long utime = 0, stime = 0;
-    char state = 0;
-    if (std::sscanf(stat.c_str() + close + 1,
-                    " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &state, &utime,
-                    &stime) != 3)
-        return -1;
-    return utime + stime;
-}
-
 HWND findMainWindow()
 {
     return FindWindowW(L"PELORIN", L"Tarsel Pelorin");
@@ -180,6 +124,27 @@ void feed(VirtualReceiver& device, bool sirf, size_t bytesPerSecond, DWORD ms, i
     }
 }
 
+// What one state cost over the measured period, in percent of one core; -1: not readable.
+struct CpuFigures {
+    double program = -1;      // GetProcessTimes of the program
+    double programHost = -1;  // the program as /proc counts it
+    double server = -1;       // this prefix's wineserver, which the program keeps busy
+    double whole() const
+    {
+        return programHost >= 0 && server >= 0 ? programHost + server : -1;
+    }
+};
+
+// The wineserver's own cost while the program is not running (its clock, the desktop, this
+// test waiting): part of every state's wineserver figure that the program does not cause.
+double serverAtRest()
+{
+    const long long before = ourProcessTicks("wineserver");
+    const DWORD start = GetTickCount();
+    Sleep(kRestMs);
+    return ticksPercentOfCore(before, ourProcessTicks("wineserver"), GetTickCount() - start);
+}
+
 }  // namespace
 
 TEST(OrvaneCpu, FullLineAndOneHertzInBothProtocols)
@@ -187,18 +152,28 @@ TEST(OrvaneCpu, FullLineAndOneHertzInBothProtocols)
     ASSERT_EQ(VirtualReceiver::portCount(), 1);
     VirtualReceiver device;
     ASSERT_TRUE(device.ok());
+    // The goals are 10 % of one core at a full line and 1 % at 1 Hz, program and wineserver
+    // together. The bounds leave room for a busy shared machine while the costs first
+    // measured (NMEA 25 % at a full line and 3.1 % at 1 Hz) fail; SiRF's were never far
+    // above its goals (11 % and 0.9 %) and its bounds are NMEA's.
     struct Case {
         const char* name;
         int32_t mode;
         size_t bytesPerSecond;
-        double boundPercent;
+        double programBound;  // the program alone, by either count
+        double wholeBound;    // program and wineserver
     };
     const Case cases[] = {
-        {"NMEA, full 57600 line", ProtocolNmea, kFullLineBytesPerSecond, 60.0},
-        {"NMEA, 1 Hz", ProtocolNmea, 0, 15.0},
-        {"SiRF, full 57600 line", ProtocolSirf, kFullLineBytesPerSecond, 60.0},
-        {"SiRF, 1 Hz", ProtocolSirf, 0, 15.0},
+        {"NMEA, full 57600 line", ProtocolNmea, kFullLineBytesPerSecond, 15.0, 20.0},
+        {"NMEA, 1 Hz", ProtocolNmea, 0, 2.0, 2.5},
+        {"SiRF, full 57600 line", ProtocolSirf, kFullLineBytesPerSecond, 15.0, 20.0},
+        {"SiRF, 1 Hz", ProtocolSirf, 0, 2.0, 2.5},
     };
+    const double rest = serverAtRest();
+    std::printf("Orvane CPU, nothing running: wineserver %.2f %% of one core (/proc, %u s)\n", rest,
+                static_cast<unsigned>(kRestMs / 1000));
+    std::fflush(stdout);
+    RecordProperty("wineserver at rest %", std::to_string(rest));
     int second = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,28 +201,39 @@ TEST(OrvaneCpu, FullLineAndOneHertzInBothProtocols)
         PostMessageW(window, WM_COMMAND, IDM_CONNECT, 0);
 
         feed(device, c.mode == ProtocolSirf, c.bytesPerSecond, kWarmUpMs, second);
-        const std::wstring hostPid = hostProcessOf(folder.substr(folder.rfind(L'\\') + 1));
-        const long long hostBefore = hostCpuTicks(hostPid);
+        const long long programTicksBefore = ourProcessTicks("Orvane.exe");
+        const long long serverTicksBefore = ourProcessTicks("wineserver");
         const std::wstring shownBefore = timeShown(window);
         const uint64_t before = processCpu100ns(process.hProcess);
         const DWORD start = GetTickCount();
         feed(device, c.mode == ProtocolSirf, c.bytesPerSecond, kMeasureMs, second);
         const uint64_t used = processCpu100ns(process.hProcess) - before;
-        const long long hostAfter = hostCpuTicks(hostPid);
+        // The server's two readings sit inside the program's: looking for the program
+        // through /proc keeps the server busy too, and that is not the program's doing.
+        const long long serverTicksAfter = ourProcessTicks("wineserver");
+        const long long programTicksAfter = ourProcessTicks("Orvane.exe");
+        const DWORD elapsed = GetTickCount() - start;
         const std::wstring shownAfter = timeShown(window);
         EXPECT_FALSE(shownBefore.empty());
         EXPECT_NE(shownBefore, shownAfter) << "the program decodes what it is measured on";
-        const double percent = used / 100.0 / (GetTickCount() - start);  // 100 ns -> %
-        const DWORD elapsed = GetTickCount() - start;
-        const double hostPercent = hostBefore >= 0 && hostAfter >= hostBefore
-                                       ? (hostAfter - hostBefore) * 1000.0 / elapsed
-                                       : -1.0;
-        std::printf("Orvane CPU, %s: %.2f %% of one core by GetProcessTimes, %.2f %% by the "
-                    "host's /proc (program only, %u s)\n",
-                    c.name, percent, hostPercent, static_cast<unsigned>(elapsed / 1000));
+
+        CpuFigures f;
+        f.program = used / 100.0 / elapsed;  // 100 ns over ms -> %
+        f.programHost = ticksPercentOfCore(programTicksBefore, programTicksAfter, elapsed);
+        f.server = ticksPercentOfCore(serverTicksBefore, serverTicksAfter, elapsed);
+        std::printf("Orvane CPU, %s, %u s: program %.2f %% of one core (GetProcessTimes), "
+                    "%.2f %% (/proc); wineserver %.2f %% (/proc); program + wineserver %.2f %%\n",
+                    c.name, static_cast<unsigned>(elapsed / 1000), f.program, f.programHost,
+                    f.server, f.whole());
         std::fflush(stdout);
-        EXPECT_LT(percent, c.boundPercent);
-        EXPECT_LT(hostPercent, c.boundPercent);
+        RecordProperty(std::string(c.name) + " program %", std::to_string(f.program));
+        RecordProperty(std::string(c.name) + " program /proc %", std::to_string(f.programHost));
+        RecordProperty(std::string(c.name) + " wineserver %", std::to_string(f.server));
+        EXPECT_LT(f.program, c.programBound);
+        EXPECT_GE(f.programHost, 0.0) << "the host's account of the program is readable";
+        EXPECT_LT(f.programHost, c.programBound);
+        EXPECT_GE(f.server, 0.0) << "the host's account of the wineserver is readable";
+        EXPECT_LT(f.whole(), c.wholeBound);
         DWORD_PTR answer = 0;
         EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0)
             << "the window answers";
