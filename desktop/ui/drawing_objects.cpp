@@ -88,7 +88,8 @@ struct SourceDc {
     HBITMAP picture;
     HDC dc;
 };
-SourceDc sourceDcs[40] = {};
+// Room for the skin at both sizes and the sky markers' masks at both sizes.
+SourceDc sourceDcs[64] = {};
 
 HDC sourceDcFor(HBITMAP picture)
 {
@@ -153,6 +154,8 @@ HBITMAP maskFor(HBITMAP picture, COLORREF key)
 constexpr int kDoubleSizeIdOffset = 1000;
 HBITMAP doubleSize[sizeof kSkin / sizeof kSkin[0]] = {};
 bool doubleSizeTried[sizeof kSkin / sizeof kSkin[0]] = {};
+static_assert(sizeof sourceDcs / sizeof sourceDcs[0] >= 2 * (sizeof kSkin / sizeof kSkin[0]) + 6,
+              "every picture at both sizes and the three markers' masks at both keep a DC");
 
 HBITMAP doubleSizeOf(HBITMAP picture)
 {
@@ -201,7 +204,11 @@ void stretchTo(HDC dc, const ScreenPlace& place, HBITMAP picture, int sx, int sy
                DWORD operation, bool exact)
 {
     HBITMAP big = doubleSizeOf(picture);
-    HDC source = sourceDcFor(big ? big : picture);
+    HBITMAP from = big ? big : picture;
+    HDC kept = sourceDcFor(from);
+    MemoryDc moment(dc, kept == nullptr);  // no slot left: a DC for this copy only
+    SelectionGuard selected(kept ? nullptr : moment.get(), from);
+    HDC source = kept ? kept : moment.get();
     if (!source)
         return;
     const int k = big ? 2 : 1;
@@ -251,7 +258,7 @@ void drawBitmapKeyed(HDC dc, HBITMAP bitmap, int x, int y, int w, int h, int sx,
         if (bigMask) {
             const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
             const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-            HDC maskDc = sourceDcFor(bigMask);
+            HDC maskDc = sourceDcFor(bigMask);  // a mask always has its DC (maskFor)
             const int k = big ? 2 : 1;
             const int mode = SetStretchBltMode(dc, COLORONCOLOR);
             StretchBlt(dc, place.corner[0].x, place.corner[0].y,

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,7 @@ TEST(HighDpi, TheFaceIsDrawnAtTheScreensScale)
                 ++sampled;
                 same += similar(big.face.at(bx, by), plain.face.at(x, y));
             }
+        std::printf("at %d DPI %d of %d samples match the 96-DPI face\n", s.dpi, same, sampled);
         EXPECT_GT(same, sampled * 85 / 100) << same << " of " << sampled << " samples match";
     }
 }
