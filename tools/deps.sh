@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the run command need, only when it is missing.
 # Debian 12; run as root or with sudo available. fp-utils brings chmcmd and chmls (the help
-# files), nsis brings makensis (the installer).
+# files), nsis brings makensis (the installer), faketime runs the native tests on other dates.
 set -eu
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
     libcairo2-dev fonts-dejavu-core
     clang-14 libclang-rt-14-dev clang-format
     fp-utils nsis
+    faketime
 )
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Every test of the suite: installs what is missing, builds the native configuration
 # (platform-free cores, Linux tools, help files) and the Win32 configuration (the three
-# programs, their tests, help files, installer and zip), runs the native tests, then the
-# Win32 tests under a private Wine prefix and Xvfb display that are removed afterwards; a
-# full run ends with the native tree under ASan + UBSan and TSan and a short run of every
-# fuzz target (PELORIN_FUZZ_SECONDS each), and with --werror also builds both trees
-# optimised (-O3) with warnings as errors. The configurations are CMakePresets.json's.
+# programs, their tests, help files, installer and zip), runs the native tests (also with the
+# machine's date two years ahead and one year back), then the Win32 tests under Wine, side by
+# side in private Wine worlds (prefix, wineserver and Xvfb display each) that are removed
+# afterwards. A full run meanwhile builds and tests the native tree under ASan + UBSan and
+# TSan and runs every fuzz target for a short time (PELORIN_FUZZ_SECONDS each), and with
+# --werror also builds both trees optimised (-O3) with warnings as errors. Benchmarks (CTest
+# label "bench") are not part of it: tools/bench-all.sh runs them.
 #
 #   tools/test-all.sh [--build-dir DIR] [--werror] [--native-only] [-R regex]
+#
+# PELORIN_WINE_SLOTS_COUNT sets how many Win32 tests run at once (default: half the
+# processors, at most 8).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build"
@@ -20,11 +25,14 @@ while [ $# -gt 0 ]; do
         --werror) werror=ON ;;
         --native-only) nativeOnly=1 ;;
         -R) filter=(-R "$2"); shift ;;
-        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "usage: $0 [--build-dir DIR] [--werror] [--native-only] [-R regex]" >&2; exit 2 ;;
     esac
     shift
 done
+
+started=$(date +%s)
+elapsed() { echo "$(($(date +%s) - started)) s"; }
 
 "$here/tools/deps.sh"
 
@@ -32,39 +40,128 @@ echo "== house style"
 "$here/tools/check-format.sh"
 
 jobs=$(nproc)
-echo "== native build"
+mkdir -p "$build"
+logs="$build/test-all-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+echo "== native build ($(elapsed))"
 (cd "$here" && cmake --preset native -B "$build/native" -DPELORIN_WERROR=$werror >/dev/null)
 ninja -C "$build/native"
-echo "== native tests"
-ctest --test-dir "$build/native" --output-on-failure -j "$jobs" "${filter[@]}"
-[ $nativeOnly = 1 ] && exit 0
 
-echo "== Win32 build"
+# The native tests as they are, and with the date far from the commit's: no test may depend
+# on today's date.
+nativeTests() {
+    local name=$1
+    shift
+    "$@" ctest --test-dir "$build/native" --output-on-failure -j "$jobs" -LE bench \
+        "${filter[@]}" >"$logs/$name.log" 2>&1
+}
+runNativeTests() {
+    local failed=0
+    nativeTests native-tests || failed=1
+    nativeTests native-tests-plus-2y faketime -f +2y || failed=1
+    nativeTests native-tests-minus-1y faketime -f -1y || failed=1
+    return $failed
+}
+# Prints a finished stage's summary, or all of its log when it failed.
+report() {
+    local name=$1 status=$2
+    if [ "$status" = 0 ]; then
+        grep -E 'tests passed|tests failed|Total Test time' "$logs/$name.log" | sed "s/^/[$name] /" || true
+    else
+        echo "---- $name failed; its log ($logs/$name.log):"
+        cat "$logs/$name.log"
+    fi
+}
+
+echo "== native tests, also at +2 years and -1 year ($(elapsed))"
+if [ $nativeOnly = 1 ]; then
+    status=0
+    runNativeTests || status=1
+    for name in native-tests native-tests-plus-2y native-tests-minus-1y; do
+        report "$name" "$(grep -q '100% tests passed' "$logs/$name.log" && echo 0 || echo 1)"
+    done
+    exit $status
+fi
+# Beside the Win32 build, which needs only the native tools.
+runNativeTests &
+nativePid=$!
+
+echo "== Win32 build ($(elapsed))"
 (cd "$here" && cmake --preset win32 -B "$build/win32" -DPELORIN_WERROR=$werror \
     -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null)
 ninja -C "$build/win32"
-echo "== Win32 tests under Wine"
-# One at a time: the GUI tests share one display and the programs are single-instance.
-"$here/tools/wine-env.sh" run --keepalive "$build/win32/tests/win32/wine_keepalive.exe" -- \
-    ctest --test-dir "$build/win32" --output-on-failure "${filter[@]}"
 
-# The whole native tree twice more, so only for a full run (not with -R).
-if [ ${#filter[@]} -eq 0 ]; then
-    echo "== sanitizer builds (ASan + UBSan, TSan) and fuzzing"
+nativeStatus=0
+wait "$nativePid" || nativeStatus=1
+for name in native-tests native-tests-plus-2y native-tests-minus-1y; do
+    report "$name" "$(grep -q '100% tests passed' "$logs/$name.log" && echo 0 || echo 1)"
+done
+[ $nativeStatus = 0 ] || { echo "native tests failed" >&2; exit 1; }
+
+# The rest of a full run (not with -R) goes on beside the Win32 tests, at a lower priority.
+checks() {
+    "$here/tools/sanitize-tests.sh" --build-dir "$build" >"$logs/sanitizers.log" 2>&1 || return 1
     # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing). The bound is
     # wall-clock time, so all targets run at once and the stage takes one period.
-    "$here/tools/sanitize-tests.sh" --build-dir "$build"
-    fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
+    local fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
     if [ "$fuzzSeconds" != 0 ]; then
         PELORIN_FUZZ_BUILD_DIR="$build/fuzz" PELORIN_FUZZ_JOBS=${PELORIN_FUZZ_JOBS:-16} \
-            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds"
+            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds" >"$logs/fuzzing.log" 2>&1 || return 1
     fi
     if [ $werror = ON ]; then
-        echo "== optimised builds (-O3) with warnings as errors"
-        (cd "$here" && cmake --preset native-release -B "$build/native-release" >/dev/null)
-        ninja -C "$build/native-release"
-        (cd "$here" && cmake --preset win32-release -B "$build/win32-release" \
-            -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null)
-        ninja -C "$build/win32-release"
+        {
+            (cd "$here" && cmake --preset native-release -B "$build/native-release" >/dev/null) &&
+                ninja -C "$build/native-release" &&
+                (cd "$here" && cmake --preset win32-release -B "$build/win32-release" \
+                    -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null) &&
+                ninja -C "$build/win32-release"
+        } >"$logs/optimised-builds.log" 2>&1 || return 1
+    fi
+}
+checksPid=""
+if [ ${#filter[@]} -eq 0 ]; then
+    echo "== sanitizer builds (ASan + UBSan, TSan), fuzzing and optimised builds, in the background ($(elapsed))"
+    (
+        renice -n 10 "$BASHPID" >/dev/null
+        checks
+    ) &
+    checksPid=$!
+fi
+
+slots=${PELORIN_WINE_SLOTS_COUNT:-$((jobs / 2))}
+[ "$slots" -gt 8 ] && [ -z "${PELORIN_WINE_SLOTS_COUNT:-}" ] && slots=8
+[ "$slots" -ge 1 ] || slots=1
+echo "== Win32 tests under Wine, $slots side by side ($(elapsed))"
+win32Status=0
+"$here/tools/wine-env.sh" run --keepalive "$build/win32/tests/win32/wine_keepalive.exe" \
+    --slots "$slots" -- bash -c 'ctest --test-dir "$1" --output-on-failure -LE bench \
+        --resource-spec-file "$PELORIN_WINE_SLOTS/resources.json" -j "$2" "${@:3}"' \
+    ctest-in-slots "$build/win32" "$slots" "${filter[@]}" || win32Status=1
+echo "== Win32 tests done ($(elapsed))"
+
+checksStatus=0
+if [ -n "$checksPid" ]; then
+    echo "== waiting for the sanitizer, fuzzing and optimised builds ($(elapsed))"
+    wait "$checksPid" || checksStatus=1
+    for name in sanitizers fuzzing optimised-builds; do
+        [ -f "$logs/$name.log" ] || continue
+        if [ $checksStatus = 0 ]; then
+            case $name in
+                sanitizers) grep -E '^== |tests passed|tests failed' "$logs/$name.log" | sed "s/^/[$name] /" ;;
+                fuzzing) sed -n '/^target /,$p' "$logs/$name.log" | sed "s/^/[$name] /" ;;
+                optimised-builds) tail -n 1 "$logs/$name.log" | sed "s/^/[$name] /" ;;
+            esac
+        fi
+    done
+    if [ $checksStatus != 0 ]; then
+        for name in sanitizers fuzzing optimised-builds; do
+            [ -f "$logs/$name.log" ] || continue
+            echo "---- $name log ($logs/$name.log), last 120 lines:"
+            tail -n 120 "$logs/$name.log"
+        done
     fi
 fi
+echo "== done in $(elapsed)"
+[ $win32Status = 0 ] && [ $checksStatus = 0 ]

@@ -3,10 +3,10 @@
 # its own Xvfb display, a persistent wineserver whose services were started with
 # /dev/null stdio (so CTest never waits on them), and a clean teardown by PID.
 #
-#   tools/wine-env.sh run [--user-display] [--keepalive EXE] -- command [args]
+#   tools/wine-env.sh run [--user-display] [--keepalive EXE] [--slots N] -- command [args]
 #       set up, run the command with WINEPREFIX/DISPLAY exported, tear down; exits with
 #       the command's status.
-#   eval "$(tools/wine-env.sh start [--user-display] [--keepalive EXE])"
+#   eval "$(tools/wine-env.sh start [--user-display] [--keepalive EXE] [--slots N])"
 #       set up and print the exports (plus PELORIN_WINE_ENV); keeps running for quick
 #       iteration; end it with:  tools/wine-env.sh stop "$PELORIN_WINE_ENV"
 #
@@ -15,14 +15,62 @@
 # instead of a throw-away one.
 # --keepalive starts a small hidden-window Win32 program of ours so explorer.exe (the
 # desktop process GUI programs need) starts now, detached from the caller's pipes.
+# --slots N (N >= 1) also makes N worlds side by side for tests that run at the same time:
+# each a copy of the booted prefix with its own wineserver, Xvfb display and keepalive,
+# described in $PELORIN_WINE_SLOTS/<i>/env (i = 0 .. N-1) for tools/wine-slot.sh, with a
+# CTest resource spec of N "wine" slots in $PELORIN_WINE_SLOTS/resources.json.
 set -u
 
-usage() { sed -n '2,18p' "$0" >&2; exit 2; }
+usage() { sed -n '2,21p' "$0" >&2; exit 2; }
 
 die() { echo "wine-env: $*" >&2; exit 2; }
 
+# Starts a private Xvfb whose pid and display number go to DIR; prints the display name.
+startDisplay() {
+    local dir=$1 i
+    command -v Xvfb >/dev/null || return 1
+    # -displayfd picks a free display number and tells us which.
+    Xvfb -displayfd 9 -screen 0 1920x1440x24 -nolisten tcp \
+        </dev/null >"$dir/xvfb.log" 2>&1 9>"$dir/display" &
+    echo $! > "$dir/xvfb.pid"
+    for i in $(seq 1 200); do
+        [ -s "$dir/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$dir/display" ] || return 1
+    echo ":$(tr -d '[:space:]' < "$dir/display")"
+}
+
+# The persistent server and services of the prefix in $WINEPREFIX, detached from our stdio,
+# and the keepalive program (its pid to DIR).
+startServices() {
+    local dir=$1 keepalive=$2
+    wineserver -p </dev/null >/dev/null 2>&1
+    wineboot </dev/null >/dev/null 2>&1
+    if [ -n "$keepalive" ]; then
+        setsid wine "$keepalive" </dev/null >/dev/null 2>&1 &
+        echo $! > "$dir/keepalive.pid"
+        sleep 1
+    fi
+}
+
+# Slot i: a copy of the booted prefix (whose server has ended) with a world of its own.
+startSlot() {
+    local i=$1 keepalive=$2 dir="$ENV_DIR/slots/$1"
+    mkdir -p "$dir" || return 1
+    cp -a "$WINEPREFIX" "$dir/prefix" || return 1
+    echo "$dir/prefix" > "$dir/prefix.path"
+    local display
+    display=$(startDisplay "$dir") || return 1
+    (
+        export WINEPREFIX="$dir/prefix" DISPLAY="$display"
+        startServices "$dir" "$keepalive"
+    )
+    printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$dir/prefix" "$display" > "$dir/env"
+}
+
 setup() {
-    local userDisplay=$1 keepalive=$2 prefix=${3:-}
+    local userDisplay=$1 keepalive=$2 prefix=${3:-} slots=${4:-0}
     command -v wine >/dev/null || die "wine is not installed"
     ENV_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-wine.XXXXXX") || die "mktemp failed"
     if [ -n "$prefix" ]; then
@@ -35,24 +83,16 @@ setup() {
     export WINEDEBUG=-all
     export WINEARCH=win64
     echo "$WINEPREFIX" > "$ENV_DIR/prefix.path"
+    [ -z "$keepalive" ] || [ -f "$keepalive" ] || { teardown; die "keepalive program $keepalive not found"; }
 
     local privateDisplay=0
     if [ "$userDisplay" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         : # the user's own display
     else
         privateDisplay=1
-        command -v Xvfb >/dev/null || die "Xvfb is not installed"
-        # -displayfd picks a free display number and tells us which.
-        Xvfb -displayfd 9 -screen 0 1920x1440x24 -nolisten tcp \
-            </dev/null >"$ENV_DIR/xvfb.log" 2>&1 9>"$ENV_DIR/display" &
-        echo $! > "$ENV_DIR/xvfb.pid"
-        local i
-        for i in $(seq 1 100); do
-            [ -s "$ENV_DIR/display" ] && break
-            sleep 0.05
-        done
-        [ -s "$ENV_DIR/display" ] || { teardown; die "Xvfb did not start"; }
-        export DISPLAY=":$(tr -d '[:space:]' < "$ENV_DIR/display")"
+        local display
+        display=$(startDisplay "$ENV_DIR") || { teardown; die "Xvfb did not start (is it installed?)"; }
+        export DISPLAY=$display
     fi
     echo "$DISPLAY" > "$ENV_DIR/display.name"
     PRIVATE_DISPLAY=$privateDisplay
@@ -63,43 +103,75 @@ setup() {
     fi
     # With no window manager on a private display, Wine waits about 2 s for every managed
     # top-level window to be withdrawn when it closes; unmanaged windows close at once.
-    if [ "$privateDisplay" = 1 ]; then
+    # The slots always have private displays.
+    if [ "$privateDisplay" = 1 ] || [ "$slots" -gt 0 ]; then
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
             </dev/null >/dev/null 2>&1
     fi
-    # Persistent server and services, detached from our stdio.
-    wineserver -p </dev/null >/dev/null 2>&1
-    wineboot </dev/null >/dev/null 2>&1
-    if [ -n "$keepalive" ]; then
-        [ -f "$keepalive" ] || { teardown; die "keepalive program $keepalive not found"; }
-        setsid wine "$keepalive" </dev/null >/dev/null 2>&1 &
-        echo $! > "$ENV_DIR/keepalive.pid"
-        sleep 1
+    if [ "$slots" -gt 0 ]; then
+        # The copies are taken once the server has written the registry and ended.
+        wineserver -w
+        mkdir -p "$ENV_DIR/slots"
+        local i pids=()
+        for i in $(seq 0 $((slots - 1))); do
+            startSlot "$i" "$keepalive" &
+            pids+=($!)
+        done
+        local failed=0
+        for i in "${pids[@]}"; do wait "$i" || failed=1; done
+        [ $failed = 0 ] || { teardown; die "a test slot did not start"; }
+        {
+            printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
+            for i in $(seq 0 $((slots - 1))); do
+                [ "$i" -gt 0 ] && printf ', '
+                printf '{"id": "%s", "slots": 1}' "$i"
+            done
+            printf ']}]}\n'
+        } > "$ENV_DIR/slots/resources.json"
+        export PELORIN_WINE_SLOTS="$ENV_DIR/slots"
     fi
+    startServices "$ENV_DIR" "$keepalive"
 }
 
-teardown() {
-    [ -n "${ENV_DIR:-}" ] && [ -d "$ENV_DIR" ] || return 0
-    if [ -f "$ENV_DIR/prefix.path" ]; then
-        WINEPREFIX=$(cat "$ENV_DIR/prefix.path") wineserver -k >/dev/null 2>&1
-        WINEPREFIX=$(cat "$ENV_DIR/prefix.path") wineserver -w >/dev/null 2>&1
+# Ends the world described by DIR (its prefix's server, keepalive and display).
+endWorld() {
+    local dir=$1 pidFile pid
+    if [ -f "$dir/prefix.path" ]; then
+        WINEPREFIX=$(cat "$dir/prefix.path") wineserver -k >/dev/null 2>&1
+        WINEPREFIX=$(cat "$dir/prefix.path") wineserver -w >/dev/null 2>&1
     fi
-    local pidFile pid
-    for pidFile in "$ENV_DIR/keepalive.pid" "$ENV_DIR/xvfb.pid"; do
+    for pidFile in "$dir/keepalive.pid" "$dir/xvfb.pid"; do
         [ -f "$pidFile" ] || continue
         pid=$(cat "$pidFile")
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
+}
+
+teardown() {
+    [ -n "${ENV_DIR:-}" ] && [ -d "$ENV_DIR" ] || return 0
+    local slot pids=()
+    for slot in "$ENV_DIR"/slots/*/; do
+        [ -d "$slot" ] || continue
+        endWorld "$slot" &
+        pids+=($!)
+    done
+    [ ${#pids[@]} -eq 0 ] || wait "${pids[@]}"
+    endWorld "$ENV_DIR"
     rm -rf "$ENV_DIR"
 }
 
 parseOptions() {
-    USER_DISPLAY=0 KEEPALIVE="" PREFIX=""
+    USER_DISPLAY=0 KEEPALIVE="" PREFIX="" SLOTS=0
     while [ $# -gt 0 ]; do
         case "$1" in
             --user-display) USER_DISPLAY=1 ;;
             --keepalive) [ $# -ge 2 ] || usage; KEEPALIVE=$2; shift ;;
             --prefix) [ $# -ge 2 ] || usage; PREFIX=$2; shift ;;
+            --slots)
+                [ $# -ge 2 ] && [ "$2" -ge 1 ] 2>/dev/null || usage
+                SLOTS=$2
+                shift
+                ;;
             --) shift; break ;;
             *) usage ;;
         esac
@@ -115,7 +187,7 @@ case "$cmd" in
         [ ${#REST[@]} -gt 0 ] || usage
         childPid=""
         trap '[ -n "$childPid" ] && kill "$childPid" 2>/dev/null; teardown; exit 130' INT TERM
-        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX"
+        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX" "$SLOTS"
         # In the background so a signal reaches the trap while the command runs.
         "${REST[@]}" &
         childPid=$!
@@ -127,11 +199,11 @@ case "$cmd" in
         ;;
     start)
         parseOptions "$@"
-        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX"
+        setup "$USER_DISPLAY" "$KEEPALIVE" "$PREFIX" "$SLOTS"
         # Xvfb must outlive this shell: it was started in the background of this script.
         disown -a 2>/dev/null
-        printf 'export WINEPREFIX=%q DISPLAY=%q WINEDLLOVERRIDES=%q WINEDEBUG=-all WINEARCH=win64 PELORIN_WINE_ENV=%q PELORIN_PRIVATE_DISPLAY=%q\n' \
-            "$WINEPREFIX" "$DISPLAY" "$WINEDLLOVERRIDES" "$ENV_DIR" "$PRIVATE_DISPLAY"
+        printf 'export WINEPREFIX=%q DISPLAY=%q WINEDLLOVERRIDES=%q WINEDEBUG=-all WINEARCH=win64 PELORIN_WINE_ENV=%q PELORIN_PRIVATE_DISPLAY=%q PELORIN_WINE_SLOTS=%q\n' \
+            "$WINEPREFIX" "$DISPLAY" "$WINEDLLOVERRIDES" "$ENV_DIR" "$PRIVATE_DISPLAY" "${PELORIN_WINE_SLOTS:-}"
         ;;
     stop)
         ENV_DIR=${1:-${PELORIN_WINE_ENV:-}}
