@@ -88,9 +88,28 @@ fi
 runNativeTests &
 nativePid=$!
 
-echo "== Win32 build ($(elapsed))"
+slots=${PELORIN_WINE_SLOTS_COUNT:-$((jobs / 2))}
+[ "$slots" -gt 8 ] && [ -z "${PELORIN_WINE_SLOTS_COUNT:-}" ] && slots=8
+[ "$slots" -ge 1 ] || slots=1
+wineEnv=""
+stopWine() {
+    if [ -n "$wineEnv" ]; then
+        "$here/tools/wine-env.sh" stop "$wineEnv" || true
+    fi
+    wineEnv=""
+}
+trap stopWine EXIT
+trap 'stopWine; exit 130' INT TERM
+
+echo "== Win32 build, and $slots Wine worlds for its tests ($(elapsed))"
 (cd "$here" && cmake --preset win32 -B "$build/win32" -DPELORIN_WERROR=$werror \
     -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null)
+# The Wine worlds boot while the rest builds.
+keepalive="$build/win32/tests/win32/wine_keepalive.exe"
+ninja -C "$build/win32" wine_keepalive >/dev/null
+"$here/tools/wine-env.sh" start --keepalive "$keepalive" --slots "$slots" \
+    >"$logs/wine-env.exports" 2>"$logs/wine-env.log" &
+winePid=$!
 ninja -C "$build/win32"
 
 nativeStatus=0
@@ -98,17 +117,30 @@ wait "$nativePid" || nativeStatus=1
 for name in native-tests native-tests-plus-2y native-tests-minus-1y; do
     report "$name" "$(grep -q '100% tests passed' "$logs/$name.log" && echo 0 || echo 1)"
 done
+if ! wait "$winePid"; then
+    cat "$logs/wine-env.log" >&2
+    echo "Wine did not start" >&2
+    exit 1
+fi
+eval "$(cat "$logs/wine-env.exports")"
+wineEnv=$PELORIN_WINE_ENV
 [ $nativeStatus = 0 ] || { echo "native tests failed" >&2; exit 1; }
 
-# The rest of a full run (not with -R) goes on beside the Win32 tests, at a lower priority.
+# The rest of a full run (not with -R) goes on beside the Win32 tests, at a lower priority,
+# each part with a log of its own.
 checks() {
-    "$here/tools/sanitize-tests.sh" --build-dir "$build" >"$logs/sanitizers.log" 2>&1 || return 1
+    local pids=() failed=0 pid
+    "$here/tools/sanitize-tests.sh" --build-dir "$build" address >"$logs/asan.log" 2>&1 &
+    pids+=($!)
+    "$here/tools/sanitize-tests.sh" --build-dir "$build" thread >"$logs/tsan.log" 2>&1 &
+    pids+=($!)
     # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing). The bound is
     # wall-clock time, so all targets run at once and the stage takes one period.
     local fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
     if [ "$fuzzSeconds" != 0 ]; then
         PELORIN_FUZZ_BUILD_DIR="$build/fuzz" PELORIN_FUZZ_JOBS=${PELORIN_FUZZ_JOBS:-16} \
-            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds" >"$logs/fuzzing.log" 2>&1 || return 1
+            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds" >"$logs/fuzzing.log" 2>&1 &
+        pids+=($!)
     fi
     if [ $werror = ON ]; then
         {
@@ -117,8 +149,11 @@ checks() {
                 (cd "$here" && cmake --preset win32-release -B "$build/win32-release" \
                     -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null) &&
                 ninja -C "$build/win32-release"
-        } >"$logs/optimised-builds.log" 2>&1 || return 1
+        } >"$logs/optimised-builds.log" 2>&1 &
+        pids+=($!)
     fi
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    return $failed
 }
 checksPid=""
 if [ ${#filter[@]} -eq 0 ]; then
@@ -130,33 +165,27 @@ if [ ${#filter[@]} -eq 0 ]; then
     checksPid=$!
 fi
 
-slots=${PELORIN_WINE_SLOTS_COUNT:-$((jobs / 2))}
-[ "$slots" -gt 8 ] && [ -z "${PELORIN_WINE_SLOTS_COUNT:-}" ] && slots=8
-[ "$slots" -ge 1 ] || slots=1
 echo "== Win32 tests under Wine, $slots side by side ($(elapsed))"
 win32Status=0
-"$here/tools/wine-env.sh" run --keepalive "$build/win32/tests/win32/wine_keepalive.exe" \
-    --slots "$slots" -- bash -c 'ctest --test-dir "$1" --output-on-failure -LE bench \
-        --resource-spec-file "$PELORIN_WINE_SLOTS/resources.json" -j "$2" "${@:3}"' \
-    ctest-in-slots "$build/win32" "$slots" "${filter[@]}" || win32Status=1
+ctest --test-dir "$build/win32" --output-on-failure -LE bench -j "$slots" \
+    --resource-spec-file "$PELORIN_WINE_SLOTS/resources.json" "${filter[@]}" || win32Status=1
+stopWine
 echo "== Win32 tests done ($(elapsed))"
 
 checksStatus=0
 if [ -n "$checksPid" ]; then
     echo "== waiting for the sanitizer, fuzzing and optimised builds ($(elapsed))"
     wait "$checksPid" || checksStatus=1
-    for name in sanitizers fuzzing optimised-builds; do
+    for name in asan tsan fuzzing optimised-builds; do
         [ -f "$logs/$name.log" ] || continue
-        if [ $checksStatus = 0 ]; then
-            case $name in
-                sanitizers) grep -E '^== |tests passed|tests failed' "$logs/$name.log" | sed "s/^/[$name] /" ;;
-                fuzzing) sed -n '/^target /,$p' "$logs/$name.log" | sed "s/^/[$name] /" ;;
-                optimised-builds) tail -n 1 "$logs/$name.log" | sed "s/^/[$name] /" ;;
-            esac
-        fi
+        case $name in
+            asan|tsan) grep -E '^== |tests passed|tests failed' "$logs/$name.log" | sed "s/^/[$name] /" ;;
+            fuzzing) sed -n '/^target /,$p' "$logs/$name.log" | sed "s/^/[$name] /" ;;
+            optimised-builds) tail -n 1 "$logs/$name.log" | sed "s/^/[$name] /" ;;
+        esac
     done
     if [ $checksStatus != 0 ]; then
-        for name in sanitizers fuzzing optimised-builds; do
+        for name in asan tsan fuzzing optimised-builds; do
             [ -f "$logs/$name.log" ] || continue
             echo "---- $name log ($logs/$name.log), last 120 lines:"
             tail -n 120 "$logs/$name.log"

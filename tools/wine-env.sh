@@ -86,7 +86,9 @@ setup() {
     [ -z "$keepalive" ] || [ -f "$keepalive" ] || { teardown; die "keepalive program $keepalive not found"; }
 
     local privateDisplay=0
-    if [ "$userDisplay" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    if [ "$slots" -gt 0 ]; then
+        privateDisplay=1  # the slots' own; the base prefix is only copied
+    elif [ "$userDisplay" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         : # the user's own display
     else
         privateDisplay=1
@@ -94,7 +96,7 @@ setup() {
         display=$(startDisplay "$ENV_DIR") || { teardown; die "Xvfb did not start (is it installed?)"; }
         export DISPLAY=$display
     fi
-    echo "$DISPLAY" > "$ENV_DIR/display.name"
+    echo "${DISPLAY:-}" > "$ENV_DIR/display.name"
     PRIVATE_DISPLAY=$privateDisplay
 
     # A kept prefix is set up once.
@@ -129,6 +131,11 @@ setup() {
             printf ']}]}\n'
         } > "$ENV_DIR/slots/resources.json"
         export PELORIN_WINE_SLOTS="$ENV_DIR/slots"
+        # A command that names no slot runs in the first.
+        . "$ENV_DIR/slots/0/env"
+        echo "$DISPLAY" > "$ENV_DIR/display.name"
+        rm -f "$ENV_DIR/prefix.path"
+        return 0
     fi
     startServices "$ENV_DIR" "$keepalive"
 }
