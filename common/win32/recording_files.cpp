@@ -63,7 +63,7 @@ bool RecordingFiles::start(const wchar_t* folder, const wchar_t* name, wchar_t* 
         return false;
     }
     if (!recorder_->start(CaptureSink{raw_, &RecordingFiles::writeFile},
-                          CaptureSink{index_, &RecordingFiles::writeFile}, GetTickCount64())) {
+                          CaptureSink{index_, &RecordingFiles::writeFile}, ticksMs())) {
         swprintf(error, errorCapacity, L"Cannot write to %ls.", indexPath);
         stop();
         return false;
@@ -73,7 +73,7 @@ bool RecordingFiles::start(const wchar_t* folder, const wchar_t* name, wchar_t* 
 
 void RecordingFiles::record(const uint8_t* bytes, DWORD count)
 {
-    recorder_->record(bytes, count, GetTickCount64());
+    recorder_->record(bytes, count, ticksMs());
 }
 
 void RecordingFiles::stop()
@@ -115,8 +115,11 @@ bool RecordingFiles::toggle(const wchar_t* folder, wchar_t* text, int capacity, 
         *warning = false;
         return true;
     }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+    SYSTEMTIME now{};
+    if (clock_.localNow != nullptr)
+        clock_.localNow(&now);
+    else
+        GetLocalTime(&now);
     wchar_t name[64];
     defaultRecordingName(now, name, 64);
     failureTaken_ = false;
@@ -155,10 +158,12 @@ bool recordingActive()
     return programRecording().recording();
 }
 
-void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show)
+void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show,
+                            const RecordingClock* clock)
 {
     wchar_t text[MAX_PATH + 200];
     bool warning = false;
+    programRecording().setClock(clock != nullptr ? *clock : RecordingClock{});
     if (programRecording().toggle(folder, text, MAX_PATH + 200, &warning))
         show(owner, text, warning);
 }

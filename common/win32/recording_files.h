@@ -12,6 +12,14 @@
 // "Recording-20261224-071405" for a local time.
 void defaultRecordingName(const SYSTEMTIME& localTime, wchar_t* name, int capacity);
 
+// The clock a recording reads: the index's milliseconds and the local time that names the
+// files. A program with a clock of its own hands it over; a member left null is the
+// platform's (GetTickCount64, GetLocalTime).
+struct RecordingClock {
+    uint64_t (*ticksMs)() = nullptr;
+    void (*localNow)(SYSTEMTIME* local) = nullptr;
+};
+
 class RecordingFiles {
 public:
     RecordingFiles();
@@ -26,6 +34,12 @@ public:
     void record(const uint8_t* bytes, DWORD count);
     // Ends the recording and closes the files; safe when idle.
     void stop();
+    // Only while idle: the reader thread reads it during a recording.
+    void setClock(const RecordingClock& clock)
+    {
+        if (!recording())
+            clock_ = clock;
+    }
 
     bool recording() const
     {
@@ -52,6 +66,12 @@ public:
 
 private:
     static bool writeFile(void* handle, const void* data, size_t length);
+    uint64_t ticksMs() const
+    {
+        return clock_.ticksMs != nullptr ? clock_.ticksMs() : GetTickCount64();
+    }
+
+    RecordingClock clock_;
 
     std::unique_ptr<CaptureRecorder> recorder_;  // megabytes of ring: never on a stack
     HANDLE raw_ = INVALID_HANDLE_VALUE;
@@ -70,7 +90,9 @@ bool recordingActive();
 
 // How a program shows the recording's words (its own message box); `warning` for a failure.
 using ShowRecordingMessage = void (*)(HWND owner, const wchar_t* text, bool warning);
-// The Record command: starts or stops the program's recording and says what happened.
-void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show);
+// The Record command: starts or stops the program's recording and says what happened; a
+// recording started reads `clock` (nullptr: the platform's).
+void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show,
+                            const RecordingClock* clock = nullptr);
 // Call now and then: a recording that ended by itself is reported once; true when it was.
 bool reportProgramRecordingFailure(HWND owner, ShowRecordingMessage show);

@@ -77,7 +77,10 @@ void resultsFolder(const TtffBenchHost& host, wchar_t (&folder)[MAX_PATH])
 bool createCsv(BenchSession& s)
 {
     SYSTEMTIME st{};
-    GetSystemTime(&st);
+    if (s.host->utcNow != nullptr)
+        s.host->utcNow(&st);
+    else
+        GetSystemTime(&st);
     wchar_t folder[MAX_PATH];
     resultsFolder(*s.host, folder);
     swprintf(s.csvPath, MAX_PATH, L"%lsTTFF-%04u%02u%02u-%02u%02u%02u.csv", folder, st.wYear,

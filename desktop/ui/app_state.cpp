@@ -15,13 +15,7 @@ DWORD deviceId = kDeviceIdSirf;
 bool baudAuto = false;
 DWORD autoBaudRate = 0;
 
-namespace {
-uint32_t tickCount()
-{
-    return GetTickCount();
-}
-}  // namespace
-uint32_t (*dashboardTicks)() = tickCount;
+ProgramClock programClock = platformClock();
 
 HINSTANCE appInstance = nullptr;
 DisplayScale displayScale;

@@ -14,6 +14,7 @@
 #include "dashboard_readings.h"
 #include "display_scale.h"
 #include "nmea_decoder.h"
+#include "program_clock.h"
 #include "receiver_sources.h"
 #include "serial_port.h"
 
@@ -63,8 +64,9 @@ extern DWORD deviceId;  // "DeviceID" of the settings file
 extern bool baudAuto;
 extern DWORD autoBaudRate;
 
-// The dashboard's clock in milliseconds (GetTickCount); tests put their own here.
-extern uint32_t (*dashboardTicks)();
+// The program's clock: every reading of time and the clock set go through it; tests put
+// their own readings here. Starts as the platform's; resetProgramState leaves it alone.
+extern ProgramClock programClock;
 
 extern HINSTANCE appInstance;  // for every resource load
 // The screen's scale over the 96-DPI layout, read at start-up (the system DPI).

@@ -7,7 +7,7 @@
 #include "app_state.h"
 #include "dashboard_layout.h"
 #include "main_window.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "tooltips.h"
@@ -28,23 +28,6 @@ constexpr DWORD kFactsLifetimeMs = 5000;
 // A stamp older than this when its epoch's time is decoded belongs to no epoch we saw.
 constexpr int64_t kStampLifetimeMs = 1500;
 const CalendarTime kNoTime{1970, 1, 1, 0, 0, 0, 0};
-
-int64_t performanceFrequency()
-{
-    static const int64_t frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<int64_t>(f.QuadPart);
-    }();
-    return frequency;
-}
-
-int64_t performanceNow()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
 
 // Reader thread only.
 int64_t lastChunkAt = 0;
@@ -89,15 +72,8 @@ SYSTEMTIME toSystemTime(const CalendarTime& t)
 CalendarTime pcUtcNow()
 {
     SYSTEMTIME now{};
-    pcClock.readUtc(&now);
+    programClock.readUtc(&now);
     return toCalendar(now);
-}
-
-CalendarTime buildDate()
-{
-    CalendarTime date{2000, 1, 1, 0, 0, 0, 0};
-    parseBuildDate(__DATE__, date);
-    return date;
 }
 
 bool usableTime(const UtcTimeOfDay& time)
@@ -126,7 +102,7 @@ void takeEpochTime(const UtcTimeOfDay& time, const CalendarTime* date)
     }
     if (!date || openEpochTimeMs != ms)
         return;
-    const int64_t ageMs = (performanceNow() - openEpochStamp) * 1000 / performanceFrequency();
+    const int64_t ageMs = (static_cast<int64_t>(programClock.preciseUs()) - openEpochStamp) / 1000;
     openEpochTimeMs = -1;
     if (ageMs < 0 || ageMs > kStampLifetimeMs)
         return;
@@ -182,8 +158,8 @@ void appendToClockLog(const CalendarTime& oldPc, const CalendarTime& newPc, int6
 
 void noteClockArrival()
 {
-    const int64_t now = performanceNow();
-    const int64_t quietMs = (now - lastChunkAt) * 1000 / performanceFrequency();
+    const int64_t now = static_cast<int64_t>(programClock.preciseUs());
+    const int64_t quietMs = (now - lastChunkAt) / 1000;
     if (lastChunkAt == 0 || quietMs >= kEpochPauseMs) {
         epochStartStamp.store(now, std::memory_order_relaxed);
         epochStartSequence.fetch_add(1, std::memory_order_release);
@@ -193,7 +169,7 @@ void noteClockArrival()
 
 void noteGgaForClock(const GgaData& gga)
 {
-    factsTakenAt = GetTickCount();
+    factsTakenAt = programClock.ticks32();
     factsHeard = true;
     ggaFix = gga.fixQuality != 0;
     facts.satellitesUsed = gga.satellitesUsed;
@@ -204,7 +180,7 @@ void noteGgaForClock(const GgaData& gga)
 
 void noteRmcForClock(const RmcData& rmc)
 {
-    factsTakenAt = GetTickCount();
+    factsTakenAt = programClock.ticks32();
     factsHeard = true;
     rmcValid = rmc.status == 'A';
     facts.fixValid = ggaFix || rmcValid;
@@ -218,7 +194,7 @@ void noteZdaForClock(NmeaDecoder*, const ZdaData* zda)
 {
     if (!zda)
         return;
-    factsTakenAt = GetTickCount();
+    factsTakenAt = programClock.ticks32();
     factsHeard = true;
     const CalendarTime date{zda->date.year, zda->date.month, zda->date.day, 0, 0, 0, 0};
     takeDate(date, zda->time);
@@ -239,8 +215,8 @@ void forgetClockFacts()
 ClockGate currentClockGate()
 {
     ClockFacts now = facts;
-    now.silent = factsHeard && GetTickCount() - factsTakenAt > kFactsLifetimeMs;
-    return clockGate(now, pcUtcNow(), buildDate());
+    now.silent = factsHeard && programClock.ticks32() - factsTakenAt > kFactsLifetimeMs;
+    return clockGate(now, pcUtcNow(), programClock.buildDate);
 }
 
 const ClockOffsetEstimator& clockOffset()
@@ -318,7 +294,8 @@ ClockSetOutcome setPcClockFromGps(HWND owner)
     const CalendarTime oldPc = pcUtcNow();
     const CalendarTime newPc = calendarFromMs(msSinceEpoch(oldPc) - offset);
     const SYSTEMTIME target = toSystemTime(newPc);
-    if ((pcClock.enableRight && !pcClock.enableRight()) || !pcClock.setUtc(&target)) {
+    if ((programClock.enableRight && !programClock.enableRight()) ||
+        !programClock.setUtc(&target)) {
         clockMessageBox(owner, kRefused, kCaption, MB_OK | MB_ICONERROR);
         return ClockSetOutcome::Refused;
     }

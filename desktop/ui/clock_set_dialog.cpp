@@ -5,7 +5,7 @@
 #include "app_state.h"
 #include "clock_set.h"
 #include "clock_set_ids.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void showTexts(HWND dialog)
     SetDlgItemTextW(dialog, IDC_CLOCK_RECEIVER, text);
 
     SYSTEMTIME pcUtc{}, pcLocal{};
-    pcClock.readUtc(&pcUtc);
+    programClock.readUtc(&pcUtc);
     formatClockTime(CalendarTime{pcUtc.wYear, pcUtc.wMonth, pcUtc.wDay, pcUtc.wHour, pcUtc.wMinute,
                                  pcUtc.wSecond, pcUtc.wMilliseconds},
                     when, 32);

@@ -11,7 +11,7 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "receiver_connection.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "satellite_display.h"
 #include "satellite_views.h"
 #include "ttff_timing.h"
@@ -39,14 +39,14 @@ CalendarTime toCalendarTime(const SYSTEMTIME& st)
 
 uint32_t readTicks()
 {
-    return dashboardTicks();
+    return programClock.ticks32();
 }
 
 // The receiver's time of day on the PC's date, shown in local time or UTC.
 void takeTime(const UtcTimeOfDay& time)
 {
     SYSTEMTIME pcUtc{};
-    pcClock.readUtc(&pcUtc);
+    programClock.readUtc(&pcUtc);
     const CalendarTime utc = combineGpsTimeWithPcDate(toCalendarTime(pcUtc), time.hours,
                                                       time.minutes, clampedGpsSecond(time.seconds));
     const SYSTEMTIME combined = toSystemTime(utc);
@@ -181,7 +181,7 @@ void onVtg(const VtgData* vtg)
 
 void refreshFreshness()
 {
-    const uint32_t now = dashboardTicks();
+    const uint32_t now = programClock.ticks32();
     const bool open = portIsOpen();
     const uint32_t changed = noteConnection(dashboard.readings, open, now);
     if (changed && open)

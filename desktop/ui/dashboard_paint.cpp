@@ -45,7 +45,8 @@ void drawFrame(HDC dc, int resourceId, int x, int y, int w, int h, int frame)
 void paintGauge(HDC dc, PixelPoint centre, double degrees, const PixelRect& hub,
                 const PixelRect& number, DWORD value, const Stamp& updated)
 {
-    const bool stale = !portIsOpen() || readingAged(dashboard.readings, updated, dashboardTicks());
+    const bool stale =
+        !portIsOpen() || readingAged(dashboard.readings, updated, programClock.ticks32());
     {
         SelectionGuard pen(dc, drawing.needlePen);
         const NeedleTriangle needle = needleTriangle(centre, degrees);
@@ -79,7 +80,7 @@ void paintFace(HDC dc)
 
     const bool open = portIsOpen();
     const DashboardReadings& r = dashboard.readings;
-    const uint32_t now = dashboardTicks();
+    const uint32_t now = programClock.ticks32();
     // Everything the receiver told us greys once it is old or the port is closed: a value
     // on the dashboard is either current or visibly "last known".
     const auto stale = [&](const Stamp& s) {

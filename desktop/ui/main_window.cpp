@@ -12,7 +12,7 @@
 #include "dashboard_hooks.h"
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "program_help.h"
 #include "receiver_connection.h"
 #include "reset_panel.h"

@@ -26,7 +26,7 @@ void chooseOpeningRate()
         baudHunt.stop();
         return;
     }
-    baudHunt.start(autoBaudRate, dashboardTicks());
+    baudHunt.start(autoBaudRate, programClock.ticks32());
     portSettings.baudRate = baudHunt.rate();
 }
 
@@ -68,7 +68,7 @@ void stepBaudHunt()
     }
     // What arrived at this rate counts before the rate may change.
     pollReceiver();
-    switch (baudHunt.step(dashboardTicks())) {
+    switch (baudHunt.step(programClock.ticks32())) {
     case BaudHuntStep::Listen:
         return;
     case BaudHuntStep::TryRate:
@@ -95,9 +95,17 @@ void stepBaudHunt()
     }
 }
 
+// The poll pacer alone reads the platform's ticks, not the program's clock: it paces the
+// polls against the real timers of the message loop (SetTimer), which a test's clock does
+// not move.
+DWORD pacerNow()
+{
+    return GetTickCount();
+}
+
 void pollReceiver()
 {
-    pollPacer.polled(GetTickCount());
+    pollPacer.polled(pacerNow());
     if (decoder.poll() && !dashboard.protocolSynced)
         dashboard.protocolSynced = TRUE;
     endSentenceLogBatch();
@@ -105,7 +113,7 @@ void pollReceiver()
 
 void pollOnNotice()
 {
-    const DWORD now = GetTickCount();
+    const DWORD now = pacerNow();
     if (pollPacer.noticeMayPoll(now)) {
         KillTimer(mainWindow, TIMER_NOTICE_POLL);
         pollReceiver();
@@ -117,7 +125,7 @@ void pollOnNotice()
 
 void pollOnBackstop()
 {
-    if (pollPacer.backstopDue(GetTickCount()))
+    if (pollPacer.backstopDue(pacerNow()))
         pollReceiver();
     // A receiver that falls silent sends nothing that would shut the clock gate.
     refreshClockButton();

@@ -226,9 +226,22 @@ void sourceStatus(wchar_t* text, int capacity)
     }
 }
 
+namespace {
+// The recording reads the program's clock (the reader thread too: plain function calls).
+uint64_t recordingTicks()
+{
+    return programClock.ticks();
+}
+void recordingLocalNow(SYSTEMTIME* local)
+{
+    programClock.readLocal(local);
+}
+}  // namespace
+
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    toggleProgramRecording(owner, folder, showRecordingMessage);
+    const RecordingClock clock{recordingTicks, recordingLocalNow};
+    toggleProgramRecording(owner, folder, showRecordingMessage, &clock);
 }
 
 bool reportRecordingFailure(HWND owner)

@@ -274,7 +274,7 @@ void explainConnectionFailure()
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, setupReason, 256) == 0)
         setupReason[0] = L'\0';
     // What was explained is over: the next connect starts a new count.
-    noteConnection(dashboard.readings, portIsOpen(), dashboardTicks());
+    noteConnection(dashboard.readings, portIsOpen(), programClock.ticks32());
     bytesSinceConnect.store(0);
 }
 

@@ -17,7 +17,7 @@ constexpr int kExitNoWindow = 1;
 void startDisplayTime()
 {
     SYSTEMTIME today{};
-    GetLocalTime(&today);
+    programClock.readLocal(&today);
     today.wHour = 0;
     today.wMinute = 0;
     today.wSecond = 0;

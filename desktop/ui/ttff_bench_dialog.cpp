@@ -35,6 +35,11 @@ void pelorinStopTrial()
         ttffTracker.stop(ttffNowMs());
 }
 
+void pelorinUtcNow(SYSTEMTIME* utc)
+{
+    programClock.readUtc(utc);
+}
+
 }  // namespace
 
 void runTtffBench(HWND owner)
@@ -53,6 +58,7 @@ void runTtffBench(HWND owner)
         serviceTtff,
         &trialEndedListener,
         nullptr,
+        pelorinUtcNow,
     };
     runTtffBenchWindow(owner, host);
 }

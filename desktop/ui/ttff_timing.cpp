@@ -133,7 +133,7 @@ void onZdaTimed(NmeaDecoder* owner, const ZdaData* zda)
 TrialStartTime utcNow()
 {
     SYSTEMTIME st{};
-    GetSystemTime(&st);
+    programClock.readUtc(&st);
     return TrialStartTime{st.wYear,
                           static_cast<uint8_t>(st.wMonth),
                           static_cast<uint8_t>(st.wDay),
@@ -188,7 +188,7 @@ void chain(Hook& slot, Hook& previous, Hook ours)
 
 uint32_t ttffNowMs()
 {
-    return GetTickCount();
+    return programClock.ticks32();
 }
 
 void installTtffHooks()
@@ -203,7 +203,7 @@ void installTtffHooks()
 
 void noteCommandWritten()
 {
-    lastWriteTick = GetTickCount();
+    lastWriteTick = programClock.ticks32();
 }
 
 void beginRestartTiming(uint8_t restartMode)

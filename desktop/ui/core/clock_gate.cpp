@@ -1,7 +1,5 @@
 #include "clock_gate.h"
 
-#include <cstring>
-
 namespace {
 
 // Days from 1970-01-01 to year-month-day, any year (the era arithmetic of the proleptic
@@ -61,28 +59,15 @@ CalendarTime calendarFromMs(int64_t ms)
     return t;
 }
 
-bool parseBuildDate(const char* text, CalendarTime& date)
+bool buildDateFromYmd(long ymd, CalendarTime& date)
 {
-    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    if (!text || std::strlen(text) != 11 || text[3] != ' ' || text[6] != ' ')
+    const long year = ymd / 10000;
+    const int month = static_cast<int>(ymd / 100 % 100);
+    const int day = static_cast<int>(ymd % 100);
+    if (ymd < 0 || year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(static_cast<int>(year), month))
         return false;
-    int month = 0;
-    for (int i = 0; i < 12; ++i)
-        if (std::strncmp(text, kMonths + 3 * i, 3) == 0)
-            month = i + 1;
-    const char dayTens = text[4] == ' ' ? '0' : text[4];
-    if (month == 0 || dayTens < '0' || dayTens > '3' || text[5] < '0' || text[5] > '9')
-        return false;
-    int year = 0;
-    for (int i = 7; i < 11; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        year = year * 10 + (text[i] - '0');
-    }
-    const int day = (dayTens - '0') * 10 + (text[5] - '0');
-    if (day < 1 || day > daysInMonth(year, month))
-        return false;
-    date = CalendarTime{year, month, day, 0, 0, 0, 0};
+    date = CalendarTime{static_cast<int>(year), month, day, 0, 0, 0, 0};
     return true;
 }
 

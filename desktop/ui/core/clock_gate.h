@@ -18,8 +18,9 @@ constexpr int64_t kGpsWeekCycleDays = 1024 * 7;
 int64_t msSinceEpoch(const CalendarTime& utc);
 CalendarTime calendarFromMs(int64_t ms);
 
-// "Dec 24 2026" (the compiler's __DATE__) as midnight of that day; false for other text.
-bool parseBuildDate(const char* text, CalendarTime& date);
+// The build's date as the build writes it, YYYYMMDD (20261224), as midnight UTC of that
+// day; false for a number that is no calendar day.
+bool buildDateFromYmd(long ymd, CalendarTime& date);
 
 // RMC sends the year in two digits.
 int fullYearFromRmc(int twoDigits);

@@ -19,7 +19,9 @@
 #include "clock_set.h"
 #include "clock_set_ids.h"
 #include "main_window.h"
-#include "pc_clock.h"
+#include "modal_deadline.h"
+#include "program_clock.h"
+#include "program_clock.h"
 #include "receiver_connection.h"
 #include "resource_ids.h"
 #include "settings.h"
@@ -80,8 +82,7 @@ INT_PTR countDialog(HWND)
 
 PrivateWorkDirectory workDirectory;
 
-// The number right after `label` in `text` (NaN when the label is missing); the offsets
-// carry the few milliseconds a real arrival stamp ages while the fake clock stands still.
+// The number right after `label` in `text` (NaN when the label is missing).
 double numberAfter(const std::wstring& text, const wchar_t* label)
 {
     const size_t at = text.find(label);
@@ -106,7 +107,9 @@ public:
         WritePrivateProfileStringW(kSettingsSection, kReceiverLatencyKey, L"250", kSettingsPath);
 
         initializeProgram(GetModuleHandleW(nullptr));
-        pcClock = PcClock{readFakePc, fakeSetUtc, grantRight};
+        useTestClock(readFakePc, fakeSetUtc, grantRight);
+        // The epochs' arrivals and the receiver's silence are timed by the test's ticks.
+        holdProgramTicks(7000000);
         clockMessageBox = recordMessage;
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
         pumpMessages(300);
@@ -164,7 +167,7 @@ std::wstring clockTip()
 // then GGA and RMC of that second.
 void epoch(const std::string& time, const std::string& ddmmyy = "241226")
 {
-    Sleep(170);
+    advanceProgramTicks(170);
     noteClockArrival();
     feed(gga(time, 1, 8) + rmc(time, 'A', ddmmyy));
 }
@@ -195,7 +198,7 @@ protected:
     void SetUp() override
     {
         forgetClockFacts();
-        pcClock = PcClock{readFakePc, fakeSetUtc, grantRight};
+        useTestClock(readFakePc, fakeSetUtc, grantRight);
         clockSetDialogRunner = countDialog;
         setTimes.clear();
         shown.clear();
@@ -253,12 +256,54 @@ TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
     EXPECT_EQ(currentClockGate(), ClockGate::NoFix);
 }
 
+// The build date comes from the program's clock: built after the receiver's date the gate
+// stays shut and says so, built before it (or that morning) it opens.
+TEST_F(ClockSetTest, TheBuildDateDecidesAgainstTheReceiversDate)
+{
+    struct Case {
+        const char* what;
+        CalendarTime build;
+        ClockGate gate;
+        const wchar_t* tipPart;
+    };
+    const Case cases[] = {
+        {"built two years before the receiver's date",
+         {2024, 12, 24, 0, 0, 0, 0},
+         ClockGate::Open,
+         L"from GPS, in UTC"},
+        {"built the same day", {2026, 12, 24, 0, 0, 0, 0}, ClockGate::Open, L"from GPS, in UTC"},
+        {"built the next day",
+         {2026, 12, 25, 0, 0, 0, 0},
+         ClockGate::BeforeBuild,
+         L"before this program was built"},
+        {"built half a year after",
+         {2027, 6, 1, 0, 0, 0, 0},
+         ClockGate::BeforeBuild,
+         L"before this program was built"},
+    };
+    for (const Case& c : cases) {
+        useTestClock(readFakePc, fakeSetUtc, grantRight, c.build);
+        forgetClockFacts();
+        dialogRuns = 0;
+        feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+        EXPECT_EQ(currentClockGate(), c.gate) << c.what;
+        EXPECT_NE(clockTip().find(c.tipPart), std::wstring::npos)
+            << c.what << ": " << narrow(clockTip());
+        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
+        EXPECT_EQ(dialogRuns, c.gate == ClockGate::Open ? 1 : 0) << c.what;
+    }
+    EXPECT_TRUE(setTimes.empty());
+}
+
 // A receiver that stops talking leaves no fresh facts: the gate shuts after a few seconds.
 TEST_F(ClockSetTest, ASilentReceiverShutsTheGate)
 {
     feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
     ASSERT_EQ(currentClockGate(), ClockGate::Open);
-    Sleep(5200);
+    advanceProgramTicks(4900);
+    EXPECT_EQ(currentClockGate(), ClockGate::Open) << "quiet for less than 5 s";
+    advanceProgramTicks(300);
     EXPECT_EQ(currentClockGate(), ClockGate::ReceiverSilent);
     SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
@@ -278,9 +323,9 @@ TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)
         epoch(timeOf(second));
     }
     ASSERT_EQ(clockOffset().size(), 4);
-    // The fake PC clock stands still while the real arrival stamp ages a few milliseconds.
-    EXPECT_NEAR(static_cast<double>(clockOffset().offsetMs()), 1500.0, 30.0);
-    EXPECT_LE(clockOffset().spreadMs(), 15);
+    // The arrival stamps and the fake PC clock both stand still between epochs.
+    EXPECT_EQ(clockOffset().offsetMs(), 1500);
+    EXPECT_EQ(clockOffset().spreadMs(), 0);
 
     pcAhead(10, 0);
     EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Set);
@@ -346,12 +391,13 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
 {
     struct Case {
         const char* what;
-        PcClock clock;
+        SetUtcClock setUtc;
+        EnableClockRight enableRight;
         size_t setCalls;
     };
     const Case cases[] = {
-        {"the right cannot be enabled", PcClock{readFakePc, fakeSetUtc, refuseRight}, 0},
-        {"SetSystemTime fails", PcClock{readFakePc, refuseSetUtc, grantRight}, 1},
+        {"the right cannot be enabled", fakeSetUtc, refuseRight, 0},
+        {"SetSystemTime fails", refuseSetUtc, grantRight, 1},
     };
     for (const Case& c : cases) {
         forgetClockFacts();
@@ -361,7 +407,7 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
             pcAhead(second, 1250);
             epoch(timeOf(second));
         }
-        pcClock = c.clock;
+        useTestClock(readFakePc, c.setUtc, c.enableRight);
         EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Refused) << c.what;
         EXPECT_EQ(setTimes.size(), c.setCalls) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
@@ -404,15 +450,24 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
             texts.push_back(text);
         }
         setEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        // A disabled Set Clock would leave the preview open: close it and say why below.
+        const int press = setEnabled ? IDOK : IDCANCEL;
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, press)));
     });
     ASSERT_NE(timer, 0u);
-    EXPECT_EQ(runClockSetDialog(mainWindow), IDOK);
+    INT_PTR result = 0;
+    {
+        ModalDeadline deadline("the preview \"Set PC Clock from GPS\" to open and be set");
+        result = runClockSetDialog(mainWindow);
+        EXPECT_FALSE(deadline.expired()) << deadline.report();
+    }
     KillTimer(nullptr, timer);
+    ASSERT_TRUE(setEnabled) << "Set Clock was disabled; the preview said: "
+                            << (texts.size() == 5u ? narrow(texts[4]) : std::string("nothing"));
+    EXPECT_EQ(result, IDOK);
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_TRUE(overOwner);
-    EXPECT_TRUE(setEnabled);
     auto has = [](const std::wstring& text, const wchar_t* part) {
         return text.find(part) != std::wstring::npos;
     };

@@ -14,7 +14,7 @@
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "receiver_connection.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
@@ -25,11 +25,6 @@
 
 namespace {
 
-uint32_t fakeTicks = 1000000;
-uint32_t readFakeTicks()
-{
-    return fakeTicks;
-}
 void readFakeUtc(SYSTEMTIME* utc)
 {
     *utc = SYSTEMTIME{2026, 12, 4, 24, 8, 35, 0, 0};
@@ -53,9 +48,9 @@ public:
     {
         workDirectory.enter(L"state");
         initializeProgram(GetModuleHandleW(nullptr));
-        pcClock = PcClock{readFakeUtc, refuseClockSetting};
+        useTestClock(readFakeUtc, refuseClockSetting);
         setupDialogRunner = cancelSetupDialog;
-        dashboardTicks = readFakeTicks;
+        holdProgramTicks(1000000);
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
         pumpMessages(300);
     }
@@ -137,7 +132,7 @@ int connectButtonFrame(int bitmapId)
 std::string statusText()
 {
     char text[64];
-    formatReceiverStatus(dashboard.readings, dashboardTicks(), text, sizeof text);
+    formatReceiverStatus(dashboard.readings, programClock.ticks32(), text, sizeof text);
     return text;
 }
 
@@ -193,12 +188,12 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
                        (second == 0 || dashboard.readings.position.at != before);
             },
             3000);
-        fakeTicks += 1000;
+        advanceProgramTicks(1000);
     }
     // The last epoch ends with the next one's first sentence.
     device.send(nmeaSentence("GNRMC,083503.00,A,4717.11437,N,00833.91522,E,12.3,77.52,241226,,,A"));
     ASSERT_TRUE(pumpUntil([] { return dashboard.readings.sky.satelliteCount == 9; }, 3000));
-    fakeTicks += 200;
+    advanceProgramTicks(200);
     refreshFreshness();
 
     const DashboardReadings& r = dashboard.readings;
@@ -239,7 +234,7 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
     capture("pelorin-connected-multi-gnss.bmp");
 
     // Silence: twelve seconds without a byte.
-    fakeTicks += 12000;
+    advanceProgramTicks(12000);
     refreshFreshness();
     EXPECT_EQ(statusText(), "no data for 12 s");
     paintDashboard(face.dc());

@@ -16,7 +16,7 @@
 #include "clock_set.h"
 #include "dashboard_layout.h"
 #include "main_window.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "receiver_connection.h"
 #include "reset_panel.h"
 #include "resource_ids.h"

@@ -736,8 +736,8 @@ TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
 
 namespace {
 
-uint32_t huntNow = 0;
-uint32_t huntClock()
+uint64_t huntNow = 0;
+uint64_t huntClock()
 {
     return huntNow;
 }
@@ -745,14 +745,14 @@ uint32_t huntClock()
 // The hunt's clock in the test's hand; the session's own clock again afterwards.
 class HuntClock {
 public:
-    HuntClock() : saved_(dashboardTicks)
+    HuntClock() : saved_(programClock.ticks)
     {
         huntNow = 50000;
-        dashboardTicks = huntClock;
+        programClock.ticks = huntClock;
     }
     ~HuntClock()
     {
-        dashboardTicks = saved_;
+        programClock.ticks = saved_;
     }
     // The listening time of one rate passes and the hunt's timer ticks.
     void nextRate(HWND main) const
@@ -762,7 +762,7 @@ public:
     }
 
 private:
-    uint32_t (*saved_)();
+    ReadTicks saved_;
 };
 
 }  // namespace

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The program's ticks stand still unless a test moves them: the times are exact.
+uint64_t heldTicks = 0;
+uint64_t readHeldTicks()
+{
+    return heldTicks;
+}
+
 std::string sentence(const char* body)
 {
     unsigned sum = 0;
@@ -61,6 +68,8 @@ protected:
     void SetUp() override
     {
         resetProgramState();
+        heldTicks = 900000;
+        programClock.ticks = readHeldTicks;
         ttffTracker = TtffTracker{};
         registerHooks();
         registerHooks();  // twice, as a restarted session would: each hook still runs once
@@ -89,13 +98,15 @@ TEST_F(PelorinTtff, DashboardHooksStillRun)
 TEST_F(PelorinTtff, ColdStartReadoutRunsThenShowsTheFix)
 {
     restart(RestartModeCold);
-    EXPECT_TRUE(startsWith(readout(), "Cold start: 0.")) << readout();
+    EXPECT_TRUE(startsWith(readout(), "Cold start: 0.0")) << readout();
     EXPECT_NE(readout().find("no fix yet"), std::string::npos) << readout();
+    heldTicks += 2000;
     receive({kSilentGsv, kNoFixGga});
     EXPECT_TRUE(ttffTracker.running());
+    heldTicks += 32200;
     receive({kTrackedGsv, kFix3dGsa, kFixGga, kDatedRmc});
     EXPECT_FALSE(ttffTracker.running()) << readout();
-    EXPECT_TRUE(startsWith(readout(), "Cold start: first fix ")) << readout();
+    EXPECT_TRUE(startsWith(readout(), "Cold start: first fix 34.2 s")) << readout();
     EXPECT_NE(readout().find("(3D "), std::string::npos) << readout();
     const TrialResult& trial = ttffTracker.current();
     EXPECT_EQ(trial.outcome, TrialOutcome::Fixed);

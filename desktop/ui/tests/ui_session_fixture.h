@@ -7,6 +7,7 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "message_pump.h"
+#include "modal_deadline.h"
 #include "startup.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ private:
 // Drives one modal dialog: every tick of a thread timer (running inside the dialog's
 // modal loop) runs the next step once `dialog()` names a window. Steps see the dialog's
 // handle; the last one is expected to end the dialog. A dialog still open well after the
-// last step is closed so a failing test cannot hang.
+// last step is closed so a failing test cannot hang, and so is one that never gets through
+// its steps (or never opens) within a deadline: the failure says which step it waited for.
 class ModalScript {
 public:
     using Step = std::function<void(HWND dialog)>;
@@ -88,7 +90,17 @@ public:
         idleTicks_ = 0;
         timedOut_ = false;
         const UINT_PTR timer = SetTimer(nullptr, 0, kTickMs, onTick);
-        const INT_PTR result = runDialog();
+        INT_PTR result = 0;
+        {
+            ModalDeadline deadline("the scripted dialog to take its " +
+                                       std::to_string(steps_.size()) + " steps and close",
+                                   kDeadlineMs + kStepMs * static_cast<DWORD>(steps_.size()));
+            result = runDialog();
+            if (deadline.expired()) {
+                timedOut_ = true;
+                ADD_FAILURE() << deadline.report() << "; it had taken " << next_ << " of them";
+            }
+        }
         KillTimer(nullptr, timer);
         active_ = nullptr;
         return result;
@@ -106,6 +118,9 @@ public:
 private:
     static constexpr UINT kTickMs = 30;
     static constexpr int kGraceTicks = 200;  // about 6 s
+    // The whole script: past the grace after the last step, short against CTest's timeout.
+    static constexpr DWORD kDeadlineMs = 10000;
+    static constexpr DWORD kStepMs = 1000;
 
     static void CALLBACK onTick(HWND, UINT, UINT_PTR, DWORD)
     {

@@ -7,7 +7,7 @@
 #include "app_state.h"
 #include "startup.h"
 #include "receiver_connection.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "clock_set.h"
 
 void pumpMessages(DWORD ms)
@@ -114,13 +114,51 @@ INT_PTR openNoDialog(HWND)
     return 1;
 }
 
+uint64_t heldUs = 0;
+uint64_t heldTicks()
+{
+    return heldUs / 1000;
+}
+uint64_t heldPreciseUs()
+{
+    return heldUs;
+}
+
 }  // namespace
+
+void useTestClock(ReadUtcClock readUtc, SetUtcClock setUtc, EnableClockRight enableRight,
+                  const CalendarTime& buildDate)
+{
+    programClock.readUtc = readUtc;
+    programClock.setUtc = setUtc;
+    programClock.enableRight = enableRight;
+    programClock.buildDate = buildDate;
+}
+
+void holdProgramTicks(uint64_t startMs)
+{
+    heldUs = startMs * 1000;
+    programClock.ticks = heldTicks;
+    programClock.preciseUs = heldPreciseUs;
+}
+
+void advanceProgramTicks(uint64_t ms)
+{
+    heldUs += ms * 1000;
+}
+
+void releaseProgramTicks()
+{
+    const ProgramClock platform = platformClock();
+    programClock.ticks = platform.ticks;
+    programClock.preciseUs = platform.preciseUs;
+}
 
 void initializeProgramToLook(const SYSTEMTIME& pcUtc)
 {
     initializeProgram(GetModuleHandleW(nullptr));
     lookingPcUtc = pcUtc;
-    pcClock = PcClock{readLookingPc, refuseToSetTheClock};
+    useTestClock(readLookingPc, refuseToSetTheClock);
     setupDialogRunner = openNoDialog;
     clockSetDialogRunner = openNoDialog;
 }

@@ -11,6 +11,7 @@
 
 #include "message_pump.h"
 #include "nmea_text.h"
+#include "program_clock.h"
 #include "test_texts.h"
 
 // Runs the thread's messages for `ms` milliseconds.
@@ -79,6 +80,21 @@ public:
 private:
     std::wstring path_;
 };
+
+// The build date the tests give the program: before every receiver date they feed, so the
+// clock gate decides on what the receiver says, whatever day the test was built.
+constexpr CalendarTime kTestBuildDate{2026, 1, 1, 0, 0, 0, 0};
+
+// The program's PC clock in the test's hand: what it reads, how a set goes and the build
+// date. The ticks stay the platform's unless the test holds them too (below).
+void useTestClock(ReadUtcClock readUtc, SetUtcClock setUtc, EnableClockRight enableRight = nullptr,
+                  const CalendarTime& buildDate = kTestBuildDate);
+// The program's ticks (and its precise time) stand still at `startMs` until the test
+// advances them: what the program times by them, the test moves without waiting.
+void holdProgramTicks(uint64_t startMs);
+void advanceProgramTicks(uint64_t ms);
+// Back to the platform's ticks.
+void releaseProgramTicks();
 
 // The program started as a window test that only looks needs it: initialized, with a PC
 // clock that reads `pcUtc` and fails the test if anything sets it, and port and clock

@@ -16,7 +16,7 @@
 #include "drawing_objects.h"
 #include "main_window.h"
 #include "clock_set.h"
-#include "pc_clock.h"
+#include "program_clock.h"
 #include "receiver_connection.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
@@ -77,7 +77,7 @@ public:
         workDirectory.enter(L"window");
 
         initializeProgram(GetModuleHandleW(nullptr));
-        pcClock = PcClock{readFakeUtc, recordClockSetting};
+        useTestClock(readFakeUtc, recordClockSetting);
         setupDialogRunner = cancelSetupDialog;
         clockSetDialogRunner = countClockDialog;
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);

@@ -60,6 +60,27 @@ TEST(ClockGate, OpensOnlyForATrustworthyTime)
     }
 }
 
+// The build date is an input: a program built after the receiver's date refuses it, one
+// built before takes it, whatever day the test runs or was built on.
+TEST(ClockGate, TheBuildDateAgainstTheReceiversDate)
+{
+    struct Case {
+        const char* what;
+        CalendarTime build;
+        ClockGate gate;
+    };
+    const CalendarTime gps = at(2026, 12, 24, 8, 0, 1);
+    const Case cases[] = {
+        {"built two years before", at(2024, 12, 24, 0), ClockGate::Open},
+        {"built that morning", at(2026, 12, 24, 0), ClockGate::Open},
+        {"built the next day", at(2026, 12, 25, 0), ClockGate::BeforeBuild},
+        {"built ten days later, across the year end", at(2027, 1, 3, 0), ClockGate::BeforeBuild},
+        {"built half a year later", at(2027, 6, 1, 0), ClockGate::BeforeBuild},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clockGate(good(gps), at(2026, 12, 24, 8, 0, 0), c.build), c.gate) << c.what;
+}
+
 TEST(ClockGate, CalendarArithmeticAcrossLeapDaysAndYearEnds)
 {
     struct Case {
@@ -88,12 +109,13 @@ TEST(ClockGate, CalendarArithmeticAcrossLeapDaysAndYearEnds)
 TEST(ClockGate, BuildDateAndRmcYears)
 {
     CalendarTime date{};
-    ASSERT_TRUE(parseBuildDate("Dec 24 2026", date));
+    ASSERT_TRUE(buildDateFromYmd(20261224, date));
     EXPECT_TRUE(date == at(2026, 12, 24, 0));
-    ASSERT_TRUE(parseBuildDate("Feb  9 2027", date));
-    EXPECT_TRUE(date == at(2027, 2, 9, 0));
-    for (const char* bad : {"", "Dec 24 26", "Foo 24 2026", "Feb 30 2026", "Dec 2x 2026"})
-        EXPECT_FALSE(parseBuildDate(bad, date)) << bad;
+    ASSERT_TRUE(buildDateFromYmd(20280229, date));
+    EXPECT_TRUE(date == at(2028, 2, 29, 0)) << "a leap day";
+    for (long bad : {0L, 261224L, 20261324L, 20270229L, 20261200L, 20261232L, -20261224L})
+        EXPECT_FALSE(buildDateFromYmd(bad, date)) << bad;
+    EXPECT_TRUE(date == at(2028, 2, 29, 0)) << "a bad number leaves the date alone";
     EXPECT_EQ(fullYearFromRmc(26), 2026);
     EXPECT_EQ(fullYearFromRmc(7), 2007);
     EXPECT_EQ(fullYearFromRmc(99), 1999);
