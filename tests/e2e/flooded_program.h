@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "program_faces.h"
@@ -16,6 +17,12 @@ struct FloodCase {
     bool pelorin;             // else Orvane
     unsigned bytesPerSecond;  // 0: as fast as the line takes them
 };
+
+// Test names and failure messages show the case by its name.
+inline void PrintTo(const FloodCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // 5760 bytes a second keeps a 57600-baud line full, the fastest rate either program offers.
 constexpr FloodCase kFloodCases[] = {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "virtual_receiver.h"
@@ -17,6 +18,12 @@ struct OrvaneLoadState {
     int32_t mode;           // ProtocolNmea or ProtocolSirf
     size_t bytesPerSecond;  // 0: one epoch a second
 };
+
+// Test names and failure messages show the state by its name.
+inline void PrintTo(const OrvaneLoadState& state, std::ostream* out)
+{
+    *out << state.name;
+}
 
 constexpr int kOrvaneLoadStateCount = 4;
 extern const OrvaneLoadState kOrvaneLoadStates[kOrvaneLoadStateCount];
