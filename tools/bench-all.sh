@@ -69,7 +69,7 @@ if [ $nativeOnly = 0 ]; then
 fi
 
 echo
-echo "== figures (native: $buildType build; Wine: percent of one core, see bench/README.md)"
+echo "== figures (native: $buildType build; what each is: bench/README.md)"
 # ctest -V puts "<test number>: " before each line of a test's output.
 cat "$logs"/*.log 2>/dev/null | sed -n 's/^\([0-9]*: \)\{0,1\}BENCH /BENCH /p' |
     awk '{ printf "  %-52s %12s %s\n", $2, $3, $4 }'
