@@ -183,5 +183,10 @@ int main()
         "  (not a Release build: configure with -DCMAKE_BUILD_TYPE=Release for real figures)\n");
 #endif
     std::printf("  (check value %.1f)\n", checksum);
+    // The figures again in the form tools/bench-all.sh collects.
+    std::printf("BENCH decoder.throughput %.1f MB/s\n", megabytes / bestSeconds);
+    std::printf("BENCH decoder.sentences %.0f sentences/s\n", sentences / bestSeconds);
+    std::printf("BENCH decoder.allocations %.3f per_sentence\n",
+                double(allocations) / (double(sentences) * kRuns));
     return allocations == 0 ? 0 : 2;
 }

@@ -299,6 +299,11 @@ void report(const char* name, const Result& r)
     std::printf("%-6s %8.1f MB/s  %10.0f units/s  %8llu units  %.3f allocations/unit\n", name,
                 r.megabytesPerSecond, r.unitsPerSecond, static_cast<unsigned long long>(r.units),
                 r.units ? static_cast<double>(r.allocations) / static_cast<double>(r.units) : 0.0);
+    // The figures again in the form tools/bench-all.sh collects.
+    std::printf("BENCH handheld.%s.throughput %.1f MB/s\n", name, r.megabytesPerSecond);
+    std::printf("BENCH handheld.%s.units %.0f units/s\n", name, r.unitsPerSecond);
+    std::printf("BENCH handheld.%s.allocations %.3f per_unit\n", name,
+                r.units ? static_cast<double>(r.allocations) / static_cast<double>(r.units) : 0.0);
 }
 
 }  // namespace

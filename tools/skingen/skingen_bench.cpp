@@ -25,8 +25,10 @@ int main()
     const auto coldStart = std::chrono::steady_clock::now();
     const auto desktop = skingen::renderSkin(Program::Desktop);
     const auto handheld = skingen::renderSkin(Program::Handheld);
-    std::printf("cold, both programs: %.3f s (%zu + %zu files)\n", secondsSince(coldStart),
-                desktop.size(), handheld.size());
+    const double cold = secondsSince(coldStart);
+    std::printf("cold, both programs: %.3f s (%zu + %zu files)\n", cold, desktop.size(),
+                handheld.size());
+    std::printf("BENCH skingen.cold %.3f s\n", cold);
 
     const int rounds = 5;
     const auto warmStart = std::chrono::steady_clock::now();
@@ -34,7 +36,9 @@ int main()
         skingen::renderSkin(Program::Desktop);
         skingen::renderSkin(Program::Handheld);
     }
-    std::printf("warm, both programs: %.3f s per run\n", secondsSince(warmStart) / rounds);
+    const double warm = secondsSince(warmStart) / rounds;
+    std::printf("warm, both programs: %.3f s per run\n", warm);
+    std::printf("BENCH skingen.warm %.3f s\n", warm);
 
     struct Timing {
         int id;

@@ -31,7 +31,8 @@ std::string nmeaBatch(unsigned second)
 
 ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsigned firstSecond,
                                unsigned bytesPerSecond)
-    : device_(device), pauseMs_(pauseMs), bytesPerSecond_(bytesPerSecond), second_(firstSecond)
+    : device_(device), pauseMs_(pauseMs), bytesPerSecond_(bytesPerSecond), second_(firstSecond),
+      sent_(firstSecond)
 {
     thread_ = std::thread([this] {
         const DWORD start = GetTickCount();
@@ -41,10 +42,8 @@ ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsign
             const int batches = pauseMs_ == 0 && bytesPerSecond_ == 0 ? 16 : 1;
             for (int i = 0; i < batches; ++i)
                 block += nmeaBatch(second_.fetch_add(1) + 1);
-            if (device_.send(block))
-                bytes_ += block.size();
-            else
-                Sleep(20);  // the device is unplugged: what it sends goes nowhere
+            if (sendBlock(block))
+                sent_ = second_.load();
             if (pauseMs_ != 0)
                 Sleep(pauseMs_);
             // A paced flood waits until the bytes sent so far are due.
@@ -54,6 +53,30 @@ ReceiverStream::ReceiverStream(VirtualReceiver& device, unsigned pauseMs, unsign
                 Sleep(5);
         }
     });
+}
+
+// Never blocks for long: a program that stopped reading must not keep stop() waiting on a
+// full line. A block begun is finished for up to kFinishMs after stop(), so the line is not
+// left with half a sentence.
+bool ReceiverStream::sendBlock(const std::string& block)
+{
+    constexpr DWORD kFinishMs = 2000;
+    size_t done = 0;
+    DWORD stopSeen = 0;
+    while (done < block.size()) {
+        if (stop_.load()) {
+            if (stopSeen == 0)
+                stopSeen = GetTickCount() | 1;
+            else if (GetTickCount() - stopSeen >= kFinishMs)
+                return false;
+        }
+        const size_t n = device_.sendWithin(block.data() + done, block.size() - done, 200);
+        bytes_ += n;
+        done += n;
+        if (n == 0)
+            Sleep(20);  // the device is unplugged (what it sends goes nowhere) or the line is full
+    }
+    return true;
 }
 
 ReceiverStream::~ReceiverStream()

@@ -33,13 +33,21 @@ public:
     {
         return second_.load();
     }
+    // The second of the newest batch sent whole (firstSecond before the first one).
+    unsigned lastSentSecond() const
+    {
+        return sent_.load();
+    }
 
 private:
+    bool sendBlock(const std::string& block);
+
     VirtualReceiver& device_;
     unsigned pauseMs_;
     unsigned bytesPerSecond_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> second_;
+    std::atomic<unsigned> sent_;
     std::atomic<unsigned long long> bytes_{0};
     std::thread thread_;
 };
