@@ -303,7 +303,9 @@ void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* sett
     resultsDirectory[0] = L'\0';
     if (settingsDirectory && settingsDirectory[0] != L'\0')
         lstrcpynW(resultsDirectory, settingsDirectory, MAX_PATH);
-    if (navigationView && !navigationLine) {
+    // A line of an earlier main window went with that window's view: make one for this view.
+    if (navigationView &&
+        (!IsWindow(navigationLine) || GetParent(navigationLine) != navigationView)) {
         RECT client{};
         GetClientRect(navigationView, &client);
         navigationLine = CreateWindowExW(
