@@ -314,9 +314,10 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
     // Before the restart the receiver has no fix and hears no satellite (whatever the tests
     // before left behind).
     ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,072959.000,,,,,0,00,,,M,,M,,"),
-                        L"07:29:59"));
+                        L"07:29:59"))
+        << "the epoch of 07:29:59 never showed; the time reads " << narrow(navText(12));
 
-    ASSERT_TRUE(sendTimedRestart(TtffRestartKind::Cold));
+    ASSERT_TRUE(sendTimedRestart(TtffRestartKind::Cold)) << "the restart was not written";
     TrialResult trial{};
     uint32_t elapsed = 1;
     bool running = false;
@@ -334,7 +335,8 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
 
     advanceProgramTicks(2000);
     ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,073001.000,,,,,0,00,,,M,,M,,"),
-                        L"07:30:01"));
+                        L"07:30:01"))
+        << "the epoch of 07:30:01 never showed; the time reads " << narrow(navText(12));
     EXPECT_TRUE(pumpUntil([&] { return readout() == L"Cold start: 2.0 s, no fix yet"; }, 3000))
         << narrow(readout());
 
@@ -344,7 +346,8 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
             nmeaSentence("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1") +
             nmeaSentence("GPRMC,073035.000,A,4807.038,N,01131.000,E,0.0,45.0,241226,,,A") +
             nmeaSentence("GPGGA,073035.000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
-        L"07:30:35"));
+        L"07:30:35"))
+        << "the epoch of 07:30:35 never showed; the time reads " << narrow(navText(12));
     ASSERT_TRUE(
         pumpUntil([&] { return readout() == L"Cold start: first fix 34.2 s (3D 34.2 s)"; }, 3000))
         << narrow(readout());
