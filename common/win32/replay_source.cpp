@@ -177,6 +177,7 @@ DWORD WINAPI ReplaySource::threadMain(void* self)
 
 void ReplaySource::run()
 {
+    // Real time, not a program's clock: it measures the real Sleep steps that pace the play.
     ULONGLONG last = GetTickCount64();
     while (!stopRequested_.load()) {
         Sleep(kStepMs);

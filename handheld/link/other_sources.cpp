@@ -206,11 +206,11 @@ void setReplayRoomQuery(bool (*hasRoom)())
     replayHasRoom = hasRoom;
 }
 
-void toggleRecording(HWND owner, const wchar_t* directory)
+void toggleRecording(HWND owner, const wchar_t* directory, const RecordingClock& clock)
 {
     wchar_t folder[MAX_PATH];
     settingsFolder(directory, folder);
-    toggleProgramRecording(owner, folder, showRecordingMessage);
+    toggleProgramRecording(owner, folder, showRecordingMessage, &clock);
 }
 
 bool reportRecordingFailure(HWND owner)

@@ -36,8 +36,9 @@ void otherSourceStatus(wchar_t* text, int capacity);
 // Before a replay chunk: false while the program has not taken the last one (optional).
 void setReplayRoomQuery(bool (*hasRoom)());
 
-// Records beside Pelorin.dat (`directory`, or the program's folder when empty).
-void toggleRecording(HWND owner, const wchar_t* directory);
+// Records beside Pelorin.dat (`directory`, or the program's folder when empty); a recording
+// started reads the program's `clock`.
+void toggleRecording(HWND owner, const wchar_t* directory, const RecordingClock& clock);
 bool reportRecordingFailure(HWND owner);
 
 // The port dialog's and the Tools menu's choices; true when a source was chosen.

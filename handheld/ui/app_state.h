@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "link_values.h"
+#include "orvane_clock.h"
 #include "serial_link.h"
 #include "settings_file.h"  // settingsRecord
 #include "settings_record.h"
@@ -13,6 +14,10 @@
 // settingsRecord is read from "Pelorin.dat" at creation and written back at destruction.
 // The command pages read and write nmeaRateText, sirfPageBaud and nmeaPageBaud directly
 // (user-interface thread only).
+
+// The program's clock: every reading of time goes through it; tests put their own readings
+// here. Starts as the platform's.
+extern OrvaneClock orvaneClock;
 
 // The main window while it exists, else nullptr.
 HWND mainWindowHandle();

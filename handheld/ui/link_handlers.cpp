@@ -203,7 +203,7 @@ void onLinkSearching(SirfStreamParser&)
 
 void startReceiverWatch(HWND window)
 {
-    watch.opened(GetTickCount());
+    watch.opened(orvaneClock.ticks32());
     unitsSeen = unitCount.load();
     // The parser's fix flag outlives a connection; the status shows it again once units
     // of this connection arrive.
@@ -211,6 +211,7 @@ void startReceiverWatch(HWND window)
     noReceiverShown.store(false);
     silentHuntStep = 0;
     setNavigationStale(false);
+    // A real timer only wakes the watch; what it decides goes by the program's clock.
     if (window != nullptr)
         SetTimer(window, IDT_RECEIVER_WATCH, kWatchPeriodMs, nullptr);
 }
@@ -249,7 +250,7 @@ void onReceiverWatchTimer()
     // A switch being checked owns the port and the rate until it is done.
     if (switchCheckRunning() || !portIsOpen())
         return;
-    const uint32_t now = GetTickCount();
+    const uint32_t now = orvaneClock.ticks32();
     const uint32_t count = unitCount.load();
     if (count != unitsSeen) {
         unitsSeen = count;

@@ -64,6 +64,16 @@ SRWLOCK readerStatusLock = SRWLOCK_INIT;
 std::atomic<uint32_t> windowThreadStatusChanges[kStatusParts] = {};
 MainLinkView mainLinkView;
 
+// The recording reads the program's clock (the reader thread too: plain function calls).
+uint64_t recordingTicks()
+{
+    return orvaneClock.ticks();
+}
+void recordingLocalNow(SYSTEMTIME* local)
+{
+    orvaneClock.readLocal(local);
+}
+
 void loadString(HINSTANCE instance, UINT id, wchar_t (&text)[101])
 {
     if (LoadStringW(instance, id, text, 101) <= 0)
@@ -240,7 +250,8 @@ bool onCommand(HWND window, int command)
         recoverReceiver(window);
         return true;
     case IDM_RECORD:
-        toggleRecording(window, state.settingsDirectory);
+        toggleRecording(window, state.settingsDirectory,
+                        RecordingClock{recordingTicks, recordingLocalNow});
         CheckMenuItem(GetMenu(window), IDM_RECORD, recordingActive() ? MF_CHECKED : MF_UNCHECKED);
         return true;
     case IDM_REPLAY_FILE:

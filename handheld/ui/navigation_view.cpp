@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app_state.h"
 #include "navigation_feed.h"
 #include "navigation_texts.h"
 #include "views.h"
@@ -144,13 +145,13 @@ void showTexts(const NavigationTexts& texts, void*)
 
 int64_t hostMilliseconds()
 {
-    return static_cast<int64_t>(GetTickCount64());
+    return static_cast<int64_t>(orvaneClock.ticks());
 }
 
 void takePcDate()
 {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
+    SYSTEMTIME now{};
+    orvaneClock.readUtc(&now);
     feed.setReferenceDate(CivilDate{now.wYear, now.wMonth, now.wDay});
 }
 

@@ -17,6 +17,11 @@ const wchar_t* orvaneStartProblem()
     return nullptr;
 }
 
+void orvaneUtcNow(SYSTEMTIME* utc)
+{
+    orvaneClock.readUtc(utc);
+}
+
 }  // namespace
 
 void runTtffBench(HWND owner)
@@ -34,6 +39,7 @@ void runTtffBench(HWND owner)
         serviceTtff,
         &trialEndedListener,
         ttffResultsDirectory,
+        orvaneUtcNow,
     };
     runTtffBenchWindow(owner, host);
 }

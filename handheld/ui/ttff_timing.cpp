@@ -218,7 +218,7 @@ void onClockStatusTimed(SirfStreamParser& parser, ClockStatusRecord record)
 TrialStartTime utcNow()
 {
     SYSTEMTIME st{};
-    GetSystemTime(&st);
+    orvaneClock.readUtc(&st);
     return TrialStartTime{st.wYear,
                           static_cast<uint8_t>(st.wMonth),
                           static_cast<uint8_t>(st.wDay),
@@ -294,7 +294,7 @@ void chain(Handler& slot, Handler& previous, Handler ours)
 
 uint32_t ttffNowMs()
 {
-    return GetTickCount();
+    return orvaneClock.ticks32();
 }
 
 void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* settingsDirectory)
@@ -303,7 +303,9 @@ void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* sett
     resultsDirectory[0] = L'\0';
     if (settingsDirectory && settingsDirectory[0] != L'\0')
         lstrcpynW(resultsDirectory, settingsDirectory, MAX_PATH);
-    if (navigationView && !navigationLine) {
+    // A line of an earlier main window went with that window's view: make one for this view.
+    if (navigationView &&
+        (!IsWindow(navigationLine) || GetParent(navigationLine) != navigationView)) {
         RECT client{};
         GetClientRect(navigationView, &client);
         navigationLine = CreateWindowExW(
@@ -331,7 +333,7 @@ void installTtffHandlers(NmeaStreamParser& nmea, SirfStreamParser& sirf)
 
 void noteCommandWritten()
 {
-    lastWriteTick = GetTickCount();
+    lastWriteTick = orvaneClock.ticks32();
 }
 
 void beginRestartTiming(uint8_t resetConfiguration)
@@ -344,6 +346,7 @@ void beginRestartTiming(uint8_t resetConfiguration)
         timed().tracker.start(kind, lastWriteTick, utcNow());
     }
     readoutShown = true;
+    // A real timer only wakes the readout; the times it shows are the program's clock's.
     if (readoutWindow)
         SetTimer(readoutWindow, IDT_TTFF, kTtffTickMs, ttffTimerProc);
     serviceTtff();
@@ -380,10 +383,12 @@ bool sendTimedRestart(TtffRestartKind kind)
     if (!written)
         return false;
     noteCommandWritten();
+    // Real time: the bytes leave the port at the line's rate, whatever the program's clock.
     Sleep(commandWaitMilliseconds(length, baudBefore));
     beginRestartTiming(configuration);
     if (kind == TtffRestartKind::Factory) {
-        // The receiver forgets its protocol and rate: find them again.
+        // The receiver forgets its protocol and rate: find them again, once it really has
+        // restarted (real time).
         Sleep(kFactoryResetPause);
         protocolMode.store(ProtocolDetect);
         checkDetectionButton(true);

@@ -157,7 +157,8 @@ TEST_F(OrvaneLinkTest, TimeShowsWholeSecondsThatNeverReachSixty)
     }
 }
 
-// SiRF message 2 fills the navigation view, message 4 the signal level view.
+// SiRF message 2 fills the navigation view, message 4 the signal level view. Its 10-bit
+// week is placed by the PC's date, which the test sets.
 TEST_F(OrvaneLinkTest, SirfMessagesFillTheViews)
 {
     connect(ProtocolSirf, 9600);
@@ -188,10 +189,26 @@ TEST_F(OrvaneLinkTest, SirfMessagesFillTheViews)
     EXPECT_EQ(navText(6).substr(0, 6), L"48.117");
     EXPECT_EQ(navText(8).substr(0, 6), L"11.516");
     EXPECT_EQ(navText(12), L"12:35:01") << "GPS time 12:35:19 less the 18 leap seconds";
-    EXPECT_EQ(navText(23).size(), 10u) << "the date: " << narrow(navText(23));
+    EXPECT_EQ(navText(23), L"2026-06-23") << "week 1400 seen on 2026-12-24 is week 2424";
     EXPECT_EQ(navText(14), L"03");
     EXPECT_EQ(navText(16), L"1.2");
     EXPECT_EQ(statusPart(3), L"Fixed");
+    // The same week on other PC dates: the latest of its 1024-week cycles by then.
+    struct DateCase {
+        SYSTEMTIME pcUtc;
+        const wchar_t* shown;
+    };
+    const DateCase dates[] = {
+        {utcAt(2010, 1, 1, 0, 0, 0), L"2006-11-07"},
+        {utcAt(2046, 6, 1, 12, 0, 0), L"2046-02-06"},
+        {kTestPcUtc, L"2026-06-23"},
+    };
+    for (const DateCase& c : dates) {
+        useTestUtc(c.pcUtc);
+        EXPECT_TRUE(sendUntil(device, burst, [&] { return navText(23) == c.shown; }))
+            << "on " << c.pcUtc.wYear << "-" << c.pcUtc.wMonth << "-" << c.pcUtc.wDay << " shows "
+            << narrow(navText(23)) << ", not " << narrow(c.shown);
+    }
 
     window->command(IDM_VIEW_SIGNAL);
     pumpFor(300);

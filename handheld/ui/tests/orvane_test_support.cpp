@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+
 #include "app_state.h"
 #include "main_window.h"
 #include "message_boxes.h"
@@ -15,7 +17,65 @@ int recordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT)
     return IDOK;
 }
 
+// The reader thread reads them: atomics, the UTC time as FILETIME units.
+std::atomic<uint64_t> heldTicks{0};
+std::atomic<uint64_t> testUtcFileTime{0};
+
+uint64_t readHeldTicks()
+{
+    return heldTicks.load();
+}
+
+void readTestUtc(SYSTEMTIME* utc)
+{
+    const uint64_t units = testUtcFileTime.load();
+    FILETIME time{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+    FileTimeToSystemTime(&time, utc);
+}
+
 }  // namespace
+
+SYSTEMTIME utcAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+{
+    SYSTEMTIME utc{};
+    utc.wYear = year;
+    utc.wMonth = month;
+    utc.wDay = day;
+    utc.wHour = hour;
+    utc.wMinute = minute;
+    utc.wSecond = second;
+    // The day of the week, as the platform's clock would give it.
+    FILETIME time{};
+    SystemTimeToFileTime(&utc, &time);
+    FileTimeToSystemTime(&time, &utc);
+    return utc;
+}
+
+const SYSTEMTIME kTestPcUtc = utcAt(2026, 12, 24, 8, 0, 0);
+
+void useTestUtc(const SYSTEMTIME& utc)
+{
+    FILETIME time{};
+    SystemTimeToFileTime(&utc, &time);
+    testUtcFileTime.store(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+    orvaneClock.readUtc = readTestUtc;
+}
+
+void holdProgramTicks(uint64_t startMs)
+{
+    heldTicks.store(startMs);
+    orvaneClock.ticks = readHeldTicks;
+}
+
+void advanceProgramTicks(uint64_t ms)
+{
+    heldTicks += ms;
+}
+
+void usePlatformClock()
+{
+    orvaneClock = platformOrvaneClock();
+}
 
 std::vector<RecordedBox>& recordedBoxes()
 {
@@ -112,6 +172,7 @@ void usePort(const std::wstring& comName, int baud)
 
 OrvaneWindow::OrvaneWindow(const std::wstring& folder)
 {
+    useTestUtc(kTestPcUtc);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerOrvaneClasses(instance);
     OrvaneOptions options;
@@ -127,6 +188,7 @@ OrvaneWindow::OrvaneWindow(const std::wstring& folder)
 OrvaneWindow::~OrvaneWindow()
 {
     close();
+    usePlatformClock();
 }
 
 void OrvaneWindow::command(int id)

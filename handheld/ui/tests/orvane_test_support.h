@@ -36,11 +36,25 @@ bool menuItemChecked(int command);
 bool menuItemGrayed(int command);
 bool toolbarButtonChecked(int command);
 
+// The program's clock in the test's hand. The PC's UTC clock reads a fixed time (it does not
+// move by itself); every OrvaneWindow starts with kTestPcUtc, so no test depends on today.
+SYSTEMTIME utcAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
+extern const SYSTEMTIME kTestPcUtc;  // 2026-12-24 08:00:00 UTC
+void useTestUtc(const SYSTEMTIME& utc);
+// The program's ticks stand still at `startMs` until the test advances them: what the
+// program times by them (the restart timing, the receiver watch, the navigation values),
+// the test moves without waiting. Keep `startMs` above 0: 0 means "never" to some timing.
+void holdProgramTicks(uint64_t startMs);
+void advanceProgramTicks(uint64_t ms);
+// Back to the platform's ticks and UTC clock.
+void usePlatformClock();
+
 // Sets the port text the next connect opens ("Serial   COM20:" for COM20).
 void usePort(const std::wstring& comName, int baud);
 
 // The main window of one test, created with its settings file in folder, destroyed (and
-// so saved) when the object goes.
+// so saved) when the object goes. It sets the program's PC clock to kTestPcUtc and leaves
+// the platform's clock behind when it goes.
 class OrvaneWindow {
 public:
     explicit OrvaneWindow(const std::wstring& folder);

@@ -1,7 +1,11 @@
 // The views on the real window against a receiver on a virtual COM port: a multi-GNSS
 // receiver fills the navigation and signal level views; values go grey as last known when
 // the data stops or the port is closed; a silent receiver is reported instead of
-// "Connect..." standing for ever. Screenshots of the views are kept as test artifacts.
+// "Connect..." standing for ever; a restart's timing shows in the navigation view and the
+// status bar. Screenshots of the views are kept as test artifacts.
+//
+// What the program times (the receiver watch, the restart timing) runs on its clock, which
+// these tests hold and advance: the bounds are checked to the millisecond, without waiting.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,12 +18,15 @@
 #include <string>
 
 #include "app_state.h"
+#include "link_handlers.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
 #include "gnss_system.h"
 #include "receiver_side.h"
+#include "receiver_watch.h"
 #include "sky_plot.h"
 #include "resource_ids.h"
+#include "ttff_timing.h"
 #include "views.h"
 #include "virtual_receiver.h"
 
@@ -56,6 +63,9 @@ std::string multiGnssEpoch(int second)
            nmeaSentence("GLGSV,2,1,06,65,50,060,42,66,20,180,36,72,35,270,39,80,65,010,41") +
            nmeaSentence("GLGSV,2,2,06,81,10,100,22,88,05,350,");
 }
+
+// Where the held program clock starts: any time but 0, which means "never" to some timing.
+constexpr uint64_t kHeldStartMs = 7200000;
 
 std::string ggaAt(int second)
 {
@@ -190,6 +200,7 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
 // not "Fixed"; data coming back makes them current again. Disconnect does the same.
 TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
 {
+    holdProgramTicks(kHeldStartMs);
     connect(ProtocolNmea, 9600);
     int s = 0;
     const DWORD start = GetTickCount();
@@ -201,8 +212,18 @@ TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
     EXPECT_FALSE(navigationIsStale());
     EXPECT_EQ(navText(0), L"= Navigation Messages View =");
 
-    // Silence for 3 s.
-    EXPECT_TRUE(pumpUntil([] { return navigationIsStale(); }, 5000));
+    // Silence: current up to kStaleAfterMs on the program's clock, stale from then. What was
+    // sent is in and noted first (at the held time), so only the clock decides.
+    pumpFor(300);
+    onReceiverWatchTimer();
+    advanceProgramTicks(kStaleAfterMs - 1);
+    onReceiverWatchTimer();
+    pumpFor(600);  // the watch's own timer sees the same time
+    EXPECT_FALSE(navigationIsStale()) << "stale before " << kStaleAfterMs << " ms of silence";
+    EXPECT_EQ(statusPart(3), L"Fixed");
+    advanceProgramTicks(1);
+    EXPECT_TRUE(pumpUntil([] { return navigationIsStale(); }, 4000))
+        << "the watch's timer never marked the values after " << kStaleAfterMs << " ms";
     EXPECT_EQ(statusPart(3), L"Unfixed");
     EXPECT_NE(navText(0).find(L"last known"), std::wstring::npos) << narrow(navText(0));
     EXPECT_EQ(navText(12).empty(), false) << "the values stay, marked";
@@ -223,8 +244,8 @@ TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
     EXPECT_TRUE(navigationIsStale());
 }
 
-// A receiver that never sends anything valid is reported after about 10 s; in detect mode
-// the rates keep being tried and shown.
+// A receiver that never sends anything valid is reported after 10 s of the program's clock;
+// in detect mode the rates keep being tried and shown, the next one every 2.2 s.
 TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
 {
     struct Case {
@@ -237,16 +258,25 @@ TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
+        holdProgramTicks(kHeldStartMs);
         connect(c.mode, 9600);
         EXPECT_EQ(statusPart(0), L"Connect...");
-        pumpFor(8000);
+        advanceProgramTicks(kNoReceiverAfterMs - 1);
+        onReceiverWatchTimer();
+        pumpFor(600);  // the watch's own timer sees the same time
         EXPECT_EQ(statusPart(0), L"Connect...") << "not before the bound";
-        ASSERT_TRUE(pumpUntil([] { return statusPart(0) == L"No receiver"; }, 4000));
+        advanceProgramTicks(1);
+        ASSERT_TRUE(pumpUntil([] { return statusPart(0) == L"No receiver"; }, 4000))
+            << "not reported at the bound: " << narrow(statusPart(0));
         const std::wstring said = statusPart(4);
         EXPECT_EQ(said.rfind(L"No receiver at " + device.comName() + L":", 0), 0u) << narrow(said);
         EXPECT_NE(said.find(c.tail), std::wstring::npos) << narrow(said);
         if (c.mode == ProtocolDetect) {
             const std::wstring rate = statusPart(2);
+            advanceProgramTicks(kSilentHuntStepMs - 1);
+            onReceiverWatchTimer();
+            EXPECT_EQ(statusPart(2), rate) << "the next rate before its time";
+            advanceProgramTicks(1);
             EXPECT_TRUE(pumpUntil([&] { return statusPart(2) != rate; }, 4000))
                 << "the rate tried moves on from " << narrow(rate);
             EXPECT_EQ(static_cast<unsigned long>(portBaud.load()), device.lineBaud());
@@ -254,4 +284,89 @@ TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
         saveWindowPicture(window->handle(), artifactPath("orvane_no_receiver.bmp"));
         window->command(IDM_DISCONNECT);
     }
+}
+
+// A cold restart sent from the window is timed by the program's clock: the readouts and the
+// trial's times are exactly what the clock was moved by, and its start is the PC's UTC time.
+TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
+{
+    holdProgramTicks(kHeldStartMs);
+    useTestUtc(utcAt(2026, 12, 24, 7, 29, 58));
+    connect(ProtocolNmea, 9600);
+    HWND readoutLine = GetDlgItem(GetParent(navigationControl(0)), IDC_NAV_TTFF);
+    ASSERT_NE(readoutLine, nullptr);
+    const auto readout = [&] {
+        return controlText(readoutLine);
+    };
+    // Sends until the navigation view shows the time of the epoch's GGA: the epoch's
+    // earlier sentences are then in too.
+    const auto receive = [&](const std::string& epoch, const wchar_t* shownTime) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 10000) {
+            device.send(epoch);
+            if (pumpUntil([&] { return navText(12) == shownTime; }, 500))
+                return true;
+        }
+        return false;
+    };
+    const std::string silentGsv = nmeaSentence("GPGSV,1,1,02,04,40,083,00,05,30,120,00");
+    const std::string noFixGsa = nmeaSentence("GPGSA,A,1,,,,,,,,,,,,,,,");
+    // Before the restart the receiver has no fix and hears no satellite (whatever the tests
+    // before left behind).
+    ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,072959.000,,,,,0,00,,,M,,M,,"),
+                        L"07:29:59"))
+        << "the epoch of 07:29:59 never showed; the time reads " << narrow(navText(12));
+
+    ASSERT_TRUE(sendTimedRestart(TtffRestartKind::Cold)) << "the restart was not written";
+    TrialResult trial{};
+    uint32_t elapsed = 1;
+    bool running = false;
+    ASSERT_TRUE(currentTrial(&trial, &elapsed, &running));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(elapsed, 0u);
+    EXPECT_FALSE(trial.fixPresentAtStart);
+    EXPECT_EQ(trial.startUtc.year, 2026);
+    EXPECT_EQ(trial.startUtc.month, 12);
+    EXPECT_EQ(trial.startUtc.day, 24);
+    EXPECT_EQ(trial.startUtc.hour, 7);
+    EXPECT_EQ(trial.startUtc.minute, 29);
+    EXPECT_EQ(trial.startUtc.second, 58);
+    EXPECT_EQ(readout(), L"Cold start: 0.0 s, no fix yet");
+
+    advanceProgramTicks(2000);
+    ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,073001.000,,,,,0,00,,,M,,M,,"),
+                        L"07:30:01"))
+        << "the epoch of 07:30:01 never showed; the time reads " << narrow(navText(12));
+    EXPECT_TRUE(pumpUntil([&] { return readout() == L"Cold start: 2.0 s, no fix yet"; }, 3000))
+        << narrow(readout());
+
+    advanceProgramTicks(32200);
+    ASSERT_TRUE(receive(
+        nmeaSentence("GPGSV,1,1,04,04,40,083,46,05,30,120,44,09,20,200,00,12,10,300,38") +
+            nmeaSentence("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1") +
+            nmeaSentence("GPRMC,073035.000,A,4807.038,N,01131.000,E,0.0,45.0,241226,,,A") +
+            nmeaSentence("GPGGA,073035.000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+        L"07:30:35"))
+        << "the epoch of 07:30:35 never showed; the time reads " << narrow(navText(12));
+    ASSERT_TRUE(
+        pumpUntil([&] { return readout() == L"Cold start: first fix 34.2 s (3D 34.2 s)"; }, 3000))
+        << narrow(readout());
+    ASSERT_TRUE(currentTrial(&trial, &elapsed, &running));
+    EXPECT_FALSE(running);
+    EXPECT_EQ(trial.outcome, TrialOutcome::Fixed);
+    struct Milestone {
+        int index;
+        int32_t ms;
+    };
+    const Milestone milestones[] = {
+        {MilestoneFirstData, 2000}, {MilestoneFirstTracked, 34200}, {MilestoneFirstFix, 34200},
+        {Milestone3dFix, 34200},    {MilestoneTimeValid, 34200},
+    };
+    for (const Milestone& m : milestones)
+        EXPECT_EQ(trial.milestoneMs[m.index], m.ms) << "milestone " << m.index;
+    EXPECT_EQ(trial.endedMs, 34200);
+    const std::wstring shortReadout = statusPart(4);
+    EXPECT_EQ(shortReadout.substr(shortReadout.size() < 6 ? 0 : shortReadout.size() - 6), L"34.2 s")
+        << narrow(shortReadout);
+    window->command(IDM_DISCONNECT);
 }
