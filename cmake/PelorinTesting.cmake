@@ -38,12 +38,15 @@ function(pelorin_add_unit_test name)
   endif()
 endfunction()
 
-# pelorin_add_wine_test(name PORTS n SOURCES ... LIBS ...)
+# pelorin_add_wine_test(name PORTS n SOURCES ... LIBS ... [PARTS part filter ...])
 # A Win32 test that plays against the Linux side of n virtual COM ports. The native
 # ptybridge makes the ptys, links them into the prefix and tells the test (through
 # environment variables) which COM names and loopback bridge ports it got.
+# PARTS splits a long test into CTest entries that can run side by side: each pair names an
+# entry <name>.<part> running the cases of a GoogleTest filter, and <name> itself runs every
+# case no part names.
 function(pelorin_add_wine_test name)
-  cmake_parse_arguments(T "" "PORTS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PORTS;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} pelorin_wintest GTest::gmock GTest::gtest_main)
   if(NOT T_PORTS)
@@ -55,10 +58,23 @@ function(pelorin_add_wine_test name)
   if(NOT PELORIN_HOST_TOOLS)
     message(FATAL_ERROR "PELORIN_HOST_TOOLS must name the native tools directory (ptybridge)")
   endif()
-  add_test(NAME ${name}
-           COMMAND ${PELORIN_IN_WINE_SLOT} ${PELORIN_HOST_TOOLS}/ptybridge --ports ${T_PORTS}
-                   -- wine $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "win32;wine-io")
+  set(run ${PELORIN_IN_WINE_SLOT} ${PELORIN_HOST_TOOLS}/ptybridge --ports ${T_PORTS}
+      -- wine $<TARGET_FILE:${name}>)
+  set(entries ${name})
+  set(named "")
+  while(T_PARTS)
+    list(POP_FRONT T_PARTS part filter)
+    add_test(NAME ${name}.${part} COMMAND ${run} --gtest_filter=${filter})
+    list(APPEND entries ${name}.${part})
+    string(APPEND named ":${filter}")
+  endwhile()
+  if(named)
+    string(SUBSTRING "${named}" 1 -1 named)
+    add_test(NAME ${name} COMMAND ${run} --gtest_filter=-${named})
+  else()
+    add_test(NAME ${name} COMMAND ${run})
+  endif()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "win32;wine-io")
   pelorin_use_wine_slots_here()
 endfunction()
 
