@@ -88,46 +88,8 @@ fi
 runNativeTests &
 nativePid=$!
 
-slots=${PELORIN_WINE_SLOTS_COUNT:-$((jobs / 2))}
-[ "$slots" -gt 8 ] && [ -z "${PELORIN_WINE_SLOTS_COUNT:-}" ] && slots=8
-[ "$slots" -ge 1 ] || slots=1
-wineEnv=""
-stopWine() {
-    if [ -n "$wineEnv" ]; then
-        "$here/tools/wine-env.sh" stop "$wineEnv" || true
-    fi
-    wineEnv=""
-}
-trap stopWine EXIT
-trap 'stopWine; exit 130' INT TERM
-
-echo "== Win32 build, and $slots Wine worlds for its tests ($(elapsed))"
-(cd "$here" && cmake --preset win32 -B "$build/win32" -DPELORIN_WERROR=$werror \
-    -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null)
-# The Wine worlds boot while the rest builds.
-keepalive="$build/win32/tests/win32/wine_keepalive.exe"
-ninja -C "$build/win32" wine_keepalive >/dev/null
-"$here/tools/wine-env.sh" start --keepalive "$keepalive" --slots "$slots" \
-    >"$logs/wine-env.exports" 2>"$logs/wine-env.log" &
-winePid=$!
-ninja -C "$build/win32"
-
-nativeStatus=0
-wait "$nativePid" || nativeStatus=1
-for name in native-tests native-tests-plus-2y native-tests-minus-1y; do
-    report "$name" "$(grep -q '100% tests passed' "$logs/$name.log" && echo 0 || echo 1)"
-done
-if ! wait "$winePid"; then
-    cat "$logs/wine-env.log" >&2
-    echo "Wine did not start" >&2
-    exit 1
-fi
-eval "$(cat "$logs/wine-env.exports")"
-wineEnv=$PELORIN_WINE_ENV
-[ $nativeStatus = 0 ] || { echo "native tests failed" >&2; exit 1; }
-
-# The rest of a full run (not with -R) goes on beside the Win32 tests, at a lower priority,
-# each part with a log of its own.
+# The rest of a full run (not with -R) goes on beside the Win32 build and tests, at a lower
+# priority so they go first, each part with a log of its own.
 checks() {
     local pids=() failed=0 pid
     "$here/tools/sanitize-tests.sh" --build-dir "$build" address >"$logs/asan.log" 2>&1 &
@@ -165,6 +127,66 @@ if [ ${#filter[@]} -eq 0 ]; then
     checksPid=$!
 fi
 
+slots=${PELORIN_WINE_SLOTS_COUNT:-$((jobs / 2))}
+[ "$slots" -gt 8 ] && [ -z "${PELORIN_WINE_SLOTS_COUNT:-}" ] && slots=8
+[ "$slots" -ge 1 ] || slots=1
+winePid=""
+wineEnv=""
+# Ends the Wine worlds, also when they are still booting.
+stopWine() {
+    if [ -n "$winePid" ]; then
+        wait "$winePid" 2>/dev/null || true
+        winePid=""
+        wineEnv=$(sed -n 's/.*PELORIN_WINE_ENV=\([^ ]*\).*/\1/p' "$logs/wine-env.exports" 2>/dev/null)
+    fi
+    if [ -n "$wineEnv" ]; then
+        "$here/tools/wine-env.sh" stop "$wineEnv" || true
+    fi
+    wineEnv=""
+}
+# A process and everything it started, by PID.
+killTree() {
+    local child
+    for child in $(pgrep -P "$1"); do killTree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+cleanUp() {
+    [ -z "$checksPid" ] || killTree "$checksPid"
+    [ -z "$nativePid" ] || killTree "$nativePid"
+    checksPid="" nativePid=""
+    stopWine
+}
+trap cleanUp EXIT
+trap 'cleanUp; exit 130' INT TERM
+
+echo "== Win32 build, and $slots Wine worlds for its tests ($(elapsed))"
+(cd "$here" && cmake --preset win32 -B "$build/win32" -DPELORIN_WERROR=$werror \
+    -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null)
+# The Wine worlds boot while the rest builds.
+keepalive="$build/win32/tests/win32/wine_keepalive.exe"
+ninja -C "$build/win32" wine_keepalive >/dev/null
+"$here/tools/wine-env.sh" start --keepalive "$keepalive" --slots "$slots" \
+    >"$logs/wine-env.exports" 2>"$logs/wine-env.log" &
+winePid=$!
+ninja -C "$build/win32"
+
+nativeStatus=0
+wait "$nativePid" || nativeStatus=1
+nativePid=""
+for name in native-tests native-tests-plus-2y native-tests-minus-1y; do
+    report "$name" "$(grep -q '100% tests passed' "$logs/$name.log" && echo 0 || echo 1)"
+done
+if ! wait "$winePid"; then
+    winePid=""
+    cat "$logs/wine-env.log" >&2
+    echo "Wine did not start" >&2
+    exit 1
+fi
+winePid=""
+eval "$(cat "$logs/wine-env.exports")"
+wineEnv=$PELORIN_WINE_ENV
+[ $nativeStatus = 0 ] || { echo "native tests failed" >&2; exit 1; }
+
 echo "== Win32 tests under Wine, $slots side by side ($(elapsed))"
 win32Status=0
 ctest --test-dir "$build/win32" --output-on-failure -LE bench -j "$slots" \
@@ -176,6 +198,7 @@ checksStatus=0
 if [ -n "$checksPid" ]; then
     echo "== waiting for the sanitizer, fuzzing and optimised builds ($(elapsed))"
     wait "$checksPid" || checksStatus=1
+    checksPid=""
     for name in asan tsan fuzzing optimised-builds; do
         [ -f "$logs/$name.log" ] || continue
         case $name in
