@@ -13,6 +13,7 @@
 #include <string>
 
 #include "flooded_program.h"
+#include "receiver_line_fixture.h"
 
 namespace {
 
@@ -25,20 +26,14 @@ void printFigure(const std::string& name, double value, const char* unit)
     std::fflush(stdout);
 }
 
-class FloodBench : public ::testing::TestWithParam<FloodCase> {
+class FloodBench : public ReceiverLineFixture<::testing::TestWithParam<FloodCase>> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-        ASSERT_TRUE(device.ok()) << "no line to the bridge";
-    }
     void TearDown() override
     {
         // What the flood left queued in the bridge goes with the unplugged receiver.
         device.hangUp();
         device.plugIn();
     }
-    VirtualReceiver device{1};
 };
 
 TEST_P(FloodBench, Measure)

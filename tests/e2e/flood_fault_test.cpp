@@ -11,6 +11,7 @@
 #include <string>
 
 #include "flooded_program.h"
+#include "receiver_line_fixture.h"
 #include "receiver_stream.h"
 #include "test_texts.h"
 
@@ -26,15 +27,7 @@ constexpr size_t kGrowthLimitBytes = 2u << 20;
 constexpr unsigned long long kFullSpeedBytesPerMs = 50;
 constexpr unsigned kWholeBatches = 20;
 
-class FloodFault : public ::testing::TestWithParam<FloodCase> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-        ASSERT_TRUE(device.ok()) << "no line to the bridge";
-    }
-    VirtualReceiver device{1};
-};
+using FloodFault = ReceiverLineFixture<::testing::TestWithParam<FloodCase>>;
 
 TEST_P(FloodFault, StaysFlatAndAnswers)
 {

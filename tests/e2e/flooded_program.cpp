@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "receiver_line_fixture.h"
 #include "receiver_stream.h"
 #include "remote_window.h"
 #include "test_texts.h"
@@ -10,16 +11,14 @@
 FloodedProgram::FloodedProgram(const FloodCase& c, VirtualReceiver& device) : device_(device)
 {
     if (c.pelorin) {
-        pelorin_ = std::make_unique<PelorinSession>(
-            pelorinIni(device.comNameA(), 57600, kDeviceIdSirf), L"flood");
+        pelorin_ = std::make_unique<PelorinSession>(pelorinIniFor(device, 57600), L"flood");
         if (!pelorin_->up()) {
             failure_ = "Pelorin's window did not appear";
             return;
         }
         pelorin_->command(kPelorinConnect);
     } else {
-        orvane_ = std::make_unique<OrvaneSession>(
-            orvaneRecord(1, L"Serial   " + device.comName() + L":", 57600), L"flood");
+        orvane_ = std::make_unique<OrvaneSession>(orvaneRecordFor(device, 57600), L"flood");
         if (!orvane_->up()) {
             failure_ = "Orvane's window did not appear";
             return;

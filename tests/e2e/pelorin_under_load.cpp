@@ -124,10 +124,10 @@ std::vector<double> displayLatencies(PelorinSession& pelorin, VirtualReceiver& d
 
 void PelorinLoad::SetUp()
 {
-    ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-    ASSERT_TRUE(device.ok()) << "no line to the bridge";
-    pelorin = std::make_unique<PelorinSession>(pelorinIni(device.comNameA(), 57600, kDeviceIdSirf),
-                                               L"load");
+    ReceiverLineFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    pelorin = std::make_unique<PelorinSession>(pelorinIniFor(device, 57600), L"load");
     ASSERT_TRUE(pelorin->up()) << "Pelorin's window did not appear";
     pelorin->command(kPelorinConnect);
     ASSERT_TRUE(waitUntil([&] { return pelorin->fixLamp() != FixLamp::Closed; }, 5000))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program_faces.h"
+#include "receiver_line_fixture.h"
 #include "virtual_receiver.h"
 
 struct PelorinLoadState {
@@ -45,10 +46,9 @@ std::vector<double> displayLatencies(PelorinSession& pelorin, VirtualReceiver& d
                                      unsigned epochs, std::string& failure);
 
 // Pelorin connected to the receiver at 57600 baud; exits (and must end) after each test.
-class PelorinLoad : public ::testing::Test {
+class PelorinLoad : public ReceiverLineFixture<> {
 protected:
     void SetUp() override;
     void TearDown() override;
-    VirtualReceiver device{1};
     std::unique_ptr<PelorinSession> pelorin;
 };

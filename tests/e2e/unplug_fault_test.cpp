@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "program_faces.h"
+#include "receiver_line_fixture.h"
 #include "receiver_stream.h"
 #include "remote_window.h"
 #include "virtual_receiver.h"
@@ -39,19 +40,11 @@ int unansweredDuring(ProgramUnderTest& program, DWORD ms)
     return unanswered;
 }
 
-class UnplugFault : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-        ASSERT_TRUE(device.ok());
-    }
-    VirtualReceiver device{1};
-};
+using UnplugFault = ReceiverLineFixture<>;
 
 TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
 {
-    PelorinSession pelorin(pelorinIni(device.comNameA(), 9600, kDeviceIdSirf), L"unplug");
+    PelorinSession pelorin(pelorinIniFor(device, 9600), L"unplug");
     ASSERT_TRUE(pelorin.up());
     pelorin.command(kPelorinConnect);
     ReceiverStream stream(device, 200, 100000);
@@ -109,7 +102,7 @@ class OrvaneUnplugFault : public UnplugFault,
 TEST_P(OrvaneUnplugFault, OrvaneSurvivesAndReconnects)
 {
     const std::wstring device_name = device.comName() + L":";
-    OrvaneSession orvane(orvaneRecord(1, L"Serial   " + device_name, 9600), L"unplug");
+    OrvaneSession orvane(orvaneRecordFor(device, 9600), L"unplug");
     ASSERT_TRUE(orvane.up());
     orvane.command(kOrvaneConnect);
     ReceiverStream stream(device, 200, 200000);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "program_faces.h"
+#include "receiver_line_fixture.h"
 #include "receiver_stream.h"
 #include "remote_window.h"
 #include "virtual_receiver.h"
@@ -32,14 +33,8 @@ bool chooseComboEntry(HWND combo, const std::wstring& text)
     return false;
 }
 
-class SyncWatch : public ::testing::Test {
+class SyncWatch : public ReceiverLineFixture<> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-        ASSERT_TRUE(device.ok());
-    }
-
     // Connects to the silent device; returns the port dialog the watch brings up, and how
     // long after Connect it came.
     HWND connectAndWaitForWatch(PelorinSession& pelorin, DWORD& afterMs)
@@ -50,13 +45,11 @@ protected:
         afterMs = GetTickCount() - start;
         return setup;
     }
-
-    VirtualReceiver device{1};
 };
 
 TEST_F(SyncWatch, SilentReceiverBringsThePortDialogAndCancelStaysDisconnected)
 {
-    PelorinSession pelorin(pelorinIni(device.comNameA(), 19200, kDeviceIdSirf), L"watch");
+    PelorinSession pelorin(pelorinIniFor(device, 19200), L"watch");
     ASSERT_TRUE(pelorin.up());
     DWORD afterMs = 0;
     HWND setup = connectAndWaitForWatch(pelorin, afterMs);
@@ -79,7 +72,7 @@ TEST_F(SyncWatch, SilentReceiverBringsThePortDialogAndCancelStaysDisconnected)
 
 TEST_F(SyncWatch, OkWithTheReceiversPortConnectsAgainAndNmeaKeepsIt)
 {
-    PelorinSession pelorin(pelorinIni(device.comNameA(), 19200, kDeviceIdSirf), L"watch");
+    PelorinSession pelorin(pelorinIniFor(device, 19200), L"watch");
     ASSERT_TRUE(pelorin.up());
     DWORD afterMs = 0;
     HWND setup = connectAndWaitForWatch(pelorin, afterMs);

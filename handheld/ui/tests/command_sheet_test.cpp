@@ -17,6 +17,7 @@
 #include "emulated_receiver.h"
 #include "modal_driver.h"
 #include "orvane_test_support.h"
+#include "orvane_window_fixture.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
 #include "sheet_ids.h"
@@ -148,36 +149,17 @@ void chooseReset(HWND page, int radio, bool rawTrack, bool development)
     CheckDlgButton(page, IDC_INIT_DEVELOPMENT, development ? BST_CHECKED : BST_UNCHECKED);
 }
 
-class CommandSheetTest : public ::testing::Test {
+class CommandSheetTest : public OrvaneWindowFixture {
 protected:
+    CommandSheetTest() : OrvaneWindowFixture(L"sheet", recordBox)
+    {
+        boxes.clear();
+    }
     void SetUp() override
     {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1);
-        ASSERT_TRUE(device.ok());
-        setMessageBoxHandler(recordBox);
-        boxes.clear();
-        window = std::make_unique<OrvaneWindow>(makeTempFolder(L"sheet"));
-        ASSERT_TRUE(window->ok());
-        pauseFlag.store(false);
-        settingsRecord.nmeaPageBaud = 9600;
-        settingsRecord.sirfPageBaud = 38400;
+        OrvaneWindowFixture::SetUp();
+        useSheetPageRates();
         setRecordRates({u"1", u"0", u"5", u"5", u"1", u"1", u"0", u"0", u"0", u"0"});
-    }
-    void TearDown() override
-    {
-        window.reset();
-        setMessageBoxHandler(nullptr);
-    }
-
-    void connect(int32_t mode, int baud)
-    {
-        disconnectPort();
-        usePort(device.comName(), baud);
-        window->command(IDM_CONNECT);
-        ASSERT_TRUE(portIsOpen());
-        protocolMode.store(mode);
-        checkDetectionButton(false);
-        device.discardInput();
     }
 
     // Opens the sheet with "Command..." and lets the script act in it; false when the sheet
@@ -204,13 +186,9 @@ protected:
         return bytes + device.receive(expectedSize > 0 ? 150 : 400, 50);
     }
 
-    static VirtualReceiver device;
-    std::unique_ptr<OrvaneWindow> window;
     // How long the script's actions took, the page's command and waits included.
     DWORD sheetMs = 0;
 };
-
-VirtualReceiver CommandSheetTest::device;
 
 // Each OK waits (bytes x 30000) / baud ms per command at the rate in force before it.
 DWORD waitOf(const std::string& bytes, int baud)
@@ -244,7 +222,7 @@ TEST_F(CommandSheetTest, InitializePageSendsTheRestartOfTheMode)
     EXPECT_EQ(message128(0x34).size(), 33u);
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.expected));
-        connect(c.mode, 9600);
+        connectAsFound(c.mode, 9600);
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, InitializePage);
             chooseReset(page, c.radio, c.rawTrack, c.development);
@@ -273,7 +251,7 @@ TEST_F(CommandSheetTest, FactoryResetReentersDetection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        connect(c.mode, 19200);
+        connectAsFound(c.mode, 19200);
         boxes.clear();
         ASSERT_TRUE(runSheet([](HWND sheet) {
             HWND page = showPage(sheet, InitializePage);
@@ -295,7 +273,7 @@ TEST_F(CommandSheetTest, FactoryResetReentersDetection)
 // other two; Cancel sends nothing and stores nothing.
 TEST_F(CommandSheetTest, PagesOpenWithTheirStoredChoices)
 {
-    connect(ProtocolNmea, 9600);
+    connectAsFound(ProtocolNmea, 9600);
     settingsRecord.nmeaPageBaud = 19200;
     settingsRecord.sirfPageBaud = 57600;
     setRecordRates({u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"255"});
@@ -350,7 +328,7 @@ TEST_F(CommandSheetTest, NmeaPageInNmeaModeSetsTheTenRates)
     const Case cases[] = {{L"9600", 0}, {L"19200", 19200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newBaud);
-        connect(ProtocolNmea, 9600);
+        connectAsFound(ProtocolNmea, 9600);
         AnsweringReceiver receiver(device);
         const wchar_t* typed[10] = {L"1", L"0", L"5", L"300", L"1",
                                     L"1", L"0", L"0", L"2",   L"12345"};
@@ -391,7 +369,7 @@ TEST_F(CommandSheetTest, NmeaPageInNmeaModeSetsTheTenRates)
 // and follows it: the line moves to that rate and the mode becomes NMEA.
 TEST_F(CommandSheetTest, NmeaPageInSirfModeSwitchesToNmea)
 {
-    connect(ProtocolSirf, 38400);
+    connectAsFound(ProtocolSirf, 38400);
     setRecordRates({u"1", u"0", u"5", u"5", u"1", u"1", u"0", u"0", u"0", u"3"});
     AnsweringReceiver receiver(device);
     ASSERT_TRUE(runSheet([](HWND sheet) {
@@ -432,7 +410,7 @@ TEST_F(CommandSheetTest, SirfPageSwitchesProtocolOrRate)
     EXPECT_EQ(psrf100(0, 38400), "$PSRF100,0,38400,8,1,0*3c\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.expected));
-        connect(c.mode, c.from);
+        connectAsFound(c.mode, c.from);
         AnsweringReceiver receiver(device);
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, SirfPage);
@@ -457,7 +435,7 @@ TEST_F(CommandSheetTest, DetectModeSendsNothing)
 {
     for (Page which : {InitializePage, NmeaPage, SirfPage}) {
         SCOPED_TRACE(which);
-        connect(ProtocolDetect, 9600);
+        connectAsFound(ProtocolDetect, 9600);
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, which);
             if (which == InitializePage)
@@ -480,7 +458,7 @@ TEST_F(CommandSheetTest, DetectModeSendsNothing)
 // after Cancel; the stored NMEA page rate stays as it was.
 TEST_F(CommandSheetTest, DefaultRatesStayAfterCancel)
 {
-    connect(ProtocolNmea, 9600);
+    connectAsFound(ProtocolNmea, 9600);
     settingsRecord.nmeaPageBaud = 38400;
     setRecordRates({u"9", u"9", u"9", u"9", u"9", u"9", u"9", u"9", u"9", u"9"});
     std::wstring baudShown;
@@ -546,7 +524,7 @@ TEST_F(CommandSheetTest, FailedWriteWarnsAndSkipsTheFollowUps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.warnings.back()) + " mode " + std::to_string(c.mode));
-        connect(c.mode, 9600);
+        connectAsFound(c.mode, 9600);
         boxes.clear();
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, c.page);
@@ -581,7 +559,7 @@ TEST_F(CommandSheetTest, FailedWriteWarnsAndSkipsTheFollowUps)
 // empty settings file) waits nothing rather than dividing by it.
 TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
 {
-    connect(ProtocolNmea, 9600);
+    connectAsFound(ProtocolNmea, 9600);
     settingsRecord.nmeaPageBaud = 0;
     ASSERT_TRUE(runSheet([](HWND sheet) { clickButton(showPage(sheet, NmeaPage), IDC_PAGE_OK); }));
     std::string expected;
@@ -602,7 +580,7 @@ TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
     EXPECT_EQ(device.lineBaud(), 9600u);
 
-    connect(ProtocolNmea, 9600);
+    connectAsFound(ProtocolNmea, 9600);
     portBaud.store(0);
     ASSERT_TRUE(runSheet([](HWND sheet) {
         HWND page = showPage(sheet, InitializePage);

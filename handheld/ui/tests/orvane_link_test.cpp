@@ -17,6 +17,7 @@
 #include "device_notices.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
+#include "orvane_window_fixture.h"
 #include "receiver_sending.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
@@ -58,38 +59,10 @@ LRESULT CALLBACK recordingStatusProc(HWND window, UINT message, WPARAM wParam, L
     return CallWindowProcW(statusProc, window, message, wParam, lParam);
 }
 
-class OrvaneLinkTest : public ::testing::Test {
+class OrvaneLinkTest : public OrvaneWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1);
-        ASSERT_TRUE(device.ok());
-        answerMessageBoxes();
-        recordedBoxes().clear();
-        window = std::make_unique<OrvaneWindow>(makeTempFolder(L"link"));
-        ASSERT_TRUE(window->ok());
-        pauseFlag.store(false);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        for (const RecordedBox& box : recordedBoxes())
-            ADD_FAILURE() << "unexpected message box: " << narrow(box.text);
-    }
-    void connect(int32_t mode, int baud)
-    {
-        protocolMode.store(mode);
-        usePort(device.comName(), baud);
-        SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_CONNECT_BUTTON, TRUE);
-        window->command(IDM_CONNECT_BUTTON);
-        ASSERT_TRUE(portIsOpen());
-    }
-
-    static VirtualReceiver device;
-    std::unique_ptr<OrvaneWindow> window;
+    OrvaneLinkTest() : OrvaneWindowFixture(L"link") {}
 };
-
-VirtualReceiver OrvaneLinkTest::device;
 
 }  // namespace
 
@@ -97,7 +70,7 @@ VirtualReceiver OrvaneLinkTest::device;
 // window picture with live data is kept as a test artifact.
 TEST_F(OrvaneLinkTest, NmeaIsRecognisedAndFillsTheNavigationView)
 {
-    connect(ProtocolDetect, 9600);
+    connectWithPlugButton(ProtocolDetect, 9600);
     EXPECT_EQ(statusPart(0), L"Connect...");
     EXPECT_EQ(statusPart(1), device.comName() + L":");
     EXPECT_TRUE(toolbarButtonChecked(IDM_CONNECT_BUTTON));
@@ -140,7 +113,7 @@ TEST_F(OrvaneLinkTest, NmeaIsRecognisedAndFillsTheNavigationView)
 // Whole seconds, cut and never rounded up to 60.
 TEST_F(OrvaneLinkTest, TimeShowsWholeSecondsThatNeverReachSixty)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     struct Case {
         const char* time;
         const wchar_t* shown;
@@ -161,7 +134,7 @@ TEST_F(OrvaneLinkTest, TimeShowsWholeSecondsThatNeverReachSixty)
 // week is placed by the PC's date, which the test sets.
 TEST_F(OrvaneLinkTest, SirfMessagesFillTheViews)
 {
-    connect(ProtocolSirf, 9600);
+    connectWithPlugButton(ProtocolSirf, 9600);
     NavDataWire nav;
     nav.x = 4180484;
     nav.y = 851796;
@@ -245,7 +218,7 @@ TEST_F(OrvaneLinkTest, SirfMessagesFillTheViews)
 // "Fixed" and "Unfixed" follow the receiver's fix state, once per change.
 TEST_F(OrvaneLinkTest, FixStatusChangesOncePerChange)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     ASSERT_TRUE(sendUntil(device, ggaAt("100000", 0), [] { return navText(12) == L"10:00:00"; }));
     statusProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         statusBarWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingStatusProc)));
@@ -268,7 +241,7 @@ TEST_F(OrvaneLinkTest, FixStatusChangesOncePerChange)
 // A removal notice for the port's own device disconnects; one for another device does not.
 TEST_F(OrvaneLinkTest, RemovalNoticeDisconnectsOnlyItsOwnPort)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     const std::wstring own = device.comName();
     sendPortNotice(window->handle(), DBT_DEVICEREMOVECOMPLETE, L"COM3");
     sendPortNotice(window->handle(), DBT_DEVICEREMOVECOMPLETE, (own + L"0").c_str());
@@ -277,7 +250,7 @@ TEST_F(OrvaneLinkTest, RemovalNoticeDisconnectsOnlyItsOwnPort)
 
     for (const std::wstring& name : {own, own + L":"}) {
         if (!portIsOpen())
-            connect(ProtocolNmea, 9600);
+            connectWithPlugButton(ProtocolNmea, 9600);
         sendPortNotice(window->handle(), DBT_DEVICEREMOVECOMPLETE, name.c_str());
         EXPECT_FALSE(portIsOpen()) << narrow(name);
         EXPECT_EQ(statusPart(0), L"Disconnect");
@@ -293,7 +266,7 @@ TEST_F(OrvaneLinkTest, RemovalNoticeDisconnectsOnlyItsOwnPort)
 TEST_F(OrvaneLinkTest, QuickReconnectReadsAgain)
 {
     for (int round = 0; round < 4; ++round) {
-        connect(ProtocolNmea, 9600);
+        connectWithPlugButton(ProtocolNmea, 9600);
         char time[8];
         snprintf(time, sizeof time, "1100%02d", round);
         std::wstring expected = L"11:00:0" + std::to_wstring(round);
@@ -308,7 +281,7 @@ TEST_F(OrvaneLinkTest, QuickReconnectReadsAgain)
 // With pause checked nothing is decoded; released, data flows again.
 TEST_F(OrvaneLinkTest, PauseDropsWhatArrives)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     ASSERT_TRUE(sendUntil(device, ggaAt("120000"), [] { return navText(12) == L"12:00:00"; }));
     SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, TRUE);
     window->command(IDM_PAUSE);
@@ -323,7 +296,7 @@ TEST_F(OrvaneLinkTest, PauseDropsWhatArrives)
 // The rate chosen while connected reaches the line without reopening the port.
 TEST_F(OrvaneLinkTest, BaudChangeWhileConnected)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     ASSERT_TRUE(sendUntil(device, ggaAt("140000"), [] { return navText(12) == L"14:00:00"; }));
     EXPECT_TRUE(setBaudRate(19200));
     EXPECT_EQ(device.lineBaud(), 19200u);
@@ -364,14 +337,14 @@ TEST_F(OrvaneLinkTest, RefusedLineSettingsReportAndStayClosed)
 // and once the device is back a new connection reads again.
 TEST_F(OrvaneLinkTest, VanishedDeviceEndsTheReaderAndReconnects)
 {
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     ASSERT_TRUE(sendUntil(device, ggaAt("130000"), [] { return navText(12) == L"13:00:00"; }));
     ASSERT_TRUE(device.hangUp());
     pumpFor(500);
     EXPECT_TRUE(disconnectPort());
     EXPECT_EQ(statusPart(0), L"Disconnect");
     ASSERT_TRUE(device.plugIn());
-    connect(ProtocolNmea, 9600);
+    connectWithPlugButton(ProtocolNmea, 9600);
     EXPECT_TRUE(sendUntil(device, ggaAt("130001"), [] { return navText(12) == L"13:00:01"; }));
 }
 
@@ -381,7 +354,7 @@ TEST_F(OrvaneLinkTest, VanishedDeviceEndsTheReaderAndReconnects)
 // an ordinary receiver.
 TEST_F(OrvaneLinkTest, FloodThenReplugAndReconnect)
 {
-    connect(ProtocolNmea, 57600);
+    connectWithPlugButton(ProtocolNmea, 57600);
     window->command(IDM_VIEW_DEVELOPMENT);
     // Shared with the thread, so a thread that could not be stopped can be left behind
     // without pointing into this frame.
@@ -430,7 +403,7 @@ TEST_F(OrvaneLinkTest, FloodThenReplugAndReconnect)
     ASSERT_TRUE(device.plugIn());
     window->command(IDM_DISCONNECT);
     EXPECT_FALSE(portIsOpen());
-    connect(ProtocolNmea, 57600);
+    connectWithPlugButton(ProtocolNmea, 57600);
     EXPECT_TRUE(sendUntil(
         device, ggaAt("150100"), [] { return navText(12) == L"15:01:00"; }, 20000));
     for (const RecordedBox& box : recordedBoxes())

@@ -21,6 +21,7 @@
 #include "link_handlers.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
+#include "orvane_window_fixture.h"
 #include "gnss_system.h"
 #include "receiver_side.h"
 #include "receiver_watch.h"
@@ -81,31 +82,13 @@ HWND signalScrollBar()
     return FindWindowExW(signalLevelViewWindow(), nullptr, L"SCROLLBAR", nullptr);
 }
 
-class OrvaneViewsTest : public ::testing::Test {
+class OrvaneViewsTest : public OrvaneWindowFixture {
 protected:
+    OrvaneViewsTest() : OrvaneWindowFixture(L"views") {}
     void SetUp() override
     {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1);
-        ASSERT_TRUE(device.ok());
-        answerMessageBoxes();
-        recordedBoxes().clear();
-        window = std::make_unique<OrvaneWindow>(makeTempFolder(L"views"));
-        ASSERT_TRUE(window->ok());
-        pauseFlag.store(false);
+        OrvaneWindowFixture::SetUp();
         CreateDirectoryW(artifactPath("").c_str(), nullptr);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        for (const RecordedBox& box : recordedBoxes())
-            ADD_FAILURE() << "unexpected message box: " << narrow(box.text);
-    }
-    void connect(int32_t mode, int baud)
-    {
-        protocolMode.store(mode);
-        usePort(device.comName(), baud);
-        window->command(IDM_CONNECT);
-        ASSERT_TRUE(portIsOpen());
     }
     // Sends one epoch every 200 ms (each a new second) until done() or the time is up.
     bool feedUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
@@ -119,12 +102,8 @@ protected:
         return done();
     }
 
-    static VirtualReceiver device;
-    std::unique_ptr<OrvaneWindow> window;
     int second = 0;
 };
-
-VirtualReceiver OrvaneViewsTest::device;
 
 }  // namespace
 
@@ -133,7 +112,7 @@ VirtualReceiver OrvaneViewsTest::device;
 // satellites (the table scrolls) and draws GLONASS as squares.
 TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
 {
-    connect(ProtocolNmea, 9600);
+    connectInMode(ProtocolNmea, 9600);
     // Once the first epoch's sky is complete the used list names each system.
     const std::wstring glonass65 = std::wstring(1, gnssSystemLetter(GnssSystem::Glonass)) + L"65";
     ASSERT_TRUE(feedUntil([&] { return navText(17).find(glonass65) != std::wstring::npos; }))
@@ -201,7 +180,7 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
 TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
 {
     holdProgramTicks(kHeldStartMs);
-    connect(ProtocolNmea, 9600);
+    connectInMode(ProtocolNmea, 9600);
     int s = 0;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
@@ -259,7 +238,7 @@ TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         holdProgramTicks(kHeldStartMs);
-        connect(c.mode, 9600);
+        connectInMode(c.mode, 9600);
         EXPECT_EQ(statusPart(0), L"Connect...");
         advanceProgramTicks(kNoReceiverAfterMs - 1);
         onReceiverWatchTimer();
@@ -292,7 +271,7 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
 {
     holdProgramTicks(kHeldStartMs);
     useTestUtc(utcAt(2026, 12, 24, 7, 29, 58));
-    connect(ProtocolNmea, 9600);
+    connectInMode(ProtocolNmea, 9600);
     HWND readoutLine = GetDlgItem(GetParent(navigationControl(0)), IDC_NAV_TTFF);
     ASSERT_NE(readoutLine, nullptr);
     const auto readout = [&] {

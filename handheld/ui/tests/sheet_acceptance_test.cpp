@@ -19,6 +19,7 @@
 #include "message_boxes.h"
 #include "modal_driver.h"
 #include "orvane_test_support.h"
+#include "orvane_window_fixture.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
 #include "sheet_ids.h"
@@ -163,17 +164,16 @@ HWND showPage(HWND sheet, int page)
     return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
+class CommandSheetSession : public OrvaneWindowFixture {
+protected:
+    CommandSheetSession() : OrvaneWindowFixture(L"session") {}
+};
+
 }  // namespace
 
-TEST(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
+TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
 {
-    ASSERT_EQ(VirtualReceiver::portCount(), 1);
-    VirtualReceiver line;
-    ASSERT_TRUE(line.ok());
-    answerMessageBoxes();
-    OrvaneWindow window(makeTempFolder(L"session"));
-    ASSERT_TRUE(window.ok());
-    ObedientReceiver receiver(line);
+    ObedientReceiver receiver(device);
 
     // Keeps the receiver talking until the program shows what it said.
     auto decodes = [&](const std::string& nmea, const std::string& sirf, const std::wstring& shown,
@@ -197,20 +197,17 @@ TEST(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
             }
         });
         ASSERT_TRUE(ModalDriver::run(
-            kSheetCaption, [&] { window.command(IDM_COMMAND); }, script, 40000));
+            kSheetCaption, [&] { window->command(IDM_COMMAND); }, script, 40000));
         sheetOpen.store(false);
         talker.join();
         receiver.obey();
     };
 
     // The program starts in detection at 9600 and finds the receiver's SiRF at 38400.
-    usePort(line.comName(), 9600);
-    protocolMode.store(ProtocolDetect);
-    window.command(IDM_CONNECT);
-    ASSERT_TRUE(portIsOpen());
+    ASSERT_NO_FATAL_FAILURE(connectDetecting(9600));
     ASSERT_TRUE(decodes("", navFrameAt(4180001), L"4180001 851796 4726000", positionShown));
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
-    EXPECT_EQ(line.lineBaud(), 38400u);
+    EXPECT_EQ(device.lineBaud(), 38400u);
 
     // NMEA at 9600 from the NMEA page.
     useSheet([](HWND sheet) {
@@ -274,7 +271,7 @@ TEST(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     EXPECT_TRUE(pumpUntil(
         [] { return statusPart(0) == L"NMEA" && !toolbarButtonChecked(IDM_DETECT); }, 5000));
     EXPECT_EQ(protocolMode.load(), ProtocolNmea);
-    EXPECT_EQ(line.lineBaud(), 4800u);
+    EXPECT_EQ(device.lineBaud(), 4800u);
 
     EXPECT_TRUE(recordedBoxes().empty());
 }

@@ -17,6 +17,7 @@
 #include "message_boxes.h"
 #include "modal_driver.h"
 #include "orvane_test_support.h"
+#include "orvane_window_fixture.h"
 #include "resource_ids.h"
 #include "sheet_ids.h"
 #include "switch_check.h"
@@ -58,37 +59,18 @@ HWND showPage(HWND sheet, int page)
     return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-class SwitchCheckTest : public ::testing::Test {
+class SwitchCheckTest : public OrvaneWindowFixture {
 protected:
-    void SetUp() override
+    SwitchCheckTest() : OrvaneWindowFixture(L"switch", recordBox)
     {
-        ASSERT_EQ(VirtualReceiver::portCount(), 1);
-        ASSERT_TRUE(device.ok());
-        setMessageBoxHandler(recordBox);
         boxes.clear();
         factoryAnswer = IDOK;
         receiverAnswers.clear();
-        window = std::make_unique<OrvaneWindow>(makeTempFolder(L"switch"));
-        ASSERT_TRUE(window->ok());
-        pauseFlag.store(false);
-        settingsRecord.nmeaPageBaud = 9600;
-        settingsRecord.sirfPageBaud = 38400;
     }
-    void TearDown() override
+    void SetUp() override
     {
-        window.reset();
-        setMessageBoxHandler(nullptr);
-    }
-
-    void connect(int32_t mode, int baud)
-    {
-        disconnectPort();
-        usePort(device.comName(), baud);
-        window->command(IDM_CONNECT);
-        ASSERT_TRUE(portIsOpen());
-        protocolMode.store(mode);
-        checkDetectionButton(false);
-        device.discardInput();
+        OrvaneWindowFixture::SetUp();
+        useSheetPageRates();
     }
 
     bool runSheet(const ModalDriver::Script& script)
@@ -106,12 +88,7 @@ protected:
                 texts.push_back(box.text);
         return texts;
     }
-
-    static VirtualReceiver device;
-    std::unique_ptr<OrvaneWindow> window;
 };
-
-VirtualReceiver SwitchCheckTest::device;
 
 }  // namespace
 
@@ -151,7 +128,7 @@ TEST_F(SwitchCheckTest, SwitchFromTheNmeaPageWithEachFault)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        connect(ProtocolSirf, 38400);
+        connectAsFound(ProtocolSirf, 38400);
         boxes.clear();
         {
             EmulatedReceiver receiver(device, ProtocolSirf, 38400, c.fault, c.delayMs);
@@ -199,7 +176,7 @@ TEST_F(SwitchCheckTest, SwitchesFromTheSirfPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.told));
-        connect(c.mode, c.from);
+        connectAsFound(c.mode, c.from);
         {
             EmulatedReceiver receiver(device, c.mode, c.from, c.fault);
             ASSERT_TRUE(runSheet([](HWND sheet) {
@@ -218,7 +195,7 @@ TEST_F(SwitchCheckTest, SwitchesFromTheSirfPage)
 // pages send nothing.
 TEST_F(SwitchCheckTest, SheetOkAppliesTheCurrentPage)
 {
-    connect(ProtocolSirf, 38400);
+    connectAsFound(ProtocolSirf, 38400);
     {
         EmulatedReceiver receiver(device, ProtocolSirf, 38400, SwitchFault::None);
         ASSERT_TRUE(runSheet([](HWND sheet) {
@@ -241,7 +218,7 @@ TEST_F(SwitchCheckTest, SheetOkAppliesTheCurrentPage)
 // reset; a factory reset asks first, and No keeps the sheet open with nothing sent.
 TEST_F(SwitchCheckTest, InitializePageChoiceAndFactoryQuestion)
 {
-    connect(ProtocolNmea, 9600);
+    connectAsFound(ProtocolNmea, 9600);
     auto openedWith = [&]() {
         int shown = 0;
         EXPECT_TRUE(runSheet([&](HWND sheet) {
@@ -286,7 +263,7 @@ TEST_F(SwitchCheckTest, InitializePageChoiceAndFactoryQuestion)
 // known setting, brings it there and verifies it; with nothing on the line it says so.
 TEST_F(SwitchCheckTest, RecoverReceiver)
 {
-    connect(ProtocolNmea, 4800);
+    connectAsFound(ProtocolNmea, 4800);
     {
         EmulatedReceiver receiver(device, ProtocolSirf, 57600, SwitchFault::None);
         receiverAnswers = {IDNO, IDYES};  // not NMEA 4800, but NMEA 9600
