@@ -127,8 +127,9 @@ void PelorinLoad::SetUp()
     ReceiverLineFixture::SetUp();
     if (HasFatalFailure())
         return;
-    pelorin = std::make_unique<PelorinSession>(pelorinIniFor(device, 57600), L"load");
-    ASSERT_TRUE(pelorin->up()) << "Pelorin's window did not appear";
+    startPelorin(57600, L"load");
+    if (HasFatalFailure())
+        return;
     pelorin->command(kPelorinConnect);
     ASSERT_TRUE(waitUntil([&] { return pelorin->fixLamp() != FixLamp::Closed; }, 5000))
         << "the port was not open 5 s after Connect";

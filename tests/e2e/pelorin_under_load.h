@@ -50,5 +50,4 @@ class PelorinLoad : public ReceiverLineFixture<> {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::unique_ptr<PelorinSession> pelorin;
 };

@@ -44,50 +44,49 @@ using UnplugFault = ReceiverLineFixture<>;
 
 TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
 {
-    PelorinSession pelorin(pelorinIniFor(device, 9600), L"unplug");
-    ASSERT_TRUE(pelorin.up());
-    pelorin.command(kPelorinConnect);
+    ASSERT_NO_FATAL_FAILURE(startPelorin(9600, L"unplug"));
+    pelorin->command(kPelorinConnect);
     ReceiverStream stream(device, 200, 100000);
-    ASSERT_FALSE(pelorin.waitForLogLine(L"$GPGGA,", 5000).empty()) << "no data before the unplug";
-    ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
+    ASSERT_FALSE(pelorin->waitForLogLine(L"$GPGGA,", 5000).empty()) << "no data before the unplug";
+    ASSERT_TRUE(pelorin->waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin->fixLamp());
 
     ASSERT_TRUE(device.hangUp());
-    EXPECT_EQ(unansweredDuring(pelorin.program(), kOutageMs), 0) << "the window stopped answering";
-    ASSERT_TRUE(pelorin.program().running()) << "Pelorin ended while the receiver was away";
-    std::printf("Pelorin after the unplug: fix indicator %s\n", fixLampName(pelorin.fixLamp()));
-    const std::vector<std::wstring> during = pelorin.logLines();
+    EXPECT_EQ(unansweredDuring(pelorin->program(), kOutageMs), 0) << "the window stopped answering";
+    ASSERT_TRUE(pelorin->program().running()) << "Pelorin ended while the receiver was away";
+    std::printf("Pelorin after the unplug: fix indicator %s\n", fixLampName(pelorin->fixLamp()));
+    const std::vector<std::wstring> during = pelorin->logLines();
     Sleep(500);
-    EXPECT_EQ(pelorin.logLines(), during) << "sentences arrived from an unplugged receiver";
+    EXPECT_EQ(pelorin->logLines(), during) << "sentences arrived from an unplugged receiver";
 
     // The user tries again while the device is still away: Connect closes what is left of
     // the old port, the next Connect cannot open it and offers the port dialog.
-    if (pelorin.fixLamp() != FixLamp::Closed) {
-        pelorin.command(kPelorinConnect);
-        ASSERT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 3000))
-            << fixLampName(pelorin.fixLamp());
+    if (pelorin->fixLamp() != FixLamp::Closed) {
+        pelorin->command(kPelorinConnect);
+        ASSERT_TRUE(pelorin->waitForFixLamp(FixLamp::Closed, 3000))
+            << fixLampName(pelorin->fixLamp());
     }
-    pelorin.command(kPelorinConnect);
-    HWND setup = pelorin.program().waitForOwnWindow(L"Data Source Setup", 5000);
+    pelorin->command(kPelorinConnect);
+    HWND setup = pelorin->program().waitForOwnWindow(L"Data Source Setup", 5000);
     ASSERT_NE(setup, nullptr) << "no port dialog; windows: "
-                              << narrow(pelorin.program().otherWindowCaptions());
+                              << narrow(pelorin->program().otherWindowCaptions());
     answerDialog(setup, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000)) << "the port dialog stayed";
-    EXPECT_TRUE(pelorin.program().answers());
-    EXPECT_EQ(pelorin.fixLamp(), FixLamp::Closed);
+    EXPECT_TRUE(pelorin->program().answers());
+    EXPECT_EQ(pelorin->fixLamp(), FixLamp::Closed);
 
     ASSERT_TRUE(device.plugIn());
     const unsigned resumedAfter = stream.lastSecond();
-    pelorin.command(kPelorinConnect);
+    pelorin->command(kPelorinConnect);
     const std::wstring fresh = widen(batchTime(resumedAfter + 3));
-    EXPECT_FALSE(pelorin.waitForLogLine(L"$GPGGA,", 8000, fresh).empty())
+    EXPECT_FALSE(pelorin->waitForLogLine(L"$GPGGA,", 8000, fresh).empty())
         << "no data after reconnecting; windows: "
-        << narrow(pelorin.program().otherWindowCaptions());
-    EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
-    EXPECT_TRUE(pelorin.program().answers());
+        << narrow(pelorin->program().otherWindowCaptions());
+    EXPECT_TRUE(pelorin->waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin->fixLamp());
+    EXPECT_TRUE(pelorin->program().answers());
 
     stream.stop();
     DWORD exitCode = 1;
-    ASSERT_TRUE(pelorin.exitAndWait(10000, &exitCode)) << "Exit did not end the program";
+    ASSERT_TRUE(pelorin->exitAndWait(10000, &exitCode)) << "Exit did not end the program";
     EXPECT_EQ(exitCode, 0u);
 }
 

@@ -35,13 +35,20 @@ bool chooseComboEntry(HWND combo, const std::wstring& text)
 
 class SyncWatch : public ReceiverLineFixture<> {
 protected:
+    void SetUp() override
+    {
+        ReceiverLineFixture::SetUp();
+        if (!HasFatalFailure())
+            startPelorin(19200, L"watch");
+    }
+
     // Connects to the silent device; returns the port dialog the watch brings up, and how
     // long after Connect it came.
-    HWND connectAndWaitForWatch(PelorinSession& pelorin, DWORD& afterMs)
+    HWND connectAndWaitForWatch(DWORD& afterMs)
     {
         const DWORD start = GetTickCount();
-        pelorin.command(kPelorinConnect);
-        HWND setup = pelorin.program().waitForOwnWindow(kSetupCaption, 9000);
+        pelorin->command(kPelorinConnect);
+        HWND setup = pelorin->program().waitForOwnWindow(kSetupCaption, 9000);
         afterMs = GetTickCount() - start;
         return setup;
     }
@@ -49,10 +56,8 @@ protected:
 
 TEST_F(SyncWatch, SilentReceiverBringsThePortDialogAndCancelStaysDisconnected)
 {
-    PelorinSession pelorin(pelorinIniFor(device, 19200), L"watch");
-    ASSERT_TRUE(pelorin.up());
     DWORD afterMs = 0;
-    HWND setup = connectAndWaitForWatch(pelorin, afterMs);
+    HWND setup = connectAndWaitForWatch(afterMs);
     ASSERT_NE(setup, nullptr) << "no port dialog after 9 s of silence";
     EXPECT_GE(afterMs, 4500u) << "the watch fired early";
     EXPECT_LE(afterMs, 7000u) << "the watch fired late";
@@ -60,22 +65,20 @@ TEST_F(SyncWatch, SilentReceiverBringsThePortDialogAndCancelStaysDisconnected)
 
     answerDialog(setup, IDCANCEL);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000));
-    EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Closed, 2000)) << fixLampName(pelorin.fixLamp());
+    EXPECT_TRUE(pelorin->waitForFixLamp(FixLamp::Closed, 2000)) << fixLampName(pelorin->fixLamp());
     // Disconnected: the watch does not come back.
     Sleep(1500);
-    EXPECT_EQ(pelorin.program().otherWindowCaptions(), L"");
-    EXPECT_TRUE(pelorin.program().answers());
+    EXPECT_EQ(pelorin->program().otherWindowCaptions(), L"");
+    EXPECT_TRUE(pelorin->program().answers());
     DWORD exitCode = 1;
-    ASSERT_TRUE(pelorin.exitAndWait(10000, &exitCode));
+    ASSERT_TRUE(pelorin->exitAndWait(10000, &exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 
 TEST_F(SyncWatch, OkWithTheReceiversPortConnectsAgainAndNmeaKeepsIt)
 {
-    PelorinSession pelorin(pelorinIniFor(device, 19200), L"watch");
-    ASSERT_TRUE(pelorin.up());
     DWORD afterMs = 0;
-    HWND setup = connectAndWaitForWatch(pelorin, afterMs);
+    HWND setup = connectAndWaitForWatch(afterMs);
     ASSERT_NE(setup, nullptr) << "no port dialog after 9 s of silence";
 
     // The user picks the receiver's port at 9600, and this time the receiver speaks.
@@ -85,19 +88,19 @@ TEST_F(SyncWatch, OkWithTheReceiversPortConnectsAgainAndNmeaKeepsIt)
     ReceiverStream stream(device, 250, 50000);
     answerDialog(setup, IDOK);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000));
-    EXPECT_FALSE(pelorin.waitForLogLine(L"$GPGGA,", 5000).empty()) << "no data after OK";
-    EXPECT_TRUE(pelorin.waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin.fixLamp());
+    EXPECT_FALSE(pelorin->waitForLogLine(L"$GPGGA,", 5000).empty()) << "no data after OK";
+    EXPECT_TRUE(pelorin->waitForFixLamp(FixLamp::Fix, 5000)) << fixLampName(pelorin->fixLamp());
     EXPECT_EQ(device.lineBaud(), 9600ul) << "the dialog's rate was not applied";
     // A fresh watch ran and found NMEA: no second dialog, still connected.
     Sleep(6000);
-    EXPECT_EQ(pelorin.program().otherWindowCaptions(), L"");
-    EXPECT_EQ(pelorin.fixLamp(), FixLamp::Fix);
+    EXPECT_EQ(pelorin->program().otherWindowCaptions(), L"");
+    EXPECT_EQ(pelorin->fixLamp(), FixLamp::Fix);
 
     stream.stop();
     DWORD exitCode = 1;
-    ASSERT_TRUE(pelorin.exitAndWait(10000, &exitCode));
+    ASSERT_TRUE(pelorin->exitAndWait(10000, &exitCode));
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(iniValue(pelorin.iniPath(), L"BaudRate"), L"9600") << "the chosen rate is saved";
+    EXPECT_EQ(iniValue(pelorin->iniPath(), L"BaudRate"), L"9600") << "the chosen rate is saved";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The set-up of the end-to-end tests against the ptybridge. A test gets the one virtual
-// line its run was given, checked open before the test runs (`device`), and the settings
-// that start either program on that line, so each test only says the rate.
+// line its run was given, checked open before the test runs (`device`), the settings that
+// start either program on that line, and Pelorin started on it (`startPelorin`), so each
+// test only says the rate.
 // Header only: the tests link GoogleTest, the support library does not.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "e2e_files.h"
@@ -34,5 +36,14 @@ protected:
         ASSERT_TRUE(device.ok()) << "no line to the bridge";
     }
 
+    // Pelorin on the line at `baud`, its INI in a fresh folder named after `tag`, not yet
+    // connected; a window that does not appear is a fatal failure.
+    void startPelorin(int baud, const wchar_t* tag)
+    {
+        pelorin = std::make_unique<PelorinSession>(pelorinIniFor(device, baud), tag);
+        ASSERT_TRUE(pelorin->up()) << "Pelorin's window did not appear";
+    }
+
     VirtualReceiver device{1};
+    std::unique_ptr<PelorinSession> pelorin;
 };
