@@ -33,6 +33,8 @@ std::atomic<uint32_t> listeningGeneration{0};
 std::atomic<bool> listeningActive{false};
 std::atomic<int32_t> listeningProtocol{0};
 std::atomic<uint64_t> unitsHeard{0};
+// The same for the bytes judged in the period: generation above, count below.
+std::atomic<uint64_t> bytesHeard{0};
 // Reader thread only.
 uint32_t chunkGeneration = 0;
 uint32_t readerGeneration = 0;
@@ -221,6 +223,11 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
     if (listening) {
         // A switch is being verified: what arrives is judged at the setting listened to,
         // whatever the pause button says.
+        const uint64_t mark = static_cast<uint64_t>(chunkGeneration) << 32;
+        uint64_t heard = bytesHeard.load();
+        while ((heard & ~0xFFFFFFFFull) == mark &&
+               !bytesHeard.compare_exchange_weak(heard, heard + got)) {
+        }
         linkView->holdMessageListRedraw();
         const int32_t protocol = listeningProtocol.load();
         if (protocol == kListenBothParsers) {
@@ -517,7 +524,7 @@ bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
     return ok && written == length;
 }
 
-void retunePort(int32_t protocol, int32_t baud)
+uint32_t retunePort(int32_t protocol, int32_t baud)
 {
     listeningProtocol.store(protocol);
     listeningActive.store(true);
@@ -528,6 +535,8 @@ void retunePort(int32_t protocol, int32_t baud)
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+    bytesHeard.store(static_cast<uint64_t>(generation) << 32);
+    return generation;
 }
 
 void discardReceived()
@@ -538,6 +547,7 @@ void discardReceived()
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+    bytesHeard.store(static_cast<uint64_t>(generation) << 32);
 }
 
 uint32_t validUnitsHeard()
@@ -546,6 +556,26 @@ uint32_t validUnitsHeard()
     if (static_cast<uint32_t>(heard >> 32) != listeningGeneration.load())
         return 0;
     return static_cast<uint32_t>(heard);
+}
+
+ListeningCounts listeningCounts()
+{
+    ListeningCounts counts{listeningGeneration.load(), false, 0, 0};
+    // The reader holds the lock for a whole chunk, from its read to the last unit judged; a
+    // free lock and an empty queue mean nothing received is waiting to be judged. Never wait
+    // for the lock here: the reader sends this thread messages while it holds it.
+    if (TryEnterCriticalSection(&receiveLock)) {
+        const HANDLE handle = portHandle.load();
+        counts.caughtUp = handle == INVALID_HANDLE_VALUE || queuedBytes(handle) == 0;
+        LeaveCriticalSection(&receiveLock);
+    }
+    const uint64_t bytes = bytesHeard.load();
+    if (static_cast<uint32_t>(bytes >> 32) == counts.generation)
+        counts.bytes = static_cast<uint32_t>(bytes);
+    const uint64_t units = unitsHeard.load();
+    if (static_cast<uint32_t>(units >> 32) == counts.generation)
+        counts.units = static_cast<uint32_t>(units);
+    return counts;
 }
 
 void endListening()

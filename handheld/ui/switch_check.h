@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "switch_verification.h"
 
 // Verifies a switch from `from` to `target` whose command has left the port. Afterwards
@@ -23,6 +25,11 @@ void recoverReceiver(HWND mainWindow);
 
 // The last result told to the user (also shown in status part 4); empty before the first.
 const wchar_t* lastSwitchResult();
+
+// The millisecond ticks the checks are timed by (GetTickCount unless a test sets another;
+// nullptr puts GetTickCount back).
+using SwitchCheckClock = uint32_t (*)();
+void setSwitchCheckClock(SwitchCheckClock source);
 
 // True while a switch is being checked or a hunt runs.
 bool switchCheckRunning();

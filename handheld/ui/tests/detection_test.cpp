@@ -34,6 +34,8 @@ std::string lineNoise(uint32_t& seed, size_t count)
 }
 
 // Plays a receiver that answers only at `speaksAt`; returns the rates the line went through.
+// Whether the speech or noise reaches the program is decided as the bytes enter its queue,
+// so bytes meant for one rate never arrive after the program has stepped to the next.
 std::vector<unsigned long> playReceiver(VirtualReceiver& device, unsigned long speaksAt,
                                         const std::string& speech,
                                         const std::function<bool()>& locked, DWORD timeoutMs)
@@ -45,7 +47,8 @@ std::vector<unsigned long> playReceiver(VirtualReceiver& device, unsigned long s
         unsigned long rate = device.lineBaud();
         if (rates.empty() || rates.back() != rate)
             rates.push_back(rate);
-        device.send(rate == speaksAt ? speech : lineNoise(seed, 64));
+        const std::string noise = lineNoise(seed, 64);
+        device.sendAtRate(speaksAt, speech, noise);
         pumpFor(60);
     }
     return rates;
