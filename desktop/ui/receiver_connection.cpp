@@ -28,6 +28,36 @@ void chooseOpeningRate()
     }
     baudHunt.start(autoBaudRate, dashboardTicks());
     portSettings.baudRate = baudHunt.rate();
+    huntBytesAtRetune = bytesSinceConnect.load();
+    huntBytesSeen = huntBytesAtRetune;
+}
+
+// Bytes received (bytesSinceConnect) when the hunt last retuned the port, and at the last
+// look at the line.
+uint32_t huntBytesAtRetune = 0;
+uint32_t huntBytesSeen = 0;
+
+// Nothing received is left unjudged: the port holds nothing, the decoder's ring is empty
+// after the poll, and no chunk came from the reader since the last look (one it was still
+// handing over would have moved the count).
+bool huntLineCaughtUp()
+{
+    const uint32_t bytes = bytesSinceConnect.load();
+    const bool still = bytes == huntBytesSeen;
+    huntBytesSeen = bytes;
+    COMSTAT status{};
+    DWORD errors = 0;
+    const HANDLE handle = serialPort.handle();
+    const bool portEmpty = handle == INVALID_HANDLE_VALUE ||
+                           !ClearCommError(handle, &errors, &status) || status.cbInQue == 0;
+    return still && portEmpty && decoder.ReceiveRing.isEmpty();
+}
+
+// The count starts again at 0 when a new connection is noticed.
+uint32_t huntBytesAtRate()
+{
+    const uint32_t bytes = bytesSinceConnect.load();
+    return bytes >= huntBytesAtRetune ? bytes - huntBytesAtRetune : bytes;
 }
 
 void showBaudHunt()
@@ -66,17 +96,22 @@ void stepBaudHunt()
         endBaudHunt();
         return;
     }
-    // What arrived at this rate counts before the rate may change.
+    // The time is read first: what arrived until then is judged by the poll below. What
+    // arrived at this rate counts before the rate may change.
+    const uint32_t now = dashboardTicks();
     pollReceiver();
-    switch (baudHunt.step(dashboardTicks())) {
+    baudHunt.noteLine(huntLineCaughtUp(), huntBytesAtRate(), now);
+    switch (baudHunt.step(now)) {
     case BaudHuntStep::Listen:
         return;
     case BaudHuntStep::TryRate:
         portSettings.baudRate = baudHunt.rate();
-        serialPort.applySettings(portSettings);
+        serialPort.applySettings(portSettings);  // purges what the port had received
         // A line begun at the old rate would end in bytes of the new one.
         decoder.inSentence = false;
         decoder.lineLength = 0;
+        huntBytesAtRetune = bytesSinceConnect.load();
+        baudHunt.retuned(dashboardTicks());
         showBaudHunt();
         return;
     case BaudHuntStep::Locked:
