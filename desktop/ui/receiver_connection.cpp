@@ -18,32 +18,21 @@ constexpr INT_PTR kSetupOk = 0;
 
 PollPacer pollPacer;
 
-// Before each open: "Auto" starts a new hunt at its first candidate, a number stops any.
-void chooseOpeningRate()
-{
-    baudHuntFoundNothing = false;
-    if (!baudAuto) {
-        baudHunt.stop();
-        return;
-    }
-    baudHunt.start(autoBaudRate, dashboardTicks());
-    portSettings.baudRate = baudHunt.rate();
-    huntBytesAtRetune = bytesSinceConnect.load();
-    huntBytesSeen = huntBytesAtRetune;
-}
-
 // Bytes received (bytesSinceConnect) when the hunt last retuned the port, and at the last
 // look at the line.
 uint32_t huntBytesAtRetune = 0;
 uint32_t huntBytesSeen = 0;
+int huntLooksWithBytes = 0;
 
 // Nothing received is left unjudged: the port holds nothing, the decoder's ring is empty
 // after the poll, and no chunk came from the reader since the last look (one it was still
-// handing over would have moved the count).
+// handing over would have moved the count). A line that never rests (noise pouring in)
+// would never pass that last test, so after a few looks it is left out.
 bool huntLineCaughtUp()
 {
     const uint32_t bytes = bytesSinceConnect.load();
-    const bool still = bytes == huntBytesSeen;
+    huntLooksWithBytes = bytes == huntBytesSeen ? 0 : huntLooksWithBytes + 1;
+    const bool still = huntLooksWithBytes == 0 || huntLooksWithBytes > 5;
     huntBytesSeen = bytes;
     COMSTAT status{};
     DWORD errors = 0;
@@ -58,6 +47,20 @@ uint32_t huntBytesAtRate()
 {
     const uint32_t bytes = bytesSinceConnect.load();
     return bytes >= huntBytesAtRetune ? bytes - huntBytesAtRetune : bytes;
+}
+
+// Before each open: "Auto" starts a new hunt at its first candidate, a number stops any.
+void chooseOpeningRate()
+{
+    baudHuntFoundNothing = false;
+    if (!baudAuto) {
+        baudHunt.stop();
+        return;
+    }
+    baudHunt.start(autoBaudRate, dashboardTicks());
+    portSettings.baudRate = baudHunt.rate();
+    huntBytesAtRetune = bytesSinceConnect.load();
+    huntBytesSeen = huntBytesAtRetune;
 }
 
 void showBaudHunt()

@@ -181,8 +181,12 @@ bool SwitchVerifier::report(const ListenReport& report, uint32_t nowMs)
         }
         return false;
     }
-    // Silence can only be concluded from a moment when nothing received is still unread.
-    if (!report.caughtUp || !windowDone(nowMs))
+    // Silence can only be concluded from a moment when nothing received is still unread; a
+    // line that never gives one ends the window after the confirmation limit, so the check
+    // cannot hold the program for good.
+    if (!report.caughtUp && nowMs - windowStartMs_ < kConfirmLimitMs)
+        return false;
+    if (!windowDone(nowMs))
         return false;
     return nextStage(nowMs);
 }

@@ -44,7 +44,8 @@ constexpr uint32_t kByteGapMs = 400;
 // The most a window is extended for bytes that make no unit (noise keeps coming).
 constexpr uint32_t kMostExtensionMs = 3000;
 // A reader that never confirms the retune (the machine crawls, or the reader is stuck):
-// the window then opens anyway, this long after the retune.
+// the window then opens anyway, this long after the retune; and an open window that never
+// sees a caught-up moment ends this long after it opened.
 constexpr uint32_t kConfirmLimitMs = 20000;
 
 // Line time of `bytes` at `baud` (10 bits a byte), rounded up; 0 for an unknown rate.

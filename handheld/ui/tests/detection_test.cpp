@@ -54,6 +54,14 @@ std::vector<unsigned long> playReceiver(VirtualReceiver& device, unsigned long s
     return rates;
 }
 
+std::string ratesText(const std::vector<unsigned long>& rates)
+{
+    std::string text;
+    for (unsigned long rate : rates)
+        text += std::to_string(rate) + " ";
+    return text;
+}
+
 }  // namespace
 
 TEST(OrvaneDetection, StepsTheBaudRateUntilTheReceiverIsHeard)
@@ -75,7 +83,7 @@ TEST(OrvaneDetection, StepsTheBaudRateUntilTheReceiverIsHeard)
         nmeaSentence("GPGGA,080000.000,4807.038,N,01131.000,E,1,04,0.9,545.4,M,46.9,M,,");
     std::vector<unsigned long> rates = playReceiver(
         device, 38400, gga, [] { return statusPart(0) == L"NMEA"; }, 30000);
-    ASSERT_EQ(statusPart(0), L"NMEA");
+    ASSERT_EQ(statusPart(0), L"NMEA") << "not locked within 30 s; line rates: " << ratesText(rates);
     EXPECT_EQ(protocolMode.load(), ProtocolNmea);
     EXPECT_EQ(device.lineBaud(), 38400u);
     EXPECT_EQ(portBaud.load(), 38400);
@@ -96,7 +104,7 @@ TEST(OrvaneDetection, StepsTheBaudRateUntilTheReceiverIsHeard)
     std::string frames = navDataFrame(nav) + navDataFrame(nav);
     rates = playReceiver(
         device, 57600, frames, [] { return statusPart(0) == L"SiRF"; }, 30000);
-    ASSERT_EQ(statusPart(0), L"SiRF");
+    ASSERT_EQ(statusPart(0), L"SiRF") << "not locked within 30 s; line rates: " << ratesText(rates);
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
     EXPECT_EQ(device.lineBaud(), 57600u);
     EXPECT_EQ(statusPart(2), L"57600");

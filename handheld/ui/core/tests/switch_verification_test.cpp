@@ -454,6 +454,10 @@ TEST(SwitchVerification, WindowsFollowTheReader)
     EXPECT_FALSE(verifier.windowOpen());
     EXPECT_FALSE(verifier.report({9, false, 0, 0}, 50000 + kConfirmLimitMs));
     EXPECT_TRUE(verifier.windowOpen());
+    // Nor does a caught-up moment hold the program for good.
+    EXPECT_FALSE(verifier.report({9, false, 0, 0}, 50000 + 2 * kConfirmLimitMs - 1));
+    EXPECT_TRUE(verifier.report({9, false, 0, 0}, 50000 + 2 * kConfirmLimitMs));
+    EXPECT_EQ(verifier.huntStep(), 1);
 
     EXPECT_EQ(lineTimeMs(480, 4800), 1000u);
     EXPECT_EQ(lineTimeMs(1, 57600), 1u);
