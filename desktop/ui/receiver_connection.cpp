@@ -22,24 +22,31 @@ PollPacer pollPacer;
 // look at the line.
 uint32_t huntBytesAtRetune = 0;
 uint32_t huntBytesSeen = 0;
-int huntLooksWithBytes = 0;
+bool huntBytesGrewLastLook = false;
 
-// Nothing received is left unjudged: the port holds nothing, the decoder's ring is empty
-// after the poll, and no chunk came from the reader since the last look (one it was still
-// handing over would have moved the count). A line that never rests (noise pouring in)
-// would never pass that last test, so after a few looks it is left out.
+// Nothing received is left waiting to be judged, as far as the window code can tell: the
+// port and the decoder's ring hold less than a sentence, and either the reader is handing
+// over chunks (a busy line is never empty) or the port is empty and no chunk came in two
+// looks (one it was still handing over would have moved the count). A reader held off
+// leaves bytes in the port and moves no count.
 bool huntLineCaughtUp()
 {
     const uint32_t bytes = bytesSinceConnect.load();
-    huntLooksWithBytes = bytes == huntBytesSeen ? 0 : huntLooksWithBytes + 1;
-    const bool still = huntLooksWithBytes == 0 || huntLooksWithBytes > 5;
+    const bool grew = bytes != huntBytesSeen;
+    const bool grewBefore = huntBytesGrewLastLook;
     huntBytesSeen = bytes;
+    huntBytesGrewLastLook = grew;
     COMSTAT status{};
     DWORD errors = 0;
     const HANDLE handle = serialPort.handle();
-    const bool portEmpty = handle == INVALID_HANDLE_VALUE ||
-                           !ClearCommError(handle, &errors, &status) || status.cbInQue == 0;
-    return still && portEmpty && decoder.ReceiveRing.isEmpty();
+    DWORD queued = 0;
+    if (handle != INVALID_HANDLE_VALUE && ClearCommError(handle, &errors, &status))
+        queued = status.cbInQue;
+    // Less than a sentence: what a busy line brings between the reader's chunks.
+    constexpr uint32_t kBusyLineBytes = 64;
+    if (queued >= kBusyLineBytes || decoder.ReceiveRing.size() >= kBusyLineBytes)
+        return false;
+    return grew || (queued == 0 && !grewBefore);
 }
 
 // The count starts again at 0 when a new connection is noticed.
@@ -110,11 +117,20 @@ void stepBaudHunt()
     case BaudHuntStep::TryRate:
         portSettings.baudRate = baudHunt.rate();
         serialPort.applySettings(portSettings);  // purges what the port had received
-        // A line begun at the old rate would end in bytes of the new one.
+        // A line begun at the old rate would end in bytes of the new one, and what the
+        // reader handed over since the poll came at the old rate.
         decoder.inSentence = false;
         decoder.lineLength = 0;
+        decoder.ReceiveRing.consume(decoder.ReceiveRing.size());
         huntBytesAtRetune = bytesSinceConnect.load();
-        baudHunt.retuned(dashboardTicks());
+        huntBytesSeen = huntBytesAtRetune;
+        huntBytesGrewLastLook = false;
+        {
+            const uint32_t retunedAt = dashboardTicks();
+            baudHunt.retuned(retunedAt);
+            // Purged and emptied: the time at the new rate starts now unless bytes wait.
+            baudHunt.noteLine(huntLineCaughtUp(), 0, retunedAt);
+        }
         showBaudHunt();
         return;
     case BaudHuntStep::Locked:

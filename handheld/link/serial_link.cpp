@@ -35,6 +35,13 @@ std::atomic<int32_t> listeningProtocol{0};
 std::atomic<uint64_t> unitsHeard{0};
 // The same for the bytes judged in the period: generation above, count below.
 std::atomic<uint64_t> bytesHeard{0};
+// Chunks the reader has finished; listeningCounts (user-interface thread) remembers the
+// count it saw last.
+std::atomic<uint32_t> chunksHandled{0};
+uint32_t chunksSeen = 0;
+// Queued bytes that still count as caught up while the reader is handing over chunks: a
+// line that is never quiet never has an empty queue. Less than a sentence.
+constexpr DWORD kBusyLineQueue = 64;
 // Reader thread only.
 uint32_t chunkGeneration = 0;
 uint32_t readerGeneration = 0;
@@ -242,6 +249,7 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
     }
     linkView->chunkHandled();
     linkView->setActivityLamp(false);
+    chunksHandled.fetch_add(1);
 }
 
 // A network or replay thread's chunk, taken as the reader takes one from the port.
@@ -561,12 +569,18 @@ uint32_t validUnitsHeard()
 ListeningCounts listeningCounts()
 {
     ListeningCounts counts{listeningGeneration.load(), false, 0, 0};
+    const uint32_t chunks = chunksHandled.load();
+    const bool handingOver = chunks != chunksSeen;
+    chunksSeen = chunks;
     // The reader holds the lock for a whole chunk, from its read to the last unit judged; a
-    // free lock and an empty queue mean nothing received is waiting to be judged. Never wait
-    // for the lock here: the reader sends this thread messages while it holds it.
+    // free lock and an empty queue mean nothing received is waiting to be judged, and so
+    // does a short queue on a busy line whose reader has finished chunks since the last
+    // look. A reader held off finishes none. Never wait for the lock here: the reader sends
+    // this thread messages while it holds it.
     if (TryEnterCriticalSection(&receiveLock)) {
         const HANDLE handle = portHandle.load();
-        counts.caughtUp = handle == INVALID_HANDLE_VALUE || queuedBytes(handle) == 0;
+        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0 : queuedBytes(handle);
+        counts.caughtUp = queued == 0 || (handingOver && queued < kBusyLineQueue);
         LeaveCriticalSection(&receiveLock);
     }
     const uint64_t bytes = bytesHeard.load();
