@@ -345,6 +345,8 @@ void SerialPort::waitForBytes(ReaderIo& io)
     }
 
     const HANDLE wakers[2] = {io.stop, io.read.hEvent};
+    constexpr int kEndedWaitLimit = 50;
+    int endedWaits = 0;
     for (;;) {
         uint8_t buffer[kChunkSize];
         DWORD got = 0;
@@ -363,10 +365,19 @@ void SerialPort::waitForBytes(ReaderIo& io)
                 return;
             }
         }
-        if (!GetOverlappedResult(io.port, &io.read, &got, FALSE) || got == 0) {
-            lineLost(GetLastError(), io.stop);
+        const bool read = GetOverlappedResult(io.port, &io.read, &got, FALSE) != FALSE;
+        if (!read || got == 0) {
+            // A purge (a rate change) may end the waiting read with nothing read: the line is
+            // still there. Only a run of such ends says it is gone.
+            const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+            if ((read || error == ERROR_OPERATION_ABORTED) && ++endedWaits < kEndedWaitLimit) {
+                Sleep(10);
+                continue;
+            }
+            lineLost(error, io.stop);
             return;
         }
+        endedWaits = 0;
         // The first byte came alone; whatever arrived with it joins it in this chunk.
         got += readInto(io, buffer + got, kChunkSize - got);
         if (onData)

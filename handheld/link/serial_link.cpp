@@ -115,7 +115,7 @@ bool joinReader()
     return true;
 }
 
-enum class WaitResult { Data, Stopped, Failed };
+enum class WaitResult { Data, Stopped, Failed, Aborted };
 
 // Waits for a receive event or the stop signal.
 WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
@@ -157,18 +157,21 @@ WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
             return got == 1 ? WaitResult::Data : WaitResult::Stopped;
         }
     }
-    if (!GetOverlappedResult(handle, &overlapped, &got, FALSE) || got != 1)
-        return WaitResult::Failed;
-    return WaitResult::Data;
+    if (!GetOverlappedResult(handle, &overlapped, &got, FALSE)) {
+        // A purge may end the wait (Wine's does): the port is still there.
+        return GetLastError() == ERROR_OPERATION_ABORTED ? WaitResult::Aborted : WaitResult::Failed;
+    }
+    return got == 1 ? WaitResult::Data : WaitResult::Aborted;
 }
 
-// Reads with these timeouts wait until the requested count has arrived.
-bool useWaitingReads(HANDLE handle)
+// Reads with these timeouts wait until the requested count has arrived; with the others
+// they return at once with what is there.
+bool useWaitingReads(HANDLE handle, bool waiting = true)
 {
     COMMTIMEOUTS timeouts{};
     if (!GetCommTimeouts(handle, &timeouts))
         return false;
-    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadIntervalTimeout = waiting ? 0 : MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
     return SetCommTimeouts(handle, &timeouts) != FALSE;
@@ -309,12 +312,15 @@ DWORD WINAPI readerBody(LPVOID)
     // Some drivers cannot report receive events (Wine's, for a port without modem lines,
     // cancels every WaitCommEvent); the reader then waits with a one-byte read instead.
     bool eventsWork = true;
+    int failedWaits = 0;
 
     while (!stopRequested()) {
         // Bytes that came in while the last chunk was handled raise no new event, so they are
         // taken before waiting again.
         DWORD queued = queuedBytes(handle);
         if (queued > 0) {
+            if (!eventsWork)
+                useWaitingReads(handle, false);
             handleChunk(handle, 0, queued, buffer, readEvent);
             continue;
         }
@@ -336,14 +342,33 @@ DWORD WINAPI readerBody(LPVOID)
             SetCommMask(handle, EV_RXCHAR);
             continue;
         }
+        if (!useWaitingReads(handle)) {
+            Sleep(100);  // the port went away
+            break;
+        }
         WaitResult result = waitForFirstByte(handle, buffer, readEvent);
         if (result == WaitResult::Stopped)
             break;
-        if (result == WaitResult::Failed) {
-            if (!stopRequested())
-                Sleep(100);  // the port went away
+        if (result == WaitResult::Aborted || result == WaitResult::Failed) {
+            if (stopRequested())
+                break;
+            // Ended by a purge, or failed on a port that still answers: it has not gone away.
+            // Wait again, a bounded number of times in a row.
+            DWORD errors = 0;
+            COMSTAT status{};
+            if (++failedWaits < 50 &&
+                (result == WaitResult::Aborted || ClearCommError(handle, &errors, &status))) {
+                Sleep(result == WaitResult::Aborted ? 0 : 10);
+                continue;
+            }
+            Sleep(100);  // the port went away
             break;
         }
+        failedWaits = 0;
+        // What follows the first byte is read as it is queued: a retune's purge between the
+        // count and the read would otherwise leave the read waiting for bytes that may never
+        // come, with the receive lock held.
+        useWaitingReads(handle, false);
         handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
     }
 
@@ -537,9 +562,10 @@ uint32_t retunePort(int32_t protocol, int32_t baud)
     listeningProtocol.store(protocol);
     listeningActive.store(true);
     setBaudRate(baud);
+    // Clear only: aborting would end the reader's waiting read.
     HANDLE handle = portHandle.load();
     if (handle != INVALID_HANDLE_VALUE)
-        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+        PurgeComm(handle, PURGE_RXCLEAR);
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
@@ -551,7 +577,7 @@ void discardReceived()
 {
     HANDLE handle = portHandle.load();
     if (handle != INVALID_HANDLE_VALUE)
-        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+        PurgeComm(handle, PURGE_RXCLEAR);  // as in retunePort
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);

@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "app_state.h"
@@ -73,12 +71,6 @@ void runVerifier(HWND owner, SwitchVerifier& verifier)
         const uint32_t now = tickSource();
         const ListeningCounts counts = listeningCounts();
         const ListenReport report{counts.generation, counts.caughtUp, counts.bytes, counts.units};
-        static const bool traceOn = getenv("SWTRACE") != nullptr;
-        if (traceOn)
-            fprintf(stderr, "TR %u gen=%u/%u up=%d bytes=%u units=%u at=%d/%d open=%d\n", now,
-                    counts.generation, 0u, counts.caughtUp, counts.bytes, counts.units,
-                    verifier.listening().protocol, verifier.listening().baud,
-                    verifier.windowOpen());
         if (verifier.report(report, now))
             applyListening(verifier);
     }

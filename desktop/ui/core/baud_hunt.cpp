@@ -98,7 +98,9 @@ BaudHuntStep BaudHunt::step(uint32_t nowMs)
     // the receiver's one burst a second. The limit stops new candidates, below.
     const uint32_t sentenceTime = lineTimeMs(kBaudHuntSentenceBytes, rate()) + kBaudHuntByteGapMs;
     const uint32_t listen = kBaudHuntListenMs > sentenceTime ? kBaudHuntListenMs : sentenceTime;
-    if (atRate < listen || !caughtUp)
+    // A rate is left only when what it brought has been judged, unless the line never
+    // settles (a reader that stopped): then after the confirmation limit, so the hunt ends.
+    if (atRate < listen || (!caughtUp && atRate < kBaudHuntConfirmLimitMs))
         return BaudHuntStep::Listen;
     if (bytesAtRate > 0 && bytesAtRate < kBaudHuntSentenceBytes &&
         nowMs - bytesChangedMs < sentenceTime && atRate < listen + kBaudHuntMostExtensionMs)
