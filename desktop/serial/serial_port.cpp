@@ -209,7 +209,8 @@ bool SerialPort::configure()
         lastError = GetLastError();
         return false;
     }
-    PurgeComm(portHandle, kPurgeAll);
+    // Clear without aborting: the reader's waiting read goes on at the new setting.
+    PurgeComm(portHandle, PURGE_TXCLEAR | PURGE_RXCLEAR);
     EscapeCommFunction(portHandle, dtrState ? SETDTR : CLRDTR);
     EscapeCommFunction(portHandle, rtsState ? SETRTS : CLRRTS);
     return true;
@@ -355,6 +356,8 @@ void SerialPort::waitForBytes(ReaderIo& io)
         io.read.OffsetHigh = 0;
         if (!ReadFile(io.port, buffer, 1, nullptr, &io.read)) {
             const DWORD error = GetLastError();
+            if (error == ERROR_OPERATION_ABORTED && ++endedWaits < kEndedWaitLimit)
+                continue;
             if (error != ERROR_IO_PENDING) {
                 lineLost(error, io.stop);
                 return;

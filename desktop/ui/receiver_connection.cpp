@@ -22,20 +22,16 @@ PollPacer pollPacer;
 // look at the line.
 uint32_t huntBytesAtRetune = 0;
 uint32_t huntBytesSeen = 0;
-bool huntBytesGrewLastLook = false;
 
 // Nothing received is left waiting to be judged, as far as the window code can tell: the
-// port and the decoder's ring hold less than a sentence, and either the reader is handing
-// over chunks (a busy line is never empty) or the port is empty and no chunk came in two
-// looks (one it was still handing over would have moved the count). A reader held off
-// leaves bytes in the port and moves no count.
+// port and the decoder's ring hold less than a sentence, and either the port is empty or
+// the reader is handing over chunks (a busy line is never empty). A reader held off leaves
+// bytes in the port and moves no count.
 bool huntLineCaughtUp()
 {
     const uint32_t bytes = bytesSinceConnect.load();
     const bool grew = bytes != huntBytesSeen;
-    const bool grewBefore = huntBytesGrewLastLook;
     huntBytesSeen = bytes;
-    huntBytesGrewLastLook = grew;
     COMSTAT status{};
     DWORD errors = 0;
     const HANDLE handle = serialPort.handle();
@@ -46,7 +42,7 @@ bool huntLineCaughtUp()
     constexpr uint32_t kBusyLineBytes = 64;
     if (queued >= kBusyLineBytes || decoder.ReceiveRing.size() >= kBusyLineBytes)
         return false;
-    return grew || (queued == 0 && !grewBefore);
+    return grew || queued == 0;
 }
 
 // The count starts again at 0 when a new connection is noticed.
@@ -124,7 +120,6 @@ void stepBaudHunt()
         decoder.ReceiveRing.consume(decoder.ReceiveRing.size());
         huntBytesAtRetune = bytesSinceConnect.load();
         huntBytesSeen = huntBytesAtRetune;
-        huntBytesGrewLastLook = false;
         {
             const uint32_t retunedAt = dashboardTicks();
             baudHunt.retuned(retunedAt);
