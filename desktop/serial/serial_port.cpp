@@ -209,7 +209,8 @@ bool SerialPort::configure()
         lastError = GetLastError();
         return false;
     }
-    PurgeComm(portHandle, kPurgeAll);
+    // Clear without aborting: the reader's waiting read goes on at the new setting.
+    PurgeComm(portHandle, PURGE_TXCLEAR | PURGE_RXCLEAR);
     EscapeCommFunction(portHandle, dtrState ? SETDTR : CLRDTR);
     EscapeCommFunction(portHandle, rtsState ? SETRTS : CLRRTS);
     return true;
@@ -345,6 +346,8 @@ void SerialPort::waitForBytes(ReaderIo& io)
     }
 
     const HANDLE wakers[2] = {io.stop, io.read.hEvent};
+    constexpr int kEndedWaitLimit = 50;
+    int endedWaits = 0;
     for (;;) {
         uint8_t buffer[kChunkSize];
         DWORD got = 0;
@@ -353,6 +356,8 @@ void SerialPort::waitForBytes(ReaderIo& io)
         io.read.OffsetHigh = 0;
         if (!ReadFile(io.port, buffer, 1, nullptr, &io.read)) {
             const DWORD error = GetLastError();
+            if (error == ERROR_OPERATION_ABORTED && ++endedWaits < kEndedWaitLimit)
+                continue;
             if (error != ERROR_IO_PENDING) {
                 lineLost(error, io.stop);
                 return;
@@ -363,10 +368,19 @@ void SerialPort::waitForBytes(ReaderIo& io)
                 return;
             }
         }
-        if (!GetOverlappedResult(io.port, &io.read, &got, FALSE) || got == 0) {
-            lineLost(GetLastError(), io.stop);
+        const bool read = GetOverlappedResult(io.port, &io.read, &got, FALSE) != FALSE;
+        if (!read || got == 0) {
+            // A purge (a rate change) may end the waiting read with nothing read: the line is
+            // still there. Only a run of such ends says it is gone.
+            const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+            if ((read || error == ERROR_OPERATION_ABORTED) && ++endedWaits < kEndedWaitLimit) {
+                Sleep(10);
+                continue;
+            }
+            lineLost(error, io.stop);
             return;
         }
+        endedWaits = 0;
         // The first byte came alone; whatever arrived with it joins it in this chunk.
         got += readInto(io, buffer + got, kChunkSize - got);
         if (onData)

@@ -18,6 +18,40 @@ constexpr INT_PTR kSetupOk = 0;
 
 PollPacer pollPacer;
 
+// Bytes received (bytesSinceConnect) when the hunt last retuned the port, and at the last
+// look at the line.
+uint32_t huntBytesAtRetune = 0;
+uint32_t huntBytesSeen = 0;
+
+// Nothing received is left waiting to be judged, as far as the window code can tell: the
+// port and the decoder's ring hold less than a sentence, and either the port is empty or
+// the reader is handing over chunks (a busy line is never empty). A reader held off leaves
+// bytes in the port and moves no count.
+bool huntLineCaughtUp()
+{
+    const uint32_t bytes = bytesSinceConnect.load();
+    const bool grew = bytes != huntBytesSeen;
+    huntBytesSeen = bytes;
+    COMSTAT status{};
+    DWORD errors = 0;
+    const HANDLE handle = serialPort.handle();
+    DWORD queued = 0;
+    if (handle != INVALID_HANDLE_VALUE && ClearCommError(handle, &errors, &status))
+        queued = status.cbInQue;
+    // Less than a sentence: what a busy line brings between the reader's chunks.
+    constexpr uint32_t kBusyLineBytes = 64;
+    if (queued >= kBusyLineBytes || decoder.ReceiveRing.size() >= kBusyLineBytes)
+        return false;
+    return grew || queued == 0;
+}
+
+// The count starts again at 0 when a new connection is noticed.
+uint32_t huntBytesAtRate()
+{
+    const uint32_t bytes = bytesSinceConnect.load();
+    return bytes >= huntBytesAtRetune ? bytes - huntBytesAtRetune : bytes;
+}
+
 // Before each open: "Auto" starts a new hunt at its first candidate, a number stops any.
 void chooseOpeningRate()
 {
@@ -28,6 +62,8 @@ void chooseOpeningRate()
     }
     baudHunt.start(autoBaudRate, programClock.ticks32());
     portSettings.baudRate = baudHunt.rate();
+    huntBytesAtRetune = bytesSinceConnect.load();
+    huntBytesSeen = huntBytesAtRetune;
 }
 
 void showBaudHunt()
@@ -66,17 +102,30 @@ void stepBaudHunt()
         endBaudHunt();
         return;
     }
-    // What arrived at this rate counts before the rate may change.
+    // The time is read first: what arrived until then is judged by the poll below. What
+    // arrived at this rate counts before the rate may change.
+    const uint32_t now = programClock.ticks32();
     pollReceiver();
-    switch (baudHunt.step(programClock.ticks32())) {
+    baudHunt.noteLine(huntLineCaughtUp(), huntBytesAtRate(), now);
+    switch (baudHunt.step(now)) {
     case BaudHuntStep::Listen:
         return;
     case BaudHuntStep::TryRate:
         portSettings.baudRate = baudHunt.rate();
-        serialPort.applySettings(portSettings);
-        // A line begun at the old rate would end in bytes of the new one.
+        serialPort.applySettings(portSettings);  // purges what the port had received
+        // A line begun at the old rate would end in bytes of the new one, and what the
+        // reader handed over since the poll came at the old rate.
         decoder.inSentence = false;
         decoder.lineLength = 0;
+        decoder.ReceiveRing.consume(decoder.ReceiveRing.size());
+        huntBytesAtRetune = bytesSinceConnect.load();
+        huntBytesSeen = huntBytesAtRetune;
+        {
+            const uint32_t retunedAt = programClock.ticks32();
+            baudHunt.retuned(retunedAt);
+            // Purged and emptied: the time at the new rate starts now unless bytes wait.
+            baudHunt.noteLine(huntLineCaughtUp(), 0, retunedAt);
+        }
         showBaudHunt();
         return;
     case BaudHuntStep::Locked:

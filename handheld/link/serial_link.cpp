@@ -33,6 +33,15 @@ std::atomic<uint32_t> listeningGeneration{0};
 std::atomic<bool> listeningActive{false};
 std::atomic<int32_t> listeningProtocol{0};
 std::atomic<uint64_t> unitsHeard{0};
+// The same for the bytes judged in the period: generation above, count below.
+std::atomic<uint64_t> bytesHeard{0};
+// Chunks the reader has finished; listeningCounts (user-interface thread) remembers the
+// count it saw last.
+std::atomic<uint32_t> chunksHandled{0};
+uint32_t chunksSeen = 0;
+// Queued bytes that still count as caught up while the reader is handing over chunks: a
+// line that is never quiet never has an empty queue. Less than a sentence.
+constexpr DWORD kBusyLineQueue = 64;
 // Reader thread only.
 uint32_t chunkGeneration = 0;
 uint32_t readerGeneration = 0;
@@ -106,7 +115,7 @@ bool joinReader()
     return true;
 }
 
-enum class WaitResult { Data, Stopped, Failed };
+enum class WaitResult { Data, Stopped, Failed, Aborted };
 
 // Waits for a receive event or the stop signal.
 WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
@@ -148,18 +157,21 @@ WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
             return got == 1 ? WaitResult::Data : WaitResult::Stopped;
         }
     }
-    if (!GetOverlappedResult(handle, &overlapped, &got, FALSE) || got != 1)
-        return WaitResult::Failed;
-    return WaitResult::Data;
+    if (!GetOverlappedResult(handle, &overlapped, &got, FALSE)) {
+        // A purge may end the wait (Wine's does): the port is still there.
+        return GetLastError() == ERROR_OPERATION_ABORTED ? WaitResult::Aborted : WaitResult::Failed;
+    }
+    return got == 1 ? WaitResult::Data : WaitResult::Aborted;
 }
 
-// Reads with these timeouts wait until the requested count has arrived.
-bool useWaitingReads(HANDLE handle)
+// Reads with these timeouts wait until the requested count has arrived; with the others
+// they return at once with what is there.
+bool useWaitingReads(HANDLE handle, bool waiting = true)
 {
     COMMTIMEOUTS timeouts{};
     if (!GetCommTimeouts(handle, &timeouts))
         return false;
-    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadIntervalTimeout = waiting ? 0 : MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
     return SetCommTimeouts(handle, &timeouts) != FALSE;
@@ -221,6 +233,11 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
     if (listening) {
         // A switch is being verified: what arrives is judged at the setting listened to,
         // whatever the pause button says.
+        const uint64_t mark = static_cast<uint64_t>(chunkGeneration) << 32;
+        uint64_t heard = bytesHeard.load();
+        while ((heard & ~0xFFFFFFFFull) == mark &&
+               !bytesHeard.compare_exchange_weak(heard, heard + got)) {
+        }
         linkView->holdMessageListRedraw();
         const int32_t protocol = listeningProtocol.load();
         if (protocol == kListenBothParsers) {
@@ -235,6 +252,7 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
     }
     linkView->chunkHandled();
     linkView->setActivityLamp(false);
+    chunksHandled.fetch_add(1);
 }
 
 // A network or replay thread's chunk, taken as the reader takes one from the port.
@@ -294,12 +312,15 @@ DWORD WINAPI readerBody(LPVOID)
     // Some drivers cannot report receive events (Wine's, for a port without modem lines,
     // cancels every WaitCommEvent); the reader then waits with a one-byte read instead.
     bool eventsWork = true;
+    int failedWaits = 0;
 
     while (!stopRequested()) {
         // Bytes that came in while the last chunk was handled raise no new event, so they are
         // taken before waiting again.
         DWORD queued = queuedBytes(handle);
         if (queued > 0) {
+            if (!eventsWork)
+                useWaitingReads(handle, false);
             handleChunk(handle, 0, queued, buffer, readEvent);
             continue;
         }
@@ -321,14 +342,33 @@ DWORD WINAPI readerBody(LPVOID)
             SetCommMask(handle, EV_RXCHAR);
             continue;
         }
+        if (!useWaitingReads(handle)) {
+            Sleep(100);  // the port went away
+            break;
+        }
         WaitResult result = waitForFirstByte(handle, buffer, readEvent);
         if (result == WaitResult::Stopped)
             break;
-        if (result == WaitResult::Failed) {
-            if (!stopRequested())
-                Sleep(100);  // the port went away
+        if (result == WaitResult::Aborted || result == WaitResult::Failed) {
+            if (stopRequested())
+                break;
+            // Ended by a purge, or failed on a port that still answers: it has not gone away.
+            // Wait again, a bounded number of times in a row.
+            DWORD errors = 0;
+            COMSTAT status{};
+            if (++failedWaits < 50 &&
+                (result == WaitResult::Aborted || ClearCommError(handle, &errors, &status))) {
+                Sleep(result == WaitResult::Aborted ? 0 : 10);
+                continue;
+            }
+            Sleep(100);  // the port went away
             break;
         }
+        failedWaits = 0;
+        // What follows the first byte is read as it is queued: a retune's purge between the
+        // count and the read would otherwise leave the read waiting for bytes that may never
+        // come, with the receive lock held.
+        useWaitingReads(handle, false);
         handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
     }
 
@@ -517,27 +557,31 @@ bool writeCommand(HANDLE handle, const void* bytes, DWORD length)
     return ok && written == length;
 }
 
-void retunePort(int32_t protocol, int32_t baud)
+uint32_t retunePort(int32_t protocol, int32_t baud)
 {
     listeningProtocol.store(protocol);
     listeningActive.store(true);
     setBaudRate(baud);
+    // Clear only: aborting would end the reader's waiting read.
     HANDLE handle = portHandle.load();
     if (handle != INVALID_HANDLE_VALUE)
-        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+        PurgeComm(handle, PURGE_RXCLEAR);
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+    bytesHeard.store(static_cast<uint64_t>(generation) << 32);
+    return generation;
 }
 
 void discardReceived()
 {
     HANDLE handle = portHandle.load();
     if (handle != INVALID_HANDLE_VALUE)
-        PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR);
+        PurgeComm(handle, PURGE_RXCLEAR);  // as in retunePort
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
     unitsHeard.store(static_cast<uint64_t>(generation) << 32);
+    bytesHeard.store(static_cast<uint64_t>(generation) << 32);
 }
 
 uint32_t validUnitsHeard()
@@ -546,6 +590,32 @@ uint32_t validUnitsHeard()
     if (static_cast<uint32_t>(heard >> 32) != listeningGeneration.load())
         return 0;
     return static_cast<uint32_t>(heard);
+}
+
+ListeningCounts listeningCounts()
+{
+    ListeningCounts counts{listeningGeneration.load(), false, 0, 0};
+    const uint32_t chunks = chunksHandled.load();
+    const bool handingOver = chunks != chunksSeen;
+    chunksSeen = chunks;
+    // The reader holds the lock for a whole chunk, from its read to the last unit judged; a
+    // free lock and an empty queue mean nothing received is waiting to be judged, and so
+    // does a short queue on a busy line whose reader has finished chunks since the last
+    // look. A reader held off finishes none. Never wait for the lock here: the reader sends
+    // this thread messages while it holds it.
+    if (TryEnterCriticalSection(&receiveLock)) {
+        const HANDLE handle = portHandle.load();
+        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0 : queuedBytes(handle);
+        counts.caughtUp = queued == 0 || (handingOver && queued < kBusyLineQueue);
+        LeaveCriticalSection(&receiveLock);
+    }
+    const uint64_t bytes = bytesHeard.load();
+    if (static_cast<uint32_t>(bytes >> 32) == counts.generation)
+        counts.bytes = static_cast<uint32_t>(bytes);
+    const uint64_t units = unitsHeard.load();
+    if (static_cast<uint32_t>(units >> 32) == counts.generation)
+        counts.units = static_cast<uint32_t>(units);
+    return counts;
 }
 
 void endListening()

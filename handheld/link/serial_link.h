@@ -83,8 +83,20 @@ void closePortAtShutdown();
 // its own), drops what was received before and starts a new listening period; from then on
 // validUnitsHeard says which protocols (bit 1 NMEA, bit 2 SiRF) sent a checksum-valid unit
 // that was read after the retune. endListening hands the port back to protocolMode.
-void retunePort(int32_t protocol, int32_t baud);
+// retunePort returns the new listening period's generation.
+uint32_t retunePort(int32_t protocol, int32_t baud);
 uint32_t validUnitsHeard();
+// The current listening period as the reader has handled it so far: its generation, whether
+// at this moment every byte that reached the port has been judged (the reader is between
+// chunks and nothing is queued), the bytes judged in it and the protocols heard (as
+// validUnitsHeard). Caught up is read first, so the counts cover at least that moment.
+struct ListeningCounts {
+    uint32_t generation;
+    bool caughtUp;
+    uint32_t bytes;
+    uint32_t units;
+};
+ListeningCounts listeningCounts();
 // Drops what was received and what the parsers hold (the receiver has just changed how it
 // speaks, so the bytes still on their way are of the old kind).
 void discardReceived();

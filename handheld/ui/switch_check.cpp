@@ -18,9 +18,18 @@ constexpr wchar_t kResultCaption[] = L"Receiver";
 wchar_t lastResult[kSwitchTextSize] = {};
 bool checkRunning = false;
 
-void applyListening(const LinkSetting& setting)
+// The checks are timed by the program's clock.
+uint32_t tickSource()
 {
-    retunePort(setting.protocol, setting.baud);
+    return orvaneClock.ticks32();
+}
+
+// Retunes the port to where the verifier listens and starts its window there.
+void applyListening(SwitchVerifier& verifier)
+{
+    const LinkSetting setting = verifier.listening();
+    const uint32_t generation = retunePort(setting.protocol, setting.baud);
+    verifier.retuned(generation, tickSource());
     wchar_t text[32];
     if (setting.protocol == kListenBoth)
         swprintf(text, 32, L"Hunt %d...", static_cast<int>(setting.baud));
@@ -54,18 +63,16 @@ void runVerifier(HWND owner, SwitchVerifier& verifier)
         EnableWindow(root, FALSE);
     HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     checkRunning = true;
-    applyListening(verifier.listening());
+    applyListening(verifier);
     while (!verifier.finished()) {
         if (!pumpSlice() || !portIsOpen())
             break;
-        const uint32_t heard = validUnitsHeard();
-        const uint32_t now = GetTickCount();
-        if (heard & (1u << ProtocolNmea))
-            verifier.onValidUnit(ProtocolNmea, now);
-        if (heard & (1u << ProtocolSirf))
-            verifier.onValidUnit(ProtocolSirf, now);
-        if (verifier.advance(now))
-            applyListening(verifier.listening());
+        // The time is taken before the link is asked, so "caught up" covers all of it.
+        const uint32_t now = tickSource();
+        const ListeningCounts counts = listeningCounts();
+        const ListenReport report{counts.generation, counts.caughtUp, counts.bytes, counts.units};
+        if (verifier.report(report, now))
+            applyListening(verifier);
     }
     endListening();
     checkRunning = false;
@@ -126,7 +133,7 @@ const KnownSetting kKnownSettings[] = {
 SwitchOutcome verifySwitch(HWND owner, LinkSetting from, LinkSetting target)
 {
     SwitchVerifier verifier;
-    verifier.beginSwitch(from, target, GetTickCount());
+    verifier.beginSwitch(from, target, tickSource());
     runVerifier(owner, verifier);
     settle(verifier, from);
     if (verifier.finished())
@@ -140,7 +147,7 @@ void recoverReceiver(HWND mainWindow)
         return;
     const LinkSetting before{protocolMode.load(), portBaud.load()};
     SwitchVerifier hunt;
-    hunt.beginHunt(GetTickCount());
+    hunt.beginHunt(tickSource());
     runVerifier(mainWindow, hunt);
     settle(hunt, before);
     if (!hunt.finished())

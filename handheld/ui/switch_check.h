@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "switch_verification.h"
 
 // Verifies a switch from `from` to `target` whose command has left the port. Afterwards

@@ -10,6 +10,9 @@
 //   BAUD i    -> the rate the program set on its end ("9600")
 //   HANGUP i  -> the device vanishes: pty closed, link removed ("OK")
 //   PLUG i    -> the device comes back as the same COMn ("OK")
+//   AT i rate valid noise -> writes the hex bytes `valid` when the program's end is at
+//                rate, else the hex bytes `noise` ("OK"): a UART at another rate hears
+//                garbage, and bytes judged here never wait in a socket while the rate changes
 // The bridge exits with the test's status and removes every link it made.
 #include "ptylink.h"
 
@@ -210,7 +213,46 @@ std::vector<pollfd> pollSet(int control, const std::vector<ControlClient>& contr
     return fds;
 }
 
-// One control line ("BAUD 1", "HANGUP 1", "PLUG 1") and its answer.
+bool unhex(const char* text, std::string& bytes)
+{
+    bytes.clear();
+    for (; text[0] != '\0' && text[0] != ' '; text += 2) {
+        unsigned value = 0;
+        if (text[1] == '\0' || std::sscanf(text, "%2x", &value) != 1)
+            return false;
+        bytes.push_back(static_cast<char>(value));
+    }
+    return true;
+}
+
+// "AT i rate valid noise": the line rate is read right before the write, with the bytes the
+// test has sent earlier already on the line, so which of the two goes out is decided at
+// the moment it enters the program's queue.
+std::string sendAtRate(const std::string& line, Bridge& b)
+{
+    unsigned long rate = 0;
+    int skipped = 0;
+    int index = 0;
+    if (std::sscanf(line.c_str(), "AT %d %lu %n", &index, &rate, &skipped) != 2 || skipped == 0)
+        return "ERR\n";
+    const char* valid = line.c_str() + skipped;
+    const char* space = std::strchr(valid, ' ');
+    std::string validBytes, noiseBytes;
+    if (space == nullptr || !unhex(valid, validBytes) || !unhex(space + 1, noiseBytes))
+        return "ERR\n";
+    if (b.pty.master < 0)
+        return "OK\n";
+    push(b.pty.master, b.toLine);
+    if (!b.toLine.empty()) {
+        b.toLine += noiseBytes;  // the line is full: judged later, so only noise
+        return "OK\n";
+    }
+    b.toLine = ptyLineBaud(b.pty) == rate ? validBytes : noiseBytes;
+    push(b.pty.master, b.toLine);
+    return "OK\n";
+}
+
+// One control line ("BAUD 1", "HANGUP 1", "PLUG 1", "AT 1 ...") and its answer.
 std::string answerControl(const std::string& line, std::vector<Bridge>& bridges,
                           const std::string& prefix)
 {
@@ -221,6 +263,8 @@ std::string answerControl(const std::string& line, std::vector<Bridge>& bridges,
         return "ERR\n";
     Bridge& b = bridges[static_cast<size_t>(index - 1)];
     std::string v = verb, error;
+    if (v == "AT")
+        return sendAtRate(line, b);
     if (v == "BAUD")
         return std::to_string(ptyLineBaud(b.pty)) + "\n";
     if (v == "HANGUP") {

@@ -35,6 +35,10 @@ void SwitchVerifier::startStage(SwitchStage stage, uint32_t nowMs)
 {
     stage_ = stage;
     stageStartMs_ = nowMs;
+    windowOpen_ = true;
+    windowStartMs_ = nowMs;
+    windowBytes_ = 0;
+    bytesChangedMs_ = nowMs;
     switch (stage) {
     case SwitchStage::AwaitNew:
         listening_ = target_;
@@ -48,6 +52,16 @@ void SwitchVerifier::startStage(SwitchStage stage, uint32_t nowMs)
     default:
         break;
     }
+}
+
+void SwitchVerifier::retuned(uint32_t generation, uint32_t nowMs)
+{
+    generation_ = generation;
+    windowOpen_ = false;
+    stageStartMs_ = nowMs;
+    windowStartMs_ = nowMs;
+    windowBytes_ = 0;
+    bytesChangedMs_ = nowMs;
 }
 
 void SwitchVerifier::finish(SwitchOutcome outcome, LinkSetting found)
@@ -78,14 +92,36 @@ void SwitchVerifier::onValidUnit(int32_t protocol, uint32_t)
     }
 }
 
-bool SwitchVerifier::advance(uint32_t nowMs)
+uint32_t lineTimeMs(uint32_t bytes, int32_t baud)
 {
-    // Unsigned difference: a tick counter that wraps still gives the elapsed time.
-    const uint32_t elapsed = nowMs - stageStartMs_;
+    if (baud <= 0)
+        return 0;
+    const uint64_t bits = static_cast<uint64_t>(bytes) * 10u * 1000u;
+    return static_cast<uint32_t>((bits + static_cast<uint64_t>(baud) - 1) /
+                                 static_cast<uint64_t>(baud));
+}
+
+bool SwitchVerifier::windowDone(uint32_t nowMs) const
+{
+    // Unsigned differences: a tick counter that wraps still gives the elapsed time.
+    const uint32_t listened = nowMs - windowStartMs_;
+    const uint32_t limit = stage_ == SwitchStage::Hunting ? kHuntStepMs : kSwitchAnswerLimitMs;
+    // At a slow rate the window is at least as long as a whole unit takes on the line.
+    const uint32_t unitTime = lineTimeMs(kWholeUnitBytes, listening_.baud) + kByteGapMs;
+    const uint32_t minimum = limit > unitTime ? limit : unitTime;
+    if (listened < minimum)
+        return false;
+    // Bytes are coming but not yet a unit's worth: the receiver may be speaking here and its
+    // unit still on its way (a burst read late, a slow line).
+    const bool unitOnItsWay =
+        windowBytes_ > 0 && windowBytes_ < kWholeUnitBytes && nowMs - bytesChangedMs_ < unitTime;
+    return !(unitOnItsWay && listened < minimum + kMostExtensionMs);
+}
+
+bool SwitchVerifier::nextStage(uint32_t nowMs)
+{
     switch (stage_) {
     case SwitchStage::AwaitNew:
-        if (elapsed < kSwitchAnswerLimitMs)
-            return false;
         // A switch from detect mode has no old setting known to answer: hunt straight away.
         if (from_.protocol == ProtocolNmea || from_.protocol == ProtocolSirf) {
             startStage(SwitchStage::AwaitOld, nowMs);
@@ -95,14 +131,10 @@ bool SwitchVerifier::advance(uint32_t nowMs)
         }
         return true;
     case SwitchStage::AwaitOld:
-        if (elapsed < kSwitchAnswerLimitMs)
-            return false;
         huntStep_ = 0;
         startStage(SwitchStage::Hunting, nowMs);
         return true;
     case SwitchStage::Hunting:
-        if (elapsed < kHuntStepMs)
-            return false;
         if (huntStep_ + 1 >= kOfferedBaudCount) {
             finish(SwitchOutcome::NotFound, LinkSetting{ProtocolDetect, 0});
             return false;
@@ -113,6 +145,50 @@ bool SwitchVerifier::advance(uint32_t nowMs)
     default:
         return false;
     }
+}
+
+bool SwitchVerifier::advance(uint32_t nowMs)
+{
+    if (stage_ == SwitchStage::Idle || stage_ == SwitchStage::Finished || !windowOpen_)
+        return false;
+    if (!windowDone(nowMs))
+        return false;
+    return nextStage(nowMs);
+}
+
+bool SwitchVerifier::report(const ListenReport& report, uint32_t nowMs)
+{
+    if (stage_ == SwitchStage::Idle || stage_ == SwitchStage::Finished)
+        return false;
+    // Counts of an earlier retune say nothing about this setting.
+    if (report.generation != generation_)
+        return false;
+    if (report.units & (1u << ProtocolNmea))
+        onValidUnit(ProtocolNmea, nowMs);
+    if (report.units & (1u << ProtocolSirf))
+        onValidUnit(ProtocolSirf, nowMs);
+    if (finished())
+        return false;
+    if (report.bytes != windowBytes_) {
+        windowBytes_ = report.bytes;
+        bytesChangedMs_ = nowMs;
+    }
+    if (!windowOpen_) {
+        // The window counts from a moment everything since the retune is known to be judged.
+        if (report.caughtUp || nowMs - stageStartMs_ >= kConfirmLimitMs) {
+            windowOpen_ = true;
+            windowStartMs_ = nowMs;
+        }
+        return false;
+    }
+    // Silence can only be concluded from a moment when nothing received is still unread; a
+    // line that never gives one ends the window after the confirmation limit, so the check
+    // cannot hold the program for good.
+    if (!report.caughtUp && nowMs - windowStartMs_ < kConfirmLimitMs)
+        return false;
+    if (!windowDone(nowMs))
+        return false;
+    return nextStage(nowMs);
 }
 
 const char* protocolName(int32_t protocol)

@@ -30,6 +30,36 @@ constexpr uint32_t kSwitchAnswerLimitMs = 3000;
 // one that is there always sends a whole sentence or frame meanwhile.
 constexpr uint32_t kHuntStepMs = 2200;
 
+// Windows are counted in time the port has verifiably spent listening: from the first
+// moment the reader is known to have judged everything received since the retune, to the
+// last such moment. A loaded machine that runs the window code or the reader late then
+// lengthens the window instead of shortening what was heard.
+//
+// The longest unit a receiver here sends (a SiRF frame of tracker data, or two NMEA
+// sentences) with margin; a window that heard bytes but fewer than this goes on while
+// they keep coming, since a unit may be on its way.
+constexpr uint32_t kWholeUnitBytes = 512;
+// Silence after the last byte that ends that extension, beyond the bytes' line time.
+constexpr uint32_t kByteGapMs = 400;
+// The most a window is extended for bytes that make no unit (noise keeps coming).
+constexpr uint32_t kMostExtensionMs = 3000;
+// A reader that never confirms the retune (the machine crawls, or the reader is stuck):
+// the window then opens anyway, this long after the retune; and an open window that never
+// sees a caught-up moment ends this long after it opened.
+constexpr uint32_t kConfirmLimitMs = 20000;
+
+// Line time of `bytes` at `baud` (10 bits a byte), rounded up; 0 for an unknown rate.
+uint32_t lineTimeMs(uint32_t bytes, int32_t baud);
+
+// What the port's reader has done at the setting being listened to, as the window code
+// reads it from the link at one moment.
+struct ListenReport {
+    uint32_t generation;  // the retune the counts belong to (stale ones are ignored)
+    bool caughtUp;        // everything that reached the port before the moment was judged
+    uint32_t bytes;       // bytes judged at this setting
+    uint32_t units;       // bit (1 << protocol) per protocol with a valid unit at this setting
+};
+
 enum class SwitchStage {
     Idle,
     AwaitNew,  // listening at the switch's target
@@ -61,8 +91,23 @@ public:
     // A checksum-valid unit of `protocol` (ProtocolNmea or ProtocolSirf) arrived while the port
     // was at listening(). Units of another protocol than the one listened for do not count.
     void onValidUnit(int32_t protocol, uint32_t nowMs);
-    // Time passed; true when listening() changed and the port must be retuned.
+    // Time passed and everything received until nowMs has been judged; true when listening()
+    // changed and the port must be retuned. Windows count from when the stage began, so the
+    // caller vouches for an immediate retune and a reader that is never late; the window
+    // code of a real port uses retuned() and report() instead.
     bool advance(uint32_t nowMs);
+
+    // The port now listens at listening() and the link counts what it reads there under
+    // `generation`; the window opens at the first caught-up report of it.
+    void retuned(uint32_t generation, uint32_t nowMs);
+    // What the link says at nowMs (read before the report was taken); true when listening()
+    // changed and the port must be retuned (then retuned() again).
+    bool report(const ListenReport& report, uint32_t nowMs);
+    // The window at listening() has opened (the retune is confirmed).
+    bool windowOpen() const
+    {
+        return windowOpen_;
+    }
 
     SwitchStage stage() const
     {
@@ -104,6 +149,10 @@ public:
 private:
     void startStage(SwitchStage stage, uint32_t nowMs);
     void finish(SwitchOutcome outcome, LinkSetting found);
+    // The window at listening() has heard enough at nowMs to call it silent.
+    bool windowDone(uint32_t nowMs) const;
+    // Moves on from a silent window; true when listening() changed.
+    bool nextStage(uint32_t nowMs);
 
     SwitchStage stage_ = SwitchStage::Idle;
     SwitchOutcome outcome_ = SwitchOutcome::Pending;
@@ -114,6 +163,13 @@ private:
     LinkSetting found_{ProtocolDetect, 0};
     uint32_t stageStartMs_ = 0;
     int huntStep_ = 0;
+    // The listening window: the generation its counts come under, whether it is open (the
+    // retune confirmed), when it opened, the bytes judged in it and when that count last grew.
+    uint32_t generation_ = 0;
+    bool windowOpen_ = false;
+    uint32_t windowStartMs_ = 0;
+    uint32_t windowBytes_ = 0;
+    uint32_t bytesChangedMs_ = 0;
 };
 
 constexpr size_t kSwitchTextSize = 320;

@@ -34,6 +34,8 @@ std::string lineNoise(uint32_t& seed, size_t count)
 }
 
 // Plays a receiver that answers only at `speaksAt`; returns the rates the line went through.
+// Whether the speech or noise reaches the program is decided as the bytes enter its queue,
+// so bytes meant for one rate never arrive after the program has stepped to the next.
 std::vector<unsigned long> playReceiver(VirtualReceiver& device, unsigned long speaksAt,
                                         const std::string& speech,
                                         const std::function<bool()>& locked, DWORD timeoutMs)
@@ -45,10 +47,19 @@ std::vector<unsigned long> playReceiver(VirtualReceiver& device, unsigned long s
         unsigned long rate = device.lineBaud();
         if (rates.empty() || rates.back() != rate)
             rates.push_back(rate);
-        device.send(rate == speaksAt ? speech : lineNoise(seed, 64));
+        const std::string noise = lineNoise(seed, 64);
+        device.sendAtRate(speaksAt, speech, noise);
         pumpFor(60);
     }
     return rates;
+}
+
+std::string ratesText(const std::vector<unsigned long>& rates)
+{
+    std::string text;
+    for (unsigned long rate : rates)
+        text += std::to_string(rate) + " ";
+    return text;
 }
 
 }  // namespace
@@ -72,7 +83,7 @@ TEST(OrvaneDetection, StepsTheBaudRateUntilTheReceiverIsHeard)
         nmeaSentence("GPGGA,080000.000,4807.038,N,01131.000,E,1,04,0.9,545.4,M,46.9,M,,");
     std::vector<unsigned long> rates = playReceiver(
         device, 38400, gga, [] { return statusPart(0) == L"NMEA"; }, 30000);
-    ASSERT_EQ(statusPart(0), L"NMEA");
+    ASSERT_EQ(statusPart(0), L"NMEA") << "not locked within 30 s; line rates: " << ratesText(rates);
     EXPECT_EQ(protocolMode.load(), ProtocolNmea);
     EXPECT_EQ(device.lineBaud(), 38400u);
     EXPECT_EQ(portBaud.load(), 38400);
@@ -93,7 +104,7 @@ TEST(OrvaneDetection, StepsTheBaudRateUntilTheReceiverIsHeard)
     std::string frames = navDataFrame(nav) + navDataFrame(nav);
     rates = playReceiver(
         device, 57600, frames, [] { return statusPart(0) == L"SiRF"; }, 30000);
-    ASSERT_EQ(statusPart(0), L"SiRF");
+    ASSERT_EQ(statusPart(0), L"SiRF") << "not locked within 30 s; line rates: " << ratesText(rates);
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
     EXPECT_EQ(device.lineBaud(), 57600u);
     EXPECT_EQ(statusPart(2), L"57600");

@@ -97,6 +97,11 @@ public:
     }
 
 private:
+    // Reads what the program sent (never waiting longer than 100 ms), acts on the switch
+    // commands in it, then sends one unit at its setting. A switch takes effect once the
+    // command's last byte has been read, so what follows it is sent at the new setting; the
+    // bridge decides at the moment each unit enters the program's queue whether the line is
+    // at the receiver's rate (the unit) or not (noise), as a UART would.
     void body()
     {
         std::string input;
@@ -109,15 +114,13 @@ private:
                 protocol_.store(pendingProtocol_);
                 baud_.store(pendingBaud_);
             }
-            const bool silent = pending_;
-            const unsigned long line = device_.lineBaud();
-            if (silent)
-                continue;
-            if (noisy_ || line != static_cast<unsigned long>(baud_.load()))
-                device_.sendWithin(emulatedNoise(seed, 64), 100);
-            else
-                device_.sendWithin(
-                    protocol_.load() == ProtocolSirf ? emulatedNavData() : emulatedGga(), 100);
+            if (pending_)
+                continue;  // silent until the delayed switch
+            const std::string unit =
+                protocol_.load() == ProtocolSirf ? emulatedNavData() : emulatedGga();
+            const std::string noise = emulatedNoise(seed, unit.size());
+            device_.sendAtRate(static_cast<unsigned long>(baud_.load()), noisy_ ? noise : unit,
+                               noise);
         }
     }
 

@@ -136,7 +136,8 @@ TEST_F(SwitchCheckTest, SwitchFromTheNmeaPageWithEachFault)
                 HWND page = showPage(sheet, 1);
                 ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, L"9600"));
                 clickButton(page, IDC_PAGE_OK);
-            }));
+            })) << "the sheet did not close within 60 s; last result: "
+                << narrow(lastSwitchResult());
             EXPECT_EQ(receiver.switchesSeen(), 1);
         }
         EXPECT_EQ(std::wstring(lastSwitchResult()), c.told);
@@ -183,7 +184,8 @@ TEST_F(SwitchCheckTest, SwitchesFromTheSirfPage)
                 HWND page = showPage(sheet, 2);
                 ASSERT_TRUE(chooseListText(page, IDC_SIRF_BAUD, L"57600"));
                 clickButton(page, IDC_PAGE_OK);
-            }));
+            })) << "the sheet did not close within 60 s; last result: "
+                << narrow(lastSwitchResult());
         }
         EXPECT_EQ(std::wstring(lastSwitchResult()), c.told);
         EXPECT_EQ(protocolMode.load(), c.modeAfter);
@@ -271,7 +273,8 @@ TEST_F(SwitchCheckTest, RecoverReceiver)
         EXPECT_EQ(receiver.protocol(), ProtocolNmea);
         EXPECT_EQ(receiver.baud(), 9600);
     }
-    ASSERT_GE(boxes.size(), 2u);
+    ASSERT_GE(boxes.size(), 2u) << (boxes.empty() ? std::string("no box")
+                                                  : "the first box: " + narrow(boxes[0].text));
     EXPECT_EQ(boxes[0].text, L"The receiver answers at SiRF 57600. Bring it to NMEA 4800?");
     EXPECT_EQ(boxes[1].text, L"The receiver answers at SiRF 57600. Bring it to NMEA 9600?");
     EXPECT_EQ(std::wstring(lastSwitchResult()), L"Switched to NMEA 9600 and verified");

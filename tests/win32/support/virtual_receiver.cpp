@@ -189,6 +189,23 @@ unsigned long VirtualReceiver::lineBaud()
     return std::strtoul(control("BAUD " + std::to_string(index_)).c_str(), nullptr, 10);
 }
 
+bool VirtualReceiver::sendAtRate(unsigned long rate, const std::string& valid,
+                                 const std::string& noise)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string command = "AT " + std::to_string(index_) + " " + std::to_string(rate) + " ";
+    for (const std::string* bytes : {&valid, &noise}) {
+        for (char c : *bytes) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            command.push_back(kDigits[byte >> 4]);
+            command.push_back(kDigits[byte & 15]);
+        }
+        if (bytes == &valid)
+            command.push_back(' ');
+    }
+    return control(command) == "OK";
+}
+
 bool VirtualReceiver::hangUp()
 {
     return control("HANGUP " + std::to_string(index_)) == "OK";

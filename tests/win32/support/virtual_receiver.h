@@ -49,6 +49,13 @@ public:
         return sendWithin(text.data(), text.size(), timeoutMs);
     }
 
+    // Bytes as a device at `rate` sends them: `valid` reaches the program when its end of the
+    // line is at that rate at the moment the bytes enter its queue, `noise` otherwise (what
+    // a UART at another rate would make of them). Decided by the bridge, so no byte judged at
+    // one rate is still on its way when the program changes to another. False if the bridge
+    // did not take them.
+    bool sendAtRate(unsigned long rate, const std::string& valid, const std::string& noise);
+
     // Bytes the program sent to the device: waits up to timeoutMs for the first byte, then
     // takes whatever follows within quietMs of silence. Returns what arrived (maybe empty).
     std::string receive(unsigned timeoutMs, unsigned quietMs = 100);

@@ -146,6 +146,23 @@ TEST(PtyBridge, RelaysControlsAndPassesTheExitStatus)
                   {"PLUG 1", "ERR\n"}};  // already plugged
     for (const Case& c : before)
         EXPECT_EQ(ask(control, c.line), c.reply) << c.line;
+
+    // Bytes of a device at a rate: what the program gets depends on its end's rate when the
+    // bridge writes them ("$G" valid, "xx" noise).
+    struct AtCase {
+        const char* line;
+        const char* reply;
+        std::string arrives;
+    } atRate[] = {{"AT 1 9600 2447 7878", "OK\n", "$G"},
+                  {"AT 1 4800 2447 7878", "OK\n", "xx"},
+                  {"AT 1 9600 2447", "ERR\n", ""},
+                  {"AT 1 9600 24g7 7878", "ERR\n", ""},
+                  {"AT 2 9600 24 78", "ERR\n", ""}};
+    for (const AtCase& c : atRate) {
+        EXPECT_EQ(ask(control, c.line), c.reply) << c.line;
+        EXPECT_EQ(readSome(pty, c.arrives.size(), c.arrives.empty() ? 100 : 3000), c.arrives)
+            << c.line;
+    }
     close(pty);
     EXPECT_EQ(ask(control, "HANGUP 1"), "OK\n");
     EXPECT_FALSE(exists(link)) << "the device vanished";

@@ -231,3 +231,135 @@ TEST(BaudHuntText, FailureNamesTheRatesTried)
     EXPECT_EQ(std::string(small), "Nothing ar");
     EXPECT_EQ(small[11], 'x');
 }
+
+namespace {
+
+// A PC under load while the hunt runs against a 1 Hz receiver: the window code may run late,
+// the reader may hold what arrived for a while (the line is then not caught up), each
+// retune may be confirmed late, and the reader may hand over a chunk read at the rate before
+// after the retune (two valid sentences of that rate).
+struct HuntLoad {
+    const char* name;
+    uint32_t uiStallFromMs, uiStallForMs;
+    uint32_t readerStallFromMs, readerStallForMs;
+    uint32_t confirmLateMs;
+    bool staleChunks;
+};
+
+const HuntLoad kHuntLoads[] = {
+    {"idle PC", 0, 0, 0, 0, 0, false},
+    {"window code late by 3 s", 1000, 3000, 0, 0, 0, false},
+    {"reader holds the bytes for 2.5 s", 0, 0, 3000, 2500, 0, false},
+    {"every retune confirmed 1.2 s late", 0, 0, 0, 0, 1200, false},
+    {"chunks of the rate before", 0, 0, 0, 0, 0, true},
+    {"all of it", 2000, 2500, 6000, 2000, 700, true},
+};
+
+struct LoadedOutcome {
+    BaudHuntStep step;
+    uint32_t rate;
+};
+
+LoadedOutcome runLoaded(uint32_t receiverRate, const HuntLoad& load)
+{
+    BaudHunt hunt;
+    hunt.start(0, 0);
+    uint32_t port = hunt.rate();
+    uint32_t retunedAt = 0;
+    uint32_t bytes = 0, queuedBytes = 0, queuedSentences = 0;
+    bool staleDue = false;
+    auto within = [](uint32_t t, uint32_t from, uint32_t length) {
+        return length > 0 && t >= from && t - from < length;
+    };
+    for (uint32_t t = 0; t <= 120000; t += 10) {
+        // A burst of five sentences (about 400 bytes) 700 ms into each second: noise at
+        // any other rate.
+        if (t % 1000 == 700) {
+            queuedBytes += 400;
+            if (port == receiverRate)
+                queuedSentences += 5;
+        }
+        const bool readerHeld = within(t, load.readerStallFromMs, load.readerStallForMs) ||
+                                t - retunedAt < load.confirmLateMs;
+        if (!readerHeld) {
+            bytes += queuedBytes;
+            queuedBytes = 0;
+        }
+        if (within(t, load.uiStallFromMs, load.uiStallForMs) || t % 100 != 0)
+            continue;
+        if (staleDue) {
+            staleDue = false;
+            hunt.noteValidSentence();
+            hunt.noteValidSentence();
+        }
+        if (!readerHeld) {
+            for (; queuedSentences > 0; --queuedSentences)
+                hunt.noteValidSentence();
+        }
+        hunt.noteLine(!readerHeld && queuedBytes == 0, bytes, t);
+        const BaudHuntStep step = hunt.step(t);
+        if (step == BaudHuntStep::Locked || step == BaudHuntStep::GaveUp)
+            return {step, hunt.rate()};
+        if (step == BaudHuntStep::TryRate) {
+            port = hunt.rate();
+            retunedAt = t;
+            bytes = queuedBytes = queuedSentences = 0;  // the purge
+            staleDue = load.staleChunks;
+            hunt.retuned(t);
+        }
+    }
+    return {BaudHuntStep::Listen, 0};
+}
+
+}  // namespace
+
+// Under each load the hunt locks on the receiver's rate, whichever candidate it is (the
+// first, one in the middle, the last), and gives up only on a line with no receiver.
+TEST(BaudHuntRun, LoadedPcFindsTheRateItWouldFindIdle)
+{
+    for (const HuntLoad& load : kHuntLoads) {
+        for (uint32_t rate : kLikelyBaudRates) {
+            SCOPED_TRACE(std::string(load.name) + " at " + std::to_string(rate));
+            const LoadedOutcome found = runLoaded(rate, load);
+            EXPECT_EQ(found.step, BaudHuntStep::Locked);
+            EXPECT_EQ(found.rate, rate);
+        }
+        SCOPED_TRACE(load.name);
+        EXPECT_EQ(runLoaded(0, load).step, BaudHuntStep::GaveUp);
+    }
+}
+
+// Bytes that keep coming without a sentence lengthen a rate's time a little; a rate is
+// left only at a moment the line is caught up; the time before the retune is confirmed
+// does not count, nor do sentences judged before it.
+TEST(BaudHuntRun, ListeningTimeFollowsTheLine)
+{
+    BaudHunt hunt;
+    hunt.start(0, 0);
+    hunt.noteLine(true, 0, 0);
+    EXPECT_EQ(hunt.step(kBaudHuntListenMs), BaudHuntStep::TryRate);
+    const uint32_t t0 = kBaudHuntListenMs;
+    hunt.retuned(t0);
+    hunt.noteValidSentence();
+    hunt.noteValidSentence();
+    hunt.noteLine(false, 40, t0 + 5000);
+    EXPECT_EQ(hunt.step(t0 + 5000), BaudHuntStep::Listen) << "the sentences came before";
+    hunt.noteLine(true, 40, t0 + 5000);
+    EXPECT_EQ(hunt.step(t0 + 5000), BaudHuntStep::Listen) << "the time starts now";
+    const uint32_t t1 = t0 + 5000;
+    hunt.noteLine(false, 80, t1 + kBaudHuntListenMs);
+    EXPECT_EQ(hunt.step(t1 + kBaudHuntListenMs), BaudHuntStep::Listen) << "not caught up";
+    hunt.noteLine(true, 80, t1 + kBaudHuntListenMs + 100);
+    EXPECT_EQ(hunt.step(t1 + kBaudHuntListenMs + 100), BaudHuntStep::Listen)
+        << "a sentence may be on its way";
+    uint32_t t = t1 + kBaudHuntListenMs + 100;
+    BaudHuntStep step = BaudHuntStep::Listen;
+    for (uint32_t bytes = 80; step == BaudHuntStep::Listen && t < t1 + 20000; bytes += 2) {
+        t += 100;
+        hunt.noteLine(true, bytes, t);
+        step = hunt.step(t);
+    }
+    EXPECT_EQ(step, BaudHuntStep::TryRate);
+    EXPECT_EQ(t - t1, kBaudHuntListenMs + kBaudHuntMostExtensionMs);
+    EXPECT_EQ(hunt.ratesTried(), 3);
+}
