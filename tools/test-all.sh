@@ -107,11 +107,14 @@ checks() {
     if [ $werror = ON ]; then
         {
             (cd "$here" && cmake --preset native-release -B "$build/native-release" >/dev/null) &&
-                ninja -C "$build/native-release" &&
-                (cd "$here" && cmake --preset win32-release -B "$build/win32-release" \
-                    -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null) &&
+                ninja -C "$build/native-release"
+        } >"$logs/optimised-native.log" 2>&1 &
+        pids+=($!)
+        {
+            (cd "$here" && cmake --preset win32-release -B "$build/win32-release" \
+                -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null) &&
                 ninja -C "$build/win32-release"
-        } >"$logs/optimised-builds.log" 2>&1 &
+        } >"$logs/optimised-win32.log" 2>&1 &
         pids+=($!)
     fi
     for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
@@ -121,7 +124,7 @@ checksPid=""
 if [ ${#filter[@]} -eq 0 ]; then
     echo "== sanitizer builds (ASan + UBSan, TSan), fuzzing and optimised builds, in the background ($(elapsed))"
     (
-        renice -n 10 "$BASHPID" >/dev/null
+        renice -n 19 "$BASHPID" >/dev/null
         checks
     ) &
     checksPid=$!
@@ -199,16 +202,16 @@ if [ -n "$checksPid" ]; then
     echo "== waiting for the sanitizer, fuzzing and optimised builds ($(elapsed))"
     wait "$checksPid" || checksStatus=1
     checksPid=""
-    for name in asan tsan fuzzing optimised-builds; do
+    for name in asan tsan fuzzing optimised-native optimised-win32; do
         [ -f "$logs/$name.log" ] || continue
         case $name in
             asan|tsan) grep -E '^== |tests passed|tests failed' "$logs/$name.log" | sed "s/^/[$name] /" ;;
             fuzzing) sed -n '/^target /,$p' "$logs/$name.log" | sed "s/^/[$name] /" ;;
-            optimised-builds) tail -n 1 "$logs/$name.log" | sed "s/^/[$name] /" ;;
+            optimised-*) tail -n 1 "$logs/$name.log" | sed "s/^/[$name] /" ;;
         esac
     done
     if [ $checksStatus != 0 ]; then
-        for name in asan tsan fuzzing optimised-builds; do
+        for name in asan tsan fuzzing optimised-native optimised-win32; do
             [ -f "$logs/$name.log" ] || continue
             echo "---- $name log ($logs/$name.log), last 120 lines:"
             tail -n 120 "$logs/$name.log"
