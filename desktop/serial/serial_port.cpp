@@ -370,10 +370,17 @@ void SerialPort::waitForBytes(ReaderIo& io)
         }
         const bool read = GetOverlappedResult(io.port, &io.read, &got, FALSE) != FALSE;
         if (!read || got == 0) {
-            // A purge (a rate change) may end the waiting read with nothing read: the line is
-            // still there. Only a run of such ends says it is gone.
+            // A purge (a rate change) may end the waiting read with nothing read, or fail it on
+            // a port that still answers: the line is still there. Only a run of such ends says
+            // it is gone.
             const DWORD error = read ? ERROR_SUCCESS : GetLastError();
-            if ((read || error == ERROR_OPERATION_ABORTED) && ++endedWaits < kEndedWaitLimit) {
+            COMSTAT status;
+            DWORD errors = 0;
+            std::memset(&status, 0, sizeof status);
+            const bool answers = read || error == ERROR_OPERATION_ABORTED ||
+                                 ClearCommError(io.port, &errors, &status);
+            if (answers && ++endedWaits < kEndedWaitLimit &&
+                WaitForSingleObject(io.stop, 0) != WAIT_OBJECT_0) {
                 Sleep(10);
                 continue;
             }
