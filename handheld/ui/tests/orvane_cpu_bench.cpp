@@ -42,27 +42,21 @@ TEST(WineserverBench, AtRest)
                 ticksPercentOfCore(before, ourProcessTicks("wineserver"), GetTickCount() - start));
 }
 
-class OrvaneCpuBench : public ::testing::TestWithParam<OrvaneLoadState> {};
+class OrvaneCpuBench : public OrvaneUnderLoadTest {};
 
 TEST_P(OrvaneCpuBench, Measure)
 {
     const OrvaneLoadState& state = GetParam();
-    ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-    VirtualReceiver device;
-    ASSERT_TRUE(device.ok()) << "no line to the bridge";
-    OrvaneUnderLoad orvane(device, state.mode);
-    ASSERT_TRUE(orvane.failure().empty()) << "Orvane did not start: " << orvane.failure();
-    orvane.connect();
 
     int second = 0;
     feedReceiver(device, state, kWarmUpMs, second);
     const long long programTicksBefore = ourProcessTicks("Orvane.exe");
     const long long serverTicksBefore = ourProcessTicks("wineserver");
-    const std::wstring shownBefore = orvane.timeShown();
-    const uint64_t before = orvane.cpu100ns();
+    const std::wstring shownBefore = orvane->timeShown();
+    const uint64_t before = orvane->cpu100ns();
     const DWORD start = GetTickCount();
     feedReceiver(device, state, kMeasureMs, second);
-    const uint64_t used = orvane.cpu100ns() - before;
+    const uint64_t used = orvane->cpu100ns() - before;
     // The server's two readings sit inside the program's: looking for the program
     // through /proc keeps the server busy too, and that is not the program's doing.
     const long long serverTicksAfter = ourProcessTicks("wineserver");
@@ -70,7 +64,7 @@ TEST_P(OrvaneCpuBench, Measure)
     const DWORD elapsed = GetTickCount() - start;
     // Figures of a program that stopped decoding would mean nothing.
     EXPECT_FALSE(shownBefore.empty()) << "nothing decoded before the measured period";
-    EXPECT_NE(shownBefore, orvane.timeShown()) << "the program decodes what it is measured on";
+    EXPECT_NE(shownBefore, orvane->timeShown()) << "the program decodes what it is measured on";
 
     const std::string key = state.key;
     const double program = static_cast<double>(used) / 100.0 / elapsed;  // 100 ns over ms -> %
@@ -83,7 +77,7 @@ TEST_P(OrvaneCpuBench, Measure)
     printFigure(key + ".wineserver", server);
     printFigure(key + ".program_and_wineserver",
                 programHost >= 0 && server >= 0 ? programHost + server : -1);
-    orvane.exitAndWait(15000);
+    orvane->exitAndWait(15000);
     device.discardInput();
 }
 

@@ -19,35 +19,29 @@ constexpr DWORD kNewTimeLimitMs = 10000;
 constexpr DWORD kAnswerLimitMs = 2000;
 constexpr DWORD kExitLimitMs = 15000;
 
-class OrvaneLoad : public ::testing::TestWithParam<OrvaneLoadState> {};
+class OrvaneLoad : public OrvaneUnderLoadTest {};
 
 TEST_P(OrvaneLoad, KeepsDecodingAnsweringAndEndsWhenTold)
 {
     const OrvaneLoadState& state = GetParam();
-    ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
-    VirtualReceiver device;
-    ASSERT_TRUE(device.ok()) << "no line to the bridge";
-    OrvaneUnderLoad orvane(device, state.mode);
-    ASSERT_TRUE(orvane.failure().empty()) << "Orvane did not start: " << orvane.failure();
-    orvane.connect();
 
     int second = 0;
     feedReceiver(device, state, kFirstFixLimitMs, second,
-                 [&] { return !orvane.timeShown().empty(); });
-    const std::wstring first = orvane.timeShown();
+                 [&] { return !orvane->timeShown().empty(); });
+    const std::wstring first = orvane->timeShown();
     ASSERT_FALSE(first.empty()) << "no time shown " << kFirstFixLimitMs / 1000
                                 << " s after connecting: the receiver was not found or decoded";
 
     feedReceiver(device, state, kLoadMs, second);
     feedReceiver(device, state, kNewTimeLimitMs, second,
-                 [&] { return orvane.timeShown() != first; });
-    EXPECT_NE(orvane.timeShown(), first)
+                 [&] { return orvane->timeShown() != first; });
+    EXPECT_NE(orvane->timeShown(), first)
         << "the time shown stayed at " << narrow(first) << " under the load: decoding stopped";
-    EXPECT_TRUE(orvane.answers(kAnswerLimitMs))
+    EXPECT_TRUE(orvane->answers(kAnswerLimitMs))
         << "the window did not answer within " << kAnswerLimitMs << " ms";
 
     DWORD exitCode = 1;
-    ASSERT_TRUE(orvane.exitAndWait(kExitLimitMs, &exitCode))
+    ASSERT_TRUE(orvane->exitAndWait(kExitLimitMs, &exitCode))
         << "the exit command did not end the program within " << kExitLimitMs / 1000 << " s";
     EXPECT_EQ(exitCode, 0u);
 }

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -72,4 +75,21 @@ private:
     HANDLE process_ = nullptr;
     HWND window_ = nullptr;
     std::string failure_;
+};
+
+// A test of one state: the receiver on the one virtual port and Orvane started on it and
+// connected, in `orvane`, before the test body runs.
+class OrvaneUnderLoadTest : public ::testing::TestWithParam<OrvaneLoadState> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(VirtualReceiver::portCount(), 1) << "run under the ptybridge with one port";
+        ASSERT_TRUE(device.ok()) << "no line to the bridge";
+        orvane = std::make_unique<OrvaneUnderLoad>(device, GetParam().mode);
+        ASSERT_TRUE(orvane->failure().empty()) << "Orvane did not start: " << orvane->failure();
+        orvane->connect();
+    }
+
+    VirtualReceiver device;
+    std::unique_ptr<OrvaneUnderLoad> orvane;
 };
