@@ -97,11 +97,17 @@ checks() {
     "$here/tools/sanitize-tests.sh" --build-dir "$build" thread >"$logs/tsan.log" 2>&1 &
     pids+=($!)
     # PELORIN_FUZZ_SECONDS per fuzz target (default 30; 0 skips the fuzzing). The bound is
-    # wall-clock time, so all targets run at once and the stage takes one period.
+    # wall-clock time, so all targets run at once and the stage takes one period; they
+    # start once the Win32 tree is built, so they are not starved of processor time by it.
     local fuzzSeconds=${PELORIN_FUZZ_SECONDS:-30}
     if [ "$fuzzSeconds" != 0 ]; then
-        PELORIN_FUZZ_BUILD_DIR="$build/fuzz" PELORIN_FUZZ_JOBS=${PELORIN_FUZZ_JOBS:-16} \
-            "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds" >"$logs/fuzzing.log" 2>&1 &
+        {
+            (cd "$here" && cmake --preset fuzz -B "$build/fuzz" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null) &&
+                ninja -C "$build/fuzz" &&
+                while [ ! -f "$logs/win32-built" ]; do sleep 1; done &&
+                PELORIN_FUZZ_BUILD_DIR="$build/fuzz" PELORIN_FUZZ_JOBS=${PELORIN_FUZZ_JOBS:-16} \
+                    "$here/fuzz/run-fuzzers.sh" "$fuzzSeconds"
+        } >"$logs/fuzzing.log" 2>&1 &
         pids+=($!)
     fi
     if [ $werror = ON ]; then
@@ -172,6 +178,7 @@ ninja -C "$build/win32" wine_keepalive >/dev/null
     >"$logs/wine-env.exports" 2>"$logs/wine-env.log" &
 winePid=$!
 ninja -C "$build/win32"
+touch "$logs/win32-built"
 
 nativeStatus=0
 wait "$nativePid" || nativeStatus=1
