@@ -75,6 +75,7 @@ SerialPort::~SerialPort()
         close();
     onTxEmpty = nullptr;
     onData = nullptr;
+    roomForData = nullptr;
     onOpened = nullptr;
     onClosed = nullptr;
 }
@@ -351,6 +352,8 @@ void SerialPort::waitForBytes(ReaderIo& io)
     for (;;) {
         uint8_t buffer[kChunkSize];
         DWORD got = 0;
+        if (roomToRead(io, 1) == 0)
+            return;
         ResetEvent(io.read.hEvent);
         io.read.Offset = 0;
         io.read.OffsetHigh = 0;
@@ -388,8 +391,11 @@ void SerialPort::waitForBytes(ReaderIo& io)
             return;
         }
         endedWaits = 0;
-        // The first byte came alone; whatever arrived with it joins it in this chunk.
-        got += readInto(io, buffer + got, kChunkSize - got);
+        // The first byte came alone; whatever arrived with it joins it in this chunk, as far
+        // as there is room for it.
+        const DWORD room = roomForData != nullptr ? roomForData() : kChunkSize;
+        if (room > got)
+            got += readInto(io, buffer + got, (room < kChunkSize ? room : kChunkSize) - got);
         if (onData)
             onData(this, buffer, got);
         // A close that gave up on a slow callback may already have handed the object to a
@@ -460,7 +466,10 @@ void SerialPort::readQueued(ReaderIo& io)
     // after one chunk is taken now, in further chunks, or it would wait for the next byte.
     for (;;) {
         uint8_t buffer[kChunkSize];
-        const DWORD got = readInto(io, buffer, kChunkSize);
+        const DWORD room = roomToRead(io, kChunkSize);
+        if (room == 0)
+            return;
+        const DWORD got = readInto(io, buffer, room);
         if (got == 0)
             return;
         if (onData)
@@ -507,4 +516,16 @@ bool SerialPort::close()
         onClosed(this);
     connected = FALSE;
     return true;
+}
+
+DWORD SerialPort::roomToRead(ReaderIo& io, DWORD most)
+{
+    for (;;) {
+        const DWORD room = roomForData != nullptr ? roomForData() : most;
+        if (room > 0)
+            return room < most ? room : most;
+        // The consumer is behind: what arrives meanwhile waits in the port's queue.
+        if (WaitForSingleObject(io.stop, 5) == WAIT_OBJECT_0)
+            return 0;
+    }
 }

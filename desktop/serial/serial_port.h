@@ -39,6 +39,8 @@ public:
     using DataCallback = void (*)(SerialPort* port, const uint8_t* bytes, DWORD count);
     using OpenedCallback = void (*)(SerialPort* port);
     using ClosedCallback = void (*)(SerialPort* port);
+    // How many bytes onData can take now (the room left in the consumer's buffer).
+    using RoomCallback = DWORD (*)();
 
     static constexpr DWORD kChunkSize = 4096;       // most bytes per read / per write call
     static constexpr DWORD kCloseTimeoutMs = 2000;  // close waits this long for the reader
@@ -111,6 +113,9 @@ public:
     // onClosed on the UI thread.
     TxEmptyCallback onTxEmpty = nullptr;
     DataCallback onData = nullptr;
+    // Null: onData takes any chunk. Otherwise the reader reads no more than this says and
+    // leaves the rest queued in the port, so a consumer that is behind loses nothing.
+    RoomCallback roomForData = nullptr;
     OpenedCallback onOpened = nullptr;
     ClosedCallback onClosed = nullptr;
 
@@ -138,6 +143,9 @@ private:
     void lineLost(DWORD error, HANDLE stop);
     DWORD readInto(ReaderIo& io, uint8_t* buffer, DWORD room);
     void readQueued(ReaderIo& io);
+    // The bytes onData may be handed now, at most `most`; waits (on the stop event, in
+    // short steps) while there is no room. 0 only when stop was signalled.
+    DWORD roomToRead(ReaderIo& io, DWORD most);
     void releaseOpenHandles();
 
     // UI thread only: written by open, close and the settings calls.

@@ -198,6 +198,7 @@ void refreshFreshness()
 void registerHooks()
 {
     serialPort.onData = onData;
+    serialPort.roomForData = receiveRingRoom;
     dashboardReadings = &dashboard.readings;
     dashboardClock = readTicks;
     dashboardChanged = showChanges;

@@ -204,6 +204,49 @@ TEST_F(SerialPortTest, ReaderDeliversEveryByteInOrder)
     closeAndCheckNothingLeft(reader);
 }
 
+// A consumer that is behind (a UI thread held off on a busy PC) holds at most a small
+// buffer: the reader hands it no more than its room and leaves the rest queued in the port,
+// so every byte still arrives once, in order, however slowly the buffer is drained.
+std::atomic<DWORD> bytesHeld{0};
+std::atomic<bool> chunkOverRoom{false};
+constexpr DWORD kConsumerRoom = 700;
+DWORD consumerRoom()
+{
+    return kConsumerRoom - bytesHeld.load();
+}
+void onDataIntoSmallBuffer(SerialPort* port, const uint8_t* bytes, DWORD count)
+{
+    if (bytesHeld.fetch_add(count) + count > kConsumerRoom)
+        chunkOverRoom = true;
+    CallbackRecorder::onData(port, bytes, count);
+}
+
+TEST_F(SerialPortTest, ASlowConsumerLosesNothing)
+{
+    bytesHeld = 0;
+    chunkOverRoom = false;
+    port.onData = onDataIntoSmallBuffer;
+    port.roomForData = consumerRoom;
+    ASSERT_TRUE(port.open(settingsFor(device.comName(), 57600)));
+    HANDLE reader = watchReaderThread(port);
+
+    const std::string stream = patternBytes(64 << 10, 20270103);
+    ASSERT_TRUE(device.send(stream.data(), stream.size()));
+    // Drained now and then, much slower than the line delivers.
+    const DWORD start = GetTickCount();
+    while (recorder.receivedSoFar().size() < stream.size() && GetTickCount() - start < 60000) {
+        Sleep(20);
+        const DWORD held = bytesHeld.load();
+        bytesHeld.fetch_sub(held < 300 ? held : 300);
+    }
+    const std::string got = recorder.receivedSoFar();
+    ASSERT_EQ(got.size(), stream.size()) << "bytes lost or not delivered within 60 s";
+    EXPECT_TRUE(got == stream) << "bytes changed or out of order";
+    EXPECT_FALSE(chunkOverRoom.load()) << "a chunk was larger than the consumer's room";
+    closeAndCheckNothingLeft(reader);
+    port.roomForData = nullptr;
+}
+
 // Writes go out whole, in as many chunks as needed; a closed port writes nothing.
 TEST_F(SerialPortTest, WriteSendsEveryByteAndNothingWhenClosed)
 {
