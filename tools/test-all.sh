@@ -153,11 +153,23 @@ stopWine() {
     fi
     wineEnv=""
 }
-# A process and everything it started, by PID.
-killTree() {
+# A process and everything it started, by PID, to the niceness given.
+reniceTree() {
     local child
-    for child in $(pgrep -P "$1"); do killTree "$child"; done
-    kill "$1" 2>/dev/null || true
+    renice -n "$2" -p "$1" >/dev/null 2>&1 || true
+    for child in $(pgrep -P "$1"); do reniceTree "$child" "$2"; done
+}
+# A process and everything it started, by PID. Each is stopped before its children are
+# listed, so no script moves on to start another step while its tree is being ended.
+killTree() {
+    local tree=("$1") i=0 child
+    while [ $i -lt ${#tree[@]} ]; do
+        kill -STOP "${tree[$i]}" 2>/dev/null || true
+        for child in $(pgrep -P "${tree[$i]}"); do tree+=("$child"); done
+        i=$((i + 1))
+    done
+    kill -TERM "${tree[@]}" 2>/dev/null || true
+    kill -CONT "${tree[@]}" 2>/dev/null || true
 }
 cleanUp() {
     [ -z "$checksPid" ] || killTree "$checksPid"
@@ -207,6 +219,8 @@ echo "== Win32 tests done ($(elapsed))"
 checksStatus=0
 if [ -n "$checksPid" ]; then
     echo "== waiting for the sanitizer, fuzzing and optimised builds ($(elapsed))"
+    # Nothing goes before them now (raising it back needs root, as in CI; else they stay low).
+    reniceTree "$checksPid" 0
     wait "$checksPid" || checksStatus=1
     checksPid=""
     for name in asan tsan fuzzing optimised-native optimised-win32; do
