@@ -11,11 +11,10 @@ include(GoogleTest)
 # Linux-side helpers the Win32 tests need (built by the native configuration).
 set(PELORIN_HOST_TOOLS "" CACHE PATH "Directory holding the native ptybridge tool")
 
-# Every Win32 test runs in a Wine world of its own slot (tools/wine-env.sh --slots N and
-# `ctest --resource-spec-file`): each command starts with PELORIN_IN_WINE_SLOT, which takes the
-# slot's prefix and display, and pelorin_use_wine_slots_here() gives every test of a folder
-# one slot.
-# A slot runs one test at a time, so the single-instance programs never meet a twin.
+# Every Win32 test runs in a Wine world of its own (tools/wine-env.sh --slots N, ctest -j N):
+# each command starts with PELORIN_IN_WINE_SLOT, which claims a free slot and takes its prefix
+# and display. A slot runs one test at a time, so the single-instance programs never meet a
+# twin.
 set(PELORIN_IN_WINE_SLOT ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-slot.sh)
 set(PELORIN_WINE ${PELORIN_IN_WINE_SLOT} wine)
 
@@ -31,7 +30,6 @@ function(pelorin_add_unit_test name)
   endif()
   if(WIN32)
     add_test(NAME ${name} COMMAND ${PELORIN_WINE} $<TARGET_FILE:${name}>)
-    pelorin_use_wine_slots_here()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS win32)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS native)
@@ -75,20 +73,5 @@ function(pelorin_add_wine_test name)
     add_test(NAME ${name} COMMAND ${run})
   endif()
   set_tests_properties(${entries} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "win32;wine-io")
-  pelorin_use_wine_slots_here()
 endfunction()
 
-# Gives every test of the current folder one Wine slot, once the folder's list file has been
-# read to its end (so tests added with a plain add_test are covered too).
-function(pelorin_wine_slots_for_tests_here)
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  if(tests)
-    set_tests_properties(${tests} PROPERTIES RESOURCE_GROUPS "wine:1")
-  endif()
-endfunction()
-function(pelorin_use_wine_slots_here)
-  cmake_language(DEFER GET_CALL_IDS ids)
-  if(NOT "pelorin_wine_slots" IN_LIST ids)
-    cmake_language(DEFER ID pelorin_wine_slots CALL pelorin_wine_slots_for_tests_here)
-  endif()
-endfunction()

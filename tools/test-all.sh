@@ -211,8 +211,8 @@ wineEnv=$PELORIN_WINE_ENV
 
 echo "== Win32 tests under Wine, $slots side by side ($(elapsed))"
 win32Status=0
-ctest --test-dir "$build/win32" --output-on-failure -LE bench -j "$slots" \
-    --resource-spec-file "$PELORIN_WINE_SLOTS/resources.json" "${filter[@]}" || win32Status=1
+ctest --test-dir "$build/win32" --output-on-failure -LE bench -j "$slots" "${filter[@]}" ||
+    win32Status=1
 stopWine
 echo "== Win32 tests done ($(elapsed))"
 

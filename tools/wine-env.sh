@@ -17,8 +17,8 @@
 # desktop process GUI programs need) starts now, detached from the caller's pipes.
 # --slots N (N >= 1) also makes N worlds side by side for tests that run at the same time:
 # each a copy of the booted prefix with its own wineserver, Xvfb display and keepalive,
-# described in $PELORIN_WINE_SLOTS/<i>/env (i = 0 .. N-1) for tools/wine-slot.sh, with a
-# CTest resource spec of N "wine" slots in $PELORIN_WINE_SLOTS/resources.json.
+# described in $PELORIN_WINE_SLOTS/<i>/env (i = 0 .. N-1) for tools/wine-slot.sh, which gives
+# each test command the first free one.
 set -u
 
 usage() { sed -n '2,21p' "$0" >&2; exit 2; }
@@ -122,16 +122,8 @@ setup() {
         local failed=0
         for i in "${pids[@]}"; do wait "$i" || failed=1; done
         [ $failed = 0 ] || { teardown; die "a test slot did not start"; }
-        {
-            printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
-            for i in $(seq 0 $((slots - 1))); do
-                [ "$i" -gt 0 ] && printf ', '
-                printf '{"id": "%s", "slots": 1}' "$i"
-            done
-            printf ']}]}\n'
-        } > "$ENV_DIR/slots/resources.json"
         export PELORIN_WINE_SLOTS="$ENV_DIR/slots"
-        # A command that names no slot runs in the first.
+        # A command that claims no slot (one not started through wine-slot.sh) runs in the first.
         . "$ENV_DIR/slots/0/env"
         echo "$DISPLAY" > "$ENV_DIR/display.name"
         rm -f "$ENV_DIR/prefix.path"
