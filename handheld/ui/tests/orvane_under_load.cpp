@@ -6,20 +6,12 @@
 #include "receiver_records.h"
 #include "receiver_side.h"
 #include "resource_ids.h"
+#include "test_texts.h"
 
 namespace {
 
 constexpr size_t kFullLineBytesPerSecond = 5760;
 constexpr DWORD kStartLimitMs = 15000;
-
-std::wstring windowsPath(const char* unixPath)
-{
-    std::string path = std::string("Z:") + unixPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
 
 std::string nmeaEpoch(int second)
 {
@@ -106,7 +98,7 @@ OrvaneUnderLoad::OrvaneUnderLoad(const VirtualReceiver& device, int32_t mode)
 {
     const std::wstring folder = makeTempFolder(L"cpu");
     const std::wstring exe = folder + L"\\Orvane.exe";
-    if (!CopyFileW(windowsPath(ORVANE_EXE).c_str(), exe.c_str(), FALSE)) {
+    if (!CopyFileW(windowsPathOf(ORVANE_EXE).c_str(), exe.c_str(), FALSE)) {
         failure_ = "could not copy " + std::string(ORVANE_EXE) + " into the test folder";
         return;
     }
