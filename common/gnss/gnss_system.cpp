@@ -1,5 +1,7 @@
 #include "gnss_system.h"
 
+#include "satellite_numbering.h"
+
 namespace {
 
 bool isUpper(char c)
@@ -55,17 +57,7 @@ GnssSystem satelliteSystem(GnssSystem talker, int number)
 {
     if (talker != GnssSystem::Gps && talker != GnssSystem::Unknown)
         return talker;
-    if (number >= 1 && number <= 32)
-        return GnssSystem::Gps;
-    if ((number >= 33 && number <= 64) || (number >= 120 && number <= 158))
-        return GnssSystem::Sbas;
-    if (number >= 65 && number <= 96)
-        return GnssSystem::Glonass;
-    if (number >= 193 && number <= 202)
-        return GnssSystem::Qzss;
-    if (number >= 203 && number <= 263)
-        return GnssSystem::BeiDou;
-    return talker;
+    return normalizedSatellite(talker, number).system;
 }
 
 GnssSystem systemOfNmeaSystemId(int systemId)

@@ -3,9 +3,8 @@
 // NMEA receivers name satellites in two ways. A talker of its own system ("$GLGSV",
 // "$GAGSV", ...) numbers the satellites as that system does. "$GPGSV" and "$GNGSV" (and
 // "$GNGSA" before NMEA 4.11) put several systems into one range of numbers: GPS 1-32,
-// SBAS 33-64 and 120-158, GLONASS 65-96, QZSS 193-202, and on some receivers BeiDou
-// 201-263. A satellite is known by its system and its number as the receiver gave it, so
-// GLONASS 65 and GPS 5 never collide.
+// SBAS 33-64 and 120-158, GLONASS 65-96, QZSS 193-200, and on some receivers BeiDou
+// 201-263 (satellite_numbering.h has all of them and the one numbering both programs keep).
 #pragma once
 
 #include <cstdint>

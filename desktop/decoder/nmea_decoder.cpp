@@ -277,9 +277,15 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
 void NmeaDecoder::endSkyEpochAtPosition()
 {
     // A receiver at a high fix rate may spread its GSV groups over several fixes: the
-    // epoch goes on until its groups are whole (or one of its messages comes again).
-    if (sky.hasSatellites() && sky.groupsComplete())
+    // epoch goes on until its groups are whole (or one of its messages comes again). An
+    // epoch that began in the middle of a group (a start mid-group, a lost message 1) ends
+    // here too, or every later one would mix two seconds.
+    if (!sky.hasSatellites())
+        return;
+    if (sky.groupsComplete() || sky.beganMidGroup())
         endSkyEpoch();
+    else
+        sky.notePosition();
 }
 
 void NmeaDecoder::endSkyEpoch()

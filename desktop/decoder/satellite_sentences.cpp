@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "nmea_decoder.h"
+#include "satellite_numbering.h"
 #include "sentence_reading.h"
 
 using namespace sentence_reading;
@@ -13,17 +14,20 @@ bool isGpsTalker(const char* line)
     return line[1] == 'G' && line[2] == 'P';
 }
 
-// The system a GSA speaks for: NMEA 4.11 names it in field 18; before that the talker
-// does, and for a mixed talker ("GN") each satellite's number decides.
-GnssSystem gsaSystem(const NmeaLineFields& fields, const char* line)
+// The system a GSA speaks for, from its layout after the DOPs, its talker and its
+// numbers (satellite_numbering.h); Unknown for a mixed list, where each number decides.
+GnssSystem gsaSystem(const NmeaLineFields& fields, const char* line, const int* numbers)
 {
-    char field[kNmeaFieldSize];
-    if (fields.count() > 18 && fields.read(18, field)) {
-        const GnssSystem system = systemOfNmeaSystemId(decimalToInteger(field));
-        if (system != GnssSystem::Unknown)
-            return system;
+    constexpr int32_t kFirstExtra = 18;  // the field after the VDOP
+    NmeaFieldText extra[2] = {};
+    int extraCount = 0;
+    for (int32_t i = kFirstExtra; i < fields.count() && extraCount < 2; ++i) {
+        const char* text = fields.text(i);
+        extra[extraCount++] =
+            NmeaFieldText{text, text != nullptr ? static_cast<int>(fields.length(i)) : 0};
     }
-    return talkerSystem(line[1], line[2]);
+    return gsaDeclaredSystem(talkerSystem(line[1], line[2]), extra, extraCount, numbers,
+                             kUsedPrnCount);
 }
 
 // A satellite number field: 1..999, or 0 for none.
@@ -54,24 +58,28 @@ void NmeaDecoder::parseGsa(const char* line)
     // new list; the GSA lines a multi-constellation receiver sends one after another add
     // up, keeping only satellites whose numbers "$GPGSV" would give the same system. A
     // "$GPGSA" right after another replaces it, as a GPS receiver's always did.
-    const GnssSystem base = gsaSystem(fields, line);
+    int numbers[kUsedPrnCount];
+    for (int i = 0; i < kUsedPrnCount; ++i)
+        numbers[i] = satelliteNumber(fields, 3 + i);
+    const GnssSystem base = gsaSystem(fields, line, numbers);
     const bool gpsTalker = isGpsTalker(line);
     if (previousGsa == GsaSeen::None || (gpsTalker && previousGsa == GsaSeen::Gps))
         gpsGsvUsedCount = 0;
     sky.beginUsedList();
     for (int i = 0; i < kUsedPrnCount; ++i) {
-        const uint16_t number = satelliteNumber(fields, 3 + i);
+        const uint16_t number = static_cast<uint16_t>(numbers[i]);
         if (gpsTalker) {
             if (gsa.usedPrns[i] != 0 && gpsGsvUsedCount < kGpsGsvUsedCapacity)
                 gpsGsvUsedPrns[gpsGsvUsedCount++] = gsa.usedPrns[i];
         }
         if (number == 0)
             continue;
-        const GnssSystem system = satelliteSystem(base, number);
-        if (!gpsTalker && system == satelliteSystem(GnssSystem::Gps, number) &&
+        const SatelliteId satellite = normalizedSatellite(base, number);
+        // "$GPGSV" slots carry the number as a GPS talker writes it.
+        if (!gpsTalker && satellite == normalizedSatellite(GnssSystem::Gps, number) &&
             gpsGsvUsedCount < kGpsGsvUsedCapacity)
             gpsGsvUsedPrns[gpsGsvUsedCount++] = number;
-        sky.addUsed(system, number);
+        sky.addUsed(satellite.system, satellite.prn);
     }
     currentGsa = gpsTalker ? GsaSeen::Gps : GsaSeen::Other;
 }
@@ -169,9 +177,10 @@ void NmeaDecoder::parseGsv(const char* line)
             elevation = azimuth = 0;
         if (!hasSnr || snr < 0 || snr > 99)
             snr = 0;
-        sky.addSatellite(satelliteSystem(talker, number), static_cast<uint16_t>(number),
-                         positionKnown, static_cast<int8_t>(elevation),
-                         static_cast<uint16_t>(azimuth), static_cast<uint8_t>(snr), signalId);
+        const SatelliteId satellite = normalizedSatellite(talker, number);
+        sky.addSatellite(satellite.system, satellite.prn, positionKnown,
+                         static_cast<int8_t>(elevation), static_cast<uint16_t>(azimuth),
+                         static_cast<uint8_t>(snr), signalId);
     }
 }
 

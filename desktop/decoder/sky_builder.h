@@ -11,9 +11,11 @@ class SkyBuilder {
 public:
     SkyBuilder();
 
-    // One GSV message of any talker. `talker` is the two letters after "$". False when
-    // this message was already seen in this epoch: the caller ends the epoch and offers
-    // the message again.
+    // One GSV message of any talker. `talker` is the two letters after "$". isRepeat() is
+    // true when the message belongs to the next cycle of its group: it was already seen
+    // in this epoch, or it is a message 1 of a group that began in its middle (joined
+    // mid-group, or message 1 lost) and has since had its last message or a position
+    // sentence. The caller then ends the epoch and offers the message again.
     struct GsvMessage {
         char talker[2];
         uint8_t signalId;       // 0 when the message carries none
@@ -36,6 +38,15 @@ public:
     }
     // True when every group of this epoch has all the messages it announced.
     bool groupsComplete() const;
+    // True when the epoch began in the middle of its first group and that group has had
+    // its last message: a piece of an earlier cycle that its next message 1 would mix
+    // with a later second.
+    bool beganMidGroup() const;
+    // A position or time sentence came and did not end the epoch.
+    void notePosition()
+    {
+        positionSinceMessage = true;
+    }
 
     // Orders the table, applies the used lists, counts, writes the result to `view` and
     // starts an empty epoch.
@@ -68,6 +79,7 @@ private:
     Group groups[kGroupCapacity];
     int groupCount = 0;
     bool gsvSeen = false;
+    bool positionSinceMessage = false;  // since the last GSV message
 
     UsedSatellite used[kUsedCapacity];
     int usedCount = 0;

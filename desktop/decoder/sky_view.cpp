@@ -34,15 +34,41 @@ int SkyBuilder::findGroup(const GsvMessage& message) const
     return -1;
 }
 
+namespace {
+
+constexpr unsigned kFirstMessage = 1u << 1;
+
+}  // namespace
+
 bool SkyBuilder::isRepeat(const GsvMessage& message) const
 {
     const int i = findGroup(message);
-    return i >= 0 && (groups[i].messagesSeen & (1u << message.messageNumber)) != 0;
+    if (i < 0)
+        return false;
+    const Group& group = groups[i];
+    if ((group.messagesSeen & (1u << message.messageNumber)) != 0)
+        return true;
+    // Messages out of order within one burst stay one cycle; a message 1 after the end of
+    // a group that lacked it, or after a position sentence, starts the next.
+    const bool lastSeen =
+        group.totalMessages != 0 && (group.messagesSeen & (1u << group.totalMessages)) != 0;
+    return message.messageNumber == 1 && group.messagesSeen != 0 &&
+           (group.messagesSeen & kFirstMessage) == 0 && (lastSeen || positionSinceMessage);
+}
+
+bool SkyBuilder::beganMidGroup() const
+{
+    if (groupCount == 0)
+        return false;
+    const Group& first = groups[0];
+    return first.totalMessages != 0 && (first.messagesSeen & kFirstMessage) == 0 &&
+           (first.messagesSeen & (1u << first.totalMessages)) != 0;
 }
 
 void SkyBuilder::beginMessage(const GsvMessage& message)
 {
     gsvSeen = true;
+    positionSinceMessage = false;
     int i = findGroup(message);
     if (i < 0) {
         if (groupCount == kGroupCapacity)
@@ -199,6 +225,7 @@ void SkyBuilder::clear()
     table.satellitesDropped = 0;
     groupCount = 0;
     gsvSeen = false;
+    positionSinceMessage = false;
     usedCount = 0;
     std::memset(replacedBySentence, 0, sizeof replacedBySentence);
 }

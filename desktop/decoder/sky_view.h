@@ -10,8 +10,9 @@
 //   that may be copied whole.
 // - satellites[0 .. satelliteCount-1] are the entries, ordered by system (in the order of
 //   GnssSystem) and then by number. Never index past satelliteCount.
-// - Each satellite is named by its system and its number exactly as the receiver gave it:
-//   draw "R65" or "GLONASS 65", "C201", "E12". A GLONASS 65 and a GPS 5 are two entries.
+// - Each satellite is named by its system and that system's own PRN, whatever numbering
+//   the receiver used (satellite_numbering.h): draw "R3" or "GLONASS 3" for a "67", "C8"
+//   for a "208" or an "8" of a BeiDou talker, "E12". GLONASS 3 and GPS 3 are two entries.
 // - status is SatelliteStatusUsed, SatelliteStatusTracked or SatelliteStatusInView (the
 //   colours the sky view and signal bars use today); it is never SatelliteStatusNone.
 // - counts: `systems[static_cast<int>(s)]` per system and `total` for all; tracked counts
@@ -27,7 +28,10 @@
 // group of the epoch has all the messages it announced (a receiver at a high fix rate
 // spreads its groups over several fixes), or when a GSV message arrives that this epoch
 // has already seen (a receiver sending GSV alone, or a group that lost a message: it ends
-// with the next cycle). Every epoch is built from scratch: a satellite not reported in it
+// with the next cycle). An epoch that began in the middle of its first group (the program
+// connected mid-group, or that group's message 1 was lost) ends at the first position or
+// time sentence once that group has had its last message, or at the group's next
+// message 1, so the following epochs are whole seconds again. Every epoch is built from scratch: a satellite not reported in it
 // is gone, an empty group ("$GLGSV,1,1,00") leaves its constellation empty and the others
 // as they are, and a group that arrived incomplete or out of order contributes the
 // satellites it did bring.
@@ -53,7 +57,7 @@ struct SkySignal {
 
 struct SkySatellite {
     GnssSystem system;
-    uint16_t number;      // as the receiver gave it
+    uint16_t number;      // the system's own PRN (satellite_numbering.h)
     bool positionKnown;   // elevation and azimuth were both given and in range
     int8_t elevation;     // degrees 0..90 (below the horizon: -90..-1); 0 when unknown
     uint16_t azimuth;     // degrees 0..359; 0 when unknown

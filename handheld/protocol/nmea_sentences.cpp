@@ -1,9 +1,11 @@
 // The six sentence decoders. Each reads the field table that splitFields filled.
 #include <cstdint>
+#include <cstring>
 
 #include "nmea_field_reading.h"
 #include "gnss_system.h"
 #include "nmea_stream_parser.h"
+#include "satellite_numbering.h"
 
 namespace {
 
@@ -244,10 +246,26 @@ void NmeaStreamParser::collectGsv(const char* talker)
     }
     for (int k = 0; k < satellites; ++k) {
         const int first = kGsvHeaderFields + 1 + 4 * k;
-        sky_.addSatellite(system, optionalInteger(field(first)), optionalInteger(field(first + 1)),
-                          optionalInteger(field(first + 2)), optionalInteger(field(first + 3)),
-                          signalId);
+        const int number = optionalInteger(field(first));
+        // One numbering for GSV and GSA alike (satellite_numbering.h); 0 and empty stay
+        // what the table drops.
+        const SatelliteId id = normalizedSatellite(system, number);
+        sky_.addSatellite(id.system, number > 0 ? id.prn : number,
+                          optionalInteger(field(first + 1)), optionalInteger(field(first + 2)),
+                          optionalInteger(field(first + 3)), signalId);
     }
+}
+
+GnssSystem NmeaStreamParser::gsaSystem(const char* talker, const int* numbers) const
+{
+    NmeaFieldText extra[2] = {};
+    int extraCount = 0;
+    for (int slot = kGsaSystemIdField; slot <= fieldCount_ && extraCount < 2; ++slot) {
+        const char* text = field(slot);
+        extra[extraCount++] = NmeaFieldText{text, static_cast<int>(std::strlen(text))};
+    }
+    return gsaDeclaredSystem(talkerSystem(talker[0], talker[1]), extra, extraCount, numbers,
+                             kGsaUsedSlots);
 }
 
 bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
@@ -258,22 +276,26 @@ bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
     if (talker[0] != 'G' || talker[1] != 'N') {
         return false;
     }
-    // A mixed GSA before system ids numbers GPS as GPS; with an id, only the GPS one.
-    return fieldCount_ < kGsaSystemIdField || hexDigitField(field(kGsaSystemIdField)) == 1;
+    // A mixed GSA numbers GPS as GPS; one with a system id, only the GPS one.
+    int numbers[kGsaUsedSlots];
+    for (int i = 0; i < kGsaUsedSlots; ++i) {
+        numbers[i] = optionalInteger(field(kGsaFirstUsed + i));
+    }
+    const GnssSystem system = gsaSystem(talker, numbers);
+    return system == GnssSystem::Unknown || system == GnssSystem::Gps;
 }
 
 void NmeaStreamParser::collectGsa(const char* talker)
 {
-    GnssSystem bySystemId = GnssSystem::Unknown;
-    if (fieldCount_ >= kGsaSystemIdField) {
-        bySystemId = systemOfNmeaSystemId(hexDigitField(field(kGsaSystemIdField)));
-    }
-    const GnssSystem byTalker = talkerSystem(talker[0], talker[1]);
-    const GnssSystem base = bySystemId != GnssSystem::Unknown ? bySystemId : byTalker;
+    int numbers[kGsaUsedSlots];
     for (int i = 0; i < kGsaUsedSlots; ++i) {
-        const int number = optionalInteger(field(kGsaFirstUsed + i));
-        if (number > 0) {
-            sky_.addUsed(satelliteSystem(base, number), number);
+        numbers[i] = optionalInteger(field(kGsaFirstUsed + i));
+    }
+    const GnssSystem base = gsaSystem(talker, numbers);
+    for (int i = 0; i < kGsaUsedSlots; ++i) {
+        if (numbers[i] > 0) {
+            const SatelliteId id = normalizedSatellite(base, numbers[i]);
+            sky_.addUsed(id.system, id.prn);
         }
     }
 }

@@ -186,6 +186,8 @@ private:
     void publishSky();
     void collectGsv(const char* talker);
     void collectGsa(const char* talker);
+    // The system a GSA speaks for (satellite_numbering.h); Unknown for a mixed list.
+    GnssSystem gsaSystem(const char* talker, const int* numbers) const;
     bool gsaHoldsGps(const char* talker) const;
     // The usedPrn of the GsaRecord as a set, for the GSV status of each satellite. Like the
     // record's list it holds 0 while fewer than twelve satellites are used.

@@ -115,13 +115,13 @@ TEST_F(SkyTableTest, M8EpochGivesPositionAndOneTableOfBothSystems)
     EXPECT_EQ(t.tracked, 16);
     expectCountsAgree();
     const SkySatellite* gps5 = find(GnssSystem::Gps, 5);
-    const SkySatellite* glonass65 = find(GnssSystem::Glonass, 65);
+    const SkySatellite* glonass65 = find(GnssSystem::Glonass, 1);  // slot 1
     ASSERT_NE(gps5, nullptr);
     ASSERT_NE(glonass65, nullptr);
     EXPECT_TRUE(gps5->used);
     EXPECT_EQ(gps5->snr, 44);
     EXPECT_EQ(glonass65->azimuth, 50);
-    const SkySatellite* noPosition = find(GnssSystem::Glonass, 88);
+    const SkySatellite* noPosition = find(GnssSystem::Glonass, 24);
     ASSERT_NE(noPosition, nullptr);
     EXPECT_FALSE(noPosition->positionKnown);
     EXPECT_EQ(noPosition->snr, 18);
@@ -332,23 +332,27 @@ struct TalkerCase {
     const char* talker;
     int number;
     GnssSystem system;
+    int prn;  // the system's own number, as the table keeps it
 };
 
-// Which system a satellite of a GSV belongs to, by talker and number.
+// Which system a satellite of a GSV belongs to, by talker and number, and its number
+// folded to that system's own PRN.
 TEST_F(SkyTableTest, TalkerAndNumberingRules)
 {
     const TalkerCase cases[] = {
-        {"GP", 5, GnssSystem::Gps},      {"GP", 33, GnssSystem::Sbas},
-        {"GP", 64, GnssSystem::Sbas},    {"GP", 65, GnssSystem::Glonass},
-        {"GP", 96, GnssSystem::Glonass}, {"GP", 120, GnssSystem::Sbas},
-        {"GP", 158, GnssSystem::Sbas},   {"GP", 193, GnssSystem::Qzss},
-        {"GP", 202, GnssSystem::Qzss},   {"GP", 203, GnssSystem::BeiDou},
-        {"GP", 263, GnssSystem::BeiDou}, {"GN", 70, GnssSystem::Glonass},
-        {"GN", 5, GnssSystem::Gps},      {"GL", 5, GnssSystem::Glonass},
-        {"GL", 70, GnssSystem::Glonass}, {"GA", 5, GnssSystem::Galileo},
-        {"GB", 5, GnssSystem::BeiDou},   {"BD", 5, GnssSystem::BeiDou},
-        {"GQ", 1, GnssSystem::Qzss},     {"QZ", 193, GnssSystem::Qzss},
-        {"GI", 3, GnssSystem::NavIc},    {"XY", 5, GnssSystem::Other},
+        {"GP", 5, GnssSystem::Gps, 5},        {"GP", 33, GnssSystem::Sbas, 120},
+        {"GP", 64, GnssSystem::Sbas, 151},    {"GP", 65, GnssSystem::Glonass, 1},
+        {"GP", 96, GnssSystem::Glonass, 32},  {"GP", 120, GnssSystem::Sbas, 120},
+        {"GP", 158, GnssSystem::Sbas, 158},   {"GP", 193, GnssSystem::Qzss, 1},
+        {"GP", 200, GnssSystem::Qzss, 8},     {"GP", 201, GnssSystem::BeiDou, 1},
+        {"GP", 203, GnssSystem::BeiDou, 3},   {"GP", 263, GnssSystem::BeiDou, 63},
+        {"GN", 70, GnssSystem::Glonass, 6},   {"GN", 5, GnssSystem::Gps, 5},
+        {"GN", 311, GnssSystem::Galileo, 11}, {"GN", 408, GnssSystem::BeiDou, 8},
+        {"GL", 5, GnssSystem::Glonass, 5},    {"GL", 70, GnssSystem::Glonass, 6},
+        {"GA", 5, GnssSystem::Galileo, 5},    {"GB", 5, GnssSystem::BeiDou, 5},
+        {"BD", 5, GnssSystem::BeiDou, 5},     {"BD", 208, GnssSystem::BeiDou, 8},
+        {"GQ", 1, GnssSystem::Qzss, 1},       {"QZ", 193, GnssSystem::Qzss, 1},
+        {"GI", 3, GnssSystem::NavIc, 3},      {"XY", 5, GnssSystem::Other, 5},
     };
     for (const TalkerCase& c : cases) {
         SetUp();
@@ -356,7 +360,7 @@ TEST_F(SkyTableTest, TalkerAndNumberingRules)
         endEpoch();
         ASSERT_EQ(seen->sky.inView, 1) << c.talker << " " << c.number;
         EXPECT_EQ(seen->sky.satellites[0].system, c.system) << c.talker << " " << c.number;
-        EXPECT_EQ(seen->sky.satellites[0].number, c.number);
+        EXPECT_EQ(seen->sky.satellites[0].number, c.prn) << c.talker << " " << c.number;
     }
 }
 

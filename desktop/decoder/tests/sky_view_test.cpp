@@ -155,13 +155,13 @@ TEST(SkyViewTest, UbloxM8EpochFillsPositionAndBothConstellations)
                      {{GnssSystem::Gps, 3, 40, SatelliteStatusUsed, 1},
                       {GnssSystem::Gps, 31, 22, SatelliteStatusTracked, 1},
                       {GnssSystem::Gps, 17, 0, SatelliteStatusInView, 1},
-                      {GnssSystem::Glonass, 65, 38, SatelliteStatusUsed, 1},
-                      {GnssSystem::Glonass, 80, 42, SatelliteStatusUsed, 1},
-                      {GnssSystem::Glonass, 73, 0, SatelliteStatusInView, 1},
-                      {GnssSystem::Glonass, 88, 0, SatelliteStatusInView, 1}},
+                      {GnssSystem::Glonass, 1, 38, SatelliteStatusUsed, 1},
+                      {GnssSystem::Glonass, 16, 42, SatelliteStatusUsed, 1},
+                      {GnssSystem::Glonass, 9, 0, SatelliteStatusInView, 1},
+                      {GnssSystem::Glonass, 24, 0, SatelliteStatusInView, 1}},
                      "M8");
     EXPECT_EQ(findSkySatellite(sky, GnssSystem::Gps, 65), nullptr);
-    const SkySatellite* r88 = findSkySatellite(sky, GnssSystem::Glonass, 88);
+    const SkySatellite* r88 = findSkySatellite(sky, GnssSystem::Glonass, 24);
     ASSERT_NE(r88, nullptr);
     EXPECT_TRUE(r88->positionKnown);
     EXPECT_EQ(r88->elevation, 8);
@@ -265,9 +265,9 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
     expectConsistent(sky, "Quectel");
     expectSatellites(sky,
                      {{GnssSystem::Gps, 10, 45, SatelliteStatusUsed, 1},
-                      {GnssSystem::Qzss, 193, 0, SatelliteStatusInView, 1},
-                      {GnssSystem::BeiDou, 201, 39, SatelliteStatusUsed, 1},
-                      {GnssSystem::BeiDou, 206, 42, SatelliteStatusTracked, 1}},
+                      {GnssSystem::Qzss, 1, 0, SatelliteStatusInView, 1},
+                      {GnssSystem::BeiDou, 1, 39, SatelliteStatusUsed, 1},
+                      {GnssSystem::BeiDou, 6, 42, SatelliteStatusTracked, 1}},
                      "Quectel");
 
     // With GGA in the stream as well, GGA alone feeds the GGA hooks.
@@ -513,7 +513,7 @@ TEST(SkyViewTest, LaterGsaOfASystemReplacesItsList)
     expectSatellites(skies.skies[0],
                      {{GnssSystem::Gps, 1, 20, SatelliteStatusTracked, 1},
                       {GnssSystem::Gps, 3, 40, SatelliteStatusUsed, 1},
-                      {GnssSystem::Glonass, 65, 20, SatelliteStatusUsed, 1}},
+                      {GnssSystem::Glonass, 1, 20, SatelliteStatusUsed, 1}},
                      "replace");
 }
 
@@ -612,24 +612,27 @@ struct NumberingCase {
     const char* talker;
     uint16_t number;
     GnssSystem system;
+    uint16_t prn;  // the system's own number, as the table keeps it
 };
 
 // Which constellation a satellite of a GSV belongs to: its talker's, or for GP and GN the
-// number range.
+// number range; and its number folded to that system's own PRN.
 TEST(TalkerTest, SatelliteNumberingRules)
 {
     const std::vector<NumberingCase> cases = {
-        {"GP", 5, GnssSystem::Gps},      {"GP", 32, GnssSystem::Gps},
-        {"GP", 33, GnssSystem::Sbas},    {"GP", 48, GnssSystem::Sbas},
-        {"GP", 135, GnssSystem::Sbas},   {"GP", 65, GnssSystem::Glonass},
-        {"GP", 96, GnssSystem::Glonass}, {"GP", 193, GnssSystem::Qzss},
-        {"GP", 210, GnssSystem::BeiDou}, {"GN", 5, GnssSystem::Gps},
-        {"GN", 70, GnssSystem::Glonass}, {"GN", 400, GnssSystem::Unknown},
-        {"GL", 65, GnssSystem::Glonass}, {"GL", 5, GnssSystem::Glonass},
-        {"GA", 5, GnssSystem::Galileo},  {"GB", 5, GnssSystem::BeiDou},
-        {"BD", 205, GnssSystem::BeiDou}, {"GQ", 3, GnssSystem::Qzss},
-        {"QZ", 193, GnssSystem::Qzss},   {"GI", 4, GnssSystem::NavIc},
-        {"XY", 7, GnssSystem::Other},
+        {"GP", 5, GnssSystem::Gps, 5},       {"GP", 32, GnssSystem::Gps, 32},
+        {"GP", 33, GnssSystem::Sbas, 120},   {"GP", 48, GnssSystem::Sbas, 135},
+        {"GP", 135, GnssSystem::Sbas, 135},  {"GP", 65, GnssSystem::Glonass, 1},
+        {"GP", 96, GnssSystem::Glonass, 32}, {"GP", 193, GnssSystem::Qzss, 1},
+        {"GP", 210, GnssSystem::BeiDou, 10}, {"GN", 5, GnssSystem::Gps, 5},
+        {"GN", 70, GnssSystem::Glonass, 6},  {"GN", 400, GnssSystem::Unknown, 400},
+        {"GN", 201, GnssSystem::BeiDou, 1},  {"GN", 311, GnssSystem::Galileo, 11},
+        {"GN", 408, GnssSystem::BeiDou, 8},  {"GL", 65, GnssSystem::Glonass, 1},
+        {"GL", 5, GnssSystem::Glonass, 5},   {"GA", 5, GnssSystem::Galileo, 5},
+        {"GA", 305, GnssSystem::Galileo, 5}, {"GB", 5, GnssSystem::BeiDou, 5},
+        {"BD", 205, GnssSystem::BeiDou, 5},  {"GQ", 3, GnssSystem::Qzss, 3},
+        {"QZ", 193, GnssSystem::Qzss, 1},    {"GI", 4, GnssSystem::NavIc, 4},
+        {"XY", 7, GnssSystem::Other, 7},
     };
     for (const NumberingCase& c : cases) {
         NmeaDecoder decoder;
@@ -641,7 +644,7 @@ TEST(TalkerTest, SatelliteNumberingRules)
         const SkyView& sky = skies.skies[0];
         ASSERT_EQ(sky.satelliteCount, 1) << c.talker << c.number;
         EXPECT_EQ(sky.satellites[0].system, c.system) << c.talker << " " << c.number;
-        EXPECT_EQ(sky.satellites[0].number, c.number) << c.talker << " " << c.number;
+        EXPECT_EQ(sky.satellites[0].number, c.prn) << c.talker << " " << c.number;
     }
     // GLONASS 65 and GPS 5 are two satellites, never one.
     NmeaDecoder decoder;
@@ -650,7 +653,7 @@ TEST(TalkerTest, SatelliteNumberingRules)
                    "GPGGA,000000.00"});
     ASSERT_EQ(skies.skies.size(), 1u);
     EXPECT_EQ(skies.skies[0].satelliteCount, 2);
-    const SkySatellite* r65 = findSkySatellite(skies.skies[0], GnssSystem::Glonass, 65);
+    const SkySatellite* r65 = findSkySatellite(skies.skies[0], GnssSystem::Glonass, 1);
     ASSERT_NE(r65, nullptr);
     EXPECT_EQ(r65->snr, 35) << "the GP and GL reports of GLONASS 65 are one satellite";
 }

@@ -59,7 +59,8 @@ private:
     int count_ = 0;
 };
 
-// "G5", "R65", "C201": the constellation letter and the number as the receiver gave it.
+// "G5", "R3", "C8": the constellation letter and the system's own PRN (the decoder folds
+// every receiver numbering into it).
 void formatSatelliteLabel(const SkySatellite& satellite, char* out, size_t outSize);
 
 // "GLONASS 65: elevation 40°, azimuth 120°, SNR 35 dB (L1OF 35, L2OF 30), used" in UTF-8.

@@ -189,7 +189,7 @@ TEST(GnssDisplay, MultiGnssEpochReachesTheReadings)
     EXPECT_EQ(satellitesInView(readings), 9);
     EXPECT_EQ(satellitesUsed(readings), 7);
     EXPECT_EQ(satellitesTracked(readings), 7);
-    EXPECT_NE(findSkySatellite(readings.sky, GnssSystem::Glonass, 65), nullptr);
+    EXPECT_NE(findSkySatellite(readings.sky, GnssSystem::Glonass, 1), nullptr) << "65: slot 1";
     EXPECT_NE(findSkySatellite(readings.sky, GnssSystem::Gps, 5), nullptr);
     dashboardReadings = nullptr;
 }
