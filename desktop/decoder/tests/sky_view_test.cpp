@@ -428,6 +428,76 @@ TEST(SkyViewTest, GroupSpreadOverSeveralFixesIsOneEpoch)
     EXPECT_EQ(skies.skies[0].satelliteCount, 12);
 }
 
+// One second of a GPS receiver: 12 in view, 9 used, every SNR 30 + second, so a table
+// that mixes two seconds shows.
+std::vector<std::string> gpsSecond(int second, bool position, bool withMessage1 = true)
+{
+    const std::string snr = std::to_string(30 + second);
+    auto satellites = [&snr](int first) {
+        std::string text;
+        for (int n = first; n < first + 4; ++n)
+            text += "," + std::string(n < 10 ? "0" : "") + std::to_string(n) + ",40,100," + snr;
+        return text;
+    };
+    std::vector<std::string> lines;
+    if (position) {
+        lines.push_back("GPGGA,10150" + std::to_string(second) + ".00,,,,,1,09");
+        lines.push_back("GPGSA,A,3,01,02,03,04,05,06,07,08,09,,,,1.9,1.0,1.6");
+    }
+    if (withMessage1)
+        lines.push_back("GPGSV,3,1,12" + satellites(1));
+    lines.push_back("GPGSV,3,2,12" + satellites(5));
+    lines.push_back("GPGSV,3,3,12" + satellites(9));
+    return lines;
+}
+
+// A program that starts in the middle of a GSV group, or loses a group's message 1, is
+// back on whole seconds from the next one: no later table mixes two seconds.
+TEST(SkyViewTest, EpochsRealignAfterAStartMidGroup)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> seconds;
+        int used;  // of the last two tables
+    };
+    const std::vector<std::string> tail0 = {gpsSecond(0, false)[1], gpsSecond(0, false)[2]};
+    const std::vector<Case> cases = {
+        {"joined mid-group, position sentences",
+         {tail0, gpsSecond(1, true), gpsSecond(2, true), gpsSecond(3, true), {"GPGGA,101504.00"}},
+         9},
+        {"joined mid-group, GSV alone",
+         {tail0,
+          gpsSecond(1, false),
+          gpsSecond(2, false),
+          gpsSecond(3, false),
+          {gpsSecond(4, false)[0]}},
+         0},
+        {"message 1 lost",
+         {gpsSecond(1, true),
+          gpsSecond(2, true, false),
+          gpsSecond(3, true),
+          gpsSecond(4, true),
+          {"GPGGA,101505.00"}},
+         9},
+    };
+    for (const Case& c : cases) {
+        NmeaDecoder decoder;
+        SkyRecorder skies(decoder);
+        for (const std::vector<std::string>& second : c.seconds)
+            send(decoder, second);
+        ASSERT_GE(skies.skies.size(), 2u) << c.name;
+        for (size_t k = skies.skies.size() - 2; k < skies.skies.size(); ++k) {
+            const SkyView& sky = skies.skies[k];
+            expectConsistent(sky, c.name);
+            EXPECT_EQ(sky.total.inView, 12) << c.name << ", table " << k;
+            EXPECT_EQ(sky.total.used, c.used) << c.name << ", table " << k;
+            for (int i = 1; i < sky.satelliteCount; ++i)
+                EXPECT_EQ(sky.satellites[i].snr, sky.satellites[0].snr)
+                    << c.name << ", table " << k << ": two seconds in one table";
+        }
+    }
+}
+
 // When an epoch ends: at the first position or time sentence after satellite data, or at
 // a GSV message the epoch has already seen when the receiver sends GSV alone.
 TEST(SkyViewTest, EpochEnds)

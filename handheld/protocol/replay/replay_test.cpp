@@ -281,7 +281,7 @@ TEST_P(Replay, TranscriptMatchesTheCheckedInOne)
 
 INSTANTIATE_TEST_SUITE_P(Captures, Replay,
                          ::testing::Values("gps_only.nmea", "sirf_binary.sirf", "mixed.bin",
-                                           "multi_gnss.nmea"),
+                                           "multi_gnss.nmea", "multi_gnss_mixed_numbering.nmea"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name) {

@@ -150,13 +150,15 @@ void compareWithGolden(const std::string& name, const std::string& expectedPath,
 
 // Captures of our own, each in the shape of one kind of receiver or damage.
 const char* const kCaptures[] = {
-    "gps_sirf_cold_start",   // cold start to first fix, 14 satellites, MSS, ZRQ, PSRF150
-    "gps_mediatek_10hz",     // 10 Hz, DGPS fix, its own $PMTK and $GPTXT lines
-    "gps_damaged_lines",     // bad, lower-case and missing sums, top-bit bytes, NUL, overlong
-    "line_endings",          // LF only, CR CR LF, LF CR
-    "ublox_m8_gps_glonass",  // GN position sentences, GP and GL satellites
-    "ublox_f9_dual_band",    // NMEA 4.11: signal and system ids, five systems, bare LF
-    "quectel_gps_beidou",    // BD talkers, BeiDou 201.., GNS instead of GGA, CR CR LF
+    "gps_sirf_cold_start",         // cold start to first fix, 14 satellites, MSS, ZRQ, PSRF150
+    "gps_mediatek_10hz",           // 10 Hz, DGPS fix, its own $PMTK and $GPTXT lines
+    "gps_damaged_lines",           // bad, lower-case and missing sums, top-bit bytes, NUL, overlong
+    "line_endings",                // LF only, CR CR LF, LF CR
+    "ublox_m8_gps_glonass",        // GN position sentences, GP and GL satellites
+    "ublox_f9_dual_band",          // NMEA 4.11: signal and system ids, five systems, bare LF
+    "quectel_gps_beidou",          // BD talkers, BeiDou 201.., GNS instead of GGA, CR CR LF
+    "multi_gnss_mixed_numbering",  // joined mid-group; a fourth DOP after the VDOP; BeiDou
+                                   // as 208 in GSA and 8 in GSV, 201 in a GN GSA
 };
 
 class ReplayTest : public ::testing::TestWithParam<const char*> {};
