@@ -256,19 +256,22 @@ void NmeaStreamParser::collectGsv(const char* talker)
     }
 }
 
-GnssSystem NmeaStreamParser::gsaSystem(const char* talker, const int* numbers) const
+GnssSystem NmeaStreamParser::readGsaSystem(const char* talker)
 {
+    for (int i = 0; i < kGsaUsedSlots; ++i) {
+        gsaNumbers_[i] = optionalInteger(field(kGsaFirstUsed + i));
+    }
     NmeaFieldText extra[2] = {};
     int extraCount = 0;
     for (int slot = kGsaSystemIdField; slot <= fieldCount_ && extraCount < 2; ++slot) {
         const char* text = field(slot);
         extra[extraCount++] = NmeaFieldText{text, static_cast<int>(std::strlen(text))};
     }
-    return gsaDeclaredSystem(talkerSystem(talker[0], talker[1]), extra, extraCount, numbers,
+    return gsaDeclaredSystem(talkerSystem(talker[0], talker[1]), extra, extraCount, gsaNumbers_,
                              kGsaUsedSlots);
 }
 
-bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
+bool NmeaStreamParser::gsaHoldsGps(const char* talker, GnssSystem system) const
 {
     if (talker[0] == 'G' && talker[1] == 'P') {
         return true;
@@ -277,24 +280,14 @@ bool NmeaStreamParser::gsaHoldsGps(const char* talker) const
         return false;
     }
     // A mixed GSA numbers GPS as GPS; one with a system id, only the GPS one.
-    int numbers[kGsaUsedSlots];
-    for (int i = 0; i < kGsaUsedSlots; ++i) {
-        numbers[i] = optionalInteger(field(kGsaFirstUsed + i));
-    }
-    const GnssSystem system = gsaSystem(talker, numbers);
     return system == GnssSystem::Unknown || system == GnssSystem::Gps;
 }
 
-void NmeaStreamParser::collectGsa(const char* talker)
+void NmeaStreamParser::collectGsa(GnssSystem system)
 {
-    int numbers[kGsaUsedSlots];
     for (int i = 0; i < kGsaUsedSlots; ++i) {
-        numbers[i] = optionalInteger(field(kGsaFirstUsed + i));
-    }
-    const GnssSystem base = gsaSystem(talker, numbers);
-    for (int i = 0; i < kGsaUsedSlots; ++i) {
-        if (numbers[i] > 0) {
-            const SatelliteId id = normalizedSatellite(base, numbers[i]);
+        if (gsaNumbers_[i] > 0) {
+            const SatelliteId id = normalizedSatellite(system, gsaNumbers_[i]);
             sky_.addUsed(id.system, id.prn);
         }
     }

@@ -209,10 +209,11 @@ void NmeaStreamParser::handleSentence(const char* line)
             uint64_t gpsUsed[4];
             std::memcpy(gpsUsed, usedPrnMask_, sizeof gpsUsed);
             decodeGsa();
-            if (!gsaHoldsGps(talker)) {
+            const GnssSystem system = readGsaSystem(talker);
+            if (!gsaHoldsGps(talker, system)) {
                 std::memcpy(usedPrnMask_, gpsUsed, sizeof gpsUsed);
             }
-            collectGsa(talker);
+            collectGsa(system);
             if (onGsa != nullptr)
                 onGsa(*this, gsa_);
             break;

@@ -185,10 +185,11 @@ private:
     void noteEpochTime(const char* timeField);
     void publishSky();
     void collectGsv(const char* talker);
-    void collectGsa(const char* talker);
-    // The system a GSA speaks for (satellite_numbering.h); Unknown for a mixed list.
-    GnssSystem gsaSystem(const char* talker, const int* numbers) const;
-    bool gsaHoldsGps(const char* talker) const;
+    // The system a GSA speaks for (satellite_numbering.h; Unknown for a mixed list), read
+    // once per GSA with its satellite numbers, which collectGsa then adds.
+    GnssSystem readGsaSystem(const char* talker);
+    void collectGsa(GnssSystem system);
+    bool gsaHoldsGps(const char* talker, GnssSystem system) const;
     // The usedPrn of the GsaRecord as a set, for the GSV status of each satellite. Like the
     // record's list it holds 0 while fewer than twelve satellites are used.
     void markUsedPrn(uint8_t prn)
@@ -220,7 +221,8 @@ private:
     VtgRecord vtg_;
     ZdaRecord zda_;
     int fieldCount_ = 0;
-    int slotsFilled_ = 0;  // slots of fields_ that may hold text
+    int gsaNumbers_[12] = {};  // the satellite slots of the GSA being read, -1 when empty
+    int slotsFilled_ = 0;      // slots of fields_ that may hold text
     int epochsSinceGga_ = 2;
     int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
     SkyTableBuilder sky_;
