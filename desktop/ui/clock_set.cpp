@@ -314,6 +314,14 @@ void formatClockTime(const CalendarTime& t, wchar_t* text, size_t capacity)
                   t.hour, t.minute, t.second, t.milliseconds);
 }
 
+void formatClockOffset(int64_t offsetMs, int64_t spreadMs, int epochs, wchar_t* text,
+                       size_t capacity)
+{
+    std::swprintf(text, capacity, L"PC - GPS: %+.3f s, spread \u00b1%.3f s, averaged over %d %ls",
+                  static_cast<double>(offsetMs) / 1000.0, static_cast<double>(spreadMs) / 1000.0,
+                  epochs, epochs == 1 ? L"epoch" : L"epochs");
+}
+
 void formatClockStep(int64_t stepMs, wchar_t* text, size_t capacity)
 {
     const wchar_t* way = stepMs >= 0 ? L"forward" : L"back";

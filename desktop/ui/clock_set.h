@@ -58,3 +58,6 @@ ClockSetOutcome setPcClockFromGps(HWND owner);
 void formatClockTime(const CalendarTime& t, wchar_t* text, size_t capacity);
 // "forward by 1.234 s", "back by 2 h 03 min 10.500 s"
 void formatClockStep(int64_t stepMs, wchar_t* text, size_t capacity);
+// "PC - GPS: +0.800 s, spread ±0.004 s, averaged over 4 epochs".
+void formatClockOffset(int64_t offsetMs, int64_t spreadMs, int epochs, wchar_t* text,
+                       size_t capacity);

@@ -484,3 +484,27 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
 }
 
 }  // namespace
+
+namespace {
+
+// The preview's offset line, counted in words: one epoch is not "1 epochs".
+TEST(ClockSetTexts, TheOffsetLineCountsItsEpochs)
+{
+    struct Case {
+        int64_t offsetMs, spreadMs;
+        int epochs;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {800, 4, 1, L"PC - GPS: +0.800 s, spread \u00b10.004 s, averaged over 1 epoch"},
+        {-25000, 12, 2, L"PC - GPS: -25.000 s, spread \u00b10.012 s, averaged over 2 epochs"},
+        {0, 0, 10, L"PC - GPS: +0.000 s, spread \u00b10.000 s, averaged over 10 epochs"},
+    };
+    for (const Case& c : cases) {
+        wchar_t text[128];
+        formatClockOffset(c.offsetMs, c.spreadMs, c.epochs, text, 128);
+        EXPECT_EQ(std::wstring(text), c.expected) << c.epochs;
+    }
+}
+
+}  // namespace
