@@ -8,11 +8,13 @@
 #include "dashboard_layout.h"
 #include "main_window.h"
 #include "program_clock.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "tooltips.h"
 
 const wchar_t kReceiverLatencyKey[] = L"ReceiverLatencyMs";
+const wchar_t kClockFromNetworkKey[] = L"ClockFromNetwork";
 const wchar_t kClockLogPath[] = L".\\Pelorin-clock.log";
 
 ClockMessageBox clockMessageBox = MessageBoxW;
@@ -47,6 +49,7 @@ bool rmcValid = false;
 ClockFacts facts{false, 0, false, kNoTime};
 ClockOffsetEstimator estimator;
 int latencyMs = -1;
+int networkAllowed = -1;  // ClockFromNetwork, read once: -1 before
 ClockGate shownGate = ClockGate::Open;
 bool gateShown = false;
 
@@ -216,6 +219,11 @@ ClockGate currentClockGate()
 {
     ClockFacts now = facts;
     now.silent = factsHeard && programClock.ticks32() - factsTakenAt > kFactsLifetimeMs;
+    const ReceiverSourceKind kind = openSourceKind();
+    now.source = kind == ReceiverSourceKind::Recording ? ClockSource::Recording
+                 : kind == ReceiverSourceKind::Network ? ClockSource::Network
+                                                       : ClockSource::SerialPort;
+    now.networkAllowed = clockFromNetworkAllowed();
     return clockGate(now, pcUtcNow(), programClock.buildDate);
 }
 
@@ -227,6 +235,16 @@ const ClockOffsetEstimator& clockOffset()
 const ClockFacts& clockFacts()
 {
     return facts;
+}
+
+bool clockFromNetworkAllowed()
+{
+    if (networkAllowed < 0)
+        networkAllowed =
+            GetPrivateProfileIntW(kSettingsSection, kClockFromNetworkKey, 0, kSettingsPath) == 1
+                ? 1
+                : 0;
+    return networkAllowed == 1;
 }
 
 int receiverLatencyMs()

@@ -17,7 +17,10 @@
 constexpr int kDefaultReceiverLatencyMs = 100;
 constexpr int kMaxReceiverLatencyMs = 2000;
 extern const wchar_t kReceiverLatencyKey[];  // "ReceiverLatencyMs" in the settings file
-extern const wchar_t kClockLogPath[];        // ".\Pelorin-clock.log", beside the INI
+// "ClockFromNetwork=1" lets a network receiver set the clock (its delay is unknown).
+extern const wchar_t kClockFromNetworkKey[];
+bool clockFromNetworkAllowed();
+extern const wchar_t kClockLogPath[];  // ".\Pelorin-clock.log", beside the INI
 
 // A chunk arrived (reader thread): the first after a pause of the line starts an epoch.
 void noteClockArrival();

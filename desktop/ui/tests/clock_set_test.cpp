@@ -23,6 +23,7 @@
 #include "program_clock.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "startup.h"
@@ -254,6 +255,40 @@ TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
     ASSERT_EQ(currentClockGate(), ClockGate::Open);
     disconnectReceiver();
     EXPECT_EQ(currentClockGate(), ClockGate::NoFix);
+}
+
+// Only a live receiver sets the clock: while a recording plays, every fact good, the gate stays
+// shut, the tooltip says why and the button opens nothing; a network receiver likewise unless
+// the settings allow it.
+TEST_F(ClockSetTest, ARecordingNeverSetsTheClock)
+{
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    const std::wstring file = std::wstring(folder) + L"\\clock-replay.raw";
+    {
+        std::ofstream out(std::string(file.begin(), file.end()), std::ios::binary);
+        out << "\r\n\r\n";
+    }
+    resetSourceSettings();
+    sourceSettings.kind = ReceiverSourceKind::Recording;
+    lstrcpynW(sourceSettings.recordingPath, file.c_str(), MAX_PATH);
+    ASSERT_TRUE(openOtherSource(mainWindow));
+    feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+    EXPECT_EQ(currentClockGate(), ClockGate::Recording);
+    EXPECT_NE(clockTip().find(L"recording is playing"), std::wstring::npos)
+        << std::string(clockTip().begin(), clockTip().end());
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
+    EXPECT_EQ(dialogRuns, 0);
+    EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::NotReady);
+    EXPECT_TRUE(setTimes.empty());
+    closeOtherSource();
+    resetSourceSettings();
+
+    // The same facts from the COM port open it.
+    feed(gga("080001.00", 1, 8) + rmc("080001.00", 'A', "241226"));
+    EXPECT_EQ(currentClockGate(), ClockGate::Open);
+    DeleteFileW(file.c_str());
 }
 
 // The build date comes from the program's clock: built after the receiver's date the gate
