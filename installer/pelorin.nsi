@@ -119,8 +119,9 @@ Section "Uninstall"
   Delete "$INSTDIR\Install.exe"
   Delete "$INSTDIR\Install.ini"
   Delete "$INSTDIR\README.txt"
-  ; Orvane's settings record lives beside it, in this user's program folder.
+  ; Orvane's settings record and its sources file live beside it, in this user's program folder.
   Delete "$INSTDIR\Pelorin.dat"
+  Delete "$INSTDIR\Pelorin sources.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
 

@@ -18,8 +18,8 @@ receiver, or on a real receiver with --device.
 
 Options:
   --device PATH       a real receiver (a /dev/tty... path) instead of the simulator, as COM1
-  --baud N            the line rate: 4800 9600 19200 38400 57600
-                      (default: 4800 for pelorin, 38400 for orvane)
+  --baud N            the line rate: 4800 9600 19200 38400 57600 (default: the rate
+                      Pelorin saved, else 38400; 4800 with --classic)
   --protocol P        what the simulated receiver speaks: nmea or sirf
                       (default: nmea for pelorin, sirf for orvane, which detects it)
   --classic           a GPS-only receiver (only $GP sentences) instead of a modern
@@ -64,11 +64,18 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+givenBaud=$baud
 if [ $program = pelorin ]; then
-    : "${baud:=4800}" "${protocol:=nmea}"
+    # A multi-GNSS receiver's second of NMEA does not fit in 4800 baud: 38400 does, and the
+    # GPS-only receiver keeps the classic 4800.
+    defaultBaud=38400
+    [ $classic = 1 ] && defaultBaud=4800
+    : "${protocol:=nmea}"
 else
-    : "${baud:=38400}" "${protocol:=sirf}"
+    defaultBaud=38400
+    : "${protocol:=sirf}"
 fi
+: "${baud:=$defaultBaud}"
 case "$baud" in 4800|9600|19200|38400|57600) ;; *) die "--baud takes 4800, 9600, 19200, 38400 or 57600, not '$baud'" ;; esac
 case "$protocol" in nmea|sirf) ;; *) die "--protocol takes nmea or sirf, not '$protocol'" ;; esac
 if [ -n "$device" ]; then
@@ -124,6 +131,11 @@ else
     home="${XDG_DATA_HOME:-$HOME/.local/share}/pelorin"
 fi
 mkdir -p "$home/pelorin" "$home/orvane" || die "cannot make $home"
+. "$here/tools/run-settings.sh"
+# The simulator plays at the rate the user saved unless --baud names one.
+if [ -z "$device" ] && [ $program = pelorin ]; then
+    baud=$(chooseRunBaud "$givenBaud" "$(savedPelorinBaud "$home/pelorin/Pelorin.INI")" "$defaultBaud")
+fi
 
 envArgs=(start --prefix "$home/prefix" --user-display --keepalive "$build/win32/tests/win32/wine_keepalive.exe")
 [ -d "$home/prefix" ] || echo "Making the Wine prefix $home/prefix (once; about half a minute)"
@@ -184,19 +196,18 @@ fi
 if [ $program = pelorin ]; then
     # Pelorin reads .\Pelorin.INI from its working folder: the per-user settings folder. A
     # first run gets the simulator's port and rate; later runs keep what the user chose,
-    # with the port set to where the receiver is now.
-    ini="$home/pelorin/Pelorin.INI"
-    if [ ! -f "$ini" ]; then
-        printf '[Pelorin]\r\nPort=COM%s\r\nProtocol=NMEA\r\nBaudRate=%s\r\nDeviceID=29456\r\n' "$com" "$baud" >"$ini"
-    elif [ -z "$device" ]; then
-        sed -i "s/^BaudRate=.*/BaudRate=$baud\r/; s/^Port=.*/Port=COM$com\r/" "$ini"
-    fi
+    # with Connect going to the COM port where the receiver is now.
+    iniBaud=$baud
+    # A real receiver's rate is the user's to choose, unless --baud named one.
+    [ -n "$device" ] && iniBaud=$givenBaud
+    preparePelorinIni "$home/pelorin/Pelorin.INI" "$com" "$iniBaud"
     (cd "$home/pelorin" && exec wine "$build/win32/bin/Pelorin.exe") >>"$log" 2>&1 &
     programPid=$!
     echo "Pelorin is open — press Connect"
 else
     # Orvane keeps Pelorin.dat beside itself: run a copy in the per-user folder.
     cp "$build/win32/bin/Orvane.exe" "$build/win32/bin/Orvane.chm" "$home/orvane/"
+    prepareOrvaneSources "$home/orvane/Pelorin sources.txt"
     (cd "$home/orvane" && exec wine "$home/orvane/Orvane.exe") >>"$log" 2>&1 &
     programPid=$!
     echo "Orvane is open — press the plug button"

@@ -34,6 +34,7 @@ struct DashboardState {
     BOOL timeValid;             // a GGA time was taken; enables the set-clock command
     SYSTEMTIME displayTime;     // local time; today's date at 00:00:00 until the first GGA
     SYSTEMTIME utcDisplayTime;  // the same moment in UTC
+    BOOL dateFromPc;            // no RMC or ZDA date yet: the PC's date is shown, marked
     double latitude;            // ddmm.mmmm as sent (the readout shows readings.latitude)
     double longitude;           // dddmm.mmmm as sent
     BOOL fixValid;              // the last GGA had a fix

@@ -8,11 +8,13 @@
 #include "dashboard_layout.h"
 #include "main_window.h"
 #include "program_clock.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "tooltips.h"
 
 const wchar_t kReceiverLatencyKey[] = L"ReceiverLatencyMs";
+const wchar_t kClockFromNetworkKey[] = L"ClockFromNetwork";
 const wchar_t kClockLogPath[] = L".\\Pelorin-clock.log";
 
 ClockMessageBox clockMessageBox = MessageBoxW;
@@ -47,6 +49,7 @@ bool rmcValid = false;
 ClockFacts facts{false, 0, false, kNoTime};
 ClockOffsetEstimator estimator;
 int latencyMs = -1;
+int networkAllowed = -1;  // ClockFromNetwork, read once: -1 before
 ClockGate shownGate = ClockGate::Open;
 bool gateShown = false;
 
@@ -216,6 +219,11 @@ ClockGate currentClockGate()
 {
     ClockFacts now = facts;
     now.silent = factsHeard && programClock.ticks32() - factsTakenAt > kFactsLifetimeMs;
+    const ReceiverSourceKind kind = openSourceKind();
+    now.source = kind == ReceiverSourceKind::Recording ? ClockSource::Recording
+                 : kind == ReceiverSourceKind::Network ? ClockSource::Network
+                                                       : ClockSource::SerialPort;
+    now.networkAllowed = clockFromNetworkAllowed();
     return clockGate(now, pcUtcNow(), programClock.buildDate);
 }
 
@@ -227,6 +235,16 @@ const ClockOffsetEstimator& clockOffset()
 const ClockFacts& clockFacts()
 {
     return facts;
+}
+
+bool clockFromNetworkAllowed()
+{
+    if (networkAllowed < 0)
+        networkAllowed =
+            GetPrivateProfileIntW(kSettingsSection, kClockFromNetworkKey, 0, kSettingsPath) == 1
+                ? 1
+                : 0;
+    return networkAllowed == 1;
 }
 
 int receiverLatencyMs()
@@ -312,6 +330,14 @@ void formatClockTime(const CalendarTime& t, wchar_t* text, size_t capacity)
 {
     std::swprintf(text, capacity, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second, t.milliseconds);
+}
+
+void formatClockOffset(int64_t offsetMs, int64_t spreadMs, int epochs, wchar_t* text,
+                       size_t capacity)
+{
+    std::swprintf(text, capacity, L"PC - GPS: %+.3f s, spread \u00b1%.3f s, averaged over %d %ls",
+                  static_cast<double>(offsetMs) / 1000.0, static_cast<double>(spreadMs) / 1000.0,
+                  epochs, epochs == 1 ? L"epoch" : L"epochs");
 }
 
 void formatClockStep(int64_t stepMs, wchar_t* text, size_t capacity)

@@ -17,7 +17,10 @@
 constexpr int kDefaultReceiverLatencyMs = 100;
 constexpr int kMaxReceiverLatencyMs = 2000;
 extern const wchar_t kReceiverLatencyKey[];  // "ReceiverLatencyMs" in the settings file
-extern const wchar_t kClockLogPath[];        // ".\Pelorin-clock.log", beside the INI
+// "ClockFromNetwork=1" lets a network receiver set the clock (its delay is unknown).
+extern const wchar_t kClockFromNetworkKey[];
+bool clockFromNetworkAllowed();
+extern const wchar_t kClockLogPath[];  // ".\Pelorin-clock.log", beside the INI
 
 // A chunk arrived (reader thread): the first after a pause of the line starts an epoch.
 void noteClockArrival();
@@ -58,3 +61,6 @@ ClockSetOutcome setPcClockFromGps(HWND owner);
 void formatClockTime(const CalendarTime& t, wchar_t* text, size_t capacity);
 // "forward by 1.234 s", "back by 2 h 03 min 10.500 s"
 void formatClockStep(int64_t stepMs, wchar_t* text, size_t capacity);
+// "PC - GPS: +0.800 s, spread ±0.004 s, averaged over 4 epochs".
+void formatClockOffset(int64_t offsetMs, int64_t spreadMs, int epochs, wchar_t* text,
+                       size_t capacity);

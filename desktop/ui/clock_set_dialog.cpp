@@ -69,9 +69,7 @@ void showTexts(HWND dialog)
                       L"PC - GPS: measuring... (timed from the first byte of each epoch; a "
                       L"receiver that never pauses between epochs cannot be timed)");
     else
-        std::swprintf(text, 512, L"PC - GPS: %+.3f s, spread \u00b1%.3f s, averaged over %d epochs",
-                      static_cast<double>(offset.offsetMs()) / 1000.0,
-                      static_cast<double>(offset.spreadMs()) / 1000.0, offset.size());
+        formatClockOffset(offset.offsetMs(), offset.spreadMs(), offset.size(), text, 512);
     SetDlgItemTextW(dialog, IDC_CLOCK_OFFSET, text);
 
     std::swprintf(text, 512, L"Receiver output latency allowed for: %d ms (%ls in Pelorin.INI)",

@@ -42,21 +42,25 @@ uint32_t readTicks()
     return programClock.ticks32();
 }
 
-// The receiver's time of day on the PC's date, shown in local time or UTC.
+// The receiver's time of day on its own date (the PC's until RMC or ZDA sent one), shown in
+// local time or UTC.
 void takeTime(const UtcTimeOfDay& time)
 {
     SYSTEMTIME pcUtc{};
     programClock.readUtc(&pcUtc);
-    const CalendarTime utc = combineGpsTimeWithPcDate(toCalendarTime(pcUtc), time.hours,
-                                                      time.minutes, clampedGpsSecond(time.seconds));
-    const SYSTEMTIME combined = toSystemTime(utc);
+    const ShownDate shown =
+        dateForReceiverTime(dashboard.readings.date, toCalendarTime(pcUtc), time.hours,
+                            time.minutes, clampedGpsSecond(time.seconds));
+    const SYSTEMTIME combined = toSystemTime(shown.utc);
     SYSTEMTIME local{};
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &combined, &local))
         return;
     dashboard.displayTime = local;
     dashboard.utcDisplayTime = combined;
     dashboard.timeValid = TRUE;
+    dashboard.dateFromPc = shown.fromReceiver ? FALSE : TRUE;
     invalidateArea(kDateRect);
+    invalidateArea(kDateSourceRect);
     invalidateArea(kTimeRect);
 }
 
@@ -83,7 +87,8 @@ void showSatellites()
 void showChanges(uint32_t areas)
 {
     const DashboardReadings& r = dashboard.readings;
-    if (areas & kAreaTime)
+    // A date can come (RMC, ZDA) before the first usable time of day.
+    if ((areas & kAreaTime) && r.time.known)
         takeTime(r.utcTime);
     if (areas & kAreaPosition) {
         invalidateArea(kLongitudeRect);
@@ -174,6 +179,12 @@ void onRmc(const RmcData* rmc)
     noteRmcForClock(*rmc);
 }
 
+void onZda(NmeaDecoder* owner, const ZdaData* zda)
+{
+    dashboardOnZda(owner, zda);
+    noteZdaForClock(owner, zda);
+}
+
 void onVtg(const VtgData* vtg)
 {
     dashboardOnVtg(vtg);
@@ -207,7 +218,7 @@ void registerHooks()
     setReceiveRoomQuery(receiveRingRoom);
     decoder.onGga = onGga;
     decoder.onRmc = onRmc;
-    decoder.onZda = noteZdaForClock;
+    decoder.onZda = onZda;
     decoder.onLine = noteLineForBaudHunt;
     decoder.acceptBadChecksum = true;
     installTtffHooks();

@@ -19,6 +19,7 @@ void onReceiverDataNotice();
 void onGga(const GgaData* gga);
 void onGsv(const GsvData* gsv);
 void onRmc(const RmcData* rmc);
+void onZda(NmeaDecoder* owner, const ZdaData* zda);
 void onVtg(const VtgData* vtg);
 
 // Once a second and on connect/disconnect: notes the port's state in the readings and

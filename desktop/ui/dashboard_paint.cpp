@@ -122,6 +122,7 @@ void paintFace(HDC dc)
     SelectObject(dc, drawing.statusFont);
     SetTextColor(dc, kLabelOnPlate);
     drawCentred(dc, kTimeZoneRect, dashboard.timeIsUtc ? L"UTC" : L"local");
+    drawCentred(dc, kDateSourceRect, dashboard.timeValid && dashboard.dateFromPc ? L"PC" : L"");
 
     SetTextColor(dc, stale(r.quality) ? kStaleOnDark : kLiveOnDark);
     formatFixLine(r, text, sizeof text);

@@ -132,6 +132,13 @@ bool otherSourceOpen()
     return networkOpen || replayOpen;
 }
 
+ReceiverSourceKind openSourceKind()
+{
+    if (replayOpen)
+        return ReceiverSourceKind::Recording;
+    return networkOpen ? ReceiverSourceKind::Network : ReceiverSourceKind::SerialPort;
+}
+
 bool openOtherSource(HWND owner)
 {
     closeOtherSource();

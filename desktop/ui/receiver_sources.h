@@ -45,6 +45,8 @@ void setReceiveRoomQuery(DWORD (*room)());
 
 // True while a network or replay source is open.
 bool otherSourceOpen();
+// What Connect opened: a replay or a network source while one is open, else the COM port.
+ReceiverSourceKind openSourceKind();
 // Opens the source that sourceSettings names (network or recording); shows the failure in
 // a message box over `owner` and returns false when it can't be opened.
 bool openOtherSource(HWND owner);

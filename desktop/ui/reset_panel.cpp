@@ -7,6 +7,7 @@
 #include "ttff_timing.h"
 
 #include <cstring>
+#include <cwchar>
 
 HWND resetPanelWindow = nullptr;
 uint8_t panelAlpha = kPanelRestAlpha;
@@ -76,6 +77,14 @@ bool askFactoryReset(HWND panel)
                        L"Factory reset", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+void showRestartRefused(HWND panel, const wchar_t* why)
+{
+    wchar_t text[320];
+    swprintf(text, 320, L"%ls\n\nConnect to the receiver first, then restart it.", why);
+    MessageBoxW(GetParent(panel) != nullptr ? GetParent(panel) : panel, text, L"Restart",
+                MB_OK | MB_ICONINFORMATION);
+}
+
 // The controls are placed in pixels inside the bubble's body: dialog units grow with the
 // font the platform substitutes, and the bubble's edge would cut the buttons off.
 struct ControlPlace {
@@ -102,8 +111,13 @@ void layOutControls(HWND panel)
 
 void sendRestart(HWND panel)
 {
-    if (!portIsOpen())
+    wchar_t why[160];
+    if (!receiverTakesCommands(why, 160)) {
+        // An OK that sends nothing says so, instead of hiding as if the receiver restarted.
+        if (tellRestartRefused)
+            tellRestartRefused(panel, why);
         return;
+    }
     const uint8_t mode = chosenRestartMode(panel);
     if (mode == RestartModeFactory && confirmFactoryReset && !confirmFactoryReset(panel))
         return;
@@ -212,6 +226,7 @@ INT_PTR CALLBACK resetPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM)
 
 DrainPause drainPause = sleepOnUiThread;
 FactoryResetConfirmation confirmFactoryReset = askFactoryReset;
+RestartRefusalNotice tellRestartRefused = showRestartRefused;
 
 void showResetPanel(HWND mainWindow, HWND resetButton)
 {

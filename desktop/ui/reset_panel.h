@@ -35,6 +35,11 @@ extern DrainPause drainPause;
 using FactoryResetConfirmation = bool (*)(HWND panel);
 extern FactoryResetConfirmation confirmFactoryReset;
 
+// Told why a restart could not be sent (no receiver connected, a recording playing): the
+// program says it in a message box; tests record it.
+using RestartRefusalNotice = void (*)(HWND panel, const wchar_t* why);
+extern RestartRefusalNotice tellRestartRefused;
+
 // Command 40008: shows and fades in the panel unless it is already visible.
 void showResetPanel(HWND mainWindow, HWND resetButton);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 // Strings
-#define IDS_APP_TITLE 1      // "Tarsel Pelorin"
+#define IDS_APP_TITLE 1      // "Tarsel Pelorin CE"
 #define IDS_APP_CLASS 3      // "PELORIN"
 #define IDS_TOOLS     104    // "Tools"
 #define IDS_VIEW      40019  // "View"

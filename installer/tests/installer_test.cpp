@@ -234,6 +234,18 @@ TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
     EXPECT_TRUE(exists(settingsFolder_ + L"\\Pelorin.INI"));
     EXPECT_FALSE(exists(installed(L"Pelorin.INI")));
 
+    // The installed Orvane, opened and closed once: what it leaves beside itself must not keep
+    // the uninstaller from removing the program folder.
+    {
+        ProgramUnderTest orvane(installed(L"Orvane.exe"), installFolder_);
+        ASSERT_TRUE(orvane.started()) << "error " << orvane.startError();
+        HWND window = orvane.waitForWindow(L"PELORIN", L"Tarsel Pelorin CE", 20000);
+        ASSERT_NE(window, nullptr) << "the installed Orvane showed no window";
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(orvane.waitForExit(20000, nullptr)) << "Orvane did not end";
+    }
+    EXPECT_TRUE(exists(installed(L"Pelorin sources.txt")));
+
     // Uninstalling removes what the installer made. The uninstaller runs from a copy of
     // itself and returns at once, so its work is waited for.
     ASSERT_EQ(runToEnd(installed(L"Uninstall.exe"), L"/S", kSetupLimitMs), 0u);

@@ -79,6 +79,10 @@ int fullYearFromRmc(int twoDigits)
 ClockGate clockGate(const ClockFacts& facts, const CalendarTime& pcUtc,
                     const CalendarTime& buildDate)
 {
+    if (facts.source == ClockSource::Recording)
+        return ClockGate::Recording;
+    if (facts.source == ClockSource::Network && !facts.networkAllowed)
+        return ClockGate::NetworkSource;
     if (facts.silent)
         return ClockGate::ReceiverSilent;
     if (!facts.fixValid)
@@ -106,6 +110,13 @@ const wchar_t* clockGateReason(ClockGate gate)
     switch (gate) {
     case ClockGate::Open:
         return L"";
+    case ClockGate::Recording:
+        return L"A recording is playing: the PC clock is set only from a live receiver, never "
+               L"from a recorded time. Connect to the receiver's COM port.";
+    case ClockGate::NetworkSource:
+        return L"The receiver is on the network, whose delay is unknown, so its time is not "
+               L"taken. Connect to it on a COM port, or allow it with ClockFromNetwork=1 in "
+               L"Pelorin.INI.";
     case ClockGate::ReceiverSilent:
         return L"Clock setting waits for the receiver: nothing has been heard from it for a while.";
     case ClockGate::NoFix:

@@ -25,16 +25,25 @@ bool buildDateFromYmd(long ymd, CalendarTime& date);
 // RMC sends the year in two digits.
 int fullYearFromRmc(int twoDigits);
 
+// Where the time comes from. Only a receiver on a serial line is timed by its bytes' arrival;
+// a network path adds a delay nobody knows (allowed only when the user says so), and a
+// recording's time is history.
+enum class ClockSource : uint8_t { SerialPort, Network, Recording };
+
 struct ClockFacts {
     bool fixValid;        // GGA quality > 0 or RMC status 'A'
     int satellitesUsed;   // GGA field 7
     bool dateKnown;       // an RMC or ZDA date was received
     CalendarTime gpsUtc;  // the receiver's last date and time
     bool silent = false;  // nothing heard from the receiver for a while: the rest is stale
+    ClockSource source = ClockSource::SerialPort;
+    bool networkAllowed = false;  // "ClockFromNetwork=1" in the settings file
 };
 
 enum class ClockGate {
     Open,
+    Recording,
+    NetworkSource,
     ReceiverSilent,
     NoFix,
     TooFewSatellites,

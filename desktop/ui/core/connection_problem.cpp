@@ -5,12 +5,18 @@
 namespace {
 
 // The platform's codes for the ways an open fails (the same on every Windows version).
+constexpr uint32_t kInvalidFunction = 1;  // Wine: a name with no serial device behind it
 constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
 constexpr uint32_t kSharingViolation = 32;
 constexpr uint32_t kBadUnit = 20;
 constexpr uint32_t kDeviceNotConnected = 1167;
+constexpr uint32_t kNotReady = 21;
+constexpr uint32_t kGeneralFailure = 31;  // a USB adapter pulled while it opened
+constexpr uint32_t kInvalidParameter = 87;
+constexpr uint32_t kInvalidName = 123;
+constexpr uint32_t kBadPathName = 161;
 
 }  // namespace
 
@@ -18,11 +24,18 @@ ConnectionProblem classifyConnection(const ConnectionEvidence& e)
 {
     if (!e.opened) {
         switch (e.openError) {
+        case kInvalidFunction:
         case kFileNotFound:
         case kPathNotFound:
         case kBadUnit:
+        case kNotReady:
+        case kGeneralFailure:
         case kDeviceNotConnected:
             return ConnectionProblem::PortMissing;
+        case kInvalidParameter:
+        case kInvalidName:
+        case kBadPathName:
+            return ConnectionProblem::BadPortName;
         case kSharingViolation:
             return ConnectionProblem::PortBusy;
         case kAccessDenied:
@@ -65,8 +78,17 @@ void formatConnectionProblem(const ConnectionEvidence& e, const char* portName, 
                       "Access to %s was denied (error %u): another program may be using it.", port,
                       code);
         return;
+    case ConnectionProblem::BadPortName:
+        std::snprintf(out, outSize,
+                      "\"%s\" is not a port name Windows knows (error %u). Choose a port from "
+                      "the list of ports present.",
+                      port, code);
+        return;
     case ConnectionProblem::OpenFailed:
-        std::snprintf(out, outSize, "%s could not be opened (error %u).", port, code);
+        std::snprintf(out, outSize,
+                      "%s could not be opened: Windows refused it with error %u. Unplug the "
+                      "receiver and plug it in again, or choose another port.",
+                      port, code);
         return;
     case ConnectionProblem::NothingArrives:
         std::snprintf(out, outSize,

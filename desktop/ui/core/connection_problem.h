@@ -11,6 +11,7 @@ enum class ConnectionProblem : uint8_t {
     PortMissing,     // the name opens no device
     PortBusy,        // another program holds the port
     AccessDenied,    // the system refused the port
+    BadPortName,     // the name is not one a port can have
     OpenFailed,      // any other error of the open
     NothingArrives,  // open, but not a byte within the watch
     NoSentence,      // bytes, but no valid sentence: probably the wrong baud rate

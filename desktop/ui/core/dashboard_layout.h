@@ -21,6 +21,8 @@ constexpr PixelRect kDateRect{634, 427, 710, 452};
 constexpr PixelRect kTimeRect{634, 461, 710, 486};
 // Beside the time: "UTC" or "local".
 constexpr PixelRect kTimeZoneRect{711, 461, 748, 486};
+// Beside the date: "PC" while the receiver has sent no date and the PC's stands in.
+constexpr PixelRect kDateSourceRect{711, 427, 748, 452};
 constexpr PixelRect kPortNameRect{510, 427, 543, 446};
 constexpr PixelRect kBaudRateRect{509, 481, 578, 500};
 constexpr PixelRect kFixIndicatorRect{258, 335, 270, 360};

@@ -153,7 +153,25 @@ void dashboardOnRmc(const RmcData* rmc)
         return;
     r->courseDeg = truncatedUnsigned(rmc->courseOverGround);
     stamp(r->course, now());
-    report(kAreaCourse);
+    const ReceiverDate before = r->date;
+    uint32_t areas = kAreaCourse;
+    if (receiverDateFromRmc(rmc->date.year, rmc->date.month, rmc->date.day, rmc->time.hours,
+                            rmc->time.minutes, static_cast<int>(rmc->time.seconds), r->date) &&
+        !sameDay(before, r->date))
+        areas |= kAreaTime;
+    report(areas);
+}
+
+void dashboardOnZda(NmeaDecoder*, const ZdaData* zda)
+{
+    DashboardReadings* r = dashboardReadings;
+    if (!r || !zda)
+        return;
+    const ReceiverDate before = r->date;
+    if (receiverDateFromZda(zda->date.year, zda->date.month, zda->date.day, zda->time.hours,
+                            zda->time.minutes, static_cast<int>(zda->time.seconds), r->date) &&
+        !sameDay(before, r->date))
+        report(kAreaTime);
 }
 
 void dashboardOnVtg(const VtgData* vtg)
@@ -184,6 +202,7 @@ void installDashboardHooks(NmeaDecoder& decoder, void (*onSentence)(const char* 
     decoder.onGsv = dashboardOnGsv;
     decoder.onSky = dashboardOnSky;
     decoder.onRmc = dashboardOnRmc;
+    decoder.onZda = dashboardOnZda;
     decoder.onVtg = dashboardOnVtg;
 }
 

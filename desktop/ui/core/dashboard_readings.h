@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "nmea_records.h"
+#include "shown_date.h"
 #include "sky_view.h"
 
 struct NmeaDecoder;
@@ -49,6 +50,7 @@ struct DashboardReadings {
 
     UtcTimeOfDay utcTime;  // the receiver's last usable time of day
     Stamp time;
+    ReceiverDate date;  // RMC's or ZDA's date; unknown until one sends a real day
 
     bool fixValid;       // the last GGA had a fix
     uint8_t fixQuality;  // GGA field 6
@@ -98,6 +100,7 @@ void installDashboardHooks(NmeaDecoder& decoder, void (*onSentence)(const char* 
 void dashboardOnGga(const GgaData* gga);
 void dashboardOnGsa(NmeaDecoder* decoder, const GsaData* gsa);
 void dashboardOnGsv(const GsvData* gsv);
+void dashboardOnZda(NmeaDecoder* decoder, const ZdaData* zda);
 void dashboardOnSky(NmeaDecoder* decoder, const SkyView* sky);
 void dashboardOnRmc(const RmcData* rmc);
 void dashboardOnVtg(const VtgData* vtg);

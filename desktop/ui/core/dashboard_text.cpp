@@ -26,7 +26,7 @@ bool formatCoordinate(double nmeaValue, char* out, size_t outSize)
 
 void formatDate(int year, int month, int day, char* out, size_t outSize)
 {
-    std::snprintf(out, outSize, "%4d/%2d/%2d", year, month, day);
+    std::snprintf(out, outSize, "%04d/%02d/%02d", year, month, day);
 }
 
 void formatTime(int hour, int minute, int second, char* out, size_t outSize)

@@ -13,7 +13,7 @@ constexpr size_t kCoordinateTextSize = 16;
 // Returns false in those cases.
 bool formatCoordinate(double nmeaValue, char* out, size_t outSize);
 
-// "%4d/%2d/%2d" and "%2.2d:%2.2d:%2.2d".
+// "2027/01/03" (zero-padded) and "%2.2d:%2.2d:%2.2d".
 void formatDate(int year, int month, int day, char* out, size_t outSize);
 void formatTime(int hour, int minute, int second, char* out, size_t outSize);
 

@@ -23,6 +23,7 @@
 #include "program_clock.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "startup.h"
@@ -256,6 +257,40 @@ TEST_F(ClockSetTest, TheGateFollowsTheReceiverAndTheTooltipSaysWhy)
     EXPECT_EQ(currentClockGate(), ClockGate::NoFix);
 }
 
+// Only a live receiver sets the clock: while a recording plays, every fact good, the gate stays
+// shut, the tooltip says why and the button opens nothing; a network receiver likewise unless
+// the settings allow it.
+TEST_F(ClockSetTest, ARecordingNeverSetsTheClock)
+{
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    const std::wstring file = std::wstring(folder) + L"\\clock-replay.raw";
+    {
+        std::ofstream out(std::string(file.begin(), file.end()), std::ios::binary);
+        out << "\r\n\r\n";
+    }
+    resetSourceSettings();
+    sourceSettings.kind = ReceiverSourceKind::Recording;
+    lstrcpynW(sourceSettings.recordingPath, file.c_str(), MAX_PATH);
+    ASSERT_TRUE(openOtherSource(mainWindow));
+    feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
+    EXPECT_EQ(currentClockGate(), ClockGate::Recording);
+    EXPECT_NE(clockTip().find(L"recording is playing"), std::wstring::npos)
+        << std::string(clockTip().begin(), clockTip().end());
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SETCLOCK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_SETCLOCK)));
+    EXPECT_EQ(dialogRuns, 0);
+    EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::NotReady);
+    EXPECT_TRUE(setTimes.empty());
+    closeOtherSource();
+    resetSourceSettings();
+
+    // The same facts from the COM port open it.
+    feed(gga("080001.00", 1, 8) + rmc("080001.00", 'A', "241226"));
+    EXPECT_EQ(currentClockGate(), ClockGate::Open);
+    DeleteFileW(file.c_str());
+}
+
 // The build date comes from the program's clock: built after the receiver's date the gate
 // stays shut and says so, built before it (or that morning) it opens.
 TEST_F(ClockSetTest, TheBuildDateDecidesAgainstTheReceiversDate)
@@ -481,6 +516,30 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
     EXPECT_NEAR(numberAfter(texts[4], L"moves the PC clock back by "), 0.8, 0.03);
     ASSERT_EQ(setTimes.size(), 1u);
     EXPECT_EQ(setTimes[0].wSecond, 54);
+}
+
+}  // namespace
+
+namespace {
+
+// The preview's offset line, counted in words: one epoch is not "1 epochs".
+TEST(ClockSetTexts, TheOffsetLineCountsItsEpochs)
+{
+    struct Case {
+        int64_t offsetMs, spreadMs;
+        int epochs;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {800, 4, 1, L"PC - GPS: +0.800 s, spread \u00b10.004 s, averaged over 1 epoch"},
+        {-25000, 12, 2, L"PC - GPS: -25.000 s, spread \u00b10.012 s, averaged over 2 epochs"},
+        {0, 0, 10, L"PC - GPS: +0.000 s, spread \u00b10.000 s, averaged over 10 epochs"},
+    };
+    for (const Case& c : cases) {
+        wchar_t text[128];
+        formatClockOffset(c.offsetMs, c.spreadMs, c.epochs, text, 128);
+        EXPECT_EQ(std::wstring(text), c.expected) << c.epochs;
+    }
 }
 
 }  // namespace

@@ -464,19 +464,30 @@ TEST_F(ResetPanelCommandTest, ColdStartEmptiesTheSatelliteTable)
     EXPECT_EQ(dashboard.satellites.slots[1].prn, 0);
 }
 
-// OK with the port closed sends nothing and clears nothing, but the panel still hides.
+// OK with the port closed sends nothing and clears nothing, and says why instead of hiding as
+// if the receiver had restarted; with the port open nothing is said.
 TEST_F(ResetPanelCommandTest, OkWithThePortClosedSendsAndClearsNothing)
 {
+    static std::vector<std::wstring> refusals;
+    refusals.clear();
+    const RestartRefusalNotice savedNotice = tellRestartRefused;
+    tellRestartRefused = [](HWND, const wchar_t* why) {
+        refusals.push_back(why);
+    };
     serialPort.close();
     decoder.onGsv = GsvRecorder::hook;
     restart(IDC_RESET_COLD_START);
     EXPECT_TRUE(GsvRecorder::seen.empty());
     EXPECT_TRUE(pauses.empty());
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], L"No receiver is connected.");
     EXPECT_EQ(sendPaced("$PMTK101*32\r\n", 13), 0u);
     decoder.onGsv = savedGsvHook;
 
     ASSERT_TRUE(serialPort.open(portSettings));
     expectSilenceThenMarker();
+    EXPECT_EQ(refusals.size(), 1u) << "a restart that was sent is not refused";
+    tellRestartRefused = savedNotice;
 }
 
 // The pause is capped at 500 ms, and a baud rate of 0 (a hand-edited settings file) gets

@@ -178,6 +178,8 @@ protected:
         setupDialogCalls = 0;
         clockSettings.clear();
         dashboard.logPaused = FALSE;
+        // Each case starts as a fresh connection does: no date from the receiver yet.
+        dashboard.readings.date = ReceiverDate{};
         settlePaints();
     }
 };
@@ -248,6 +250,7 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
     EXPECT_TRUE(dashboard.timeValid);
     const SYSTEMTIME expected = localOf(2026, 6, 15, 12, 35, 19, 250);
     EXPECT_TRUE(sameTime(dashboard.displayTime, expected));
+    EXPECT_TRUE(dashboard.dateFromPc) << "the PC's date stands in, marked";
 
     // A GGA carries no date of the receiver's own: the clock set (with its preview) waits
     // for RMC or ZDA, so the button still sets nothing and opens nothing.
@@ -266,6 +269,27 @@ TEST_F(MainWindowTest, GgaAcrossMidnightTakesTheNearestDate)
     fakePcUtc = SYSTEMTIME{2027, 1, 5, 1, 0, 0, 3, 0};
     feed(nmeaSentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2026, 12, 31, 23, 59, 59, 0)));
+}
+
+// A recording from 2015 shows 2015: once RMC (or ZDA) sent a date, the time stands on it and
+// not on the PC's, across the receiver's midnight too, and the "PC" mark goes.
+TEST_F(MainWindowTest, TheReceiversDateReplacesThePcs)
+{
+    fakePcUtc = SYSTEMTIME{2027, 1, 0, 3, 12, 0, 0, 0};
+    feed(nmeaSentence("GPGGA,235958,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_TRUE(dashboard.dateFromPc);
+    EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2027, 1, 3, 23, 59, 58, 0)));
+
+    settlePaints();
+    feed(nmeaSentence("GPRMC,235958,A,4807.038,N,01131.000,E,022.4,275.9,300615,003.1,W"));
+    EXPECT_FALSE(dashboard.dateFromPc);
+    EXPECT_TRUE(sameTime(dashboard.utcDisplayTime, SYSTEMTIME{2015, 6, 2, 30, 23, 59, 58, 0}));
+    EXPECT_TRUE(isInvalid(mainWindow, kDateRect));
+    EXPECT_TRUE(isInvalid(mainWindow, kDateSourceRect));
+
+    // The new day's GGA comes before its RMC.
+    feed(nmeaSentence("GPGGA,000000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_TRUE(sameTime(dashboard.utcDisplayTime, SYSTEMTIME{2015, 7, 3, 1, 0, 0, 0, 0}));
 }
 
 // The satellite views repaint when the satellites change, not for a repeated cycle.

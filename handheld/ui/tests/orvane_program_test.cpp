@@ -34,7 +34,7 @@ HANDLE startProgram(const std::wstring& exe)
 
 HWND findMainWindow()
 {
-    return FindWindowW(L"PELORIN", L"Tarsel Pelorin");
+    return FindWindowW(L"PELORIN", L"Tarsel Pelorin CE");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::string sirfEpoch(int second)
 
 HWND findMainWindow()
 {
-    return FindWindowW(L"PELORIN", L"Tarsel Pelorin");
+    return FindWindowW(L"PELORIN", L"Tarsel Pelorin CE");
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwctype>
+#include <vector>
 
 #include "app_state.h"
 #include "device_notices.h"
 #include "main_window.h"
 #include "orvane_test_support.h"
+#include "pelorin_version.h"
 #include "resource_ids.h"
 #include "views.h"
 
@@ -295,7 +298,7 @@ TEST_F(OrvaneWindowTest, SecondStartActivatesTheFirst)
     ASSERT_TRUE(window.ok());
     EXPECT_EQ(runOrvane(GetModuleHandleW(nullptr), SW_SHOW, OrvaneOptions{}), 0);
     EXPECT_TRUE(IsWindow(window.handle()));
-    EXPECT_EQ(FindWindowW(L"PELORIN", L"Tarsel Pelorin"), window.handle());
+    EXPECT_EQ(FindWindowW(L"PELORIN", L"Tarsel Pelorin CE"), window.handle());
 }
 
 namespace {
@@ -303,13 +306,13 @@ namespace {
 struct AboutSeen {
     bool found = false;
     bool hasIcon = false;
-    std::wstring version;
+    std::vector<std::wstring> texts;
 };
 AboutSeen aboutSeen;
 
 void CALLBACK closeAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND about = FindWindowW(nullptr, L"About Tarsel Pelorin");
+    HWND about = FindWindowW(nullptr, L"About Tarsel Pelorin CE");
     if (about == nullptr)
         return;
     KillTimer(nullptr, timer);
@@ -317,9 +320,7 @@ void CALLBACK closeAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
     aboutSeen.hasIcon = SendDlgItemMessageW(about, IDC_ABOUT_ICON, STM_GETICON, 0, 0) != 0;
     for (HWND child = GetWindow(about, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        std::wstring text = controlText(child);
-        if (text.find(L"CE 1.0") != std::wstring::npos)
-            aboutSeen.version = text;
+        aboutSeen.texts.push_back(controlText(child));
     }
     SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
@@ -353,7 +354,21 @@ TEST_F(OrvaneWindowTest, AcceleratorsAndAboutBox)
     window.command(IDM_ABOUT);
     EXPECT_TRUE(aboutSeen.found);
     EXPECT_TRUE(aboutSeen.hasIcon);
-    EXPECT_EQ(aboutSeen.version, L"Tarsel Pelorin CE 1.0");
+    // The product's name, and its version once: the four-part one of the version resource.
+    int versionTexts = 0;
+    bool named = false;
+    for (const std::wstring& text : aboutSeen.texts) {
+        named |= text == L"Tarsel Pelorin CE";
+        bool numbered = false;
+        for (size_t i = 1; i + 1 < text.size(); ++i)
+            numbered |= text[i] == L'.' && iswdigit(text[i - 1]) && iswdigit(text[i + 1]);
+        if (numbered) {
+            ++versionTexts;
+            EXPECT_EQ(text, L"Version " PELORIN_VERSION_WTEXT);
+        }
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(versionTexts, 1);
 
     portBaud.store(4800);
     window.command(IDM_SHELL_OK);

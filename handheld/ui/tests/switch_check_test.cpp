@@ -298,7 +298,7 @@ TEST_F(SwitchCheckTest, DialogsOpenOverTheMainWindow)
         const wchar_t* caption;
         int command;
     };
-    const Case cases[] = {{L"About Tarsel Pelorin", IDM_ABOUT},
+    const Case cases[] = {{L"About Tarsel Pelorin CE", IDM_ABOUT},
                           {L"Port Setting", IDM_PORT_SETTING}};
     for (POINT at : {POINT{20, 30}, POINT{500, 260}}) {
         SetWindowPos(window->handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

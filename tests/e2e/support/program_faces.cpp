@@ -7,7 +7,7 @@ namespace {
 constexpr wchar_t kPelorinClass[] = L"Tarsel Pelorin";
 constexpr wchar_t kPelorinTitle[] = L"Tarsel Pelorin";
 constexpr wchar_t kOrvaneClass[] = L"PELORIN";
-constexpr wchar_t kOrvaneTitle[] = L"Tarsel Pelorin";
+constexpr wchar_t kOrvaneTitle[] = L"Tarsel Pelorin CE";
 constexpr DWORD kStartLimitMs = 20000;
 
 // Where Pelorin's skin puts the fix indicator on the face.

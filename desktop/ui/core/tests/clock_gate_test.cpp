@@ -53,6 +53,22 @@ TEST(ClockGate, OpensOnlyForATrustworthyTime)
          ClockGate::Open},
         {"year end, GPS already in the new year", good(at(2027, 1, 1, 0, 0, 1)),
          at(2026, 12, 31, 23, 59, 59), ClockGate::Open},
+        // Only a live receiver sets the clock: a replay never, a network receiver when allowed.
+        {"a recording, every fact good",
+         ClockFacts{true, 8, true, at(2026, 12, 24, 8), false, ClockSource::Recording, true}, pc,
+         ClockGate::Recording},
+        {"a recording with no fix",
+         ClockFacts{false, 0, false, at(2026, 12, 24), false, ClockSource::Recording}, pc,
+         ClockGate::Recording},
+        {"a network receiver",
+         ClockFacts{true, 8, true, at(2026, 12, 24, 8), false, ClockSource::Network}, pc,
+         ClockGate::NetworkSource},
+        {"a network receiver, allowed",
+         ClockFacts{true, 8, true, at(2026, 12, 24, 8), false, ClockSource::Network, true}, pc,
+         ClockGate::Open},
+        {"a network receiver, allowed, silent",
+         ClockFacts{true, 8, true, at(2026, 12, 24, 8), true, ClockSource::Network, true}, pc,
+         ClockGate::ReceiverSilent},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clockGate(c.facts, c.pc, kBuild), c.gate) << c.what;

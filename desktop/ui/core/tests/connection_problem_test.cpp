@@ -24,9 +24,20 @@ TEST(ConnectionProblemText, EachFailureSaysWhy)
         {{false, 5, 0, 0, 9600},
          ConnectionProblem::AccessDenied,
          "Access to COM7 was denied (error 5): another program may be using it."},
+        // Wine answers a name with no serial device behind it with error 1.
+        {{false, 1, 0, 0, 9600},
+         ConnectionProblem::PortMissing,
+         "COM7 does not exist (error 1). Plug the receiver in or choose another port."},
+        {{false, 31, 0, 0, 9600}, ConnectionProblem::PortMissing, nullptr},
+        {{false, 123, 0, 0, 9600},
+         ConnectionProblem::BadPortName,
+         "\"COM7\" is not a port name Windows knows (error 123). Choose a port from the list "
+         "of ports present."},
+        {{false, 87, 0, 0, 9600}, ConnectionProblem::BadPortName, nullptr},
         {{false, 121, 0, 0, 9600},
          ConnectionProblem::OpenFailed,
-         "COM7 could not be opened (error 121)."},
+         "COM7 could not be opened: Windows refused it with error 121. Unplug the receiver and "
+         "plug it in again, or choose another port."},
         {{true, 0, 0, 0, 4800},
          ConnectionProblem::NothingArrives,
          "COM7 opened at 4800 baud, but nothing arrived. Check that the receiver is on and "

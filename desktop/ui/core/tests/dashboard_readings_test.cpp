@@ -176,7 +176,11 @@ TEST_F(Dashboard, HooksFillTheReadings)
     changedAreas = 0;
     feed(sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,275.3,230394,003.1,W"));
     EXPECT_EQ(readings.courseDeg, 275u);
-    EXPECT_EQ(changedAreas, static_cast<uint32_t>(kAreaCourse));
+    // Its date (the first one) puts the time on another day: the time area too.
+    EXPECT_EQ(changedAreas, static_cast<uint32_t>(kAreaCourse | kAreaTime));
+    changedAreas = 0;
+    feed(sentence("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,275.3,230394,003.1,W"));
+    EXPECT_EQ(changedAreas, static_cast<uint32_t>(kAreaCourse)) << "the same day again";
 
     char line[64];
     formatFixLine(readings, line, sizeof line);
@@ -271,4 +275,31 @@ TEST_F(Dashboard, StatusSaysWhatTheReceiverIsDoing)
     // Reconnecting starts the silence count again.
     noteConnection(readings, true, clockMs);
     EXPECT_EQ(status(), "waiting for data");
+}
+
+// RMC's and ZDA's dates reach the readings and repaint the time; a GGA alone leaves the
+// date unknown, and a new connection forgets it.
+TEST_F(Dashboard, TheReceiversDateComesFromRmcAndZda)
+{
+    feed(kGgaFix);
+    EXPECT_FALSE(readings.date.known);
+    changedAreas = 0;
+    feed(sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,300615,003.1,W"));
+    ASSERT_TRUE(readings.date.known);
+    EXPECT_EQ(readings.date.at.year, 2015);
+    EXPECT_EQ(readings.date.at.month, 6);
+    EXPECT_EQ(readings.date.at.day, 30);
+    EXPECT_EQ(readings.date.at.hour, 12);
+    EXPECT_NE(changedAreas & kAreaTime, 0u);
+
+    feed(sentence("GPZDA,000001,01,07,2015,00,00"));
+    EXPECT_EQ(readings.date.at.month, 7);
+    EXPECT_EQ(readings.date.at.day, 1);
+
+    // An RMC without a date (no fix yet) keeps the last one.
+    feed(sentence("GPRMC,000002,V,,,,,,,,,,N"));
+    EXPECT_EQ(readings.date.at.day, 1);
+
+    clearReadings(readings);
+    EXPECT_FALSE(readings.date.known);
 }

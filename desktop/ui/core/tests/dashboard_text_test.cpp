@@ -41,7 +41,7 @@ TEST(DateTimeText, PaddedFields)
 {
     char out[32];
     formatDate(2026, 3, 7, out, sizeof out);
-    EXPECT_STREQ(out, "2026/ 3/ 7");
+    EXPECT_STREQ(out, "2026/03/07");
     formatDate(2026, 12, 24, out, sizeof out);
     EXPECT_STREQ(out, "2026/12/24");
     formatTime(0, 0, 0, out, sizeof out);
