@@ -183,3 +183,19 @@ write("desktop_port_table_fuzzer", "listed_twice_then_clear",
 write("desktop_port_table_fuzzer", "odd_names",
       device("(COM257)", None) + device("(COM0)", None) + device("(COM)", None) + device("Modem (COM12", None) +
       device("(com7)", None) + device("(COM2x)", None) + device("\u20ac (COM9)", "\u20ac") + device(None, None))
+
+# The reconnect wait: first (2 bytes), a cap (0xFF then 4 bytes, else 3), steady time (2),
+# steady bytes (odd flag then 3), start ticks (4), then steps: 0 connect, 1/2 data (advance,
+# count; a flag byte 0x80 before each for 4 bytes instead of 2), 3 drop.
+def backoff(first, longest, steady_ms, steady_bytes, ticks, steps):
+    out = struct.pack(">H", first) + b"\x00" + struct.pack(">I", longest)[1:] + struct.pack(">H", steady_ms)
+    out += b"\x01" + struct.pack(">I", steady_bytes)[1:] if steady_bytes else b"\x00"
+    return out + struct.pack(">I", ticks) + steps
+
+def data_step(advance, count):
+    return b"\x01\x00" + struct.pack(">H", advance) + b"\x00" + struct.pack(">H", count)
+
+write("tcp_backoff_fuzzer", "accept_then_close", backoff(1000, 30000, 5000, 0, 0, b"\x00\x03" * 8))
+write("tcp_backoff_fuzzer", "steady_then_drop",
+      backoff(1000, 30000, 5000, 65536, 0xFFFFF000, b"\x03\x03\x00" + data_step(10, 80) + data_step(6000, 80) + b"\x03\x03"))
+write("tcp_backoff_fuzzer", "byte_count", backoff(50, 400, 60000, 1000, 7, b"\x03\x03\x00" + data_step(1, 999) + data_step(1, 1) + b"\x03"))

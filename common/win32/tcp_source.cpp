@@ -141,7 +141,7 @@ DWORD WINAPI TcpSource::threadMain(void* self)
 
 void TcpSource::run()
 {
-    DWORD retryMs = firstRetryMs;
+    reconnectBackoffInit(&backoff_, firstRetryMs, longestRetryMs, steadyDataMs, steadyDataBytes);
     wchar_t where[300];
     swprintf(where, 300, L"%ls:%u", host_, static_cast<unsigned>(port_));
     for (;;) {
@@ -149,7 +149,7 @@ void TcpSource::run()
         wchar_t failure[kSourceStatusLength];
         if (connectOnce(failure, kSourceStatusLength)) {
             ++connections_;
-            retryMs = firstRetryMs;
+            reconnectBackoffConnected(&backoff_);
             wchar_t text[kSourceStatusLength];
             swprintf(text, kSourceStatusLength, L"Connected to %ls", where);
             setStatus(TcpSourceState::Connected, text);
@@ -162,13 +162,14 @@ void TcpSource::run()
         }
         if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0)
             return;
+        const DWORD retryMs = reconnectBackoffDisconnected(&backoff_);
+        retryWaitMs_ = retryMs;
         wchar_t text[kSourceStatusLength];
         swprintf(text, kSourceStatusLength, L"%ls; retrying in %lu s", failure,
                  static_cast<unsigned long>((retryMs + 999) / 1000));
         setStatus(TcpSourceState::WaitingToRetry, text);
         if (waitOrStop(retryMs))
             return;
-        retryMs = retryMs * 2 > longestRetryMs ? longestRetryMs : retryMs * 2;
     }
 }
 
@@ -263,6 +264,7 @@ void TcpSource::readUntilClosed()
                 continue;
             return;
         }
+        reconnectBackoffData(&backoff_, GetTickCount(), static_cast<uint32_t>(n));
         if (callbacks_.onData != nullptr)
             callbacks_.onData(callbacks_.context, chunk, static_cast<DWORD>(n));
     }

@@ -4,13 +4,15 @@
 // Threads: start, stop, write and the queries belong to the UI thread. One network thread
 // runs between start and stop: it resolves the host, connects, reads and hands every chunk
 // to onData, and when the connection drops it waits (1, 2, 4 ... up to 30 s) and connects
-// again. Only the socket handle and the status are shared, under `lock_`; what it buffers is
-// one chunk.
+// again. The wait starts again from 1 s only after a connection on which data flowed for a
+// while, so a server that accepts and closes at once is not hammered. Only the socket handle
+// and the status are shared, under `lock_`; what it buffers is one chunk.
 #pragma once
 
 #include <winsock2.h>
 
 #include "receiver_source.h"
+#include "reconnect_backoff.h"
 
 #include <atomic>
 
@@ -52,6 +54,15 @@ public:
     // Retry waits, for tests: the first and the longest.
     DWORD firstRetryMs = 1000;
     DWORD longestRetryMs = 30000;
+    // A connection whose data flowed this long, or brought this many bytes, was a working
+    // one: the wait after it is the first again.
+    DWORD steadyDataMs = 5000;
+    DWORD steadyDataBytes = 16384;
+    // The wait before the attempt now scheduled (or the last one).
+    DWORD retryWaitMs() const
+    {
+        return retryWaitMs_.load();
+    }
 
 private:
     static DWORD WINAPI threadMain(void* self);
@@ -71,5 +82,7 @@ private:
     wchar_t status_[kSourceStatusLength] = {};  // under lock_
     std::atomic<TcpSourceState> state_{TcpSourceState::Idle};
     std::atomic<uint32_t> connections_{0};
+    std::atomic<DWORD> retryWaitMs_{0};
+    ReconnectBackoff backoff_ = {};  // the network thread's
     bool winsockStarted_ = false;
 };

@@ -76,6 +76,10 @@ void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
                                       : ReceiverSourceKind::SerialPort;
     GetPrivateProfileStringW(section, L"NetworkHost", L"localhost", sourceSettings.networkHost,
                              kNetworkHostLength, iniPath);
+    // An empty value (or one that starts with a NUL, which reads back empty) names no host:
+    // the source would fail to start with nothing to show for it.
+    if (sourceSettings.networkHost[0] == L'\0')
+        lstrcpynW(sourceSettings.networkHost, L"localhost", kNetworkHostLength);
     const UINT port = GetPrivateProfileIntW(section, L"NetworkPort", 10110, iniPath);
     sourceSettings.networkPort = port >= 1 && port <= 65535 ? port : 10110;
     GetPrivateProfileStringW(section, L"ReplayFile", L"", sourceSettings.recordingPath, MAX_PATH,

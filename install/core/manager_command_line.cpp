@@ -1,17 +1,17 @@
 #include "manager_command_line.h"
 
-#include <cstdio>
+#include <cwchar>
 
-bool formatManagerCommandLine(const char* managerPath, const char* iniPath, char* commandLine,
-                              std::size_t commandLineSize)
+bool formatManagerCommandLine(const wchar_t* managerPath, const wchar_t* iniPath,
+                              wchar_t* commandLine, std::size_t commandLineSize)
 {
     if (commandLineSize == 0) {
         return false;
     }
     const int written =
-        std::snprintf(commandLine, commandLineSize, "\"%s\" \"%s\"", managerPath, iniPath);
+        std::swprintf(commandLine, commandLineSize, L"\"%ls\" \"%ls\"", managerPath, iniPath);
     if (written < 0 || static_cast<std::size_t>(written) >= commandLineSize) {
-        commandLine[0] = '\0';
+        commandLine[0] = L'\0';
         return false;
     }
     return true;

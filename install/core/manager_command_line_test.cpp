@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cwchar>
+
+#include "manager_lookup.h"
 #include <string>
 
 namespace {
@@ -11,34 +13,34 @@ namespace {
 // launcher's folder split them.
 TEST(FormatManagerCommandLine, QuotesTheManagerAndTheIniPath)
 {
-    char commandLine[kManagerCommandLineBufferSize];
-    ASSERT_TRUE(formatManagerCommandLine(kAppManagerPath, "C:\\My Files\\Setup.ini", commandLine,
-                                         sizeof commandLine));
-    EXPECT_STREQ(commandLine, "\"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe\" "
-                              "\"C:\\My Files\\Setup.ini\"");
+    wchar_t commandLine[kManagerCommandLineBufferSize];
+    ASSERT_TRUE(formatManagerCommandLine(kActiveSyncManagerPath, L"C:\\My Files\\Setup.ini",
+                                         commandLine, kManagerCommandLineBufferSize));
+    EXPECT_STREQ(commandLine, L"\"C:\\Program Files\\Microsoft ActiveSync\\ceAppMgr.exe\" "
+                              L"\"C:\\My Files\\Setup.ini\"");
 }
 
-// The longest INI path the launcher can derive still fits, with nothing lost at the end.
+// The longest manager and INI paths the launcher hands on still fit, with nothing lost at the end.
 TEST(FormatManagerCommandLine, LongestIniPathFits)
 {
-    const std::string iniPath = "C:\\" + std::string(kIniPathBufferSize - 1 - 3, 'd');
-    char commandLine[kManagerCommandLineBufferSize];
-    ASSERT_TRUE(formatManagerCommandLine(kAppManagerPath, iniPath.c_str(), commandLine,
-                                         sizeof commandLine));
-    EXPECT_EQ(std::string(commandLine),
-              "\"" + std::string(kAppManagerPath) + "\" \"" + iniPath + "\"");
-    EXPECT_EQ(std::strlen(commandLine), kManagerCommandLineBufferSize - 1);
+    const std::wstring iniPath = L"C:\\" + std::wstring(kIniPathBufferSize - 1 - 3, L'd');
+    const std::wstring managerPath = L"C:\\" + std::wstring(kManagerPathBufferSize - 1 - 3, L'm');
+    wchar_t commandLine[kManagerCommandLineBufferSize];
+    ASSERT_TRUE(formatManagerCommandLine(managerPath.c_str(), iniPath.c_str(), commandLine,
+                                         kManagerCommandLineBufferSize));
+    EXPECT_EQ(std::wstring(commandLine), L"\"" + managerPath + L"\" \"" + iniPath + L"\"");
+    EXPECT_EQ(std::wcslen(commandLine), kManagerCommandLineBufferSize - 1);
 }
 
 // A cut command line would start the manager with a wrong package path, so it is refused.
 TEST(FormatManagerCommandLine, RefusesATextThatDoesNotFit)
 {
-    char buffer[16];
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_FALSE(formatManagerCommandLine(kAppManagerPath, "C:\\x.ini", buffer, 12));
-    EXPECT_EQ(buffer[0], '\0');
-    for (std::size_t i = 12; i < sizeof buffer; ++i) {
-        EXPECT_EQ(buffer[i], '#') << "byte " << i;
+    wchar_t buffer[16];
+    std::wmemset(buffer, L'#', 16);
+    EXPECT_FALSE(formatManagerCommandLine(kActiveSyncManagerPath, L"C:\\x.ini", buffer, 12));
+    EXPECT_EQ(buffer[0], L'\0');
+    for (std::size_t i = 12; i < 16; ++i) {
+        EXPECT_EQ(buffer[i], L'#') << "character " << i;
     }
 }
 

@@ -170,3 +170,73 @@ TEST(TcpSource, RefusedConnectionSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+struct BackoffCase {
+    const char* name;
+    int dataMs;            // how long the server sends before it closes; 0: closes at once
+    DWORD expectedWaitMs;  // the wait after the fourth connection ends
+};
+
+// A server that accepts and closes (or sends a little and closes) gets ever longer waits, as
+// if it refused; one whose data flowed for the steady time gets the first wait again.
+TEST(TcpSource, WaitsLongerAfterConnectionsThatBringNothing)
+{
+    const BackoffCase cases[] = {
+        {"accepted and closed at once", 0, 160},
+        {"a line and closed", 1, 160},
+        {"data for the steady time", 400, 20},
+    };
+    for (const BackoffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        Collected collected;
+        TcpSource source;
+        source.firstRetryMs = 20;
+        source.longestRetryMs = 160;
+        source.steadyDataMs = 300;
+        source.steadyDataBytes = 0x7FFFFFFF;
+        ASSERT_TRUE(source.start(L"127.0.0.1", server.port, collected.callbacks()));
+        for (uint32_t connection = 1; connection <= 4; ++connection) {
+            SOCKET client = server.accept(10000);
+            ASSERT_NE(client, INVALID_SOCKET) << "connection " << connection;
+            ASSERT_TRUE(waitFor([&] { return source.connectionCount() == connection; }, 10000));
+            const bool steadyOne = c.dataMs > 1 && connection == 4;
+            if (c.dataMs > 0) {
+                // One line; on the connection that is to be steady, lines for the whole time,
+                // each waited for before the next goes, so the source saw them spread out.
+                const auto sendLine = [&] {
+                    const size_t before = collected.text().size();
+                    send(client, "$GPRMC\r\n", 8, 0);
+                    return waitFor([&] { return collected.text().size() > before; }, 10000);
+                };
+                ASSERT_TRUE(sendLine());
+                if (steadyOne) {
+                    const ULONGLONG firstSeen = GetTickCount64();
+                    // The last line goes after the time is up, so it reaches the source later.
+                    for (bool last = false; !last;) {
+                        Sleep(20);
+                        last = GetTickCount64() - firstSeen >= static_cast<ULONGLONG>(c.dataMs);
+                        ASSERT_TRUE(sendLine());
+                    }
+                }
+            }
+            closesocket(client);
+            // Once the wait is over the next connection completes in the listener's queue
+            // before it is accepted, so either shows the drop was taken.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return source.connectionCount() > connection ||
+                           source.state() == TcpSourceState::WaitingToRetry;
+                },
+                10000))
+                << "connection " << connection;
+        }
+        // Waits of 20, 40, 80, 160 without a reset.
+        EXPECT_EQ(source.retryWaitMs(), c.expectedWaitMs);
+        source.stop();
+    }
+}
+
+}  // namespace

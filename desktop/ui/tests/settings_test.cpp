@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "receiver_sources.h"
 #include "settings.h"
 
 namespace {
@@ -190,4 +191,31 @@ TEST_F(SettingsFile, AnotherWorkingDirectoryHasItsOwnFile)
     loadSettings();
     EXPECT_EQ(std::wstring(portSettings.portName), L"COM7");
     EXPECT_EQ(portSettings.baudRate, 19200u);
+}
+
+// A network host that reads back empty (the key without a value, or a NUL as its first
+// character) names nothing to connect to: the default host is kept.
+TEST_F(SettingsFile, EmptyOrNulNetworkHostKeepsTheDefault)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string file;
+        const wchar_t* host;
+    };
+    const Case cases[] = {
+        {"a host", "[Pelorin]\r\nSource=1\r\nNetworkHost=gps.local\r\n"s, L"gps.local"},
+        {"no value", "[Pelorin]\r\nSource=1\r\nNetworkHost=\r\n"s, L"localhost"},
+        {"NUL first", "[Pelorin]\r\nSource=1\r\nNetworkHost=\0gps.local\r\n"s, L"localhost"},
+        {"NUL alone", "[Pelorin]\r\nSource=1\r\nNetworkHost=\0\r\nNetworkPort=2947\r\n"s,
+         L"localhost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        writeFile(c.file);
+        loadSettings();
+        EXPECT_EQ(std::wstring(sourceSettings.networkHost), c.host);
+        EXPECT_EQ(sourceSettings.kind, ReceiverSourceKind::Network);
+    }
 }

@@ -30,6 +30,9 @@ void copyValue(const wchar_t* text, size_t length, wchar_t* out, size_t capacity
 {
     if (length >= capacity)
         return;  // a value too long for its field is damage: keep the default
+    // So is a NUL inside it: the value would end there, a host or path cut short or empty.
+    if (wmemchr(text, L'\0', length) != nullptr)
+        return;
     wmemcpy(out, text, length);
     out[length] = L'\0';
 }

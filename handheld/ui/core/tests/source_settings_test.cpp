@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 SourceSettings parse(const std::wstring& text)
 {
     return parseSourceSettings(text.data(), text.size());
@@ -58,6 +60,12 @@ TEST(SourceSettings, DamageFallsBackToDefaults)
          4800, L"localhost"},
         {L"host too long", L"NetworkHost=" + std::wstring(300, L'a') + L"\r\n",
          SourceKind::SerialPort, 10110, 4800, L"localhost"},
+        {L"NUL first in host", L"Source=1\r\nNetworkHost=\0gps.local\r\n"s, SourceKind::Network,
+         10110, 4800, L"localhost"},
+        {L"NUL inside host", L"NetworkHost=gps\0.local\r\nNetworkPort=2947\r\n"s,
+         SourceKind::SerialPort, 2947, 4800, L"localhost"},
+        {L"NUL alone as host", L"NetworkHost=\0\r\n"s, SourceKind::SerialPort, 10110, 4800,
+         L"localhost"},
     };
     for (const Case& c : cases) {
         const SourceSettings s = parse(c.text);
