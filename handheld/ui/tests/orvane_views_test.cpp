@@ -316,7 +316,8 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
     ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,073001.000,,,,,0,00,,,M,,M,,"),
                         L"07:30:01"))
         << "the epoch of 07:30:01 never showed; the time reads " << narrow(navText(12));
-    EXPECT_TRUE(pumpUntil([&] { return readout() == L"Cold start: waiting for first fix... 2.0 s"; }, 3000))
+    EXPECT_TRUE(
+        pumpUntil([&] { return readout() == L"Cold start: waiting for first fix... 2.0 s"; }, 3000))
         << narrow(readout());
 
     advanceProgramTicks(32200);
