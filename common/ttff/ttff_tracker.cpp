@@ -153,6 +153,7 @@ void TtffTracker::start(TtffRestartKind kind, uint32_t nowMs, const TrialStartTi
     running_ = true;
     startMs_ = nowMs;
     waitingForLoss_ = trial_.fixPresentAtStart;
+    trial_.oldFixReported = trial_.fixPresentAtStart;
     keptFixMs_ = kMilestoneNotReached;
     kept3dMs_ = kMilestoneNotReached;
     keptSatellites_ = 0;
@@ -210,6 +211,7 @@ void TtffTracker::observeFix(uint32_t nowMs, const FixReport& report)
         if (report.dimension == FixDimension::None) {
             // Lost once: from here on a fix is the receiver's new one.
             waitingForLoss_ = false;
+            trial_.oldFixReported = false;
             return;
         }
         if (keptFixMs_ == kMilestoneNotReached)
@@ -268,12 +270,12 @@ size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* ou
         if (ms[MilestoneFirstFix] != kMilestoneNotReached)
             written = std::snprintf(out, capacity, "%s: first fix %.1f s, waiting for 3D (%.1f s)",
                                     title, seconds(ms[MilestoneFirstFix]), elapsedMs / 1000.0);
-        else if (trial.fixPresentAtStart)
-            written = std::snprintf(out, capacity, "%s: %.1f s, fix from before the restart", title,
+        else if (trial.oldFixReported)
+            written = std::snprintf(out, capacity, "%s: old fix still reported, %.1f s", title,
                                     elapsedMs / 1000.0);
         else
-            written =
-                std::snprintf(out, capacity, "%s: %.1f s, no fix yet", title, elapsedMs / 1000.0);
+            written = std::snprintf(out, capacity, "%s: waiting for first fix... %.1f s", title,
+                                    elapsedMs / 1000.0);
         break;
     case TrialOutcome::Fixed:
     case TrialOutcome::FixKept: {

@@ -59,6 +59,9 @@ struct TrialResult {
     TrialOutcome outcome;
     TrialStartTime startUtc;
     bool fixPresentAtStart;
+    // While it runs: the receiver still reports the fix it had before the restart (it has not
+    // dropped it yet), so the readouts' fix is not the new one.
+    bool oldFixReported;
     // Milliseconds from the restart's last byte; kMilestoneNotReached when it did not come.
     int32_t milestoneMs[kTtffMilestoneCount];
     int32_t endedMs;              // when the trial ended, from the restart; 0 while it runs
@@ -160,8 +163,8 @@ private:
     int lastTracked_ = -1;  // -1: no satellite report yet
 };
 
-// The readout: the running clock while a trial runs ("Cold start: 12.3 s, no fix yet"),
-// then its result ("Cold start: first fix 34.2 s (3D 36.0 s)"). elapsedMs is read only
+// The readout: the running clock while a trial runs ("Cold start: waiting for first fix...
+// 12.3 s"), then its result ("Cold start: first fix 34.2 s (3D 36.0 s)"). elapsedMs is read only
 // while the trial runs. Always NUL-terminated; returns the length written.
 size_t formatTrialReadout(const TrialResult& trial, uint32_t elapsedMs, char* out, size_t capacity);
 // The same for a narrow place (a status bar part): "TTFF 12 s..." while it runs, then

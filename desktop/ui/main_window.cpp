@@ -153,8 +153,10 @@ void onReadoutClick(HWND window, POINT p)
         setupOpenedByUser = true;
         const bool accepted = setupDialogRunner(window) == 0;
         setupOpenedByUser = false;
-        if (accepted && portIsOpen()) {
-            disconnectReceiver();
+        // OK connects with what was chosen, a receiver connected before or not.
+        if (accepted) {
+            if (portIsOpen())
+                disconnectReceiver();
             connectReceiver();
         }
         refreshFreshness();

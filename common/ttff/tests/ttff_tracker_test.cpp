@@ -209,6 +209,25 @@ TEST(TtffTracker, FixDetailsComeFromTheFirstReportThatCarriesThem)
     EXPECT_EQ(tracker.current().startUtc.minute, 30);
 }
 
+// The old fix is named only while the receiver still reports it: once it dropped it, every
+// readout says no fix and so does the trial, until the new fix.
+TEST(TtffTracker, ReadoutSaysWaitingOnceTheOldFixIsGone)
+{
+    TtffTracker tracker;
+    tracker.observeFix(0, FixReport{FixDimension::ThreeD, 8, 0.9});
+    tracker.start(TtffRestartKind::Hot, 1000, kStart);
+    char text[128];
+    formatTrialReadout(tracker.current(), tracker.elapsedMs(1500), text, sizeof text);
+    EXPECT_STREQ(text, "Hot start: old fix still reported, 0.5 s");
+    tracker.observeFix(2000, FixReport{FixDimension::None, 0, -1.0});
+    formatTrialReadout(tracker.current(), tracker.elapsedMs(13000), text, sizeof text);
+    EXPECT_STREQ(text, "Hot start: waiting for first fix... 12.0 s");
+    EXPECT_TRUE(tracker.current().fixPresentAtStart) << "the record keeps what the start saw";
+    tracker.observeFix(14000, FixReport{FixDimension::TwoD, 5, 1.2});
+    formatTrialReadout(tracker.current(), tracker.elapsedMs(14500), text, sizeof text);
+    EXPECT_STREQ(text, "Hot start: first fix 13.0 s, waiting for 3D (13.5 s)");
+}
+
 TEST(TtffTracker, ReadoutOfAnEndedTrialDoesNotRunOn)
 {
     TtffTracker tracker;
@@ -248,9 +267,9 @@ struct ReadoutCase {
 TEST(TtffTracker, ReadoutTexts)
 {
     const ReadoutCase cases[] = {
-        {TrialOutcome::Running, false, X, X, 12345, "Cold start: 12.3 s, no fix yet",
+        {TrialOutcome::Running, false, X, X, 12345, "Cold start: waiting for first fix... 12.3 s",
          "TTFF 12 s..."},
-        {TrialOutcome::Running, true, X, X, 1500, "Cold start: 1.5 s, fix from before the restart",
+        {TrialOutcome::Running, true, X, X, 1500, "Cold start: old fix still reported, 1.5 s",
          "TTFF 1 s..."},
         {TrialOutcome::Running, false, 34200, X, 35000,
          "Cold start: first fix 34.2 s, waiting for 3D (35.0 s)", "TTFF 35 s..."},
@@ -267,6 +286,7 @@ TEST(TtffTracker, ReadoutTexts)
         trial.kind = TtffRestartKind::Cold;
         trial.outcome = c.outcome;
         trial.fixPresentAtStart = c.fixPresent;
+        trial.oldFixReported = c.fixPresent;
         for (int32_t& ms : trial.milestoneMs)
             ms = X;
         trial.milestoneMs[MilestoneFirstFix] = c.fixMs;

@@ -398,7 +398,8 @@ void formatDopLine(const DashboardReadings& r, char* out, size_t outSize)
     if (outSize == 0)
         return;
     out[0] = '\0';
-    if (!r.hdopKnown)
+    // Without a fix the dilutions describe nothing (receivers send 99.9 or the last fix's).
+    if (!r.hdopKnown || !r.fixValid || r.fixMode == 1)
         return;
     const int length = std::snprintf(out, outSize, "HDOP %.1f", r.hdop);
     if (length < 0 || static_cast<size_t>(length) >= outSize || !r.pdopKnown)

@@ -643,6 +643,49 @@ TEST_F(SetupDialogTest, SilentReceiverLeadsToTheDialogAndReconnectsOnlyOnOk)
     }
 }
 
+// OK in the dialog opened from the COM Port readout connects to the chosen port, whether a
+// receiver was connected before or not (as the help says); Cancel leaves it as it was.
+TEST_F(SetupDialogTest, OkFromTheReadoutConnectsToTheChosenPort)
+{
+    HWND main = ui_session::Session::window();
+    VirtualReceiver receiver(2);
+    struct Case {
+        const char* name;
+        bool connectedBefore;
+        int button;
+        bool connectedAfter;
+    };
+    const Case cases[] = {{"disconnected, OK", false, IDOK, true},
+                          {"disconnected, Cancel", false, IDCANCEL, false},
+                          {"connected, OK", true, IDOK, true},
+                          {"connected, Cancel", true, IDCANCEL, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        portSettings = settingsWith(receiver.comName().c_str(), 9600);
+        if (c.connectedBefore) {
+            ASSERT_TRUE(connectReceiver());
+        }
+        ModalScript script(openDialog, {
+                                           [&](HWND dialog) {
+                                               const int row = indexOf(viewOf(dialog).rowNames,
+                                                                       receiver.comName());
+                                               ASSERT_NE(row, -1);
+                                               clickRow(dialog, row);
+                                               choose(dialog, IDC_SETUP_BAUD_COMBO, 5);
+                                           },
+                                           [&](HWND dialog) { press(dialog, c.button); },
+                                       });
+        script.run([&] { return SendMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(526, 436)); });
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(portIsOpen(), c.connectedAfter);
+        if (c.connectedAfter && c.button == IDOK) {
+            EXPECT_EQ(receiver.lineBaud(), 57600u);
+        }
+        if (portIsOpen())
+            disconnectReceiver();
+    }
+}
+
 }  // namespace
 
 // From ui_test_support.cpp (its header's pumping helpers would clash with the session's).

@@ -99,7 +99,7 @@ TEST_F(PelorinTtff, ColdStartReadoutRunsThenShowsTheFix)
 {
     restart(RestartModeCold);
     EXPECT_TRUE(startsWith(readout(), "Cold start: 0.0")) << readout();
-    EXPECT_NE(readout().find("no fix yet"), std::string::npos) << readout();
+    EXPECT_NE(readout().find("waiting for first fix..."), std::string::npos) << readout();
     heldTicks += 2000;
     receive({kSilentGsv, kNoFixGga});
     EXPECT_TRUE(ttffTracker.running());
@@ -121,7 +121,7 @@ TEST_F(PelorinTtff, FixHeldAtTheRestartWaitsForItsLoss)
 {
     receive({kFix3dGsa, kFixGga});
     restart(RestartModeHot);
-    EXPECT_NE(readout().find("fix from before the restart"), std::string::npos) << readout();
+    EXPECT_NE(readout().find("old fix still reported"), std::string::npos) << readout();
     receive({kFix3dGsa, kFixGga});
     EXPECT_EQ(ttffTracker.current().milestoneMs[MilestoneFirstFix], kMilestoneNotReached);
     receive({kNoFixGsa, kNoFixGga, kTrackedGsv, kFix3dGsa, kFixGga, kDatedRmc});

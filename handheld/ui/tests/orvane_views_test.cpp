@@ -310,13 +310,14 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
     EXPECT_EQ(trial.startUtc.hour, 7);
     EXPECT_EQ(trial.startUtc.minute, 29);
     EXPECT_EQ(trial.startUtc.second, 58);
-    EXPECT_EQ(readout(), L"Cold start: 0.0 s, no fix yet");
+    EXPECT_EQ(readout(), L"Cold start: waiting for first fix... 0.0 s");
 
     advanceProgramTicks(2000);
     ASSERT_TRUE(receive(silentGsv + noFixGsa + nmeaSentence("GPGGA,073001.000,,,,,0,00,,,M,,M,,"),
                         L"07:30:01"))
         << "the epoch of 07:30:01 never showed; the time reads " << narrow(navText(12));
-    EXPECT_TRUE(pumpUntil([&] { return readout() == L"Cold start: 2.0 s, no fix yet"; }, 3000))
+    EXPECT_TRUE(
+        pumpUntil([&] { return readout() == L"Cold start: waiting for first fix... 2.0 s"; }, 3000))
         << narrow(readout());
 
     advanceProgramTicks(32200);

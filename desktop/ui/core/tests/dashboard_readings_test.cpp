@@ -196,11 +196,25 @@ TEST_F(Dashboard, NoFixKeepsTheLastPositionAndShortTimesAreNoTime)
     feed(kGgaFix);
     const double latitude = readings.latitude;
     clockMs += 1000;
+    char dops[64];
+    formatDopLine(readings, dops, sizeof dops);
+    EXPECT_STREQ(dops, "HDOP 0.9");
     feed(kGgaNoFix);
     EXPECT_FALSE(readings.fixValid);
     EXPECT_EQ(readings.latitude, latitude);
+    // The dilutions of a fix that is gone are not shown; nor a GSA's of "no fix".
+    formatDopLine(readings, dops, sizeof dops);
+    EXPECT_STREQ(dops, "");
     EXPECT_EQ(readings.position.at, 100000u);
     EXPECT_FALSE(fixLampLit(readings, clockMs));
+
+    DashboardReadings fixed{};
+    fixed.connected = true;
+    dashboardReadings = &fixed;
+    feed(kGgaFix);
+    feed(sentence("GPGSA,A,1,,,,,,,,,,,,,99.9,99.9,99.9"));
+    formatDopLine(fixed, dops, sizeof dops);
+    EXPECT_STREQ(dops, "");
 
     DashboardReadings fresh{};
     fresh.connected = true;
