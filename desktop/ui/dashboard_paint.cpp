@@ -156,13 +156,8 @@ void paintFace(HDC dc)
 
     SelectObject(dc, drawing.largeFont);
     SetTextColor(dc, RGB(0, 0, 0));
-    if (sourceSettings.kind == ReceiverSourceKind::SerialPort) {
-        drawCentred(dc, kPortNameRect, portNameSuffix(portSettings.portName, kPortNameLength));
-    } else {
-        wchar_t source[MAX_PATH];
-        describeSource(source, MAX_PATH);
-        drawCentred(dc, kPortNameRect, source);
-    }
+    drawCentred(dc, kPortNameRect,
+                portReadoutText(sourceSettings.kind, portSettings.portName, kPortNameLength));
     formatBaudRate(portSettings.baudRate, text, sizeof text);
     // A rate still being tried reads as a question.
     if (baudHuntRunning())
@@ -174,6 +169,19 @@ void paintFace(HDC dc)
 }
 
 }  // namespace
+
+const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName, size_t capacity)
+{
+    switch (kind) {
+    case ReceiverSourceKind::Network:
+        return L"TCP";
+    case ReceiverSourceKind::Recording:
+        return L"FILE";
+    case ReceiverSourceKind::SerialPort:
+        break;
+    }
+    return portNameSuffix(portName, capacity);
+}
 
 void paintSpeedGauge(HDC dc)
 {

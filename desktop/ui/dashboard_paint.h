@@ -3,12 +3,18 @@
 
 #include <windows.h>
 
+#include "receiver_sources.h"
+
 // Paints the whole 800 x 600 face through an off-screen surface, then copies it to `dc`.
 void paintDashboard(HDC dc);
 
 // The gauges, drawn on whatever surface `dc` is (paintDashboard's off-screen one).
 void paintSpeedGauge(HDC dc);
 void paintCourseGauge(HDC dc);
+
+// The COM Port readout: the port's number ("12" for COM12), "TCP" for a network receiver and
+// "FILE" for a recording (its box holds a few characters; the full name is in the status).
+const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName, size_t capacity);
 
 // Invalidates a fixed area of the main window without erasing.
 struct PixelRect;

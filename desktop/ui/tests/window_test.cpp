@@ -792,3 +792,26 @@ TEST_F(MainWindowTest, SessionScreenshot)
 }
 
 }  // namespace
+
+// The COM Port readout's box holds a few characters: the port's number, or what the source
+// is, never a fragment of a host name or file name.
+TEST(PortReadout, ShowsThePortNumberOrTheKindOfSource)
+{
+    struct Case {
+        ReceiverSourceKind kind;
+        const wchar_t* port;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {ReceiverSourceKind::SerialPort, L"COM1", L"1"},
+        {ReceiverSourceKind::SerialPort, L"COM12", L"12"},
+        {ReceiverSourceKind::Network, L"COM3", L"TCP"},
+        {ReceiverSourceKind::Recording, L"COM3", L"FILE"},
+    };
+    for (const Case& c : cases) {
+        wchar_t port[kPortNameLength];
+        lstrcpynW(port, c.port, kPortNameLength);
+        EXPECT_EQ(std::wstring(portReadoutText(c.kind, port, kPortNameLength)), c.shown)
+            << static_cast<int>(c.kind);
+    }
+}
