@@ -29,8 +29,10 @@ struct Book {
 };
 
 const Book kBooks[] = {
-    {HelpBook::Pelorin, "help/pelorin", "Pelorin", "desktop/resources/pelorin.rc", "desktop/resources"},
-    {HelpBook::Orvane, "help/orvane", "Orvane", "handheld/resources/orvane.rc", "handheld/resources"},
+    {HelpBook::Pelorin, "help/pelorin", "Pelorin", "desktop/resources/pelorin.rc",
+     "desktop/resources"},
+    {HelpBook::Orvane, "help/orvane", "Orvane", "handheld/resources/orvane.rc",
+     "handheld/resources"},
 };
 
 const Book& bookOf(HelpBook which)
@@ -90,8 +92,9 @@ std::string bookText(const Book& b)
 
 // "Tools > Port Setting..." and the like are one path in the help, several labels in the
 // script: each label is looked for on its own.
-std::vector<std::string> missingLabels(const std::string& helpText,
-                                       const std::vector<std::pair<std::string, std::string>>& labels)
+std::vector<std::string>
+missingLabels(const std::string& helpText,
+              const std::vector<std::pair<std::string, std::string>>& labels)
 {
     const std::string haystack = lower(helpText);
     std::vector<std::string> missing;
@@ -139,9 +142,8 @@ TEST(HelpLabels, EveryResourceLabelIsNamedInItsHelp)
     for (const Book& b : kBooks) {
         std::vector<ResourceLabel> labels;
         std::string problem;
-        const std::vector<std::string> includeDirs = {kSourceDir + "/" + b.resources,
-                                                      kSourceDir + "/common/win32",
-                                                      kSourceDir + "/cmake"};
+        const std::vector<std::string> includeDirs = {
+            kSourceDir + "/" + b.resources, kSourceDir + "/common/win32", kSourceDir + "/cmake"};
         ASSERT_TRUE(resourceLabels(kSourceDir + "/" + b.script, includeDirs, labels, problem))
             << problem;
         // A reader that found next to nothing has lost its way in the script.
@@ -169,12 +171,12 @@ TEST(HelpLabels, EveryLabelMadeInCodeIsNamedInItsHelp)
             if (s.everyLiteral) {
                 const std::string block = m->str(0);
                 for (std::sregex_iterator l(block.begin(), block.end(), literal); l != end; ++l) {
-                    named[s.book].push_back({labelName(l->str(1)), s.file});
+                    named[s.book].push_back({labelName(literalText(l->str(1))), s.file});
                     ++found;
                 }
             } else {
                 for (size_t g = 1; g < m->size(); ++g) {
-                    named[s.book].push_back({labelName(m->str(g)), s.file});
+                    named[s.book].push_back({labelName(literalText(m->str(g))), s.file});
                     ++found;
                 }
             }

@@ -10,7 +10,7 @@ namespace {
 
 bool isBlockTag(const std::string& tag)
 {
-    static const char* const kBlocks[] = {"p",  "br", "li", "ul", "ol", "td", "th",
+    static const char* const kBlocks[] = {"p",  "br", "li", "ul", "ol",  "td",    "th",
                                           "tr", "h1", "h2", "h3", "div", "table", "title"};
     std::string name;
     for (char c : tag) {
@@ -116,9 +116,9 @@ bool readScript(const std::string& path, const std::vector<std::string>& include
         return false;
     }
     static const char* const kLabelled[] = {
-        "MENUITEM",        "POPUP",     "CAPTION",         "PUSHBUTTON", "DEFPUSHBUTTON",
-        "GROUPBOX",        "AUTORADIOBUTTON", "AUTOCHECKBOX", "CHECKBOX", "RADIOBUTTON",
-        "LTEXT",           "RTEXT",     "CTEXT",           "CONTROL"};
+        "MENUITEM", "POPUP",           "CAPTION",      "PUSHBUTTON", "DEFPUSHBUTTON",
+        "GROUPBOX", "AUTORADIOBUTTON", "AUTOCHECKBOX", "CHECKBOX",   "RADIOBUTTON",
+        "LTEXT",    "RTEXT",           "CTEXT",        "CONTROL"};
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     std::istringstream lines(whole);
     std::string line;
@@ -278,6 +278,32 @@ std::string labelName(const std::string& label)
            (text[begin] == '=' || std::isspace(static_cast<unsigned char>(text[begin]))))
         ++begin;
     return collapseSpaces(text.substr(begin));
+}
+
+std::string literalText(const std::string& escaped)
+{
+    std::string text;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '\\' || i + 1 >= escaped.size()) {
+            text += escaped[i];
+            continue;
+        }
+        const char next = escaped[++i];
+        if (next == 'x') {
+            size_t used = 0;
+            unsigned value = 0;
+            while (used < 2 && i + 1 < escaped.size() &&
+                   std::isxdigit(static_cast<unsigned char>(escaped[i + 1]))) {
+                value = value * 16 +
+                        static_cast<unsigned>(std::stoi(std::string(1, escaped[++i]), nullptr, 16));
+                ++used;
+            }
+            text += static_cast<char>(value);
+        } else {
+            text += next == 't' ? '\t' : next == 'n' ? ' ' : next;
+        }
+    }
+    return text;
 }
 
 bool resourceLabels(const std::string& script, const std::vector<std::string>& includeDirs,

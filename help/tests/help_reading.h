@@ -20,6 +20,9 @@ std::string collapseSpaces(const std::string& text);
 // letter-spaced capitals ("G P S") joined. Empty for a label that names nothing.
 std::string labelName(const std::string& label);
 
+// A C string literal's text with its escapes (\xC2\xB7, \t, \\) read.
+std::string literalText(const std::string& escaped);
+
 struct ResourceLabel {
     std::string file;  // the script it is in
     int line;

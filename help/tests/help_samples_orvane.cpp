@@ -33,8 +33,8 @@ const FormatSample kOrvaneSamples[] = {
      [] { return std::string(navigationTextsFromGga(sampleGga()).altitude); }, "545.4 m MSL"},
     {HelpBook::Orvane, "views.htm", "GGA 8 satellites used",
      [] { return std::string(navigationTextsFromGga(sampleGga()).satsUsed); }, "08"},
-    {HelpBook::Orvane, "views.htm", "GGA HDOP 0.9", [] { return std::string(navigationTextsFromGga(sampleGga()).hdop); },
-     "0.9"},
+    {HelpBook::Orvane, "views.htm", "GGA HDOP 0.9",
+     [] { return std::string(navigationTextsFromGga(sampleGga()).hdop); }, "0.9"},
     {HelpBook::Orvane, "views.htm", "9 h 5 min 7.9 s",
      [] {
          char text[kNavigationTextSize];
@@ -64,8 +64,7 @@ const FormatSample kOrvaneSamples[] = {
          return std::string(text);
      },
      "TTFF 34.2 s"},
-    {HelpBook::Orvane, "ttff.htm", "first fix over five trials",
-     sampleStatistics,
+    {HelpBook::Orvane, "ttff.htm", "first fix over five trials", sampleStatistics,
      "first fix: min 30.1  median 33.0  max 40.2  mean 34.0 s (5 fixed, 0 timed out)"},
 };
 const int kOrvaneSampleCount = static_cast<int>(sizeof kOrvaneSamples / sizeof kOrvaneSamples[0]);

@@ -65,14 +65,14 @@ std::string receiverStatus(const DashboardReadings& r, uint32_t now)
 
 const FormatSample kPelorinSamples[] = {
     // Pelorin's face.
-    {HelpBook::Pelorin, "readouts.html", "latitude 4807.2378 N", [] { return degrees(4807.2378, 'N', true); },
-     "48.12063 N"},
-    {HelpBook::Pelorin, "readouts.html", "longitude 01131.3000 E", [] { return degrees(1131.3, 'E', false); },
-     "11.52167 E"},
-    {HelpBook::Pelorin, "readouts.html", "latitude 3352.0710 S", [] { return degrees(3352.071, 'S', true); },
-     "33.86785 S"},
-    {HelpBook::Pelorin, "readouts.html", "longitude 15112.4392 W", [] { return degrees(15112.4392, 'W', false); },
-     "151.20732 W"},
+    {HelpBook::Pelorin, "readouts.html", "latitude 4807.2378 N",
+     [] { return degrees(4807.2378, 'N', true); }, "48.12063 N"},
+    {HelpBook::Pelorin, "readouts.html", "longitude 01131.3000 E",
+     [] { return degrees(1131.3, 'E', false); }, "11.52167 E"},
+    {HelpBook::Pelorin, "readouts.html", "latitude 3352.0710 S",
+     [] { return degrees(3352.071, 'S', true); }, "33.86785 S"},
+    {HelpBook::Pelorin, "readouts.html", "longitude 15112.4392 W",
+     [] { return degrees(15112.4392, 'W', false); }, "151.20732 W"},
     {HelpBook::Pelorin, "readouts.html", "3 January 2027",
      [] {
          char text[16];
@@ -87,8 +87,8 @@ const FormatSample kPelorinSamples[] = {
          return std::string(text);
      },
      "09:05:07"},
-    {HelpBook::Pelorin, "readouts.html", "port COM12", [] { return narrow(portNameSuffix(L"COM12", 6)); },
-     "12"},
+    {HelpBook::Pelorin, "readouts.html", "port COM12",
+     [] { return narrow(portNameSuffix(L"COM12", 6)); }, "12"},
     {HelpBook::Pelorin, "readouts.html", "38400 baud",
      [] {
          char text[16];
@@ -134,8 +134,8 @@ const FormatSample kPelorinSamples[] = {
      "receiver silent"},
     {HelpBook::Pelorin, "readouts.html", "status: last sentence 12 s ago",
      [] { return receiverStatus(heardReceiver(), kNow - 500 + 12000); }, "no data for 12 s"},
-    {HelpBook::Pelorin, "readouts.html", "status: fresh 3D fix", [] { return receiverStatus(heardReceiver(), kNow); },
-     "3D fix"},
+    {HelpBook::Pelorin, "readouts.html", "status: fresh 3D fix",
+     [] { return receiverStatus(heardReceiver(), kNow); }, "3D fix"},
     {HelpBook::Pelorin, "restart.html", "cold start, first fix at 34.2 s, 3D at 36.0 s",
      [] {
          char text[96];
@@ -143,8 +143,7 @@ const FormatSample kPelorinSamples[] = {
          return std::string(text);
      },
      "Cold start: first fix 34.2 s (3D 36.0 s)"},
-    {HelpBook::Pelorin, "ttff.html", "first fix over five trials",
-     sampleStatistics,
+    {HelpBook::Pelorin, "ttff.html", "first fix over five trials", sampleStatistics,
      "first fix: min 30.1  median 33.0  max 40.2  mean 34.0 s (5 fixed, 0 timed out)"},
     {HelpBook::Pelorin, "ttff.html", "one cold start's times",
      [] {
@@ -162,7 +161,8 @@ const FormatSample kPelorinSamples[] = {
      },
      "1200 bytes arrived on COM3 but no valid NMEA sentence: probably the wrong baud rate. Tried "
      "4800 baud; choose another rate."},
-    {HelpBook::Pelorin, "clock.html", "clock gate: no fix", [] { return narrow(clockGateReason(ClockGate::NoFix)); },
+    {HelpBook::Pelorin, "clock.html", "clock gate: no fix",
+     [] { return narrow(clockGateReason(ClockGate::NoFix)); },
      "Clock setting waits for a valid fix from the receiver."},
     {HelpBook::Pelorin, "clock.html", "clock gate: 3 satellites",
      [] { return narrow(clockGateReason(ClockGate::TooFewSatellites)); },
@@ -183,4 +183,5 @@ const FormatSample kPelorinSamples[] = {
      "will not be set from it."},
 
 };
-const int kPelorinSampleCount = static_cast<int>(sizeof kPelorinSamples / sizeof kPelorinSamples[0]);
+const int kPelorinSampleCount =
+    static_cast<int>(sizeof kPelorinSamples / sizeof kPelorinSamples[0]);
