@@ -143,6 +143,31 @@ const FormatSample kPelorinSamples[] = {
          return std::string(text);
      },
      "Cold start: first fix 34.2 s (3D 36.0 s)"},
+    {HelpBook::Pelorin, "restart.html", "cold start, 12.3 s without a fix",
+     [] {
+         TrialResult waiting = sampleColdStart();
+         waiting.outcome = TrialOutcome::Running;
+         for (int32_t& ms : waiting.milestoneMs)
+             ms = kMilestoneNotReached;
+         char text[96];
+         formatTrialReadout(waiting, 12300, text, sizeof text);
+         return std::string(text);
+     },
+     "Cold start: waiting for first fix... 12.3 s"},
+    {HelpBook::Pelorin, "restart.html", "hot start, the old fix still reported at 0.5 s",
+     [] {
+         TrialResult waiting = sampleColdStart();
+         waiting.kind = TtffRestartKind::Hot;
+         waiting.outcome = TrialOutcome::Running;
+         waiting.fixPresentAtStart = true;
+         waiting.oldFixReported = true;
+         for (int32_t& ms : waiting.milestoneMs)
+             ms = kMilestoneNotReached;
+         char text[96];
+         formatTrialReadout(waiting, 500, text, sizeof text);
+         return std::string(text);
+     },
+     "Hot start: old fix still reported, 0.5 s"},
     {HelpBook::Pelorin, "ttff.html", "first fix over five trials", sampleStatistics,
      "first fix: min 30.1  median 33.0  max 40.2  mean 34.0 s (5 fixed, 0 timed out)"},
     {HelpBook::Pelorin, "ttff.html", "one cold start's times",
@@ -177,6 +202,14 @@ const FormatSample kPelorinSamples[] = {
      [] { return narrow(clockGateReason(ClockGate::WeekRollover)); },
      "The receiver's date is a whole number of 1024-week GPS cycles behind the PC's: a "
      "week-rollover fault. The clock will not be set from it."},
+    {HelpBook::Pelorin, "clock.html", "clock gate: a recording plays",
+     [] { return narrow(clockGateReason(ClockGate::Recording)); },
+     "A recording is playing: the PC clock is set only from a live receiver, never from a "
+     "recorded time. Connect to the receiver's COM port."},
+    {HelpBook::Pelorin, "clock.html", "clock gate: a network receiver",
+     [] { return narrow(clockGateReason(ClockGate::NetworkSource)); },
+     "The receiver is on the network, whose delay is unknown, so its time is not taken. Connect "
+     "to it on a COM port, or allow it with ClockFromNetwork=1 in Pelorin.INI."},
     {HelpBook::Pelorin, "clock.html", "clock gate: before the build",
      [] { return narrow(clockGateReason(ClockGate::BeforeBuild)); },
      "The receiver's date lies before this program was built: it cannot be right, so the clock "
