@@ -215,9 +215,10 @@ TEST(DashboardState, ConnectedSilentAndDisconnected)
 
     // Every satellite of both systems has a tip naming its constellation.
     const std::wstring tips = allTips(satelliteToolTipWindow);
-    for (const wchar_t* name : {L"GPS 5:", L"GPS 30:", L"GPS 9:", L"GLONASS 65:", L"GLONASS 82:"})
+    // GLONASS 65..96 on the wire are its slots 1..32, shown by the slot number.
+    for (const wchar_t* name : {L"GPS 5:", L"GPS 30:", L"GPS 9:", L"GLONASS 1:", L"GLONASS 18:"})
         EXPECT_NE(tips.find(name), std::wstring::npos) << std::string(name, name + 11);
-    EXPECT_NE(allTips(signalBarToolTipWindow).find(L"GLONASS 81: elevation 70\u00B0"),
+    EXPECT_NE(allTips(signalBarToolTipWindow).find(L"GLONASS 17: elevation 70\u00B0"),
               std::wstring::npos);
     // The sky view draws markers of its own for the merged table.
     PixelSurface sky(398, 265), bare(398, 265);

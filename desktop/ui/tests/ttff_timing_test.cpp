@@ -98,7 +98,7 @@ TEST_F(PelorinTtff, DashboardHooksStillRun)
 TEST_F(PelorinTtff, ColdStartReadoutRunsThenShowsTheFix)
 {
     restart(RestartModeCold);
-    EXPECT_TRUE(startsWith(readout(), "Cold start: 0.0")) << readout();
+    EXPECT_TRUE(startsWith(readout(), "Cold start: waiting for first fix... 0.0")) << readout();
     EXPECT_NE(readout().find("waiting for first fix..."), std::string::npos) << readout();
     heldTicks += 2000;
     receive({kSilentGsv, kNoFixGga});

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -114,8 +117,9 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
 {
     connectInMode(ProtocolNmea, 9600);
     // Once the first epoch's sky is complete the used list names each system.
-    const std::wstring glonass65 = std::wstring(1, gnssSystemLetter(GnssSystem::Glonass)) + L"65";
-    ASSERT_TRUE(feedUntil([&] { return navText(17).find(glonass65) != std::wstring::npos; }))
+    // GLONASS 65 on the wire is slot 1, shown by its slot number.
+    const std::wstring glonass1 = std::wstring(1, gnssSystemLetter(GnssSystem::Glonass)) + L"1";
+    ASSERT_TRUE(feedUntil([&] { return navText(17).find(glonass1) != std::wstring::npos; }))
         << "used list: " << narrow(navText(17));
     pumpFor(200);
     EXPECT_EQ(navText(2), L"4180484 851796 4726000");
@@ -128,9 +132,20 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
     EXPECT_EQ(navText(14), L"10");
     EXPECT_EQ(navText(16), L"0.8");
     const std::wstring used = navText(17);
-    for (const wchar_t* expected :
-         {L"5", L"14", L"22", L"30", L"12", L"25", L"65", L"66", L"72", L"80"})
-        EXPECT_NE(used.find(expected), std::wstring::npos)
+    // Every used satellite by its system's letter and own number: GLONASS 65, 66, 72 and 80
+    // on the wire are slots 1, 2, 8 and 16.
+    const std::wstring gps(1, gnssSystemLetter(GnssSystem::Gps));
+    const std::wstring glonass(1, gnssSystemLetter(GnssSystem::Glonass));
+    std::vector<std::wstring> shown;
+    for (size_t from = 0; from < used.size();) {
+        const size_t comma = used.find(L", ", from);
+        shown.push_back(used.substr(from, comma == std::wstring::npos ? comma : comma - from));
+        from = comma == std::wstring::npos ? used.size() : comma + 2;
+    }
+    for (const std::wstring& expected :
+         {gps + L"5", gps + L"14", gps + L"22", gps + L"30", gps + L"12", gps + L"25",
+          glonass + L"1", glonass + L"2", glonass + L"8", glonass + L"16"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end())
             << narrow(used) << " lacks " << narrow(expected);
     EXPECT_NE(used.find(L", "), std::wstring::npos);
     saveWindowPicture(window->handle(), artifactPath("orvane_navigation_multi_gnss.bmp"));
