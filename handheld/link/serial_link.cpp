@@ -255,7 +255,8 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
     chunksHandled.fetch_add(1);
 }
 
-// A network or replay thread's chunk, taken as the reader takes one from the port.
+// What a network or replay source received, taken as the reader takes a chunk from the
+// port; on the user-interface thread (see startOtherSource).
 void deliverOtherSourceChunk(const uint8_t* bytes, DWORD count)
 {
     if (!otherSourceHandlersInstalled.exchange(true))
@@ -564,7 +565,9 @@ uint32_t retunePort(int32_t protocol, int32_t baud)
     setBaudRate(baud);
     // Clear only: aborting would end the reader's waiting read.
     HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE)
+    if (handle == otherSourceHandle)
+        discardOtherSourceBytes();
+    else if (handle != INVALID_HANDLE_VALUE)
         PurgeComm(handle, PURGE_RXCLEAR);
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
@@ -576,7 +579,9 @@ uint32_t retunePort(int32_t protocol, int32_t baud)
 void discardReceived()
 {
     HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE)
+    if (handle == otherSourceHandle)
+        discardOtherSourceBytes();
+    else if (handle != INVALID_HANDLE_VALUE)
         PurgeComm(handle, PURGE_RXCLEAR);  // as in retunePort
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
@@ -605,7 +610,9 @@ ListeningCounts listeningCounts()
     // this thread messages while it holds it.
     if (TryEnterCriticalSection(&receiveLock)) {
         const HANDLE handle = portHandle.load();
-        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0 : queuedBytes(handle);
+        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0
+                             : handle == otherSourceHandle  ? otherSourcePendingBytes()
+                                                            : queuedBytes(handle);
         counts.caughtUp = queued == 0 || (handingOver && queued < kBusyLineQueue);
         LeaveCriticalSection(&receiveLock);
     }

@@ -42,7 +42,22 @@ struct MainWindowState {
 };
 
 MainWindowState state;
+// The lamp as painted (user-interface thread), and whether a chunk was handled since the
+// lamp's last tick (any thread).
 std::atomic<bool> lampOn{false};
+std::atomic<bool> lampActivity{false};
+constexpr UINT_PTR kActivityLampTimer = 139;
+constexpr UINT kActivityLampTickMs = 100;
+
+void onActivityLampTimer()
+{
+    // While chunks keep coming the lamp blinks, one change a tick; without them it goes dark.
+    const bool wasOn = lampOn.load();
+    const bool on = lampActivity.exchange(false) ? !wasOn : false;
+    lampOn.store(on);
+    if (on != wasOn && state.activityLamp != nullptr)
+        InvalidateRect(state.activityLamp, nullptr, FALSE);
+}
 // The detection button's state, kept beside the button so the reader's handlers need not
 // ask the toolbar at every unit.
 std::atomic<bool> detectionDown{false};
@@ -400,6 +415,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             onReceiverWatchTimer();
             return 0;
         }
+        if (wParam == kActivityLampTimer) {
+            onActivityLampTimer();
+            return 0;
+        }
         if (protocolMode.load() != ProtocolDetect)
             setMessageListRedraw(true);
         if (reportRecordingFailure(window))
@@ -590,14 +609,24 @@ HWND switchView(int command)
 
 void setActivityLamp(bool on)
 {
-    lampOn.store(on);
-    Sleep(25);
-    HWND lamp = state.activityLamp;
-    if (lamp == nullptr)
+    // Any thread, on the data path: only noted here, shown by the lamp's timer.
+    if (on)
+        lampActivity.store(true);
+}
+
+void runActivityLamp(bool running)
+{
+    HWND window = state.window;
+    if (window == nullptr)
         return;
-    RECT lampRect{0, 0, 24, 16};
-    InvalidateRect(lamp, &lampRect, FALSE);
-    UpdateWindow(lamp);
+    if (running) {
+        SetTimer(window, kActivityLampTimer, kActivityLampTickMs, nullptr);
+        return;
+    }
+    KillTimer(window, kActivityLampTimer);
+    lampActivity.store(false);
+    if (lampOn.exchange(false) && state.activityLamp != nullptr)
+        InvalidateRect(state.activityLamp, nullptr, FALSE);
 }
 
 bool activityLampState()
