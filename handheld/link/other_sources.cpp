@@ -111,8 +111,6 @@ void takePendingBytes()
         uint64_t piece = end - taken;
         if (piece > kPendingBytes - at)
             piece = kPendingBytes - at;
-        if (piece > kSourceChunkSize)
-            piece = kSourceChunkSize;
         if (deliverBytes != nullptr)
             deliverBytes(pending + at, static_cast<DWORD>(piece));
         uint64_t before = taken;

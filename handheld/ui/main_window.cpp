@@ -77,6 +77,10 @@ struct ReaderStatus {
 ReaderStatus readerStatus[kStatusParts];
 SRWLOCK readerStatusLock = SRWLOCK_INIT;
 std::atomic<uint32_t> windowThreadStatusChanges[kStatusParts] = {};
+// The same the other way round, for a network or replay source whose handlers run on the
+// window's thread at every unit: what that thread last wrote, and the reader's writes since.
+std::atomic<uint32_t> readerStatusChanges[kStatusParts] = {};
+ReaderStatus windowThreadStatus[kStatusParts];  // the window's thread only
 MainLinkView mainLinkView;
 
 // The recording reads the program's clock (the reader thread too: plain function calls).
@@ -347,6 +351,9 @@ bool onCreate(HWND window)
     openSettingsFile(state.settingsDirectory);
     loadSourceSettings(state.settingsDirectory);
 
+    // A new bar shows nothing yet.
+    for (ReaderStatus& shown : windowThreadStatus)
+        shown = ReaderStatus{};
     state.statusBar =
         CreateWindowExW(0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
                         window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance, nullptr);
@@ -549,8 +556,18 @@ void setStatusPart(int part, const wchar_t* text)
         return;
     const bool cached = part >= 0 && part < kStatusParts;
     if (!cached || GetWindowThreadProcessId(bar, nullptr) == GetCurrentThreadId()) {
-        if (cached)
+        if (cached) {
+            ReaderStatus& mine = windowThreadStatus[part];
+            const uint32_t readerChanges = readerStatusChanges[part].load();
+            if (mine.valid && mine.changes == readerChanges && wcscmp(mine.text, text) == 0)
+                return;
             windowThreadStatusChanges[part].fetch_add(1);
+            mine.valid = wcslen(text) < kCachedStatusChars;
+            if (mine.valid) {
+                wcscpy(mine.text, text);
+                mine.changes = readerChanges;
+            }
+        }
         SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                      reinterpret_cast<LPARAM>(text));
         return;
@@ -564,6 +581,7 @@ void setStatusPart(int part, const wchar_t* text)
     ReleaseSRWLockExclusive(&readerStatusLock);
     if (shown)
         return;
+    readerStatusChanges[part].fetch_add(1);
     SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                  reinterpret_cast<LPARAM>(text));
     AcquireSRWLockExclusive(&readerStatusLock);
