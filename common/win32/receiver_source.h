@@ -9,9 +9,10 @@
 
 struct ReceiverSourceCallbacks {
     void* context = nullptr;
-    // On the source's thread: one chunk of received bytes (at most 4096).
+    // On the source's thread: one chunk of received bytes (at most 4096). Never waits for
+    // the user-interface thread, which may be stopping the source: post, don't send.
     void (*onData)(void* context, const uint8_t* bytes, DWORD count) = nullptr;
-    // On the source's thread: the state or the status text changed.
+    // On the source's thread: the state or the status text changed (the same: post).
     void (*onStatus)(void* context) = nullptr;
 };
 

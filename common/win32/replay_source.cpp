@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "source_windows.h"
+#include "thread_join.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ bool ReplaySource::open(const wchar_t* path, uint32_t bareBaud,
                         const ReceiverSourceCallbacks& callbacks, wchar_t* error, int errorCapacity)
 {
     close();
+    if (thread_ != nullptr) {
+        swprintf(error, errorCapacity, L"The last replay has not ended yet.");
+        return false;
+    }
     DWORD failure = 0;
     if (!readWholeFile(path, kLargestFile, &data_, &failure)) {
         if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND)
@@ -106,6 +111,8 @@ bool ReplaySource::open(const wchar_t* path, uint32_t bareBaud,
 void ReplaySource::close()
 {
     stopThread();
+    if (thread_ != nullptr)
+        return;  // stuck in a callback: it may still read the data
     data_.clear();
     index_.clear();
     state_ = ReplayState::Closed;
@@ -164,7 +171,9 @@ void ReplaySource::stopThread()
     if (thread_ == nullptr)
         return;
     stopRequested_ = true;
-    WaitForSingleObject(thread_, INFINITE);
+    // Bounded, and carrying out what the thread may be sending to this thread's windows.
+    if (!joinThreadPumpingSent(thread_, kSourceJoinLimitMs))
+        return;
     CloseHandle(thread_);
     thread_ = nullptr;
 }

@@ -32,6 +32,8 @@ public:
     // file without an index. On failure `error` says why in words and false is returned.
     bool open(const wchar_t* path, uint32_t bareBaud, const ReceiverSourceCallbacks& callbacks,
               wchar_t* error, int errorCapacity);
+    // Ends the thread (bounded, carrying out the messages sent to this thread meanwhile); a
+    // thread stuck in a callback keeps the data, and open fails until it has ended.
     void close();
 
     bool play();

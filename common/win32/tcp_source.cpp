@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "thread_join.h"
+
 namespace {
 
 constexpr DWORD kConnectTimeoutMs = 5000;
@@ -48,6 +50,8 @@ TcpSource::~TcpSource()
 bool TcpSource::start(const wchar_t* host, uint16_t port, const ReceiverSourceCallbacks& callbacks)
 {
     stop();
+    if (thread_ != nullptr)
+        return false;  // the last thread never ended: it still uses this object
     if (host == nullptr || host[0] == L'\0' || wcslen(host) >= sizeof host_ / sizeof host_[0] ||
         port == 0)
         return false;
@@ -84,7 +88,9 @@ void TcpSource::stop()
     if (socket_ != INVALID_SOCKET)
         shutdown(socket_, SD_BOTH);  // wakes a blocked connect or read
     LeaveCriticalSection(&lock_);
-    WaitForSingleObject(thread_, INFINITE);
+    // Bounded, and carrying out what the thread may be sending to this thread's windows.
+    if (!joinThreadPumpingSent(thread_, kSourceJoinLimitMs))
+        return;  // stuck in a handler: its thread and stop event stay as they are
     CloseHandle(thread_);
     thread_ = nullptr;
     CloseHandle(stopEvent_);

@@ -33,7 +33,9 @@ public:
     // Starts connecting to host:port (a name or an address). False only when the host text
     // is empty or too long or the thread can't start; connection failures show in status().
     bool start(const wchar_t* host, uint16_t port, const ReceiverSourceCallbacks& callbacks);
-    // Closes the connection and ends the thread; safe when idle and twice.
+    // Closes the connection and ends the thread; safe when idle and twice. Waits at most
+    // kSourceJoinLimitMs, carrying out the messages sent to this thread meanwhile; a thread
+    // still running then (stuck in a callback) is left, and start fails until it ends.
     void stop();
     // Sends a command; returns the bytes sent (0 when not connected).
     DWORD write(const uint8_t* bytes, DWORD count);

@@ -1,6 +1,8 @@
 #include "other_sources.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "message_boxes.h"
@@ -25,10 +27,60 @@ void (*deliverBytes)(const uint8_t* bytes, DWORD count) = nullptr;
 void (*notifyStatus)() = nullptr;
 bool (*replayHasRoom)() = nullptr;
 
+// What the source's thread received and the user-interface thread has not yet decoded. The
+// source's thread never waits for the user-interface thread (which may be waiting for it to
+// end): it copies its chunk in here, posts one notice when none is on its way, and when the
+// buffer is full waits in short steps for room, or for the source to be stopped. One writer
+// (the one source's thread) and one reader (the user-interface thread): the two counts
+// only ever grow, and each is written by one side.
+constexpr size_t kPendingBytes = size_t{1} << 18;
+constexpr DWORD kRoomWaitMs = 50;
+constexpr UINT kPendingNotice = WM_APP + 1;
+constexpr wchar_t kNoticeClass[] = L"OrvaneSourceNotice";
+uint8_t pending[kPendingBytes];
+std::atomic<uint64_t> pendingWritten{0};  // source's thread
+std::atomic<uint64_t> pendingTaken{0};    // user-interface thread
+std::atomic<bool> noticePending{false};
+// Set before a source is stopped, so a thread waiting for room gives up its chunk.
+std::atomic<bool> sourceStopping{false};
+HANDLE roomMade = nullptr;  // auto-reset: the user-interface thread took bytes
+HWND noticeWindow = nullptr;
+bool taking = false;
+
+uint64_t pendingCount()
+{
+    return pendingWritten.load() - pendingTaken.load();
+}
+
+void postNotice()
+{
+    if (!noticePending.exchange(true) &&
+        (noticeWindow == nullptr || !PostMessageW(noticeWindow, kPendingNotice, 0, 0)))
+        noticePending.store(false);
+}
+
 void onSourceData(void*, const uint8_t* bytes, DWORD count)
 {
-    if (deliverBytes != nullptr)
-        deliverBytes(bytes, count);
+    while (count > 0) {
+        const uint64_t written = pendingWritten.load();
+        const uint64_t room = kPendingBytes - (written - pendingTaken.load());
+        if (room == 0) {
+            postNotice();
+            if (sourceStopping.load())
+                return;  // the source is being stopped: nobody will take these any more
+            WaitForSingleObject(roomMade, kRoomWaitMs);
+            continue;
+        }
+        DWORD piece = count < room ? count : static_cast<DWORD>(room);
+        const size_t at = static_cast<size_t>(written % kPendingBytes);
+        if (piece > kPendingBytes - at)
+            piece = static_cast<DWORD>(kPendingBytes - at);
+        memcpy(pending + at, bytes, piece);
+        pendingWritten.store(written + piece);
+        bytes += piece;
+        count -= piece;
+    }
+    postNotice();
 }
 
 void onSourceStatus(void*)
@@ -37,9 +89,66 @@ void onSourceStatus(void*)
         notifyStatus();
 }
 
-bool replayCanAccept(void*, DWORD)
+bool replayCanAccept(void*, DWORD count)
 {
+    if (kPendingBytes - pendingCount() < count)
+        return false;
     return replayHasRoom == nullptr || replayHasRoom();
+}
+
+// On the user-interface thread: everything pending when the notice came goes to the
+// decoder. What arrives meanwhile posts a notice of its own.
+void takePendingBytes()
+{
+    noticePending.store(false);
+    if (taking)
+        return;  // a handler ran a message loop; the outer call goes on
+    taking = true;
+    uint64_t taken = pendingTaken.load();
+    const uint64_t end = pendingWritten.load();
+    while (taken < end) {
+        const size_t at = static_cast<size_t>(taken % kPendingBytes);
+        uint64_t piece = end - taken;
+        if (piece > kPendingBytes - at)
+            piece = kPendingBytes - at;
+        if (deliverBytes != nullptr)
+            deliverBytes(pending + at, static_cast<DWORD>(piece));
+        uint64_t before = taken;
+        taken += piece;
+        if (!pendingTaken.compare_exchange_strong(before, taken))
+            break;  // dropped meanwhile (a retune, or the source stopped)
+        SetEvent(roomMade);
+    }
+    taking = false;
+    if (pendingCount() > 0)
+        postNotice();
+}
+
+LRESULT CALLBACK noticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kPendingNotice) {
+        takePendingBytes();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The notices go to a window of the source's own on the user-interface thread, whatever
+// window started the source.
+bool makeNoticeWindow()
+{
+    if (noticeWindow != nullptr)
+        return true;
+    if (roomMade == nullptr)
+        roomMade = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = noticeProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kNoticeClass;
+    RegisterClassW(&windowClass);
+    noticeWindow = CreateWindowExW(0, kNoticeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
+    return noticeWindow != nullptr && roomMade != nullptr;
 }
 
 // The folder of Pelorin.dat: the settings directory when one was given, else the program's
@@ -129,8 +238,14 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
                       void (*statusChanged)())
 {
     stopOtherSource();
+    if (!makeNoticeWindow()) {
+        showMessageBox(owner, L"Couldn't start the source!", L"Error!", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     deliverBytes = deliver;
     notifyStatus = statusChanged;
+    discardOtherSourceBytes();
+    sourceStopping.store(false);
     const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
     wchar_t error[MAX_PATH + 100];
     if (sourceSettings.kind == SourceKind::Network) {
@@ -161,6 +276,8 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
 
 void stopOtherSource()
 {
+    // A thread waiting for room stops waiting; what it held is not wanted any more.
+    sourceStopping.store(true);
     if (networkOpen)
         networkSource.stop();
     if (replayOpen) {
@@ -168,6 +285,19 @@ void stopOtherSource()
         replaySource.close();
     }
     networkOpen = replayOpen = false;
+    discardOtherSourceBytes();
+}
+
+uint32_t otherSourcePendingBytes()
+{
+    return static_cast<uint32_t>(pendingCount());
+}
+
+void discardOtherSourceBytes()
+{
+    pendingTaken.store(pendingWritten.load());
+    if (roomMade != nullptr)
+        SetEvent(roomMade);
 }
 
 bool otherSourceActive()

@@ -1,9 +1,10 @@
 // Orvane's receiver sources besides its COM port: a TCP server and a recording played back,
 // and the recording of whatever the receiver sends. The link opens them in place of the
-// port (see connectPort); their threads hand chunks to the same dispatch as the reader.
+// port (see connectPort); what their threads receive reaches the same dispatch as the
+// reader's chunks, but on the user-interface thread.
 //
 // Threads: the user-interface thread calls everything here except recordReceivedBytes (the
-// reader or a source thread).
+// reader; a source's bytes are recorded when the user-interface thread decodes them).
 #pragma once
 
 #include <windows.h>
@@ -20,12 +21,20 @@ extern SourceSettings sourceSettings;
 void loadSourceSettings(const wchar_t* directory);
 void saveSourceSettings(const wchar_t* directory);
 
-// Opens the source sourceSettings names (network or recording); the chunks go to `deliver`
-// and state changes to `statusChanged`, both on the source's thread. Failures are shown in
-// an "Error!" box over owner.
+// Opens the source sourceSettings names (network or recording). Its thread only buffers
+// what it receives (at most 256 KB; beyond that it waits for room) and posts a notice; the
+// chunks go to `deliver` on this, the user-interface thread, when the notice is handled.
+// State changes go to `statusChanged` on the source's thread. Failures are shown in an
+// "Error!" box over owner.
 bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD count),
                       void (*statusChanged)());
+// Ends the source's thread (bounded, never waiting on it without carrying out sent
+// messages) and drops what it received that was not decoded yet.
 void stopOtherSource();
+// Received and not yet handed to `deliver`; dropping it (a retune: what is on its way was
+// sent the old way).
+uint32_t otherSourcePendingBytes();
+void discardOtherSourceBytes();
 bool otherSourceActive();
 // Commands to a network receiver; false for a recording (it takes none) or a dropped link.
 bool writeToOtherSource(const void* bytes, DWORD length);
@@ -33,7 +42,8 @@ bool writeToOtherSource(const void* bytes, DWORD length);
 void otherSourceName(wchar_t* text, int capacity);
 // The network's own words or the replay's position; empty when nothing to say.
 void otherSourceStatus(wchar_t* text, int capacity);
-// Before a replay chunk: false while the program has not taken the last one (optional).
+// Before a replay chunk: false while the program has no room for it (optional; the buffer
+// above is asked first).
 void setReplayRoomQuery(bool (*hasRoom)());
 
 // Records beside Pelorin.dat (`directory`, or the program's folder when empty); a recording

@@ -198,7 +198,7 @@ DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool&
     return got;
 }
 
-void dispatchChunk(uint8_t* buffer, DWORD got);
+void dispatchChunk(uint8_t* buffer, DWORD got, bool handOver = true);
 
 // One chunk: `held` bytes are already in the buffer (the byte a waiting read brought), up to
 // `queued` more are read behind them.
@@ -223,8 +223,9 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
 }
 
 // Inside receiveLock: one chunk of `got` bytes (NUL after them) to the recording and the
-// parsers, with the lamp on around it.
-void dispatchChunk(uint8_t* buffer, DWORD got)
+// parsers, with the lamp on around it. `handOver` false: more of the same delivery follows,
+// and what the handlers gathered goes to the views after the last piece.
+void dispatchChunk(uint8_t* buffer, DWORD got, bool handOver)
 {
     buffer[got] = 0;
     recordReceivedBytes(buffer, got);
@@ -250,12 +251,15 @@ void dispatchChunk(uint8_t* buffer, DWORD got)
         linkView->holdMessageListRedraw();
         dispatcher.dispatchReceived(protocolMode.load(), buffer, got);
     }
-    linkView->chunkHandled();
+    if (handOver)
+        linkView->chunkHandled();
     linkView->setActivityLamp(false);
     chunksHandled.fetch_add(1);
 }
 
-// A network or replay thread's chunk, taken as the reader takes one from the port.
+// What a network or replay source received, taken as the reader takes chunks from the
+// port; on the user-interface thread (see startOtherSource), which is given everything that
+// was waiting at once: the message list gets only the end of it, all it can show.
 void deliverOtherSourceChunk(const uint8_t* bytes, DWORD count)
 {
     if (!otherSourceHandlersInstalled.exchange(true))
@@ -271,7 +275,7 @@ void deliverOtherSourceChunk(const uint8_t* bytes, DWORD count)
             nmeaParser.discardStream();
             sirfParser.discardStream();
         }
-        dispatchChunk(buffer, piece);
+        dispatchChunk(buffer, piece, piece == count);
         LeaveCriticalSection(&receiveLock);
         bytes += piece;
         count -= piece;
@@ -564,7 +568,9 @@ uint32_t retunePort(int32_t protocol, int32_t baud)
     setBaudRate(baud);
     // Clear only: aborting would end the reader's waiting read.
     HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE)
+    if (handle == otherSourceHandle)
+        discardOtherSourceBytes();
+    else if (handle != INVALID_HANDLE_VALUE)
         PurgeComm(handle, PURGE_RXCLEAR);
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
@@ -576,7 +582,9 @@ uint32_t retunePort(int32_t protocol, int32_t baud)
 void discardReceived()
 {
     HANDLE handle = portHandle.load();
-    if (handle != INVALID_HANDLE_VALUE)
+    if (handle == otherSourceHandle)
+        discardOtherSourceBytes();
+    else if (handle != INVALID_HANDLE_VALUE)
         PurgeComm(handle, PURGE_RXCLEAR);  // as in retunePort
     const uint32_t generation = listeningGeneration.load() + 1;
     listeningGeneration.store(generation);
@@ -605,7 +613,9 @@ ListeningCounts listeningCounts()
     // this thread messages while it holds it.
     if (TryEnterCriticalSection(&receiveLock)) {
         const HANDLE handle = portHandle.load();
-        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0 : queuedBytes(handle);
+        const DWORD queued = handle == INVALID_HANDLE_VALUE ? 0
+                             : handle == otherSourceHandle  ? otherSourcePendingBytes()
+                                                            : queuedBytes(handle);
         counts.caughtUp = queued == 0 || (handingOver && queued < kBusyLineQueue);
         LeaveCriticalSection(&receiveLock);
     }

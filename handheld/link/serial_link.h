@@ -36,7 +36,8 @@ public:
     virtual void showPortOpen(bool open) = 0;
     // Status parts 1 and 2.
     virtual void showPortRate(const wchar_t* deviceName, int32_t baud) = 0;
-    // Activity lamp around each chunk (includes the 25 ms pause).
+    // Around each chunk: on marks activity, which the main window's timer shows by blinking
+    // the lamp. Costs nothing on the data path (no wait, no window message).
     virtual void setActivityLamp(bool on) = 0;
     // The reader switches the message list's redraw off before each chunk it decodes.
     virtual void holdMessageListRedraw() = 0;

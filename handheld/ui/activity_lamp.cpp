@@ -1,4 +1,4 @@
-// The activity lamp at the right end of the status bar: blue while a chunk is handled.
+// The activity lamp at the right end of the status bar: blinks blue while chunks come in.
 #include "main_window.h"
 #include "resource_ids.h"
 #include "views.h"

@@ -124,6 +124,7 @@ void MainLinkView::showPortOpen(bool open)
         updateConnectMenu(IDM_CONNECT);
         setStatusPart(0, L"Connect...");
         startReceiverWatch(window);
+        runActivityLamp(true);
     } else {
         if (window != nullptr)
             KillTimer(window, IDT_MESSAGE_REDRAW);
@@ -131,6 +132,7 @@ void MainLinkView::showPortOpen(bool open)
         updateConnectMenu(IDM_DISCONNECT);
         setStatusPart(0, L"Disconnect");
         stopReceiverWatch(window);
+        runActivityLamp(false);
     }
 }
 
@@ -151,7 +153,9 @@ void MainLinkView::holdMessageListRedraw()
 {
     // The chunk's lines reach the list in one batch, which holds the list's repaint on the
     // window's own thread (takeMessageBatch): a message from here would be one more round
-    // trip between the threads each time the timer lets the list repaint.
+    // trip between the threads each time the timer lets the list repaint. A chunk decoded
+    // on the window's thread (a network or replay source) is batched the same way.
+    beginMessageBatch();
 }
 
 void MainLinkView::addRawMessageLine(const wchar_t* line)

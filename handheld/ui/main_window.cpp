@@ -42,7 +42,22 @@ struct MainWindowState {
 };
 
 MainWindowState state;
+// The lamp as painted (user-interface thread), and whether a chunk was handled since the
+// lamp's last tick (any thread).
 std::atomic<bool> lampOn{false};
+std::atomic<bool> lampActivity{false};
+constexpr UINT_PTR kActivityLampTimer = 139;
+constexpr UINT kActivityLampTickMs = 100;
+
+void onActivityLampTimer()
+{
+    // While chunks keep coming the lamp blinks, one change a tick; without them it goes dark.
+    const bool wasOn = lampOn.load();
+    const bool on = lampActivity.exchange(false) ? !wasOn : false;
+    lampOn.store(on);
+    if (on != wasOn && state.activityLamp != nullptr)
+        InvalidateRect(state.activityLamp, nullptr, FALSE);
+}
 // The detection button's state, kept beside the button so the reader's handlers need not
 // ask the toolbar at every unit.
 std::atomic<bool> detectionDown{false};
@@ -62,6 +77,10 @@ struct ReaderStatus {
 ReaderStatus readerStatus[kStatusParts];
 SRWLOCK readerStatusLock = SRWLOCK_INIT;
 std::atomic<uint32_t> windowThreadStatusChanges[kStatusParts] = {};
+// The same the other way round, for a network or replay source whose handlers run on the
+// window's thread at every unit: what that thread last wrote, and the reader's writes since.
+std::atomic<uint32_t> readerStatusChanges[kStatusParts] = {};
+ReaderStatus windowThreadStatus[kStatusParts];  // the window's thread only
 MainLinkView mainLinkView;
 
 // The recording reads the program's clock (the reader thread too: plain function calls).
@@ -332,6 +351,9 @@ bool onCreate(HWND window)
     openSettingsFile(state.settingsDirectory);
     loadSourceSettings(state.settingsDirectory);
 
+    // A new bar shows nothing yet.
+    for (ReaderStatus& shown : windowThreadStatus)
+        shown = ReaderStatus{};
     state.statusBar =
         CreateWindowExW(0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
                         window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance, nullptr);
@@ -398,6 +420,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
         if (wParam == IDT_RECEIVER_WATCH) {
             onReceiverWatchTimer();
+            return 0;
+        }
+        if (wParam == kActivityLampTimer) {
+            onActivityLampTimer();
             return 0;
         }
         if (protocolMode.load() != ProtocolDetect)
@@ -530,8 +556,18 @@ void setStatusPart(int part, const wchar_t* text)
         return;
     const bool cached = part >= 0 && part < kStatusParts;
     if (!cached || GetWindowThreadProcessId(bar, nullptr) == GetCurrentThreadId()) {
-        if (cached)
+        if (cached) {
+            ReaderStatus& mine = windowThreadStatus[part];
+            const uint32_t readerChanges = readerStatusChanges[part].load();
+            if (mine.valid && mine.changes == readerChanges && wcscmp(mine.text, text) == 0)
+                return;
             windowThreadStatusChanges[part].fetch_add(1);
+            mine.valid = wcslen(text) < kCachedStatusChars;
+            if (mine.valid) {
+                wcscpy(mine.text, text);
+                mine.changes = readerChanges;
+            }
+        }
         SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                      reinterpret_cast<LPARAM>(text));
         return;
@@ -545,6 +581,7 @@ void setStatusPart(int part, const wchar_t* text)
     ReleaseSRWLockExclusive(&readerStatusLock);
     if (shown)
         return;
+    readerStatusChanges[part].fetch_add(1);
     SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                  reinterpret_cast<LPARAM>(text));
     AcquireSRWLockExclusive(&readerStatusLock);
@@ -590,14 +627,24 @@ HWND switchView(int command)
 
 void setActivityLamp(bool on)
 {
-    lampOn.store(on);
-    Sleep(25);
-    HWND lamp = state.activityLamp;
-    if (lamp == nullptr)
+    // Any thread, on the data path: only noted here, shown by the lamp's timer.
+    if (on)
+        lampActivity.store(true);
+}
+
+void runActivityLamp(bool running)
+{
+    HWND window = state.window;
+    if (window == nullptr)
         return;
-    RECT lampRect{0, 0, 24, 16};
-    InvalidateRect(lamp, &lampRect, FALSE);
-    UpdateWindow(lamp);
+    if (running) {
+        SetTimer(window, kActivityLampTimer, kActivityLampTickMs, nullptr);
+        return;
+    }
+    KillTimer(window, kActivityLampTimer);
+    lampActivity.store(false);
+    if (lampOn.exchange(false) && state.activityLamp != nullptr)
+        InvalidateRect(state.activityLamp, nullptr, FALSE);
 }
 
 bool activityLampState()

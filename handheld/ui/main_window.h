@@ -28,8 +28,10 @@ void updateConnectMenu(int command);
 // Checks the View item of command (40020, 40021, 40022) and unchecks the others; returns the
 // view whose item was checked before (nullptr when none was).
 HWND switchView(int command);
-// Lamp state, 25 ms pause, immediate repaint of the lamp.
+// A chunk is being handled (on) or is done (off); any thread, never waits. While the lamp
+// runs (the port open) it blinks as long as chunks come, at a tick of the window's own.
 void setActivityLamp(bool on);
+void runActivityLamp(bool running);
 
 // Children of the main window (nullptr while it does not exist).
 HWND menuBarWindow();

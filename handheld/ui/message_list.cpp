@@ -14,15 +14,25 @@ HWND messageList = nullptr;
 // Set while the reader holds the list's repaint; the timer then lets it repaint once.
 std::atomic<bool> redrawHeld{false};
 
-// Lines of the chunk being decoded, reader thread only; handed to the list in one window
-// message at the end of the chunk, so a fast receiver costs one cross-thread call per chunk
-// instead of several per line. Only the newest kMessageListLines can ever be shown.
+// Lines of the chunk being decoded, by the thread that decodes it (the reader, or the
+// window's own thread for a network or replay source); handed to the list at the end of the
+// chunk, from the reader in one window message, so a fast receiver costs one cross-thread
+// call per chunk instead of several per line. Only the newest kMessageListLines can ever be
+// shown.
 struct MessageBatch {
     int first = 0;  // ring start
     int count = 0;
     wchar_t lines[kMessageListLines][kMessageLineChars + 1];
 };
 MessageBatch batch;
+// The window's own thread is decoding a chunk: its lines are batched like the reader's.
+bool windowThreadBatching = false;
+
+bool onListThread()
+{
+    return messageList != nullptr &&
+           GetWindowThreadProcessId(messageList, nullptr) == GetCurrentThreadId();
+}
 
 void queueLine(const wchar_t* line)
 {
@@ -67,9 +77,9 @@ void listText(const char* text)
         if (line[i] == u'\0')
             break;
     }
-    // On the list's own thread a line goes in at once; the reader's wait for the chunk's end.
-    if (messageList != nullptr &&
-        GetWindowThreadProcessId(messageList, nullptr) == GetCurrentThreadId())
+    // On the list's own thread a line outside a chunk goes in at once; the others wait for
+    // the chunk's end.
+    if (!windowThreadBatching && onListThread())
         appendLine(wide);
     else
         queueLine(wide);
@@ -77,8 +87,22 @@ void listText(const char* text)
 
 }  // namespace
 
+void beginMessageBatch()
+{
+    if (onListThread())
+        windowThreadBatching = true;
+}
+
 void flushMessageLines()
 {
+    if (windowThreadBatching && onListThread()) {
+        windowThreadBatching = false;
+        if (batch.count > 0)
+            takeMessageBatch(reinterpret_cast<LPARAM>(&batch));
+        batch.first = 0;
+        batch.count = 0;
+        return;
+    }
     if (batch.count == 0)
         return;
     HWND list = messageList;
@@ -125,6 +149,7 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
                      static_cast<WPARAM>(metrics.tmAveCharWidth * kMessageLineChars), 0);
     }
     redrawHeld.store(false);
+    windowThreadBatching = false;
     return messageList;
 }
 

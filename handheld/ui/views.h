@@ -41,6 +41,9 @@ void addMessageListLine(const wchar_t* line);
 // (kMessageBatchMessage), which hands its lParam to takeMessageBatch.
 constexpr UINT kMessageBatchMessage = WM_APP + 1;
 void flushMessageLines();
+// Before the window's own thread decodes a chunk: its lines, too, wait for flushMessageLines
+// (the reader's always do).
+void beginMessageBatch();
 void takeMessageBatch(LPARAM lParam);
 void clearMessageList();
 // Off: the reader holds the list's repaint while it decodes a chunk. On: the list repaints

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <vector>
@@ -458,4 +459,64 @@ TEST_F(OrvaneWindowTest, SignalLevelViewDrawsTheNmeaTable)
     EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 16, 240, 30), 0) << "row 0, right column";
     EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 86, 240, 100), 0) << "entry 11 is drawn";
     protocolMode.store(ProtocolDetect);
+}
+
+namespace {
+
+std::atomic<bool> lampFeeding{false};
+
+// A reader's chunks, as far as the lamp sees them: ten, or as many as come until told to stop.
+DWORD WINAPI markChunks(void*)
+{
+    int chunks = 0;
+    while (chunks < 10 || lampFeeding.load()) {
+        setActivityLamp(true);
+        setActivityLamp(false);
+        ++chunks;
+        Sleep(1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A chunk's lamp costs its thread no wait for the window's thread (which may be waiting for
+// it to end); the lamp blinks while chunks come and goes dark when they stop.
+TEST_F(OrvaneWindowTest, ActivityLampBlinksWithoutHoldingTheReader)
+{
+    OrvaneWindow window(makeTempFolder(L"lamp"));
+    ASSERT_TRUE(window.ok());
+    runActivityLamp(true);
+
+    lampFeeding.store(false);
+    HANDLE reader = CreateThread(nullptr, 0, markChunks, nullptr, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    // This thread carries out no messages meanwhile, as when it stops a source.
+    const DWORD ended = WaitForSingleObject(reader, 5000);
+    if (ended != WAIT_OBJECT_0)
+        pumpUntil([&] { return WaitForSingleObject(reader, 0) == WAIT_OBJECT_0; }, 10000);
+    CloseHandle(reader);
+    ASSERT_EQ(ended, WAIT_OBJECT_0) << "marking chunks waited for the window's thread";
+
+    lampFeeding.store(true);
+    reader = CreateThread(nullptr, 0, markChunks, nullptr, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    int changes = 0;
+    bool last = activityLampState();
+    pumpUntil(
+        [&] {
+            const bool now = activityLampState();
+            if (now != last)
+                ++changes;
+            last = now;
+            return changes >= 4;
+        },
+        5000);
+    lampFeeding.store(false);
+    pumpUntil([&] { return WaitForSingleObject(reader, 0) == WAIT_OBJECT_0; }, 5000);
+    CloseHandle(reader);
+    EXPECT_GE(changes, 4) << "the lamp did not blink while chunks came";
+    EXPECT_TRUE(pumpUntil([] { return !activityLampState(); }, 2000))
+        << "the lamp stayed lit after the chunks stopped";
+    runActivityLamp(false);
 }

@@ -135,12 +135,20 @@ bool PelorinSession::exitAndWait(DWORD timeoutMs, DWORD* exitCode)
     return program_->waitForExit(timeoutMs, exitCode);
 }
 
-OrvaneSession::OrvaneSession(const std::string& record, const wchar_t* tag) : folder_(tag)
+OrvaneSession::OrvaneSession(const std::string& record, const wchar_t* tag,
+                             const std::wstring& sources)
+    : folder_(tag)
 {
     const std::wstring exe = folder_.file(L"Orvane.exe");
     copyProgram(orvaneExe(), exe);
     if (!record.empty())
         writeFileBytes(recordPath(), record);
+    if (!sources.empty()) {
+        // As the program writes it: UTF-16 after a byte-order mark.
+        const std::wstring text = L"\xFEFF" + sources;
+        writeFileBytes(sourcesPath(), std::string(reinterpret_cast<const char*>(text.data()),
+                                                  text.size() * sizeof(wchar_t)));
+    }
     program_ = std::make_unique<ProgramUnderTest>(exe, folder_.path());
     window_ = program_->waitForWindow(kOrvaneClass, kOrvaneTitle, kStartLimitMs);
 }

@@ -80,8 +80,9 @@ constexpr int kNavUtc = 122;
 class OrvaneSession {
 public:
     // Runs a copy of Orvane.exe in a fresh folder, with `record` as its Pelorin.dat beside it
-    // (none when empty).
-    explicit OrvaneSession(const std::string& record, const wchar_t* tag = L"orvane");
+    // (none when empty), and `sources` as its "Pelorin sources.txt" (none when empty).
+    explicit OrvaneSession(const std::string& record, const wchar_t* tag = L"orvane",
+                           const std::wstring& sources = std::wstring());
     ~OrvaneSession();
 
     bool up() const
@@ -99,6 +100,10 @@ public:
     std::wstring recordPath() const
     {
         return folder_.file(L"Pelorin.dat");
+    }
+    std::wstring sourcesPath() const
+    {
+        return folder_.file(L"Pelorin sources.txt");
     }
 
     void command(int id) const
