@@ -256,3 +256,9 @@ sim_lines = {
 }
 for name, args in sim_lines.items():
     write("receiver_sim_options_fuzzer", name, b"\0".join(a.encode() for a in args))
+
+# Pelorin.INI's source numbers as read (Source, NetworkPort, ReplayBaudRate, big-endian),
+# then pairs of a value and its default to save.
+write("desktop_source_profile_fuzzer", "network", struct.pack(">III", 1, 2947, 4800))
+write("desktop_source_profile_fuzzer", "recording", struct.pack(">III", 2, 10110, 38400) + struct.pack(">II", 0, 0))
+write("desktop_source_profile_fuzzer", "damaged", struct.pack(">III", 7, 70000, 1) + struct.pack(">II", 0xFFFFFFFF, 4800))
