@@ -262,3 +262,5 @@ for name, args in sim_lines.items():
 write("desktop_source_profile_fuzzer", "network", struct.pack(">III", 1, 2947, 4800))
 write("desktop_source_profile_fuzzer", "recording", struct.pack(">III", 2, 10110, 38400) + struct.pack(">II", 0, 0))
 write("desktop_source_profile_fuzzer", "damaged", struct.pack(">III", 7, 70000, 1) + struct.pack(">II", 0xFFFFFFFF, 4800))
+# More commands at once than receiver-sim reads in one turn.
+write("receiver_sim_commands_fuzzer", "burst", (nmea("PMTK101") + nmea("PMTK103")) * 40)

@@ -1,5 +1,6 @@
-// receiver-sim hearing any bytes from the program: the command reader in random chunks
-// must find the same commands as in one piece, each within its fields' bounds, and the
+// receiver-sim hearing any bytes from the program: the command reader in random chunks,
+// with room for few commands at a time, must find the same commands as in one piece (none
+// lost in a burst), each within its fields' bounds, and the
 // receiver obeying them keeps a line rate, protocol and message rates it can run, with
 // answers and second outputs that fit their buffers.
 #include <cstddef>
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t room = size / 6 + 1;
     std::vector<ReceiverCommand> whole(room);
     CommandReader once;
-    const size_t wholeCount = once.feed(data, size, whole.data(), room);
-    FUZZ_CHECK(wholeCount <= room);
+    size_t taken = 0;
+    const size_t wholeCount = once.feed(data, size, whole.data(), room, &taken);
+    FUZZ_CHECK(wholeCount < room && taken == size);
 
     // The same bytes in pieces, each in a buffer of exactly its size.
     ChunkCutter cutter(data, size, 0x5157);
@@ -73,19 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t chunk = cutter.chunkSize(size - at);
         std::unique_ptr<uint8_t[]> piece(new uint8_t[chunk]);
         std::memcpy(piece.get(), data + at, chunk);
-        ReceiverCommand commands[64];
-        const size_t n = reader.feed(piece.get(), chunk, commands, 64);
-        FUZZ_CHECK(n <= chunk / 6 + 1);
-        for (size_t i = 0; i < n; ++i) {
-            checkCommand(commands[i]);
-            FUZZ_CHECK(found < wholeCount && sameCommand(commands[i], whole[found]));
-            ++found;
-            uint8_t answer[512];
-            const size_t answered = engine.handle(commands[i], now, answer, sizeof answer);
-            FUZZ_CHECK(answered <= sizeof answer);
-            if (engine.lineChangePending())
-                engine.applyLineChange();
-            checkEngine(engine);
+        // A room of 1 to 64 commands; the bytes after the last that fitted are fed again.
+        const size_t roomNow = 1 + cutter.next() % 64;
+        for (size_t offset = 0; offset < chunk;) {
+            ReceiverCommand commands[64];
+            size_t used = 0;
+            const size_t n =
+                reader.feed(piece.get() + offset, chunk - offset, commands, roomNow, &used);
+            FUZZ_CHECK(n <= roomNow && used > 0 && used <= chunk - offset);
+            FUZZ_CHECK(n == roomNow || used == chunk - offset);
+            offset += used;
+            for (size_t i = 0; i < n; ++i) {
+                checkCommand(commands[i]);
+                FUZZ_CHECK(found < wholeCount && sameCommand(commands[i], whole[found]));
+                ++found;
+                uint8_t answer[512];
+                const size_t answered = engine.handle(commands[i], now, answer, sizeof answer);
+                FUZZ_CHECK(answered <= sizeof answer);
+                if (engine.lineChangePending())
+                    engine.applyLineChange();
+                checkEngine(engine);
+            }
         }
         at += chunk;
         // Now and then a second passes and the receiver sends its output.
