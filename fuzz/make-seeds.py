@@ -199,3 +199,84 @@ write("tcp_backoff_fuzzer", "accept_then_close", backoff(1000, 30000, 5000, 0, 0
 write("tcp_backoff_fuzzer", "steady_then_drop",
       backoff(1000, 30000, 5000, 65536, 0xFFFFF000, b"\x03\x03\x00" + data_step(10, 80) + data_step(6000, 80) + b"\x03\x03"))
 write("tcp_backoff_fuzzer", "byte_count", backoff(50, 400, 60000, 1000, 7, b"\x03\x03\x00" + data_step(1, 999) + data_step(1, 1) + b"\x03"))
+
+# Orvane's sources file: UTF-16 little-endian as the program saves it (mark, CR LF, final
+# NUL), without the mark, with LF only, with a NUL in the host, cut to an odd length.
+saved = "Source=1\r\nNetworkHost=gps-bridge.local\r\nNetworkPort=2947\r\n" \
+        "ReplayFile=\\My Documents\\Recording-20261224-080000.raw\r\nReplayBaudRate=38400\r\n"
+write("orvane_sources_fuzzer", "saved", ("\ufeff" + saved + "\0").encode("utf-16-le"))
+write("orvane_sources_fuzzer", "no_mark", saved.encode("utf-16-le"))
+write("orvane_sources_fuzzer", "lf_only", saved.replace("\r\n", "\n").encode("utf-16-le"))
+write("orvane_sources_fuzzer", "nul_in_host", ("\ufeffSource=1\r\nNetworkHost=gps\0bridge\r\n").encode("utf-16-le"))
+write("orvane_sources_fuzzer", "odd_length", ("\ufeff" + saved).encode("utf-16-le")[:77])
+write("orvane_sources_fuzzer", "damaged", ("Source=7\r\nNetworkPort=70000\r\nReplayBaudRate=fast\r\n=\r\n"
+                                           "NetworkHost=" + "a" * 300 + "\r\n").encode("utf-16-le"))
+
+# TTFF CSV rows: kind, outcome, year (4), month .. second, fix at start, the missing
+# milestones' bits, five milestones and the end (4 each), satellites, hdop (8), capacity.
+def trial(kind, outcome, year, missing, ms, sats, hdop, cap):
+    r = bytes([kind, outcome]) + struct.pack(">I", year) + bytes([12, 24, 7, 5, 9, 0, missing])
+    r += b"".join(struct.pack(">i", m) for m in ms) + struct.pack(">i", 40000)
+    return r + bytes([sats]) + struct.pack(">d", hdop) + bytes([cap])
+
+write("ttff_csv_fuzzer", "fixed", trial(2, 1, 2026, 0, [250, 5001, 34200, 36000, 34200], 7, 1.25, 40))
+write("ttff_csv_fuzzer", "timeout", trial(2, 3, 2026, 0x1E, [250, 0, 0, 0, 0], 0, -1.0, 10))
+write("ttff_csv_fuzzer", "extremes", trial(5, 7, 65535, 0, [-2147483648, 2147483647, -2, 0, 1], 255, 9999.95, 255))
+
+# The clock log line: two times (year choice, year, six fields), the offset (8), the
+# day-or-two choice, the fix word, the satellites, a buffer size (2).
+def log_time(y, mo, d, h, mi, s, ms):
+    return bytes([0]) + struct.pack(">H", y - 1601) + bytes([mo, d, h, mi, s]) + \
+        (bytes([ms]) if ms < 128 else b"\x80" + struct.pack(">I", ms))
+
+write("clock_log_fuzzer", "set", log_time(2026, 12, 24, 8, 0, 10, 0) + log_time(2026, 12, 24, 8, 0, 8, 500) +
+      struct.pack(">q", 1500) + bytes([1, 1, 8]) + struct.pack(">H", 300))
+write("clock_log_fuzzer", "backward", log_time(2027, 1, 1, 0, 0, 1, 0) + log_time(2026, 12, 31, 23, 59, 58, 750) +
+      struct.pack(">q", -2250) + bytes([0, 2, 0]) + struct.pack(">H", 40))
+
+# receiver-sim: its commands (NMEA and SiRF, one with a bad sum, one cut short) and its
+# command lines (arguments separated by NULs).
+def sim_frame(payload):
+    return frame(payload)
+
+sim_commands = {
+    "serial_port": nmea("PSRF100,1,9600,8,1,0"),
+    "to_sirf": nmea("PSRF100,0,38400,8,1,0"),
+    "nav_init": nmea("PSRF104,48.1173,11.5167,545,96000,237759,922,12,4"),
+    "rate": nmea("PSRF103,00,01,00,01", lower=True),
+    "query": nmea("PSRF103,08,01,00,01"),
+    "mediatek": nmea("PMTK103") + nmea("PMTK104"),
+    "development": nmea("PSRF105,1"),
+    "bad_sum": b"$PSRF101,0,0,0,0,0,0,12,8*00\r\n",
+    "sirf_restart": sim_frame(bytes([128]) + bytes(23) + bytes([12, 0x24])),
+    "sirf_to_nmea": sim_frame(bytes([129, 2]) + bytes([1, 1, 0, 1, 5, 1, 5, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1]) +
+                              struct.pack(">H", 9600)),
+    "sirf_polls": sim_frame(bytes([132, 0])) + sim_frame(bytes([144, 0])) + sim_frame(bytes([150])),
+    "sirf_rate": sim_frame(bytes([134]) + struct.pack(">I", 57600) + bytes([8, 1, 0, 0])),
+    "cut_short": nmea("PSRF100,1,4800,8,1,0")[:12] + nmea("PMTK101") + sim_frame(bytes([132, 0]))[:5],
+}
+for name, data in sim_commands.items():
+    write("receiver_sim_commands_fuzzer", name, data)
+write("receiver_sim_commands_fuzzer", "mixed", b"".join(sim_commands.values()))
+
+sim_lines = {
+    "many": ["--com", "9", "--protocol", "sirf", "--baud", "57600", "--satellites", "14",
+             "--position", "-33.9,151.2", "--utc-start", "2009-04-23T12:35:19", "--duration", "60"],
+    "timing": ["--ttff", "2,25-35,35-60,60", "--ttff-spread", "10", "--time-scale", "0.05", "--seed", "7"],
+    "gnss": ["--gnss", "gps:14,glonass:10,beidou", "--nmea", "4.11", "--eol", "crcrlf", "--beidou-talker", "BD"],
+    "faults": ["--fault", "ignore-switch,delay=2.5", "--fault", "garbage", "--drop-fix-at", "30",
+               "--drop-fix-for", "5"],
+    "tcp": ["--tcp", "0", "--tcp-bind", "::1", "--stdin-control", "--status"],
+    "replay": ["--replay=cap.bin", "--loop", "--log", "in.log", "--no-link", "-h"],
+    "bad": ["--baud", "115200", "--satellites"],
+}
+for name, args in sim_lines.items():
+    write("receiver_sim_options_fuzzer", name, b"\0".join(a.encode() for a in args))
+
+# Pelorin.INI's source numbers as read (Source, NetworkPort, ReplayBaudRate, big-endian),
+# then pairs of a value and its default to save.
+write("desktop_source_profile_fuzzer", "network", struct.pack(">III", 1, 2947, 4800))
+write("desktop_source_profile_fuzzer", "recording", struct.pack(">III", 2, 10110, 38400) + struct.pack(">II", 0, 0))
+write("desktop_source_profile_fuzzer", "damaged", struct.pack(">III", 7, 70000, 1) + struct.pack(">II", 0xFFFFFFFF, 4800))
+# More commands at once than receiver-sim reads in one turn.
+write("receiver_sim_commands_fuzzer", "burst", (nmea("PMTK101") + nmea("PMTK103")) * 40)

@@ -36,8 +36,11 @@ run_one() {
     [ "$target" = settings_record_fuzzer ] && maxLen=400
     # Twice the receive ring is enough to overflow it; longer inputs only run slower.
     [ "$target" = desktop_decoder_fuzzer ] && maxLen=4096
+    # A target whose input is no receiver stream has words of its own.
+    local dict="$here/fuzz/dict/nmea.dict"
+    [ -f "$here/fuzz/dict/$target.dict" ] && dict="$here/fuzz/dict/$target.dict"
     "$build/$target" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=$maxLen -dict="$here/fuzz/dict/nmea.dict" -print_final_stats=1 \
+        -max_len=$maxLen -dict="$dict" -print_final_stats=1 \
         -artifact_prefix="$dir/" >"$dir/log" 2>&1
     echo $? >"$dir/rc"
 }

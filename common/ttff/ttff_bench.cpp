@@ -124,7 +124,7 @@ size_t formatCsvRow(const TrialResult& trial, char* out, size_t capacity)
     else
         written = std::snprintf(out + length, capacity - length, ",");
     length += clampedLength(written, capacity - length);
-    if (fixed && trial.hdopAtFix >= 0.0)
+    if (fixed && trial.hdopAtFix >= 0.0 && trial.hdopAtFix < kCsvHdopLimit)
         written = std::snprintf(out + length, capacity - length, ",%.1f", trial.hdopAtFix);
     else
         written = std::snprintf(out + length, capacity - length, ",");

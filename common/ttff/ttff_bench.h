@@ -42,6 +42,9 @@ size_t formatStatistics(const char* label, const TrialStatistics& statistics, ch
 
 // The CSV: a header line, then one line per trial, each ending in CR LF. Seconds with
 // three decimals, an empty field for a milestone that did not come.
+// An hdop from this on (or not a number) is no reading but damage, and too wide for a row:
+// its field is left empty, as for a receiver that did not say.
+constexpr double kCsvHdopLimit = 10000.0;
 size_t formatCsvHeader(char* out, size_t capacity);
 size_t formatCsvRow(const TrialResult& trial, char* out, size_t capacity);
 

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "app_state.h"
+#include "clock_log_line.h"
 #include "dashboard_layout.h"
 #include "main_window.h"
 #include "program_clock.h"
@@ -135,25 +136,20 @@ void takeDate(const CalendarTime& date, const UtcTimeOfDay& time)
 
 void appendToClockLog(const CalendarTime& oldPc, const CalendarTime& newPc, int64_t offsetMs)
 {
-    wchar_t oldText[32], newText[32], wide[256];
-    formatClockTime(oldPc, oldText, 32);
-    formatClockTime(newPc, newText, 32);
-    std::swprintf(wide, 256,
-                  L"%ls UTC; old PC time %ls UTC; new time %ls UTC; offset PC-GPS %+.3f s; "
-                  L"fix %ls; satellites %d\r\n",
-                  newText, oldText, newText, static_cast<double>(offsetMs) / 1000.0,
-                  ggaFix ? L"GGA" : (rmcValid ? L"RMC A" : L"none"), facts.satellitesUsed);
-    char line[256];
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
-    if (length <= 1)
+    const ClockLogEntry entry{oldPc, newPc, offsetMs,
+                              ggaFix ? ClockLogFix::Gga
+                                     : (rmcValid ? ClockLogFix::RmcValid : ClockLogFix::None),
+                              facts.satellitesUsed};
+    char line[kClockLogLineCapacity];
+    const size_t length = formatClockLogLine(entry, line, sizeof line);
+    if (length == 0)
         return;
     HANDLE file = CreateFileW(kClockLogPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
-    WriteFile(file, line, static_cast<DWORD>(length - 1), &written, nullptr);
+    WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
     CloseHandle(file);
 }
 

@@ -62,30 +62,27 @@ void resetSourceSettings()
     sourceSettings = SourceSettings{};
     sourceSettings.kind = ReceiverSourceKind::SerialPort;
     lstrcpynW(sourceSettings.networkHost, L"localhost", kNetworkHostLength);
-    sourceSettings.networkPort = 10110;  // the port NMEA-over-TCP services commonly use
-    sourceSettings.recordingBaud = 4800;
+    sourceSettings.networkPort = kDefaultNetworkPort;
+    sourceSettings.recordingBaud = kDefaultReplayBaud;
 }
 
 void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
 {
     resetSourceSettings();
-    const UINT kind = GetPrivateProfileIntW(section, L"Source", 0, iniPath);
-    // Connect opens the source used last: a COM port, a network receiver or a recording.
-    sourceSettings.kind = kind == 1   ? ReceiverSourceKind::Network
-                          : kind == 2 ? ReceiverSourceKind::Recording
-                                      : ReceiverSourceKind::SerialPort;
+    sourceSettings.kind =
+        sourceKindFromProfile(GetPrivateProfileIntW(section, L"Source", 0, iniPath));
     GetPrivateProfileStringW(section, L"NetworkHost", L"localhost", sourceSettings.networkHost,
                              kNetworkHostLength, iniPath);
     // An empty value (or one that starts with a NUL, which reads back empty) names no host:
     // the source would fail to start with nothing to show for it.
     if (sourceSettings.networkHost[0] == L'\0')
         lstrcpynW(sourceSettings.networkHost, L"localhost", kNetworkHostLength);
-    const UINT port = GetPrivateProfileIntW(section, L"NetworkPort", 10110, iniPath);
-    sourceSettings.networkPort = port >= 1 && port <= 65535 ? port : 10110;
+    sourceSettings.networkPort = networkPortFromProfile(
+        GetPrivateProfileIntW(section, L"NetworkPort", kDefaultNetworkPort, iniPath));
     GetPrivateProfileStringW(section, L"ReplayFile", L"", sourceSettings.recordingPath, MAX_PATH,
                              iniPath);
-    const UINT baud = GetPrivateProfileIntW(section, L"ReplayBaudRate", 4800, iniPath);
-    sourceSettings.recordingBaud = baud >= 300 && baud <= 921600 ? baud : 4800;
+    sourceSettings.recordingBaud = replayBaudFromProfile(
+        GetPrivateProfileIntW(section, L"ReplayBaudRate", kDefaultReplayBaud, iniPath));
 }
 
 namespace {
@@ -99,26 +96,24 @@ void writeUnlessDefault(const wchar_t* section, const wchar_t* key, const wchar_
                                iniPath);
 }
 
+void writeNumber(const wchar_t* section, const wchar_t* key, uint32_t value, uint32_t defaultValue,
+                 const wchar_t* iniPath)
+{
+    wchar_t text[kSourceNumberTextLength];
+    const bool differs = sourceNumberText(value, defaultValue, text);
+    WritePrivateProfileStringW(section, key, differs ? text : nullptr, iniPath);
+}
+
 }  // namespace
 
 void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section)
 {
-    SourceSettings defaults;
-    const SourceSettings saved = sourceSettings;
-    resetSourceSettings();
-    defaults = sourceSettings;
-    sourceSettings = saved;
-    wchar_t number[16], defaultNumber[16];
-    swprintf(number, 16, L"%d", static_cast<int>(saved.kind));
-    writeUnlessDefault(section, L"Source", number, L"0", iniPath);
-    writeUnlessDefault(section, L"NetworkHost", saved.networkHost, defaults.networkHost, iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.networkPort));
-    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.networkPort));
-    writeUnlessDefault(section, L"NetworkPort", number, defaultNumber, iniPath);
+    const SourceSettings& saved = sourceSettings;
+    writeNumber(section, L"Source", static_cast<uint32_t>(saved.kind), 0, iniPath);
+    writeUnlessDefault(section, L"NetworkHost", saved.networkHost, L"localhost", iniPath);
+    writeNumber(section, L"NetworkPort", saved.networkPort, kDefaultNetworkPort, iniPath);
     writeUnlessDefault(section, L"ReplayFile", saved.recordingPath, L"", iniPath);
-    swprintf(number, 16, L"%lu", static_cast<unsigned long>(saved.recordingBaud));
-    swprintf(defaultNumber, 16, L"%lu", static_cast<unsigned long>(defaults.recordingBaud));
-    writeUnlessDefault(section, L"ReplayBaudRate", number, defaultNumber, iniPath);
+    writeNumber(section, L"ReplayBaudRate", saved.recordingBaud, kDefaultReplayBaud, iniPath);
 }
 
 void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count))

@@ -15,8 +15,7 @@
 #include <cstdint>
 
 #include "recording_files.h"
-
-enum class ReceiverSourceKind : int32_t { SerialPort = 0, Network = 1, Recording = 2 };
+#include "source_profile.h"
 
 constexpr int kNetworkHostLength = 256;
 

@@ -347,10 +347,11 @@ bool CommandReader::finishFrame(ReceiverCommand& command)
 }
 
 size_t CommandReader::feed(const uint8_t* data, size_t length, ReceiverCommand* out,
-                           size_t maxCommands)
+                           size_t maxCommands, size_t* consumed)
 {
     size_t found = 0;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    for (; i < length && found < maxCommands; ++i) {
         uint8_t b = data[i];
         switch (state_) {
         case State::Hunt:
@@ -401,5 +402,7 @@ size_t CommandReader::feed(const uint8_t* data, size_t length, ReceiverCommand* 
             break;
         }
     }
+    if (consumed)
+        *consumed = i;
     return found;
 }

@@ -54,7 +54,10 @@ class CommandReader {
 public:
     // Feeds bytes received from the program; writes up to maxCommands recognised commands
     // to out and returns how many. Partial lines and frames are kept for the next call.
-    size_t feed(const uint8_t* data, size_t length, ReceiverCommand* out, size_t maxCommands);
+    // Reading stops after the maxCommands-th command, so none is lost when more arrive at
+    // once: *consumed (when given) says how many bytes were taken; feed the rest again.
+    size_t feed(const uint8_t* data, size_t length, ReceiverCommand* out, size_t maxCommands,
+                size_t* consumed = nullptr);
 
     unsigned long badChecksums() const
     {

@@ -147,15 +147,20 @@ void Simulator::hear(CommandReader& reader, const uint8_t* bytes, size_t length,
         heard = garbled;
     }
     ReceiverCommand commands[32];
-    size_t count = reader.feed(heard, heardLength, commands, 32);
     int64_t nowNs = monotonicNs();
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t answer[512];
-        size_t answerLength = engine_.handle(commands[i], now, answer, sizeof answer);
-        if (engine_.lineChangePending() && answerLength == 0)
-            pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
-        if (replay_.empty())
-            queue(answer, answerLength, nowNs);
+    // A burst of more commands than there is room for is read in turns: none is dropped.
+    for (size_t offset = 0; offset < heardLength;) {
+        size_t used = 0;
+        size_t count = reader.feed(heard + offset, heardLength - offset, commands, 32, &used);
+        offset += used;
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t answer[512];
+            size_t answerLength = engine_.handle(commands[i], now, answer, sizeof answer);
+            if (engine_.lineChangePending() && answerLength == 0)
+                pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
+            if (replay_.empty())
+                queue(answer, answerLength, nowNs);
+        }
     }
 }
 

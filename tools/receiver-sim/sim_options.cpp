@@ -2,6 +2,7 @@
 
 #include "sky_model.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,7 +115,8 @@ bool toNumber(const char* text, double& value)
         return false;
     char* end = nullptr;
     value = std::strtod(text, &end);
-    return *end == '\0';
+    // strtod also reads "nan" and "inf", which pass every range test below.
+    return *end == '\0' && std::isfinite(value);
 }
 
 bool toInteger(const char* text, long& value)
@@ -150,8 +152,8 @@ bool toUtc(const char* text, long long& unixSeconds)
     if (!text || std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
                              &second, &tail) != 6)
         return false;
-    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-        second > 59)
+    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -159,7 +161,12 @@ bool toUtc(const char* text, long long& unixSeconds)
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
-    unixSeconds = static_cast<long long>(timegm(&t));
+    const time_t seconds = timegm(&t);
+    // timegm moves a day the month does not have (30 February) into the next month.
+    tm back{};
+    if (!gmtime_r(&seconds, &back) || back.tm_mday != day || back.tm_mon != month - 1)
+        return false;
+    unixSeconds = static_cast<long long>(seconds);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The bench's series, its statistics and its CSV rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,29 @@ TEST(TtffCsv, HeaderAndRows)
     char shortLine[20];
     EXPECT_EQ(formatCsvRow(fixed, shortLine, sizeof shortLine), 19u);
     EXPECT_EQ(std::string(shortLine), "cold,2026-12-24T07:");
+}
+
+// An hdop no receiver reports (too big to print in the row, infinite, not a number) leaves
+// its field empty, so the row keeps its line end and its columns.
+TEST(TtffCsv, HdopOutOfAnyRangeLeavesItsFieldEmpty)
+{
+    const struct {
+        double hdop;
+        const char* row;
+    } cases[] = {
+        {9999.9, "cold,2026-12-24T07:05:09Z,0.250,,34.200,,,,9999.9,fixed\r\n"},
+        {1e4, "cold,2026-12-24T07:05:09Z,0.250,,34.200,,,,,fixed\r\n"},
+        {1e300, "cold,2026-12-24T07:05:09Z,0.250,,34.200,,,,,fixed\r\n"},
+        {HUGE_VAL, "cold,2026-12-24T07:05:09Z,0.250,,34.200,,,,,fixed\r\n"},
+        {std::nan(""), "cold,2026-12-24T07:05:09Z,0.250,,34.200,,,,,fixed\r\n"},
+    };
+    for (const auto& c : cases) {
+        TrialResult trial = trialWithFix(34200);
+        trial.hdopAtFix = c.hdop;
+        char line[256];
+        formatCsvRow(trial, line, sizeof line);
+        EXPECT_STREQ(line, c.row) << c.hdop;
+    }
 }
 
 // The series driven as the dialogs drive it: ask, send, feed the trials back.

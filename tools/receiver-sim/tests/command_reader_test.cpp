@@ -274,6 +274,35 @@ TEST(SimCommandReader, CutsCommandsOutOfAStream)
     }
 }
 
+// More commands at once than the caller has room for: the reader stops after the last
+// one that fits, and the rest of the bytes give the others; none is lost.
+TEST(SimCommandReader, ABurstBeyondTheRoomLosesNoCommand)
+{
+    std::vector<uint8_t> in;
+    for (int i = 0; i < 40; ++i) {
+        auto line = bytes(i % 2 ? "$PMTK101*32\r\n" : "$PMTK103*30\r\n");
+        in.insert(in.end(), line.begin(), line.end());
+    }
+    for (size_t room : {size_t(1), size_t(7), size_t(32), size_t(40), size_t(64)}) {
+        CommandReader r;
+        std::vector<ReceiverCommand> got;
+        std::vector<ReceiverCommand> out(room);
+        size_t offset = 0;
+        for (int turn = 0; offset < in.size() && turn < 100; ++turn) {
+            size_t used = 0;
+            const size_t n =
+                r.feed(in.data() + offset, in.size() - offset, out.data(), room, &used);
+            ASSERT_LE(n, room);
+            ASSERT_GT(used, 0u);
+            offset += used;
+            got.insert(got.end(), out.begin(), out.begin() + n);
+        }
+        ASSERT_EQ(got.size(), 40u) << "room " << room;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].restart, i % 2 ? RestartKind::Hot : RestartKind::Cold) << i;
+    }
+}
+
 // A line that never ends or a frame length beyond the protocol's limit does not stall the
 // reader: the next command is still found.
 TEST(SimCommandReader, RecoversFromOversizedUnits)

@@ -87,12 +87,25 @@ TEST(SimOptions, BadCommandLinesRefused)
         {"-x"},
         {"stray"},
         {"--status=yes"},
+        // Not numbers, endless ones, and dates and times no clock shows.
+        {"--duration", "nan"},
+        {"--duration", "inf"},
+        {"--drop-fix-at", "NAN"},
+        {"--position", "nan,nan"},
+        {"--time-scale", "nan"},
+        {"--ttff-spread", "nan"},
+        {"--ttff", "2,12,30,inf"},
+        {"--ttff", "nan,12,30,40"},
+        {"--utc-start", "1980-01-01T-1:00:00"},
+        {"--utc-start", "2009-04-23T12:-5:19"},
+        {"--utc-start", "2009-02-30T12:00:00"},
+        {"--utc-start", "2009-04-31T12:00:00"},
     };
     for (const auto& args : bad) {
         SimOptions o;
         std::string error;
-        EXPECT_FALSE(parse(args, o, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_FALSE(parse(args, o, error)) << args[0] << " " << args.back();
+        EXPECT_FALSE(error.empty()) << args[0] << " " << args.back();
     }
     for (const char* option :
          {"--com", "--no-link", "--protocol", "--baud", "--satellites", "--ttff", "--position",
