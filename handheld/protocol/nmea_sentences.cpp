@@ -270,6 +270,7 @@ void NmeaStreamParser::collectGsa(const char* talker)
     }
     const GnssSystem byTalker = talkerSystem(talker[0], talker[1]);
     const GnssSystem base = bySystemId != GnssSystem::Unknown ? bySystemId : byTalker;
+    sky_.noteGsa();  // an empty GSA clears the used list too
     for (int i = 0; i < kGsaUsedSlots; ++i) {
         const int number = optionalInteger(field(kGsaFirstUsed + i));
         if (number > 0) {
