@@ -163,8 +163,8 @@ bool placeApart(SkyPoint* points, const SkyPoint* originals, int count, int radi
     return all;
 }
 
-// The nearest spot free of text, searched outwards in half-disc steps; the plot's centre,
-// which no text comes near, when none is found close by.
+// The nearest spot free of text, searched outwards in half-disc steps over the whole plot
+// (which has room to spare); the plot's centre only when a caller's texts fill it all.
 SkyPoint nearestFreeOfText(SkyPoint from, int radius, const Room& room)
 {
     if (freeOfText(room, from, radius))
