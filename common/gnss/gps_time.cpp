@@ -77,6 +77,25 @@ CivilDateTime utcFromGpsTime(int64_t fullWeek, double timeOfWeek, int leapSecond
     return utc;
 }
 
+CivilDateTime utcFromGpsMilliseconds(int64_t fullWeek, int64_t millisecondsOfWeek, int leapSeconds,
+                                     int32_t* millisecondOfDay)
+{
+    const int64_t total = (fullWeek * kSecondsPerGpsWeek - leapSeconds) * 1000 + millisecondsOfWeek;
+    const int64_t msPerDay = int64_t{kSecondsPerDay} * 1000;
+    const int64_t days = floorDiv(total, msPerDay);
+    const int64_t ofDay = total - days * msPerDay;
+
+    CivilDateTime utc;
+    utc.date = civilFromUnixDays(kGpsEpochUnixDays + days);
+    utc.hour = static_cast<int>(ofDay / 3600000);
+    utc.minute = static_cast<int>(ofDay / 60000 % 60);
+    utc.second =
+        static_cast<double>(ofDay / 1000 % 60) + static_cast<double>(ofDay % 1000) / 1000.0;
+    if (millisecondOfDay != nullptr)
+        *millisecondOfDay = static_cast<int32_t>(ofDay);
+    return utc;
+}
+
 int weekRolloversBefore(const CivilDate& date, const CivilDate& reference, int toleranceDays)
 {
     const int64_t back = unixDaysFromCivil(reference) - unixDaysFromCivil(date);

@@ -45,6 +45,11 @@ int64_t resolveGpsWeek(int64_t receivedWeek, int64_t referenceWeek);
 // UTC date and time of GPS `fullWeek` and `timeOfWeek` (seconds), less `leapSeconds`.
 CivilDateTime utcFromGpsTime(int64_t fullWeek, double timeOfWeek, int leapSeconds);
 
+// The same from whole milliseconds of the week, worked out in integers (the second's
+// fraction is the exact thousandths); millisecondOfDay, when given, gets the UTC time of day.
+CivilDateTime utcFromGpsMilliseconds(int64_t fullWeek, int64_t millisecondsOfWeek, int leapSeconds,
+                                     int32_t* millisecondOfDay = nullptr);
+
 // How many whole rollovers (1024 weeks = 7168 days) `date` lies before `reference`, when it
 // does so within `toleranceDays`: 1 for a date exactly 1024 weeks back, 2 for 2048, 0 when
 // the date is not a rollover image of the reference.

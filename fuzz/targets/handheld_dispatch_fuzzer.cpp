@@ -197,8 +197,8 @@ void onNavData(SirfStreamParser&, NavDataRecord nav)
     note("N" + std::to_string(nav.x) + "," + std::to_string(nav.y) + "," + std::to_string(nav.z));
     FUZZ_CHECK(nav.hours < 24 && nav.minutes < 60);
     checkTexts(navigationTextsFromNavData(nav, ReceiverUtc{}));
-    if (receiverClock != nullptr && nav.timeOfWeek >= 0.0f && nav.timeOfWeek < 604800.0f) {
-        receiverClock->noteGpsTime(nav.gpsWeek, nav.timeOfWeek, 4000);
+    if (receiverClock != nullptr && nav.timeOfWeekHundredths < 60480000u) {
+        receiverClock->noteGpsTimeMs(nav.gpsWeek, int64_t{nav.timeOfWeekHundredths} * 10, 4000);
         checkUtc(*receiverClock);
     }
 }

@@ -285,6 +285,7 @@ bool NmeaStreamParser::gsaHoldsGps(const char* talker, GnssSystem system) const
 
 void NmeaStreamParser::collectGsa(GnssSystem system)
 {
+    sky_.noteGsa();  // an empty GSA clears the used list too
     for (int i = 0; i < kGsaUsedSlots; ++i) {
         if (gsaNumbers_[i] > 0) {
             const SatelliteId id = normalizedSatellite(system, gsaNumbers_[i]);

@@ -92,11 +92,12 @@ int64_t ReceiverClock::resolveWeek(int64_t weekAsSent) const
     return resolveGpsWeek(weekAsSent, gpsWeekOfUnixDays(unixDaysFromCivil(reference_)));
 }
 
-void ReceiverClock::noteGpsTime(int64_t weekAsSent, double timeOfWeek, int64_t hostMilliseconds)
+void ReceiverClock::noteGpsTimeMs(int64_t weekAsSent, int64_t millisecondsOfWeek,
+                                  int64_t hostMilliseconds)
 {
     gpsKnown_ = true;
     gpsFullWeek_ = resolveWeek(weekAsSent);
-    gpsTimeOfWeek_ = timeOfWeek;
+    gpsMillisecondsOfWeek_ = millisecondsOfWeek;
     gpsHostMs_ = hostMilliseconds;
     latestIsGps_ = true;
     compareGpsWithNmea();
@@ -130,8 +131,8 @@ void ReceiverClock::compareGpsWithNmea()
         return;
     }
     // GPS time carried forward to the moment the NMEA time arrived.
-    const double gpsAtNmea =
-        gpsSecondsOf(gpsFullWeek_, gpsTimeOfWeek_) + static_cast<double>(apart) / 1000.0;
+    const double gpsAtNmea = gpsSecondsOf(gpsFullWeek_, 0.0) +
+                             static_cast<double>(gpsMillisecondsOfWeek_ + apart) / 1000.0;
     const int leap = leapSecondsBetween(gpsAtNmea, utcSecondsSinceGpsEpoch(nmeaUtc_));
     if (leap >= 0) {
         takeLeapSeconds(leap, LeapSecondSource::NmeaDifference);
@@ -157,7 +158,8 @@ ReceiverUtc ReceiverClock::utc() const
         result.valid = true;
         result.fromGps = true;
         result.fullWeek = gpsFullWeek_;
-        result.time = utcFromGpsTime(gpsFullWeek_, gpsTimeOfWeek_, leapSeconds_);
+        result.time = utcFromGpsMilliseconds(gpsFullWeek_, gpsMillisecondsOfWeek_, leapSeconds_,
+                                             &result.millisecondOfDay);
     } else if (nmeaKnown_) {
         result.valid = true;
         result.time = nmeaUtc_;

@@ -18,7 +18,8 @@
 //
 // How the user interface uses it: keep one ReceiverClock beside the parsers (reader thread
 // only, or under the views' lock). Call setReferenceDate with the PC's UTC date when
-// connecting (and daily); feed noteGpsTime from onNavData (gpsWeek, timeOfWeek), noteNmeaUtc
+// connecting (and daily); feed noteGpsTimeMs from onNavData (gpsWeek, 10 x
+// timeOfWeekHundredths: whole numbers, never the record's float), noteNmeaUtc
 // from onRmc / onZda through nmeaUtcFromRmc / nmeaUtcFromZda, and noteReceiverUtc from
 // onGeodeticNav (message 41).
 // Then utc() gives the date and time to show as "UTC", and leapSecondSource() says where
@@ -55,6 +56,8 @@ struct ReceiverUtc {
     int leapSeconds = kBuiltInGpsUtcLeapSeconds;
     LeapSecondSource leapSource = LeapSecondSource::BuiltIn;
     int64_t fullWeek = 0;  // the resolved GPS week (fromGps only)
+    // fromGps: the UTC time of day in whole milliseconds, what the display shows.
+    int32_t millisecondOfDay = -1;
 };
 
 class ReceiverClock {
@@ -62,10 +65,10 @@ public:
     // The date that decides 10-bit weeks (normally the PC's UTC date).
     void setReferenceDate(const CivilDate& date);
 
-    // GPS week as the receiver sent it (10 bits or full) and time of week in seconds;
+    // GPS week as the receiver sent it (10 bits or full) and time of week in milliseconds;
     // hostMilliseconds is the host's monotonic time of its arrival (any epoch, or 0 when
     // the caller has none: then no NMEA difference is taken from it).
-    void noteGpsTime(int64_t weekAsSent, double timeOfWeek, int64_t hostMilliseconds);
+    void noteGpsTimeMs(int64_t weekAsSent, int64_t millisecondsOfWeek, int64_t hostMilliseconds);
 
     // The receiver's NMEA UTC (RMC date and time, or ZDA); year in four digits.
     void noteNmeaUtc(const CivilDateTime& utc, int64_t hostMilliseconds);
@@ -103,7 +106,7 @@ private:
 
     bool gpsKnown_ = false;
     int64_t gpsFullWeek_ = 0;
-    double gpsTimeOfWeek_ = 0.0;
+    int64_t gpsMillisecondsOfWeek_ = 0;
     int64_t gpsHostMs_ = 0;
 
     bool nmeaKnown_ = false;

@@ -26,6 +26,7 @@ CivilDateTime at(int year, int month, int day, int hour, int minute, double seco
 constexpr int64_t kWeek = 2450;
 constexpr int64_t kTenBitWeek = kWeek % 1024;
 constexpr double kTenPastMidnight = 4 * 86400.0 + 10.0;
+constexpr int64_t kTenPastMidnightMs = (4 * 86400 + 10) * 1000;
 
 TEST(ReceiverClockTest, TenBitWeekIn2026)
 {
@@ -47,7 +48,7 @@ TEST(ReceiverClockTest, TenBitWeekIn2026)
     }
     ReceiverClock clock;
     clock.setReferenceDate({2026, 12, 24});
-    clock.noteGpsTime(kTenBitWeek, 4 * 86400.0 + 12 * 3600.0, 0);
+    clock.noteGpsTimeMs(kTenBitWeek, (4 * 86400 + 12 * 3600) * 1000, 0);
     EXPECT_EQ(text(clock.utc().time), "2026-12-24 11:59:42.000");
     EXPECT_EQ(clock.utc().fullWeek, kWeek);
 }
@@ -88,11 +89,11 @@ TEST(ReceiverClockTest, GpsTimeToUtcAcrossMidnightBySource)
         if (c.receiverReports) {
             clock.noteReceiverUtc(kTenBitWeek, kTenPastMidnight, at(2026, 12, 23, 23, 59, 53.0));
         }
-        clock.noteGpsTime(kTenBitWeek, kTenPastMidnight, 1000);
+        clock.noteGpsTimeMs(kTenBitWeek, kTenPastMidnightMs, 1000);
         if (c.nmeaSecond >= 0) {
             clock.noteNmeaUtc(at(2026, 12, 23, 23, 59, c.nmeaSecond), c.nmeaHostMs);
             EXPECT_FALSE(clock.utc().fromGps) << c.name;
-            clock.noteGpsTime(kTenBitWeek, kTenPastMidnight, 1000);
+            clock.noteGpsTimeMs(kTenBitWeek, kTenPastMidnightMs, 1000);
         }
         const ReceiverUtc utc = clock.utc();
         EXPECT_TRUE(utc.valid) << c.name;

@@ -118,7 +118,8 @@ struct ZdaRecord {
     uint8_t zoneMinutes = 0;
 };
 
-// SiRF message 2.  hours/minutes/seconds are GPS time of day (no leap seconds).
+// SiRF message 2.  hours/minutes/seconds are GPS time of day (no leap seconds). Times are
+// derived from timeOfWeekHundredths as sent: a float holds 551186.99 s as 551187.0.
 struct NavDataRecord {
     int32_t x = 0;  // ECEF metres
     int32_t y = 0;
@@ -130,13 +131,19 @@ struct NavDataRecord {
     float hdop = 0.0f;
     uint8_t mode2 = 0;  // bit value 2: the receiver has a fix
     uint16_t gpsWeek = 0;
-    float timeOfWeek = 0.0f;  // seconds
+    float timeOfWeek = 0.0f;  // seconds, for display only: nothing is derived from it
     uint8_t satellitesInFix = 0;
     uint8_t channelPrn[kSatelliteSlots] = {};
     uint8_t hours = 0;
     uint8_t minutes = 0;
-    double seconds = 0.0;  // carries single precision
+    double seconds = 0.0;               // whole seconds and hundredths, exact
+    uint32_t timeOfWeekHundredths = 0;  // as sent
 };
+
+// Whether message 2 holds a position fix: mode 1 names a solution (one to six; seven is
+// dead reckoning), or mode 2 says the solution is valid. A receiver without a fix may still
+// send its last or its dead-reckoned position.
+bool navDataHasFix(const NavDataRecord& navData);
 
 // SiRF message 41: the receiver's own UTC beside its GPS time, and the geodetic solution.
 // GPS time minus this UTC is the receiver's GPS - UTC leap seconds.
@@ -174,7 +181,7 @@ struct TrackerChannel {
 // SiRF message 4: always 12 channels, whatever channelCount says.
 struct TrackerRecord {
     uint16_t gpsWeek = 0;
-    float timeOfWeek = 0.0f;  // seconds
+    float timeOfWeek = 0.0f;  // seconds, for display only: nothing is derived from it
     uint8_t channelCount = 0;
     TrackerChannel channels[kSatelliteSlots];
 };
@@ -187,7 +194,7 @@ struct VersionRecord {
 // SiRF message 7.
 struct ClockStatusRecord {
     uint16_t gpsWeek = 0;
-    float timeOfWeek = 0.0f;  // seconds
+    float timeOfWeek = 0.0f;  // seconds, for display only: nothing is derived from it
     uint8_t satellitesUsed = 0;
     uint32_t clockDrift = 0;        // Hz
     uint32_t clockBias = 0;         // nanoseconds

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,30 +114,33 @@ struct DayTimeCase {
     uint32_t hundredths;
     int hours;
     int minutes;
-    double seconds;
-    double tolerance;
+    int wholeSeconds;
+    int hundredthsOfSecond;
 };
 
-// GPS time of day from the time of week, seconds rounded through single precision.
+// GPS time of day from the time of week, in whole hundredths as sent: near the end of a
+// second a float of the time of week would already read the next one.
 TEST_F(SirfMessageTest, TimeOfDayFromTimeOfWeek)
 {
     const DayTimeCase cases[] = {
-        {8639999, 23, 59, 59.99, 0.01},  // one hundredth before the end of the day
-        {8640000, 0, 0, 0.0, 0.0},       // exactly one day
-        {60480000 - 100, 23, 59, 59.0, 0.02},
-        {4500000 + 1234, 12, 30, 12.34, 0.001},
-        {0, 0, 0, 0.0, 0.0},
+        {8639999, 23, 59, 59, 99},  // one hundredth before the end of the day
+        {8640000, 0, 0, 0, 0},      // exactly one day
+        {60480000 - 100, 23, 59, 59, 0},
+        {60480000 - 1, 23, 59, 59, 99},
+        {55118699, 9, 6, 26, 99},  // 551186.99 s, 551187.0 in single precision
+        {4500000 + 1234, 12, 30, 12, 34},
+        {0, 0, 0, 0, 0},
     };
     for (const DayTimeCase& c : cases) {
         NavFields f;
         f.timeOfWeek = c.hundredths;
         dispatch(navPayload(f));
         const NavDataRecord& nav = parser.navData();
+        EXPECT_EQ(nav.timeOfWeekHundredths, c.hundredths);
         EXPECT_EQ(nav.hours, c.hours) << c.hundredths;
         EXPECT_EQ(nav.minutes, c.minutes) << c.hundredths;
-        EXPECT_NEAR(nav.seconds, c.seconds, c.tolerance) << c.hundredths;
-        EXPECT_EQ(nav.seconds, static_cast<double>(static_cast<float>(nav.seconds)))
-            << c.hundredths;
+        EXPECT_EQ(static_cast<int>(nav.seconds), c.wholeSeconds) << c.hundredths;
+        EXPECT_EQ(std::lround(nav.seconds * 100.0) % 100, c.hundredthsOfSecond) << c.hundredths;
     }
 }
 

@@ -20,7 +20,7 @@ int32_t signedWire32(const uint8_t* at)
     return static_cast<int32_t>(readWire32(at));
 }
 
-// Wire units of 0.01 s, kept in single precision as the record does.
+// Wire units of 0.01 s in the records' single-precision field, which nothing reads back.
 float hundredthsToSeconds(uint32_t wire)
 {
     return static_cast<float>(static_cast<double>(wire) * 0.01);
@@ -120,6 +120,12 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
     }
 }
 
+bool navDataHasFix(const NavDataRecord& navData)
+{
+    const int solution = navData.mode1 & 0x07;
+    return (solution >= 1 && solution <= 6) || (navData.mode2 & 0x02) != 0;
+}
+
 void SirfStreamParser::decodeNavData(const uint8_t* payload)
 {
     NavDataRecord& nav = navData_;
@@ -134,16 +140,18 @@ void SirfStreamParser::decodeNavData(const uint8_t* payload)
     nav.hdop = static_cast<float>(payload[20] * 0.2);
     nav.mode2 = payload[21];
     nav.gpsWeek = readWire16(payload + 22);
-    nav.timeOfWeek = hundredthsToSeconds(readWire32(payload + 24));
+    nav.timeOfWeekHundredths = readWire32(payload + 24);
+    nav.timeOfWeek = hundredthsToSeconds(nav.timeOfWeekHundredths);
     nav.satellitesInFix = payload[28];
     std::memcpy(nav.channelPrn, payload + 29, sizeof nav.channelPrn);
 
-    // GPS time of day, without leap seconds.
-    const double dayTime = std::fmod(static_cast<double>(nav.timeOfWeek), 86400.0);
-    nav.hours = static_cast<uint8_t>(std::floor(dayTime / 3600.0));
-    const double hourTime = std::fmod(dayTime, 3600.0);
-    nav.minutes = static_cast<uint8_t>(std::floor(hourTime / 60.0));
-    nav.seconds = static_cast<float>(std::fmod(hourTime, 60.0));
+    // GPS time of day, without leap seconds, in whole hundredths.
+    const uint32_t dayTime = nav.timeOfWeekHundredths % (86400u * 100u);
+    nav.hours = static_cast<uint8_t>(dayTime / (3600u * 100u));
+    nav.minutes = static_cast<uint8_t>(dayTime / (60u * 100u) % 60u);
+    const uint32_t minuteTime = dayTime % (60u * 100u);
+    nav.seconds =
+        static_cast<double>(minuteTime / 100u) + static_cast<double>(minuteTime % 100u) / 100.0;
 
     const bool fixed = (nav.mode2 & 0x02) != 0;
     if (fixed != fixFlag_) {

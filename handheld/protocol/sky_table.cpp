@@ -57,7 +57,7 @@ bool SkyTableBuilder::timeEndsEpoch(int32_t millisecondsOfDay)
     }
     if (epochTime_ < 0) {
         // Satellites collected before any time belong to the epoch this time follows.
-        if (gsvSeen_) {
+        if (gsvSeen_ || (gsaSeen_ && skyPublished_)) {
             return true;
         }
         epochTime_ = millisecondsOfDay;
@@ -66,7 +66,7 @@ bool SkyTableBuilder::timeEndsEpoch(int32_t millisecondsOfDay)
     if (millisecondsOfDay == epochTime_) {
         return false;
     }
-    if (!gsvSeen_) {
+    if (!gsvSeen_ && !(gsaSeen_ && skyPublished_)) {
         // Nothing to publish: the epoch without GSV just moves on to the new time.
         startCollection();
         epochTime_ = millisecondsOfDay;
@@ -171,8 +171,17 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
     }
 }
 
+void SkyTableBuilder::noteGsa()
+{
+    if (!gsaSeen_) {
+        clearUsed();
+        gsaSeen_ = true;
+    }
+}
+
 void SkyTableBuilder::addUsed(GnssSystem system, int number)
 {
+    noteGsa();
     if (number <= 0 || number > 0xFFFF || usedCount_ >= kSkyUsedCapacity) {
         return;
     }
@@ -194,9 +203,8 @@ void SkyTableBuilder::addUsed(GnssSystem system, int number)
     usedList_[usedCount_++] = UsedSatellite{system, static_cast<uint16_t>(number)};
 }
 
-const SkyTable& SkyTableBuilder::finishEpoch()
+void SkyTableBuilder::markUsed(SkyTable& table) const
 {
-    SkyTable& table = collecting_;
     // A used satellite that the sky did not report is not shown: counts must agree.
     bool largeNumbersUsed = false;
     for (int i = 0; i < usedCount_; ++i) {
@@ -205,6 +213,7 @@ const SkyTable& SkyTableBuilder::finishEpoch()
     for (int i = 0; i < table.inView; ++i) {
         SkySatellite& s = table.satellites[i];
         const int systemIndex = static_cast<int>(s.system);
+        s.used = false;
         if (s.number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
             s.used = (usedBits_[systemIndex][s.number >> 6] >> (s.number & 63) & 1) != 0;
         }
@@ -233,12 +242,25 @@ const SkyTable& SkyTableBuilder::finishEpoch()
             ++table.tracked;
         }
     }
+}
+
+const SkyTable& SkyTableBuilder::finishEpoch()
+{
+    if (!gsvSeen_) {
+        // GSA without GSV: the last known sky with the new used marks.
+        markUsed(published_);
+        startCollection();
+        return published_;
+    }
+    SkyTable& table = collecting_;
+    markUsed(table);
     published_.inView = table.inView;
     published_.tracked = table.tracked;
     published_.used = table.used;
     published_.dropped = table.dropped;
     std::memcpy(published_.satellites, table.satellites,
                 sizeof(SkySatellite) * static_cast<size_t>(table.inView));
+    skyPublished_ = true;
     startCollection();
     return published_;
 }
@@ -250,6 +272,14 @@ void SkyTableBuilder::startCollection()
     collecting_.used = 0;
     collecting_.dropped = 0;
     groupCount_ = 0;
+    // The used list stays: it holds until the next GSA.
+    gsvSeen_ = false;
+    gsaSeen_ = false;
+    epochTime_ = -1;
+}
+
+void SkyTableBuilder::clearUsed()
+{
     for (int i = 0; i < usedCount_; ++i) {
         const int systemIndex = static_cast<int>(usedList_[i].system);
         if (usedList_[i].number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
@@ -257,13 +287,13 @@ void SkyTableBuilder::startCollection()
         }
     }
     usedCount_ = 0;
-    gsvSeen_ = false;
-    epochTime_ = -1;
 }
 
 void SkyTableBuilder::reset()
 {
     startCollection();
+    clearUsed();
+    skyPublished_ = false;
     published_.inView = 0;
     published_.tracked = 0;
     published_.used = 0;

@@ -15,9 +15,12 @@
 //    number in the epoch being collected (the receiver has started its next round).
 // At that point the collected satellites become the published table, and only those: a
 // satellite of an earlier epoch is never left in the table as current, and an empty group
-// ("$GLGSV,1,1,00") leaves its constellation empty while the others stay. An epoch that
-// brought no GSV message at all publishes nothing (receivers that send GSV every few
-// seconds keep their last table). Messages arrive in any order and groups may be
+// ("$GLGSV,1,1,00") leaves its constellation empty while the others stay. Receivers send
+// GSV every few seconds but GSA every second: an epoch that brought no GSV message keeps
+// the last table, and when it brought GSA, that table is published again with the new used
+// marks. The used satellites stand until the next GSA (an empty one clears them), so an
+// epoch with GSV and no GSA keeps the marks of the last GSA. Messages arrive in any order
+// and groups may be
 // incomplete: what did arrive is kept, nothing is written outside the table, and
 // satellites beyond the capacity are counted in `dropped`.
 //
@@ -100,12 +103,17 @@ public:
     void addSatellite(GnssSystem talkerSystem, int number, int elevation, int azimuth, int snr,
                       int signalId);
 
+    // Once per GSA sentence, before its numbers: the first GSA of an epoch replaces the used
+    // satellites of the last one, even when it lists none.
+    void noteGsa();
+
     // One satellite number of a GSA sentence, with the system it belongs to (already
     // resolved by the caller from the system id, the talker or the number ranges).
     void addUsed(GnssSystem system, int number);
 
     // Ends the epoch being collected: marks the used satellites, counts, makes the
-    // collected table the published one and starts an empty collection.
+    // collected table the published one and starts an empty collection. An epoch with GSA
+    // and no GSV marks and counts the last published table instead.
     const SkyTable& finishEpoch();
 
     // The last published table (empty before the first epoch ended).
@@ -129,6 +137,8 @@ private:
     };
 
     void startCollection();
+    void clearUsed();
+    void markUsed(SkyTable& table) const;
 
     SkyTable collecting_;
     SkyTable published_;
@@ -139,6 +149,8 @@ private:
     // The used numbers below 256 of each system as bits: what marking the table looks up.
     static constexpr int kUsedBitWords = 4;
     uint64_t usedBits_[kGnssSystemCount][kUsedBitWords] = {};
-    bool gsvSeen_ = false;    // the collection holds at least one GSV message
-    int32_t epochTime_ = -1;  // milliseconds of day of the epoch being collected
+    bool gsvSeen_ = false;       // the collection holds at least one GSV message
+    bool gsaSeen_ = false;       // the epoch being collected brought GSA: its used list is new
+    bool skyPublished_ = false;  // a table with GSV content was published
+    int32_t epochTime_ = -1;     // milliseconds of day of the epoch being collected
 };

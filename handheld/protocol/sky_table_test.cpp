@@ -214,8 +214,75 @@ TEST_F(SkyTableTest, EmptyGroupClearsOnlyItsOwnSystem)
     EXPECT_EQ(skyCountOf(seen->sky, GnssSystem::Glonass), 0);
     EXPECT_EQ(skyCountOf(seen->sky, GnssSystem::Gps), 9);
     EXPECT_EQ(seen->sky.inView, 10);
-    EXPECT_EQ(seen->sky.used, 0);  // this epoch had no GSA
+    // This epoch had no GSA: the GPS satellites of the last one stand.
+    EXPECT_EQ(seen->sky.used, 7);
     expectCountsAgree();
+}
+
+// Receivers send GSA every second and GSV every few: the used marks of each GSA go onto the
+// last known sky, and stand until the next GSA.
+struct UsedEpochCase {
+    const char* note;
+    std::vector<std::string> sentences;
+    const char* nextTime;
+    int skyCalls;
+    int used;
+    bool gps5Used;
+    bool gps23Used;
+};
+
+TEST_F(SkyTableTest, GsaWithoutGsvMarksTheLastKnownSky)
+{
+    const std::vector<UsedEpochCase> steps = {
+        {"GSA before any sky publishes nothing",
+         {"GNRMC,115959.00,A,4807.038,N,01131.000,E,0.0,0.0,241226,,,A",
+          "GPGSA,A,3,05,23,,,,,,,,,,,1.6,1.0,1.2"},
+         "120000.00",
+         0,
+         0,
+         false,
+         false},
+        {"the full epoch", kM8Epoch, "120001.00", 1, 12, true, false},
+        {"GSA only, another list",
+         {"GNGSA,A,3,13,23,24,,,,,,,,,,1.6,1.0,1.2", "GNGSA,A,3,65,66,,,,,,,,,,,1.6,1.0,1.2"},
+         "120002.00",
+         2,
+         5,
+         false,
+         true},
+        {"GSV only: the last GSA's marks stand",
+         {"GPGSV,3,1,10,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41",
+          "GPGSV,3,2,10,20,22,071,37,23,03,000,,24,77,284,48,29,51,156,45",
+          "GPGSV,3,3,10,30,05,330,,46,30,200,40"},
+         "120003.00",
+         3,
+         3,
+         false,
+         true},
+        {"an empty GSA: the fix is lost",
+         {"GPGSA,A,1,,,,,,,,,,,,,,,"},
+         "120004.00",
+         4,
+         0,
+         false,
+         false},
+        {"nothing at all publishes nothing", {}, "120005.00", 4, 0, false, false},
+    };
+    for (const UsedEpochCase& step : steps) {
+        SCOPED_TRACE(step.note);
+        feed(step.sentences);
+        endEpoch(step.nextTime);
+        ASSERT_EQ(seen->skyCalls, step.skyCalls);
+        if (step.skyCalls == 0) {
+            continue;
+        }
+        EXPECT_EQ(seen->sky.used, step.used);
+        ASSERT_NE(find(GnssSystem::Gps, 5), nullptr);
+        EXPECT_EQ(find(GnssSystem::Gps, 5)->used, step.gps5Used);
+        EXPECT_EQ(find(GnssSystem::Gps, 23)->used, step.gps23Used);
+        EXPECT_GE(seen->sky.inView, 10);  // the sky itself is the last one reported
+        expectCountsAgree();
+    }
 }
 
 TEST_F(SkyTableTest, NineMessageGroupKeepsAllItsSatellites)

@@ -37,12 +37,21 @@ int statusIndex(int32_t status)
     return status >= 0 && status <= 2 ? status : 0;
 }
 
+// Room for the longest text of the view, the count line; a cell's size would cut it short.
+constexpr int kTextSize = static_cast<int>(kSkyCountTextSize);
+
+int widen(const char* text, wchar_t (&wide)[kTextSize])
+{
+    int length = 0;
+    for (; length + 1 < kTextSize && text[length] != '\0'; ++length)
+        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(text[length]));
+    return length;
+}
+
 void drawText(HDC dc, int x, int y, const char* text)
 {
-    wchar_t wide[kSkyCellSize];
-    int length = 0;
-    for (; length + 1 < static_cast<int>(kSkyCellSize) && text[length] != '\0'; ++length)
-        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(text[length]));
+    wchar_t wide[kTextSize];
+    const int length = widen(text, wide);
     TextOutW(dc, x, y, wide, length);
 }
 
@@ -50,13 +59,25 @@ struct Entry {
     SatelliteRowTexts row;
     int snr;
     int32_t status;
-    bool onPlot;
-    SkyPoint point;
+    SkyMarkerSource position;
     GnssSystem system;
     int number;
 };
 
 constexpr int kEntryCapacity = kSkyCapacity;
+
+// The count line as last painted (user-interface thread).
+SkyCountLine paintedCountLine{};
+bool countLinePainted = false;
+
+SkyTextSize measureText(const char* text, void* context)
+{
+    wchar_t wide[kTextSize];
+    const int length = widen(text, wide);
+    SIZE size{};
+    GetTextExtentPoint32W(static_cast<HDC>(context), wide, length, &size);
+    return SkyTextSize{static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
 
 // What the table and plot show, gathered under the lock from the table protocolMode names.
 int gatherEntries(Entry* entries)
@@ -71,8 +92,8 @@ int gatherEntries(Entry* entries)
             e.row = skySatelliteRow(s, 0);
             e.snr = s.snr;
             e.status = s.status;
-            e.onPlot = s.positionKnown;
-            e.point = skyPosition(s.elevation, s.azimuth);
+            e.position = SkyMarkerSource{s.positionKnown, static_cast<double>(s.elevation),
+                                         static_cast<double>(s.azimuth)};
             e.system = s.system;
             e.number = s.number;
         }
@@ -85,8 +106,8 @@ int gatherEntries(Entry* entries)
                 e.row.x[c] = kSkyColumnX[c];
             e.snr = s.snr;
             e.status = s.status;
-            e.onPlot = true;
-            e.point = skyPosition(s.elevation, s.azimuth);
+            e.position = SkyMarkerSource{s.prn != 0, static_cast<double>(s.elevation),
+                                         static_cast<double>(s.azimuth)};
             e.system = GnssSystem::Gps;
             e.number = s.prn;
         }
@@ -98,8 +119,8 @@ int gatherEntries(Entry* entries)
             e.row = sirfSatelliteRow(c, 0);
             e.snr = c.averageCn0;
             e.status = c.status;
-            e.onPlot = c.prn != 0;
-            e.point = skyPosition(c.elevation, static_cast<double>(c.azimuth));
+            e.position = SkyMarkerSource{c.prn != 0, static_cast<double>(c.elevation),
+                                         static_cast<double>(c.azimuth)};
             e.system = GnssSystem::Gps;
             e.number = c.prn == 0 ? -1 : c.prn;
         }
@@ -354,25 +375,27 @@ void paintSignalLevel(HDC dc)
         const SkyLabelPlace label = skyDirectionLabel(direction);
         drawText(dc, label.x, label.y, label.text);
     }
-    static SkyPoint points[kEntryCapacity];
-    static int onPlot[kEntryCapacity];
-    int plotted = 0;
-    for (int i = 0; i < count; ++i)
-        if (entries[i].onPlot && entries[i].number >= 0) {
-            points[plotted] = entries[i].point;
-            onPlot[plotted++] = i;
-        }
-    const int radius = separateDiscs(points, plotted);
-    for (int i = 0; i < plotted; ++i)
-        drawDisc(dc, entries[onPlot[i]], points[i], radius, brushes);
-
-    if (!sirf && skyKnown) {
-        drawLegend(dc, 254);
-        char counts[64];
+    // The count line is laid out first: the markers keep off it as off every other text.
+    countLinePainted = !sirf && skyKnown;
+    if (countLinePainted) {
         AcquireSRWLockShared(&tableLock);
-        std::snprintf(counts, sizeof counts, "In view %d, used %d", skyTable.inView, skyTable.used);
+        const int inView = skyTable.inView, used = skyTable.used;
         ReleaseSRWLockShared(&tableLock);
-        drawText(dc, 134, 102, counts);
+        paintedCountLine = skyCountLine(inView, used, measureText, dc);
+    }
+    static SkyMarkerSource sources[kEntryCapacity];
+    for (int i = 0; i < count; ++i) {
+        sources[i] = entries[i].position;
+        sources[i].positionKnown = sources[i].positionKnown && entries[i].number >= 0;
+    }
+    static SkyMarkers markers;
+    skyMarkers(sources, count, countLinePainted ? &paintedCountLine : nullptr, markers);
+    for (int i = 0; i < markers.count; ++i)
+        drawDisc(dc, entries[markers.entry[i]], markers.points[i], markers.radius, brushes);
+
+    if (countLinePainted) {
+        drawLegend(dc, kSkyLegendTop);
+        drawText(dc, paintedCountLine.box.left, paintedCountLine.box.top, paintedCountLine.text);
     }
 
     SetBkMode(dc, previousMode);
@@ -405,4 +428,10 @@ void onSkySignalView(const SkyTable& sky)
     skyKnown = true;
     ReleaseSRWLockExclusive(&tableLock);
     repaintSoon();
+}
+
+bool signalCountLine(SkyCountLine& line)
+{
+    line = paintedCountLine;
+    return countLinePainted;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "nmea_stream_parser.h"
+#include "sky_plot.h"
 #include "sirf_stream_parser.h"
 
 // Navigation view ("NavWndClass"): a title and label/value pairs of static controls.
@@ -31,6 +32,9 @@ void onGsvView(NmeaStreamParser& parser, GsvRecord record);
 void onTrackerView(SirfStreamParser& parser, TrackerRecord record);
 // Every constellation an NMEA receiver reports, once per epoch.
 void onSkySignalView(const SkyTable& sky);
+// The "In view N, used M" line of the last paint, where it went; false when that paint had
+// none (SiRF, or no sky yet).
+bool signalCountLine(SkyCountLine& line);
 
 // Development view: the message list box.
 HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area);

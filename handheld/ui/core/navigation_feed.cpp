@@ -88,7 +88,8 @@ void NavigationFeed::onSky(const SkyTable& sky)
 void NavigationFeed::onNavData(const NavDataRecord& navData, int64_t hostMilliseconds)
 {
     satsUsed_ = navData.satellitesInFix;
-    clock_.noteGpsTime(navData.gpsWeek, navData.timeOfWeek, hostMilliseconds);
+    clock_.noteGpsTimeMs(navData.gpsWeek, int64_t{navData.timeOfWeekHundredths} * 10,
+                         hostMilliseconds);
     show(navigationTextsFromNavData(navData, clock_.utc()));
 }
 

@@ -50,6 +50,15 @@ void formatTimeOfDay(uint8_t hours, uint8_t minutes, double seconds,
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, wholeSeconds);
 }
 
+void formatTimeOfDayMilliseconds(int32_t millisecondOfDay, char (&text)[kNavigationTextSize])
+{
+    const int32_t day = 86400 * 1000;
+    const int32_t time = millisecondOfDay < 0 ? 0 : millisecondOfDay % day;
+    const int seconds = static_cast<int>(time / 1000);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+}
+
 void formatDate(const CivilDate& date, char (&text)[kNavigationTextSize])
 {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
@@ -164,7 +173,11 @@ NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const R
     NavigationTexts texts{};
     texts.rows = RowPosition | RowVelocity | RowLatitude | RowLongitude | RowAltitude | RowTime |
                  RowSatsUsed | RowHdop | RowUsedList | RowSpeed | RowHeading;
-    if (utc.valid) {
+    if (utc.valid && utc.fromGps && utc.millisecondOfDay >= 0) {
+        formatTimeOfDayMilliseconds(utc.millisecondOfDay, texts.time);
+        formatDate(utc.time.date, texts.date);
+        texts.rows |= RowDate;
+    } else if (utc.valid) {
         formatTimeOfDay(static_cast<uint8_t>(utc.time.hour), static_cast<uint8_t>(utc.time.minute),
                         utc.time.second, texts.time);
         formatDate(utc.time.date, texts.date);
@@ -180,8 +193,9 @@ NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const R
     if (navData.satellitesInFix > 0)
         formatUsedSatellites(navData.channelPrn, navData.satellitesInFix, texts.usedSatellites);
 
-    // The earth's centre is what a receiver without a position reports.
-    if (navData.x == 0 && navData.y == 0 && navData.z == 0) {
+    // The earth's centre is what a receiver without a position reports; with a position
+    // but no fix in its mode bits it reports the last or a dead-reckoned one.
+    if (!navDataHasFix(navData) || (navData.x == 0 && navData.y == 0 && navData.z == 0)) {
         put(texts.position, kNoFix);
         put(texts.velocity, kNoFix);
         put(texts.latitude, kNoFix);

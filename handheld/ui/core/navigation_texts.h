@@ -26,6 +26,9 @@ double nmeaCoordinateToDegrees(double value);
 void formatTimeOfDay(uint8_t hours, uint8_t minutes, double seconds,
                      char (&text)[kNavigationTextSize]);
 
+// The same from whole milliseconds since midnight (0 to 86399999), in integers throughout.
+void formatTimeOfDayMilliseconds(int32_t millisecondOfDay, char (&text)[kNavigationTextSize]);
+
 // "5, 14, 22, 30": the first count entries (at most 12), each as a signed 8-bit number.
 void formatUsedSatellites(const uint8_t* prns, int count, char (&text)[kUsedListTextSize]);
 
@@ -76,7 +79,8 @@ struct NavigationTexts {
 NavigationTexts navigationTextsFromGga(const GgaRecord& gga);
 
 // What SiRF message 2 writes, with its time as UTC (the receiver clock's, from the GPS week
-// and time of week less the leap seconds).
+// and time of week less the leap seconds). A position its mode bits do not call a fix
+// (navDataHasFix) is not shown: those rows read "no fix".
 NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const ReceiverUtc& utc);
 
 // What RMC writes: speed, heading and the date (only when valid), and the time.

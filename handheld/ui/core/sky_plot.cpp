@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 SkyPoint skyPosition(double elevation, double azimuth)
 {
@@ -74,6 +75,28 @@ int snrBarLength(int snr)
     return snr * kSnrBarMax / 50;
 }
 
+bool skyPositionShown(bool positionKnown, double elevation, double azimuth)
+{
+    if (!positionKnown || !(elevation >= 0.0 && elevation <= 90.0))
+        return false;
+    if (!(azimuth >= 0.0 && azimuth < 360.0))
+        return false;
+    return !(elevation == 0.0 && azimuth == 0.0);
+}
+
+bool skyRectsMeet(const SkyRect& a, const SkyRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+SkyRect skyDiscRect(SkyPoint at, int radius)
+{
+    // The triangle reaches two pixels beyond the radius; polygons and ellipses take their
+    // right and bottom pixel too.
+    const int reach = radius + 2;
+    return SkyRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
+}
+
 namespace {
 
 bool clashes(const SkyPoint& a, const SkyPoint& b, int distance)
@@ -90,37 +113,150 @@ bool clashesWithEarlier(const SkyPoint* points, int index, SkyPoint at, int dist
     return false;
 }
 
-}  // namespace
+struct Room {
+    const SkyRect* keepOff;
+    int keepOffCount;
+    SkyRect area;
+};
 
-int separateDiscs(SkyPoint* points, int count)
+bool freeOfText(const Room& room, SkyPoint at, int radius)
 {
-    // Offsets tried, nearest first: a disc moves at most two diameters.
-    static const int kSteps[][2] = {
-        {0, 0},  {1, 0},  {-1, 0},  {0, 1},  {0, -1}, {1, 1},  {-1, 1}, {1, -1},  {-1, -1},
-        {2, 0},  {-2, 0}, {0, 2},   {0, -2}, {2, 1},  {-2, 1}, {2, -1}, {-2, -1}, {1, 2},
-        {-1, 2}, {1, -2}, {-1, -2}, {2, 2},  {-2, 2}, {2, -2}, {-2, -2}};
-    const int diameter = 2 * kDiscRadius + 1;
-    bool crowded = false;
+    const SkyRect disc = skyDiscRect(at, radius);
+    if (disc.left < room.area.left || disc.top < room.area.top || disc.right > room.area.right ||
+        disc.bottom > room.area.bottom)
+        return false;
+    for (int k = 0; k < room.keepOffCount; ++k)
+        if (skyRectsMeet(disc, room.keepOff[k]))
+            return false;
+    return true;
+}
+
+// Offsets tried, nearest first: a disc moves at most two diameters.
+const int kSteps[][2] = {{0, 0},  {1, 0},   {-1, 0},  {0, 1},  {0, -1}, {1, 1},  {-1, 1},
+                         {1, -1}, {-1, -1}, {2, 0},   {-2, 0}, {0, 2},  {0, -2}, {2, 1},
+                         {-2, 1}, {2, -1},  {-2, -1}, {1, 2},  {-1, 2}, {1, -2}, {-1, -2},
+                         {2, 2},  {-2, 2},  {2, -2},  {-2, -2}};
+
+// Places every disc apart from the earlier ones and off the texts; false when one found no
+// such spot (it is left where it was).
+bool placeApart(SkyPoint* points, const SkyPoint* originals, int count, int radius,
+                const Room& room)
+{
+    const int diameter = 2 * radius + 1;
+    bool all = true;
     for (int i = 0; i < count; ++i) {
-        const SkyPoint original = points[i];
         bool placed = false;
         for (const auto& step : kSteps) {
-            SkyPoint at{original.x + step[0] * diameter, original.y + step[1] * diameter};
-            if (!clashesWithEarlier(points, i, at, diameter)) {
+            const SkyPoint at{originals[i].x + step[0] * diameter,
+                              originals[i].y + step[1] * diameter};
+            if (!clashesWithEarlier(points, i, at, diameter) && freeOfText(room, at, radius)) {
                 points[i] = at;
                 placed = true;
                 break;
             }
         }
         if (!placed) {
-            points[i] = original;
-            crowded = true;
+            points[i] = originals[i];
+            all = false;
         }
     }
-    if (!crowded)
+    return all;
+}
+
+// The nearest spot free of text, searched outwards in half-disc steps over the whole plot
+// (which has room to spare); the plot's centre only when a caller's texts fill it all.
+SkyPoint nearestFreeOfText(SkyPoint from, int radius, const Room& room)
+{
+    if (freeOfText(room, from, radius))
+        return from;
+    const int step = radius > 1 ? radius : 1;
+    for (int ring = 1; ring <= 2 * kSkyRadius / step; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (dx != -ring && dx != ring && dy != -ring && dy != ring)
+                    continue;
+                const SkyPoint at{from.x + dx * step, from.y + dy * step};
+                if (freeOfText(room, at, radius))
+                    return at;
+            }
+    return SkyPoint{kSkyCentreX, kSkyCentreY};
+}
+
+int separateWithin(SkyPoint* points, int count, const Room& room)
+{
+    SkyPoint originals[kSkyCapacity] = {};
+    if (count > kSkyCapacity)
+        count = kSkyCapacity;
+    for (int i = 0; i < count; ++i)
+        originals[i] = points[i];
+    if (placeApart(points, originals, count, kDiscRadius, room))
         return kDiscRadius;
-    // Smaller discs need less room; where they still touch, the later one is drawn over.
+    // Smaller discs need less room; where they still cannot stay apart, the later one is
+    // drawn over, but never over a text.
+    for (int i = 0; i < count; ++i)
+        points[i] = originals[i];
+    placeApart(points, originals, count, kCrowdedDiscRadius, room);
+    for (int i = 0; i < count; ++i)
+        points[i] = nearestFreeOfText(points[i], kCrowdedDiscRadius, room);
     return kCrowdedDiscRadius;
+}
+
+}  // namespace
+
+int separateDiscs(SkyPoint* points, int count)
+{
+    const Room room{nullptr, 0, SkyRect{-100000, -100000, 100000, 100000}};
+    return separateWithin(points, count, room);
+}
+
+int separateDiscs(SkyPoint* points, int count, const SkyRect* keepOff, int keepOffCount,
+                  const SkyRect& area)
+{
+    const Room room{keepOff, keepOffCount, area};
+    return separateWithin(points, count, room);
+}
+
+SkyRect skyCountLineRoom()
+{
+    const SkyLabelPlace north = skyDirectionLabel(0);
+    // Down to where the horizon ring begins to curve into this corner.
+    return SkyRect{2, kSkyTableBottom + 2, north.x - 2, kSkyCentreY - kSkyRadius + 10};
+}
+
+SkyCountLine skyCountLine(int inView, int used, SkyMeasure measure, void* context)
+{
+    static const char* const kForms[] = {"In view %d, used %d", "View %d, used %d", "%d / %d used",
+                                         "%d/%d"};
+    const SkyRect room = skyCountLineRoom();
+    SkyCountLine line{};
+    for (const char* form : kForms) {
+        std::snprintf(line.text, sizeof line.text, form, inView, used);
+        const SkyTextSize size = measure(line.text, context);
+        line.box = SkyRect{room.left, room.top, room.left + size.width, room.top + size.height};
+        if (line.box.right <= room.right && line.box.bottom <= room.bottom)
+            break;  // else the shorter form; the shortest stays even when it does not fit
+    }
+    return line;
+}
+
+SkyRect skyLabelRect(const SkyLabelPlace& label)
+{
+    const int characters = static_cast<int>(std::strlen(label.text));
+    return SkyRect{label.x, label.y, label.x + 7 * characters + 1, label.y + 13};
+}
+
+int skyTextRects(const SkyCountLine* countLine, SkyRect (&rects)[kSkyTextRectCapacity])
+{
+    int count = 0;
+    rects[count++] = SkyRect{0, 0, kSignalViewWidth, kSkyTableBottom};
+    rects[count++] = SkyRect{0, kSkyLegendTop, kSignalViewWidth, kSkyLegendTop + kSkyLegendHeight};
+    for (int ring = 0; ring < kSkyRingCount; ++ring)
+        rects[count++] = skyLabelRect(skyRingLabel(ring));
+    for (int direction = 0; direction < 4; ++direction)
+        rects[count++] = skyLabelRect(skyDirectionLabel(direction));
+    if (countLine != nullptr)
+        rects[count++] = countLine->box;
+    return count;
 }
 
 int skyRingRadius(int ring)
@@ -156,4 +292,22 @@ SkyLabelPlace skyDirectionLabel(int direction)
     default:
         return SkyLabelPlace{"N", kSkyCentreX - 3, kSkyCentreY - kSkyRadius - 14};
     }
+}
+
+int skyMarkers(const SkyMarkerSource* satellites, int count, const SkyCountLine* countLine,
+               SkyMarkers& markers)
+{
+    markers.count = 0;
+    for (int i = 0; i < count && markers.count < kSkyCapacity; ++i) {
+        const SkyMarkerSource& s = satellites[i];
+        if (!skyPositionShown(s.positionKnown, s.elevation, s.azimuth))
+            continue;
+        markers.entry[markers.count] = i;
+        markers.points[markers.count++] = skyPosition(s.elevation, s.azimuth);
+    }
+    SkyRect texts[kSkyTextRectCapacity];
+    const int textCount = skyTextRects(countLine, texts);
+    const SkyRect area{0, kSkyTableBottom, kSignalViewWidth, kSkyLegendTop};
+    markers.radius = separateDiscs(markers.points, markers.count, texts, textCount, area);
+    return markers.count;
 }

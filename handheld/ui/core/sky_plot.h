@@ -61,11 +61,6 @@ int snrBarLength(int snr);
 constexpr int kDiscRadius = 9;
 constexpr int kCrowdedDiscRadius = 6;
 
-// Moves discs that would overlap an earlier one to the nearest free spot close by (they
-// stay near their true place; the order decides who moves). Returns the disc radius that
-// keeps them apart: kDiscRadius, or kCrowdedDiscRadius when even moved discs would touch.
-int separateDiscs(SkyPoint* points, int count);
-
 // Where the ring labels (0, 30 and 60 degrees elevation) and the N/E/S/W letters go: outside
 // every ring line, so no ring strikes through them. Letter positions are the top-left corner
 // of a text about 8 x 13 pixels.
@@ -78,3 +73,69 @@ constexpr int kSkyRingCount = 3;
 int skyRingRadius(int ring);
 SkyLabelPlace skyRingLabel(int ring);
 SkyLabelPlace skyDirectionLabel(int direction);  // 0 N, 1 E, 2 S, 3 W
+
+// Whether a satellite gets a marker: its position was sent, and it is not the 0/000 that
+// receivers send for a satellite whose position they do not know (all of those would stack
+// at north). It is listed in the table either way.
+bool skyPositionShown(bool positionKnown, double elevation, double azimuth);
+
+// A rectangle of the view, right and bottom exclusive.
+struct SkyRect {
+    int left, top, right, bottom;
+};
+bool skyRectsMeet(const SkyRect& a, const SkyRect& b);
+// What a marker of this radius covers at a point, whichever constellation's shape it is.
+SkyRect skyDiscRect(SkyPoint at, int radius);
+
+// The signal view's client area and what lies above and below the plot.
+constexpr int kSignalViewWidth = 236;
+constexpr int kSkyTableBottom = 100;  // headings, rows and SNR bars end here
+constexpr int kSkyLegendTop = 254;
+constexpr int kSkyLegendHeight = 14;
+
+// Moves discs that would overlap an earlier one to the nearest free spot close by (they
+// stay near their true place; the order decides who moves). Returns the disc radius that
+// keeps them apart: kDiscRadius, or kCrowdedDiscRadius when even moved discs would touch.
+int separateDiscs(SkyPoint* points, int count);
+// The same, where no disc may cover any of the keepOff rectangles (the texts of the view)
+// nor leave `area`. When discs crowd too much to stay apart, they may overlap each other,
+// never a text.
+int separateDiscs(SkyPoint* points, int count, const SkyRect* keepOff, int keepOffCount,
+                  const SkyRect& area);
+
+// The line "In view N, used M" under the table, left of the N letter: the longest of its
+// forms whose measured extent fits the room there, so it fits at any font size.
+struct SkyTextSize {
+    int width, height;
+};
+using SkyMeasure = SkyTextSize (*)(const char* text, void* context);
+constexpr size_t kSkyCountTextSize = 40;
+struct SkyCountLine {
+    char text[kSkyCountTextSize];
+    SkyRect box;  // where it is drawn: its measured extent from the top-left corner
+};
+SkyCountLine skyCountLine(int inView, int used, SkyMeasure measure, void* context);
+// The room the count line may take: from the left edge to just before the N letter.
+SkyRect skyCountLineRoom();
+
+// The view's texts other than the table rows: ring labels, direction letters, the legend and
+// the count line (at most kSkyTextRectCapacity). Returns how many were written.
+constexpr int kSkyTextRectCapacity = 12;
+int skyTextRects(const SkyCountLine* countLine, SkyRect (&rects)[kSkyTextRectCapacity]);
+// Where a ring label or direction letter of this text ends: about 7 pixels a character.
+SkyRect skyLabelRect(const SkyLabelPlace& label);
+
+// The markers of the plot: which satellites get one and where, apart and off every text.
+struct SkyMarkerSource {
+    bool positionKnown;
+    double elevation;
+    double azimuth;
+};
+struct SkyMarkers {
+    int count;
+    int radius;
+    SkyPoint points[kSkyCapacity];
+    int entry[kSkyCapacity];  // index of the satellite each marker stands for
+};
+int skyMarkers(const SkyMarkerSource* satellites, int count, const SkyCountLine* countLine,
+               SkyMarkers& markers);

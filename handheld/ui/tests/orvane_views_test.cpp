@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -188,6 +189,88 @@ TEST_F(OrvaneViewsTest, MultiGnssReceiverFillsBothViews)
     pumpFor(200);
     EXPECT_EQ(GetScrollPos(signalScrollBar(), SB_CTL), 1);
     saveWindowPicture(window->handle(), artifactPath("orvane_signal_multi_gnss_scrolled.bmp"));
+}
+
+namespace {
+
+SkyTextSize measureWith(const char* text, void* context)
+{
+    const std::wstring wide(text, text + std::strlen(text));
+    SIZE size{};
+    GetTextExtentPoint32W(static_cast<HDC>(context), wide.c_str(), static_cast<int>(wide.size()),
+                          &size);
+    return SkyTextSize{static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+bool isMarkerColour(COLORREF c)
+{
+    return c == RGB(255, 0, 0) || c == RGB(0, 0, 255) || c == RGB(0, 255, 0);
+}
+
+}  // namespace
+
+// The "In view N, used M" line is whole and inside the view: its measured extent fits its
+// box, the box fits the view, the last characters are drawn, and no marker is drawn on it.
+// With the dialog font at larger sizes (120, 144 and 192 DPI) a form that fits is chosen.
+TEST_F(OrvaneViewsTest, CountLineFitsTheSignalView)
+{
+    connectInMode(ProtocolNmea, 9600);
+    window->command(IDM_VIEW_SIGNAL);
+    ASSERT_TRUE(feedUntil([] { return IsWindowVisible(signalScrollBar()) != FALSE; }, 5000))
+        << "the multi-GNSS sky never came";
+    pumpFor(300);
+    RECT client{};
+    GetClientRect(signalLevelViewWindow(), &client);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, picture);
+    FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    paintSignalLevel(memory);
+    SkyCountLine line{};
+    ASSERT_TRUE(signalCountLine(line));
+    EXPECT_EQ(std::string(line.text), "In view 16, used 10");
+    HGDIOBJ oldFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    const SkyTextSize size = measureWith(line.text, memory);
+    EXPECT_EQ(line.box.right - line.box.left, size.width);
+    EXPECT_EQ(line.box.bottom - line.box.top, size.height);
+    EXPECT_GE(line.box.left, 0);
+    EXPECT_LE(line.box.right, client.right) << "cut off at the view's right edge";
+    EXPECT_LE(line.box.bottom, client.bottom);
+    bool inkAtTheEnd = false;
+    int markerPixels = 0;
+    for (int x = line.box.left; x < line.box.right; ++x)
+        for (int y = line.box.top; y < line.box.bottom; ++y) {
+            const COLORREF c = GetPixel(memory, x, y);
+            inkAtTheEnd = inkAtTheEnd || (x >= line.box.right - 6 && c != RGB(255, 255, 255));
+            markerPixels += isMarkerColour(c) ? 1 : 0;
+        }
+    EXPECT_TRUE(inkAtTheEnd) << "the line's last characters are not drawn";
+    EXPECT_EQ(markerPixels, 0) << "a marker covers the count line";
+    saveWindowPicture(window->handle(), artifactPath("orvane_signal_count_line.bmp"));
+
+    // The same layout measured with the dialog font as larger screens size it.
+    for (int height : {-11, -13, -16, -21}) {
+        SCOPED_TRACE(height);
+        HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH, L"MS Shell Dlg");
+        ASSERT_NE(font, nullptr);
+        SelectObject(memory, font);
+        const SkyCountLine scaled = skyCountLine(192, 96, measureWith, memory);
+        const SkyTextSize extent = measureWith(scaled.text, memory);
+        const SkyRect room = skyCountLineRoom();
+        EXPECT_LE(scaled.box.left + extent.width, room.right) << scaled.text;
+        EXPECT_LE(scaled.box.top + extent.height, room.bottom) << scaled.text;
+        EXPECT_LE(room.right, client.right);
+        SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+        DeleteObject(font);
+    }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 // Data that stops leaves the values as last known (grey, the title says so) and the status

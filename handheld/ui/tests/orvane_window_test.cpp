@@ -450,10 +450,12 @@ TEST_F(OrvaneWindowTest, SignalLevelViewDrawsTheNmeaTable)
     }
     protocolMode.store(ProtocolNmea);
     SignalPicture picture;
-    EXPECT_EQ(picture.at(180 - 8, 178), RGB(0, 255, 0));
-    EXPECT_EQ(picture.at(120 - 8, 178), RGB(0, 0, 255));
-    EXPECT_EQ(picture.at(60 - 8, 178), RGB(255, 0, 0));
-    EXPECT_EQ(picture.at(120 - 8, 118), RGB(255, 0, 0)) << "empty slot within the count";
+    // Markers near their place, moved off the E letter and the ring labels they would cover.
+    EXPECT_GT(picture.count(RGB(0, 255, 0), 150, 150, 210, 206), 0) << "east horizon";
+    EXPECT_GT(picture.count(RGB(0, 0, 255), 92, 150, 148, 206), 0) << "zenith, off the 60 label";
+    EXPECT_GT(picture.count(RGB(255, 0, 0), 30, 150, 100, 206), 0) << "west horizon";
+    // The empty slot (0/000) is no position: no marker stacks at north.
+    EXPECT_EQ(picture.count(RGB(255, 0, 0), 100, 100, 140, 140), 0) << "empty slot at north";
     EXPECT_GT(picture.count(RGB(0, 160, 0), 5, 16, 120, 30), 0) << "row 0, left column";
     EXPECT_GT(picture.count(RGB(0, 0, 255), 5, 30, 120, 44), 0) << "row 1, left column";
     EXPECT_GT(picture.count(RGB(255, 0, 0), 125, 16, 240, 30), 0) << "row 0, right column";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ NavDataRecord navAt(const CivilDateTime& gps, int weekModulo)
     nav.y = 851796;
     nav.z = 4726000;
     nav.gpsWeek = static_cast<uint16_t>(weekModulo > 0 ? week % weekModulo : week);
+    nav.mode1 = 6;  // a three-dimensional fix
+    nav.timeOfWeekHundredths = static_cast<uint32_t>(std::llround(timeOfWeek * 100.0));
     nav.timeOfWeek = static_cast<float>(timeOfWeek);
     return nav;
 }
@@ -71,6 +74,19 @@ TEST(NavigationFeed, GpsTimeShownAsUtc)
          "2026-12-24",
          "23:59:53"},
         {"receiver's 18 s", {{2026, 12, 25}, 0, 0, 17.0}, 0, 18, "2026-12-24", "23:59:59"},
+        // Time of week 551186.99 s: in single precision it reads 551187.0, a second ahead.
+        {"a hundredth before the second",
+         {{2026, 12, 26}, 9, 6, 26.99},
+         0,
+         0,
+         "2026-12-26",
+         "09:06:08"},
+        {"the last hundredth of the week",
+         {{2026, 12, 26}, 23, 59, 59.99},
+         0,
+         0,
+         "2026-12-26",
+         "23:59:41"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

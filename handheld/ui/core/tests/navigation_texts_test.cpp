@@ -93,6 +93,7 @@ TEST(NavigationTexts, UsedSatelliteLine)
 TEST(NavigationTexts, FromNavData)
 {
     NavDataRecord nav;
+    nav.mode1 = 6;  // a three-dimensional fix
     nav.x = 6378137;
     nav.vx = 1.5f;
     nav.vy = -1.25f;
@@ -133,6 +134,46 @@ TEST(NavigationTexts, FromNavData)
     EXPECT_EQ(std::string(none.latitude), "no fix");
     EXPECT_EQ(std::string(none.hdop), "none");
     EXPECT_TRUE(none.rows & RowUsedList);
+}
+
+// Only what the mode bits call a fix is shown as the position: receivers without one send
+// their last or a dead-reckoned position, never the earth's centre alone.
+TEST(NavigationTexts, NavDataPositionOnlyWithAFix)
+{
+    struct Case {
+        uint8_t mode1, mode2;
+        bool fix;
+    };
+    const Case cases[] = {
+        {0x00, 0x00, false},  // no solution
+        {0x07, 0x00, false},  // dead reckoning
+        {0x10, 0x00, false},  // other mode 1 bits without a solution
+        {0x07, 0x04, false},  // mode 2 bits other than "valid"
+        {0x01, 0x00, true},   // one satellite, filtered
+        {0x04, 0x00, true},   // four or more, filtered
+        {0x05, 0x00, true},   // two-dimensional least squares
+        {0x06, 0x00, true},   // three-dimensional least squares
+        {0x00, 0x02, true},   // mode 2 says the solution is valid
+    };
+    ReceiverUtc utc;
+    for (const Case& c : cases) {
+        NavDataRecord nav;
+        nav.x = 4180484;
+        nav.y = 851796;
+        nav.z = 4726000;
+        nav.vy = 10.0f;
+        nav.mode1 = c.mode1;
+        nav.mode2 = c.mode2;
+        const NavigationTexts texts = navigationTextsFromNavData(nav, utc);
+        const std::string expected = c.fix ? "4180484 851796 4726000" : "no fix";
+        SCOPED_TRACE(testing::Message() << "mode1 " << int(c.mode1) << " mode2 " << int(c.mode2));
+        EXPECT_EQ(navDataHasFix(nav), c.fix);
+        EXPECT_EQ(std::string(texts.position), expected);
+        EXPECT_EQ(std::string(texts.latitude) == "no fix", !c.fix);
+        EXPECT_EQ(std::string(texts.altitude) == "no fix", !c.fix);
+        EXPECT_EQ(std::string(texts.speed) == "no fix", !c.fix);
+        EXPECT_TRUE(texts.rows & RowPosition);
+    }
 }
 
 // Speed and heading from an ECEF velocity at the position, in each direction and at a

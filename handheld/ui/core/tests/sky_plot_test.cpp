@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,4 +153,109 @@ TEST(SkyPlot, MultiConstellationRowsAndBars)
     EXPECT_EQ(snrBarLength(0), 0);
     EXPECT_EQ(snrBarLength(25), kSnrBarMax / 2);
     EXPECT_EQ(snrBarLength(99), kSnrBarMax);
+}
+
+namespace {
+
+// A font of the view measured as about `width` pixels a character and `height` high: the
+// dialog font at 96, 120, 144 and 192 DPI, and the widest digits.
+struct FontMetrics {
+    const char* name;
+    int width, height;
+};
+const FontMetrics kFonts[] = {
+    {"96 DPI", 5, 13}, {"120 DPI", 6, 16}, {"144 DPI", 7, 19}, {"192 DPI", 10, 25}};
+
+SkyTextSize measured(const char* text, void* context)
+{
+    const FontMetrics* font = static_cast<const FontMetrics*>(context);
+    return SkyTextSize{font->width * static_cast<int>(std::strlen(text)), font->height};
+}
+
+bool within(const SkyRect& inner, const SkyRect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+// The count line's measured extent fits the room beside the N letter at every font size,
+// in its longest form where that fits, and meets neither the table nor any label.
+TEST(SkyPlot, CountLineFitsItsRoom)
+{
+    const int counts[][2] = {{0, 0}, {9, 4}, {24, 12}, {99, 99}, {192, 96}};
+    const SkyRect room = skyCountLineRoom();
+    EXPECT_TRUE(within(room, SkyRect{0, 0, kSignalViewWidth, kSkyLegendTop}));
+    for (const FontMetrics& font : kFonts)
+        for (const auto& count : counts) {
+            SCOPED_TRACE(testing::Message() << font.name << " " << count[0] << "/" << count[1]);
+            const SkyCountLine line =
+                skyCountLine(count[0], count[1], measured, const_cast<FontMetrics*>(&font));
+            const SkyTextSize size = measured(line.text, const_cast<FontMetrics*>(&font));
+            EXPECT_EQ(line.box.right - line.box.left, size.width);
+            EXPECT_EQ(line.box.bottom - line.box.top, size.height);
+            EXPECT_TRUE(within(line.box, room)) << line.text;
+            EXPECT_NE(std::string(line.text).find(std::to_string(count[0])), std::string::npos);
+            EXPECT_NE(std::string(line.text).find(std::to_string(count[1])), std::string::npos);
+            SkyRect texts[kSkyTextRectCapacity];
+            const int n = skyTextRects(nullptr, texts);
+            for (int i = 0; i < n; ++i)
+                EXPECT_FALSE(skyRectsMeet(line.box, texts[i])) << line.text << " text " << i;
+        }
+    // At the dialog font's size the whole sentence fits.
+    const SkyCountLine usual = skyCountLine(24, 12, measured, const_cast<FontMetrics*>(&kFonts[0]));
+    EXPECT_EQ(std::string(usual.text), "In view 24, used 12");
+}
+
+// No marker covers a text: not the table, the labels, the legend nor the count line, however
+// many satellites share a spot; satellites without a position (0/000) get none.
+TEST(SkyPlot, MarkersKeepOffEveryText)
+{
+    struct Case {
+        const char* name;
+        std::vector<SkyMarkerSource> satellites;
+        int markers;
+    };
+    std::vector<SkyMarkerSource> unknownPlaces(20, SkyMarkerSource{true, 0, 0});
+    unknownPlaces.push_back({true, 45, 90});
+    unknownPlaces.push_back({false, 30, 200});
+    std::vector<SkyMarkerSource> north(30, SkyMarkerSource{true, 2, 359});
+    std::vector<SkyMarkerSource> onePoint(40, SkyMarkerSource{true, 20, 300});
+    std::vector<SkyMarkerSource> everywhere;
+    for (int i = 0; i < kSkyCapacity; ++i)
+        everywhere.push_back({true, static_cast<double>(i % 91), static_cast<double>(i * 7 % 360)});
+    std::vector<SkyMarkerSource> horizon;
+    for (int azimuth = 0; azimuth < 360; azimuth += 10)
+        horizon.push_back({true, 0, static_cast<double>(azimuth)});
+    const Case cases[] = {
+        {"0/000 ones have no place", unknownPlaces, 1},
+        {"many just above north", north, 30},
+        {"forty at one point", onePoint, 40},
+        {"a full almanac", everywhere, kSkyCapacity - 1},  // one is 0/000
+        {"round the horizon", horizon, 35},
+        {"bad angles", {{true, -5, 10}, {true, 95, 10}, {true, 10, 360}, {true, 10, -1}}, 0},
+    };
+    for (const FontMetrics& font : kFonts)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << font.name << ": " << c.name);
+            const SkyCountLine line =
+                skyCountLine(24, 12, measured, const_cast<FontMetrics*>(&font));
+            static SkyMarkers markers;
+            skyMarkers(c.satellites.data(), static_cast<int>(c.satellites.size()), &line, markers);
+            EXPECT_EQ(markers.count, c.markers);
+            SkyRect texts[kSkyTextRectCapacity];
+            const int n = skyTextRects(&line, texts);
+            const SkyRect area{0, kSkyTableBottom, kSignalViewWidth, kSkyLegendTop};
+            for (int m = 0; m < markers.count; ++m) {
+                const SkyRect disc = skyDiscRect(markers.points[m], markers.radius);
+                EXPECT_TRUE(within(disc, area)) << "marker " << m;
+                for (int t = 0; t < n; ++t)
+                    ASSERT_FALSE(skyRectsMeet(disc, texts[t]))
+                        << "marker " << m << " at " << markers.points[m].x << ","
+                        << markers.points[m].y << " covers text " << t;
+                const SkyMarkerSource& s = c.satellites[markers.entry[m]];
+                EXPECT_FALSE(s.elevation == 0 && s.azimuth == 0);
+            }
+        }
 }
