@@ -25,7 +25,9 @@ NmeaDecoder::NmeaDecoder()
 
 bool NmeaDecoder::feed(const uint8_t* bytes, uint32_t count)
 {
-    return ReceiveRing.put(bytes, count) == count;
+    const uint32_t put = ReceiveRing.put(bytes, count);
+    fedCount += put;
+    return put == count;
 }
 
 const uint8_t* NmeaDecoder::polledBytes(uint32_t& length) const
@@ -51,6 +53,7 @@ bool NmeaDecoder::poll()
                 continue;
             }
             takePolled(static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - bytes) + 1);
+            lineStart = bytesTaken - 1;
             lineBuffer[0] = '$';
             lineLength = 1;
             inSentence = true;

@@ -104,6 +104,12 @@ struct NmeaDecoder {
     // Reader thread: appends bytes to the ring. False when the ring filled up; that byte
     // and the rest of the chunk are dropped.
     bool feed(const uint8_t* bytes, uint32_t count);
+    // Reader thread: the bytes feed() has put in the ring so far; the next one fed lies
+    // at this offset in what the UI thread takes (lineStartOffset).
+    uint64_t bytesFed() const
+    {
+        return fedCount;
+    }
 
     // UI thread: drains the ring, assembles and dispatches lines, fires hooks. True when
     // at least one complete line was taken, whatever its checksum or address.
@@ -128,6 +134,14 @@ struct NmeaDecoder {
         return fields;
     }
 
+    // Where the "$" of the line being dispatched lies in everything fed so far (0 for the
+    // first byte ever fed): with the reader's arrival of each chunk it times a sentence
+    // by its first byte. Valid in the same hooks as lineFields().
+    uint64_t lineStartOffset() const
+    {
+        return lineStart;
+    }
+
 private:
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
@@ -138,7 +152,11 @@ private:
     {
         ReceiveRing.consume(count);
         pollBudget -= count;
+        bytesTaken += count;
     }
+    uint64_t fedCount = 0;    // reader thread: put in the ring since construction
+    uint64_t bytesTaken = 0;  // UI thread: taken from the ring since construction
+    uint64_t lineStart = 0;   // of the line being assembled or dispatched
 
     NmeaLineFields fields;  // of the line being dispatched
     SkyBuilder sky;         // the epoch being built

@@ -66,6 +66,8 @@ void NmeaDecoder::parseGsa(const char* line)
     if (previousGsa == GsaSeen::None || (gpsTalker && previousGsa == GsaSeen::Gps))
         gpsGsvUsedCount = 0;
     sky.beginUsedList();
+    if (base != GnssSystem::Unknown)
+        sky.declareUsedList(base);
     for (int i = 0; i < kUsedPrnCount; ++i) {
         const uint16_t number = static_cast<uint16_t>(numbers[i]);
         if (gpsTalker) {

@@ -21,6 +21,8 @@ SkyBuilder::SkyBuilder()
     std::memset(&table, 0, sizeof table);
     std::memset(slotOf, 0, sizeof slotOf);
     std::memset(replacedBySentence, 0, sizeof replacedBySentence);
+    std::memset(listedThisEpoch, 0, sizeof listedThisEpoch);
+    std::memset(heldUsedEpoch, 0, sizeof heldUsedEpoch);
 }
 
 int SkyBuilder::findGroup(const GsvMessage& message) const
@@ -69,25 +71,37 @@ void SkyBuilder::beginMessage(const GsvMessage& message)
 {
     gsvSeen = true;
     positionSinceMessage = false;
+    currentGroup = -1;
     int i = findGroup(message);
     if (i < 0) {
         if (groupCount == kGroupCapacity)
-            return;  // more groups than any receiver sends: just not checked for repeats
+            return;  // more groups than any receiver sends: not checked, not shown
         i = groupCount++;
-        groups[i] = Group{{message.talker[0], message.talker[1]}, message.signalId, 0, 0};
+        Group& fresh = groups[i];
+        fresh.talker[0] = message.talker[0];
+        fresh.talker[1] = message.talker[1];
+        fresh.signalId = message.signalId;
+        fresh.messagesSeen = 0;
+        fresh.totalMessages = 0;
+        fresh.satelliteCount = 0;
     }
+    currentGroup = i;
     Group& group = groups[i];
     group.messagesSeen = static_cast<uint16_t>(group.messagesSeen | (1u << message.messageNumber));
     if (message.totalMessages > group.totalMessages)
         group.totalMessages = message.totalMessages;
 }
 
+bool SkyBuilder::groupComplete(const Group& group) const
+{
+    const unsigned announced = (2u << group.totalMessages) - 2u;  // bits 1..total
+    return (group.messagesSeen & announced) == announced;
+}
+
 bool SkyBuilder::groupsComplete() const
 {
     for (int i = 0; i < groupCount; ++i) {
-        const Group& group = groups[i];
-        const unsigned announced = (2u << group.totalMessages) - 2u;  // bits 1..total
-        if ((group.messagesSeen & announced) != announced)
+        if (!groupComplete(groups[i]))
             return false;
     }
     return true;
@@ -109,9 +123,20 @@ SkySatellite* SkyBuilder::findSatellite(GnssSystem system, uint16_t number)
 }
 
 void SkyBuilder::addSatellite(GnssSystem system, uint16_t number, bool positionKnown,
-                              int8_t elevation, uint16_t azimuth, uint8_t snr, uint8_t signalId)
+                              int8_t elevation, uint16_t azimuth, uint8_t snr, uint8_t)
 {
-    SkySatellite* satellite = findSatellite(system, number);
+    if (currentGroup < 0)
+        return;
+    Group& group = groups[currentGroup];
+    if (group.satelliteCount >= kGroupSatellites)
+        return;  // more than nine messages of four: no such group
+    group.satellites[group.satelliteCount++] =
+        GroupSatellite{system, number, positionKnown, elevation, azimuth, snr};
+}
+
+void SkyBuilder::mergeSatellite(const GroupSatellite& from, uint8_t signalId)
+{
+    SkySatellite* satellite = findSatellite(from.system, from.number);
     if (satellite == nullptr) {
         if (table.satelliteCount >= kSkySatelliteCapacity) {
             ++table.satellitesDropped;
@@ -119,16 +144,17 @@ void SkyBuilder::addSatellite(GnssSystem system, uint16_t number, bool positionK
         }
         satellite = &table.satellites[table.satelliteCount++];
         std::memset(satellite, 0, sizeof *satellite);
-        satellite->system = system;
-        satellite->number = number;
-        if (number < kDirectNumbers)
-            slotOf[static_cast<int>(system)][number] = static_cast<uint8_t>(table.satelliteCount);
+        satellite->system = from.system;
+        satellite->number = from.number;
+        if (from.number < kDirectNumbers)
+            slotOf[static_cast<int>(from.system)][from.number] =
+                static_cast<uint8_t>(table.satelliteCount);
     }
     // Each signal group repeats the position; the latest one given wins.
-    if (positionKnown) {
+    if (from.positionKnown) {
         satellite->positionKnown = true;
-        satellite->elevation = elevation;
-        satellite->azimuth = azimuth;
+        satellite->elevation = from.elevation;
+        satellite->azimuth = from.azimuth;
     }
     SkySignal* signal = nullptr;
     for (int i = 0; i < satellite->signalCount; ++i) {
@@ -139,7 +165,7 @@ void SkyBuilder::addSatellite(GnssSystem system, uint16_t number, bool positionK
         signal = &satellite->signals[satellite->signalCount++];
     if (signal != nullptr) {
         signal->signalId = signalId;
-        signal->snr = snr;
+        signal->snr = from.snr;
     }
     uint8_t best = 0;
     for (int i = 0; i < satellite->signalCount; ++i)
@@ -152,9 +178,25 @@ void SkyBuilder::beginUsedList()
     std::memset(replacedBySentence, 0, sizeof replacedBySentence);
 }
 
+void SkyBuilder::declareUsedList(GnssSystem system)
+{
+    const int s = static_cast<int>(system);
+    if (replacedBySentence[s])
+        return;
+    replacedBySentence[s] = true;
+    listedThisEpoch[s] = true;
+    int kept = 0;
+    for (int i = 0; i < usedCount; ++i) {
+        if (used[i].system != system)
+            used[kept++] = used[i];
+    }
+    usedCount = kept;
+}
+
 void SkyBuilder::addUsed(GnssSystem system, uint16_t number)
 {
     const int s = static_cast<int>(system);
+    listedThisEpoch[s] = true;
     if (!replacedBySentence[s]) {
         // This GSA is the newest word on its system: an earlier list of it goes.
         replacedBySentence[s] = true;
@@ -173,10 +215,101 @@ void SkyBuilder::addUsed(GnssSystem system, uint16_t number)
         used[usedCount++] = UsedSatellite{system, number};
 }
 
+int SkyBuilder::heldIndex(const Group& group) const
+{
+    for (int i = 0; i < heldCount; ++i) {
+        if (held[i].talker[0] == group.talker[0] && held[i].talker[1] == group.talker[1] &&
+            held[i].signalId == group.signalId)
+            return i;
+    }
+    return -1;
+}
+
+void SkyBuilder::holdGroup(const Group& group, uint32_t epoch)
+{
+    int i = heldIndex(group);
+    if (i < 0) {
+        i = heldCount;
+        if (heldCount == kGroupCapacity)
+            return;
+        ++heldCount;
+    }
+    HeldGroup& h = held[i];
+    h.talker[0] = group.talker[0];
+    h.talker[1] = group.talker[1];
+    h.signalId = group.signalId;
+    h.epoch = epoch;
+    h.satelliteCount = group.satelliteCount;
+    std::copy(group.satellites, group.satellites + group.satelliteCount, h.satellites);
+}
+
+void SkyBuilder::holdUsedLists(uint32_t epoch)
+{
+    int kept = 0;
+    for (int i = 0; i < heldUsedCount; ++i) {
+        if (!listedThisEpoch[static_cast<int>(heldUsed[i].system)])
+            heldUsed[kept++] = heldUsed[i];
+    }
+    heldUsedCount = kept;
+    for (int i = 0; i < usedCount && heldUsedCount < kUsedCapacity; ++i) {
+        if (listedThisEpoch[static_cast<int>(used[i].system)])
+            heldUsed[heldUsedCount++] = used[i];
+    }
+    for (int s = 0; s < kGnssSystemCount; ++s) {
+        if (listedThisEpoch[s])
+            heldUsedEpoch[s] = epoch;
+    }
+}
+
+void SkyBuilder::dropOldHeld(uint32_t epoch)
+{
+    auto old = [epoch](uint32_t since) {
+        return since == 0 || epoch - since >= kHoldEpochs;
+    };
+    int kept = 0;
+    for (int i = 0; i < heldCount; ++i) {
+        if (!old(held[i].epoch)) {
+            if (kept != i)
+                held[kept] = held[i];
+            ++kept;
+        }
+    }
+    heldCount = kept;
+    kept = 0;
+    for (int i = 0; i < heldUsedCount; ++i) {
+        if (!old(heldUsedEpoch[static_cast<int>(heldUsed[i].system)]))
+            heldUsed[kept++] = heldUsed[i];
+    }
+    heldUsedCount = kept;
+    for (uint32_t& since : heldUsedEpoch) {
+        if (old(since))
+            since = 0;
+    }
+}
+
 void SkyBuilder::finish(SkyView& view, uint32_t epoch)
 {
-    for (int i = 0; i < usedCount; ++i) {
-        if (SkySatellite* satellite = findSatellite(used[i].system, used[i].number))
+    // A group that lost a message keeps the last whole one of its key.
+    for (int i = 0; i < groupCount; ++i) {
+        if (groupComplete(groups[i]))
+            holdGroup(groups[i], epoch);
+    }
+    holdUsedLists(epoch);
+    dropOldHeld(epoch);
+    for (int i = 0; i < heldCount; ++i) {
+        for (int k = 0; k < held[i].satelliteCount; ++k)
+            mergeSatellite(held[i].satellites[k], held[i].signalId);
+    }
+    // One never seen whole shows what it brought, this once: there is nothing to replace.
+    for (int i = 0; i < groupCount; ++i) {
+        const Group& group = groups[i];
+        if (groupComplete(group) || heldIndex(group) >= 0)
+            continue;
+        for (int k = 0; k < group.satelliteCount; ++k)
+            mergeSatellite(group.satellites[k], group.signalId);
+    }
+    for (int i = 0; i < heldUsedCount; ++i) {
+        if (SkySatellite* satellite = findSatellite(heldUsed[i].system, heldUsed[i].number))
             satellite->status = SatelliteStatusUsed;
     }
     // Entries the last table used beyond this one's are zeroed, so two tables of the same
@@ -211,10 +344,18 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
                 ++c->used;
         }
     }
-    clear();
+    startEpoch();
 }
 
 void SkyBuilder::clear()
+{
+    startEpoch();
+    heldCount = 0;
+    heldUsedCount = 0;
+    std::memset(heldUsedEpoch, 0, sizeof heldUsedEpoch);
+}
+
+void SkyBuilder::startEpoch()
 {
     for (int i = 0; i < table.satelliteCount; ++i) {
         const SkySatellite& satellite = table.satellites[i];
@@ -224,8 +365,10 @@ void SkyBuilder::clear()
     table.satelliteCount = 0;
     table.satellitesDropped = 0;
     groupCount = 0;
+    currentGroup = -1;
     gsvSeen = false;
     positionSinceMessage = false;
     usedCount = 0;
     std::memset(replacedBySentence, 0, sizeof replacedBySentence);
+    std::memset(listedThisEpoch, 0, sizeof listedThisEpoch);
 }

@@ -31,10 +31,17 @@
 // with the next cycle). An epoch that began in the middle of its first group (the program
 // connected mid-group, or that group's message 1 was lost) ends at the first position or
 // time sentence once that group has had its last message, or at the group's next
-// message 1, so the following epochs are whole seconds again. Every epoch is built from scratch: a satellite not reported in it
-// is gone, an empty group ("$GLGSV,1,1,00") leaves its constellation empty and the others
-// as they are, and a group that arrived incomplete or out of order contributes the
-// satellites it did bring.
+// message 1, so the following epochs are whole seconds again.
+//
+// What a table holds
+// Each (talker, signal) group is held from the epoch that brought it whole until a whole
+// one of it comes again, and each system's used list from its GSA until the next GSA of
+// that system: a line too slow for the receiver drops or cuts a different part of each
+// second, and the table must not flip between those parts. A satellite not in its
+// group's newest whole cycle is gone, an empty group ("$GLGSV,1,1,00") leaves its
+// constellation empty and the others as they are, a group never seen whole shows what
+// it brought (once), and a group or used list not renewed for SkyBuilder::kHoldEpochs
+// epochs is dropped.
 #pragma once
 
 #include <cstdint>

@@ -23,8 +23,8 @@ ClockSetDialogRunner clockSetDialogRunner = runClockSetDialog;
 
 namespace {
 
-// A line quiet this long between two chunks has ended one epoch; the next chunk starts the
-// next. Within an epoch's burst chunks follow each other within a few milliseconds.
+// Without a known line rate only a chunk after a quiet line can be timed: it starts an
+// epoch. Within an epoch's burst chunks follow each other within a few milliseconds.
 constexpr int64_t kEpochPauseMs = 150;
 // Facts older than this are no longer what the receiver says.
 constexpr DWORD kFactsLifetimeMs = 5000;
@@ -32,17 +32,27 @@ constexpr DWORD kFactsLifetimeMs = 5000;
 constexpr int64_t kStampLifetimeMs = 1500;
 const CalendarTime kNoTime{1970, 1, 1, 0, 0, 0, 0};
 
+// The reader's last chunks: when each arrived and where it lies in everything fed. The
+// reader writes an entry, then the count (release); the UI thread reads the count
+// (acquire) and the entries the reader cannot yet have reused.
+struct ChunkNote {
+    int64_t arrivalUs;
+    uint64_t start;  // offset of its first byte
+    uint32_t count;
+    bool afterPause;  // the line was quiet before it
+};
+constexpr uint32_t kChunkNotes = 64;
+ChunkNote chunkNotes[kChunkNotes];
+std::atomic<uint32_t> chunkNotesWritten{0};
 // Reader thread only.
 int64_t lastChunkAt = 0;
-// Reader thread writes the stamp, then the sequence (release); the UI thread reads the
-// sequence (acquire), then the stamp.
-std::atomic<int64_t> epochStartStamp{0};
-std::atomic<uint32_t> epochStartSequence{0};
 
 // UI thread only.
-uint32_t takenSequence = 0;
-int64_t openEpochStamp = 0;  // arrival of the epoch being decoded
-int openEpochTimeMs = -1;    // its time of day, from its first timed sentence
+int lastTimeMs = -1;         // the time of day of the last timed sentence
+int64_t openEpochStamp = 0;  // when the first byte of the epoch being decoded came
+int openEpochTimeMs = -1;    // its time of day; -1 when it could not be timed
+ClockTimingProblem timingProblem = ClockTimingProblem::None;
+int64_t lateDateMs = 0;  // how late the last refused date came
 DWORD factsTakenAt = 0;
 bool factsHeard = false;  // since the last forgetClockFacts
 bool ggaFix = false;
@@ -91,25 +101,63 @@ int timeOfDayMs(const UtcTimeOfDay& time)
     return time.hours * 3600000 + time.minutes * 60000 + static_cast<int>(seconds * 1000.0 + 0.5);
 }
 
-// A timed sentence: the first of a new epoch opens it with the newest arrival stamp; one
+uint32_t lineRateForClock()
+{
+    return openSourceKind() == ReceiverSourceKind::SerialPort ? portSettings.baudRate : 0;
+}
+
+// When the first byte of the line being dispatched came: the arrival of the chunk holding
+// it, and the bytes before it in that chunk at the line rate (ten bits each). Without a
+// rate only a line at the start of a chunk after a pause is timed. False when untimed.
+bool lineStartTime(int64_t& us)
+{
+    const uint64_t at = decoder.lineStartOffset();
+    const uint32_t written = chunkNotesWritten.load(std::memory_order_acquire);
+    // The reader may be writing the entry after the last one: the oldest is left alone.
+    const uint32_t usable = written < kChunkNotes - 1 ? written : kChunkNotes - 1;
+    for (uint32_t k = 1; k <= usable; ++k) {
+        const ChunkNote note = chunkNotes[(written - k) % kChunkNotes];
+        if (at < note.start || at >= note.start + note.count)
+            continue;
+        const uint64_t before = at - note.start;
+        const uint32_t rate = lineRateForClock();
+        if (rate == 0) {
+            if (before != 0 || !note.afterPause) {
+                timingProblem = ClockTimingProblem::NoPause;
+                return false;
+            }
+            us = note.arrivalUs;
+            return true;
+        }
+        us = note.arrivalUs + static_cast<int64_t>(before * 10000000ull / rate);
+        return true;
+    }
+    return false;
+}
+
+// A timed sentence: the first of a new time opens its epoch, timed by its first byte; one
 // with a date of the same epoch gives an offset sample.
 void takeEpochTime(const UtcTimeOfDay& time, const CalendarTime* date)
 {
     if (!usableTime(time))
         return;
     const int ms = timeOfDayMs(time);
-    const uint32_t sequence = epochStartSequence.load(std::memory_order_acquire);
-    if (sequence != takenSequence) {
-        takenSequence = sequence;
-        openEpochStamp = epochStartStamp.load(std::memory_order_relaxed);
-        openEpochTimeMs = ms;
+    if (ms != lastTimeMs) {
+        lastTimeMs = ms;
+        openEpochTimeMs = lineStartTime(openEpochStamp) ? ms : -1;
     }
     if (!date || openEpochTimeMs != ms)
         return;
     const int64_t ageMs = (static_cast<int64_t>(programClock.preciseUs()) - openEpochStamp) / 1000;
     openEpochTimeMs = -1;
-    if (ageMs < 0 || ageMs > kStampLifetimeMs)
+    if (ageMs < 0)
         return;
+    if (ageMs > kStampLifetimeMs) {
+        timingProblem = ClockTimingProblem::LateDate;
+        lateDateMs = ageMs;
+        return;
+    }
+    timingProblem = ClockTimingProblem::None;
     const int64_t pcAtArrival = msSinceEpoch(pcUtcNow()) - ageMs;
     CalendarTime epoch = *date;
     epoch.hour = ms / 3600000;
@@ -155,14 +203,14 @@ void appendToClockLog(const CalendarTime& oldPc, const CalendarTime& newPc, int6
 
 }  // namespace
 
-void noteClockArrival()
+void noteClockArrival(uint32_t count)
 {
     const int64_t now = static_cast<int64_t>(programClock.preciseUs());
     const int64_t quietMs = (now - lastChunkAt) / 1000;
-    if (lastChunkAt == 0 || quietMs >= kEpochPauseMs) {
-        epochStartStamp.store(now, std::memory_order_relaxed);
-        epochStartSequence.fetch_add(1, std::memory_order_release);
-    }
+    const uint32_t written = chunkNotesWritten.load(std::memory_order_relaxed);
+    chunkNotes[written % kChunkNotes] =
+        ChunkNote{now, decoder.bytesFed(), count, lastChunkAt == 0 || quietMs >= kEpochPauseMs};
+    chunkNotesWritten.store(written + 1, std::memory_order_release);
     lastChunkAt = now;
 }
 
@@ -208,6 +256,8 @@ void forgetClockFacts()
     facts = ClockFacts{false, 0, false, kNoTime};
     estimator.clear();
     openEpochTimeMs = -1;
+    lastTimeMs = -1;
+    timingProblem = ClockTimingProblem::None;
     refreshClockButton();
 }
 
@@ -231,6 +281,32 @@ const ClockOffsetEstimator& clockOffset()
 const ClockFacts& clockFacts()
 {
     return facts;
+}
+
+ClockTimingProblem clockTimingProblem()
+{
+    return timingProblem;
+}
+
+void formatClockTimingProblem(wchar_t* text, size_t capacity)
+{
+    switch (timingProblem) {
+    case ClockTimingProblem::None:
+        std::swprintf(text, capacity, L"");
+        return;
+    case ClockTimingProblem::NoPause:
+        std::swprintf(text, capacity,
+                      L"The receiver never pauses between epochs: Pelorin cannot tell where one "
+                      L"begins without the line rate. Connect to it on a COM port with its rate "
+                      L"set (Setup), or turn off sentences so that its second has a pause.");
+        return;
+    case ClockTimingProblem::LateDate:
+        std::swprintf(text, capacity,
+                      L"The receiver's date comes %.1f s after its epoch began: the line is too "
+                      L"slow for its output. Use a faster rate, or turn off GSV sentences.",
+                      static_cast<double>(lateDateMs) / 1000.0);
+        return;
+    }
 }
 
 bool clockFromNetworkAllowed()

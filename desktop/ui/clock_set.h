@@ -22,8 +22,9 @@ extern const wchar_t kClockFromNetworkKey[];
 bool clockFromNetworkAllowed();
 extern const wchar_t kClockLogPath[];  // ".\Pelorin-clock.log", beside the INI
 
-// A chunk arrived (reader thread): the first after a pause of the line starts an epoch.
-void noteClockArrival();
+// A chunk of `count` bytes arrived (reader thread), before it is fed to the decoder: the
+// first sentence of each new time is timed by its first byte from these arrivals.
+void noteClockArrival(uint32_t count);
 // Gate facts and offset samples, from the decoder hooks.
 void noteGgaForClock(const GgaData& gga);
 void noteRmcForClock(const RmcData& rmc);
@@ -32,6 +33,10 @@ void noteZdaForClock(NmeaDecoder* decoder, const ZdaData* zda);
 void forgetClockFacts();
 
 ClockGate currentClockGate();
+// Why the last epochs gave no offset sample, for the preview to say what to change.
+enum class ClockTimingProblem { None, NoPause, LateDate };
+ClockTimingProblem clockTimingProblem();
+void formatClockTimingProblem(wchar_t* text, size_t capacity);
 const ClockOffsetEstimator& clockOffset();
 const ClockFacts& clockFacts();
 int receiverLatencyMs();  // from the settings file, read at first use

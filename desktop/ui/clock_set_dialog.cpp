@@ -79,6 +79,8 @@ void showTexts(HWND dialog)
     const bool ready = gate == ClockGate::Open && offset.size() >= kClockSetMinEpochs;
     if (gate != ClockGate::Open) {
         std::swprintf(text, 512, L"%ls", clockGateReason(gate));
+    } else if (!ready && clockTimingProblem() != ClockTimingProblem::None) {
+        formatClockTimingProblem(text, 512);
     } else if (!ready) {
         std::swprintf(text, 512, L"Waiting for %d timed epochs before the clock can be set.",
                       kClockSetMinEpochs);

@@ -122,7 +122,7 @@ void onData(SerialPort*, const uint8_t* bytes, DWORD count)
     // Fed first, noticed after: the poll the notice starts finds the chunk in the ring. One
     // notice in the queue at a time; the UI thread takes the flag back before it polls, so
     // a chunk fed after that poll began posts a notice of its own.
-    noteClockArrival();
+    noteClockArrival(count);
     recordReceivedBytes(bytes, count);
     bytesSinceConnect.fetch_add(count);
     decoder.feed(bytes, count);

@@ -9,6 +9,7 @@
 #include "hook_recorder.h"
 #include "nmea_decoder.h"
 #include "sky_view.h"
+#include "slow_line_capture.h"
 
 namespace {
 
@@ -299,8 +300,8 @@ TEST(SkyViewTest, EmptyGroupClearsOnlyItsOwnConstellation)
     expectConsistent(sky, "empty GL");
     EXPECT_EQ(skyCountsOf(sky, GnssSystem::Gps).inView, 11);
     EXPECT_EQ(skyCountsOf(sky, GnssSystem::Glonass).inView, 0);
-    EXPECT_EQ(skyCountsOf(sky, GnssSystem::Gps).used, 0)
-        << "no GSA in this epoch: nothing is used, and last epoch's list is not carried over";
+    EXPECT_EQ(skyCountsOf(sky, GnssSystem::Gps).used, 8)
+        << "no GSA in this epoch: the last list of GPS stands until its next GSA";
 }
 
 // A BeiDou group of 9 messages (the most one digit allows), 34 satellites.
@@ -403,7 +404,8 @@ TEST(SkyViewTest, OutOfOrderAndMissingMessages)
                    "GNGGA,000004.00,,,,,0,00,,,M,,M,,", gps1});
     ASSERT_EQ(skies.skies.size(), 3u);
     expectConsistent(skies.skies[2], "incomplete");
-    EXPECT_EQ(skies.skies[2].satelliteCount, 4) << "messages 2 and 3 lost";
+    EXPECT_EQ(skies.skies[2].satelliteCount, 9)
+        << "messages 2 and 3 lost: the last whole group stands";
     EXPECT_EQ(skies.skies[2].epoch, 3u);
 }
 
@@ -494,6 +496,61 @@ TEST(SkyViewTest, EpochsRealignAfterAStartMidGroup)
             for (int i = 1; i < sky.satelliteCount; ++i)
                 EXPECT_EQ(sky.satellites[i].snr, sky.satellites[0].snr)
                     << c.name << ", table " << k << ": two seconds in one table";
+        }
+    }
+}
+
+// A multi-GNSS receiver on a 4800 line: each second carries a different part of its output
+// (whole groups left out, or a message cut by the line). Every table, once each group has
+// come whole, shows every system it last had whole, and the same counts each second.
+TEST(SkyViewTest, ASlowLineShowsEachSystemsLastWholeGroup)
+{
+    // Message 2 of a group's later cycles cut short (its end and checksum lost).
+    auto cutLater = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        std::vector<std::string> seen;
+        for (const std::string& line : lines) {
+            const std::string key = line.substr(0, 6) + line.substr(line.size() - 5, 2);
+            const bool second = line.compare(3, 3, "GSV") == 0 && line.compare(9, 2, ",2") == 0;
+            if (second && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                out.push_back(line.substr(0, line.size() / 2));
+                continue;
+            }
+            if (second)
+                seen.push_back(key);
+            out.push_back(line);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"whole units left out", slowLineCapture()},
+        {"and messages cut by the line", cutLater(slowLineCapture())},
+    };
+    for (const Case& c : cases) {
+        NmeaDecoder decoder;
+        SkyRecorder skies(decoder);
+        for (const std::string& line : c.lines) {
+            feedText(decoder, line + "\r\n");
+            decoder.poll();
+        }
+        // The first cycle brings GPS on L1, GPS on L5 and GLONASS whole once each.
+        constexpr size_t kFirstCycle = 3;
+        ASSERT_GT(skies.skies.size(), kFirstCycle + 2) << c.name;
+        for (size_t k = kFirstCycle; k < skies.skies.size(); ++k) {
+            const SkyView& sky = skies.skies[k];
+            const std::string label = std::string(c.name) + ", table " + std::to_string(k);
+            expectConsistent(sky, label.c_str());
+            EXPECT_EQ(skyCountsOf(sky, GnssSystem::Gps).inView, 11) << label;
+            EXPECT_EQ(skyCountsOf(sky, GnssSystem::Glonass).inView, 8) << label;
+            EXPECT_EQ(skyCountsOf(sky, GnssSystem::Gps).used, 9) << label;
+            EXPECT_EQ(skyCountsOf(sky, GnssSystem::Glonass).used, 8) << label;
+            const SkySatellite* l5 = findSkySatellite(sky, GnssSystem::Gps, 4);
+            ASSERT_NE(l5, nullptr) << label;
+            EXPECT_EQ(l5->signalCount, 2) << label << ": L1 and L5 of GPS 4, from two seconds";
         }
     }
 }

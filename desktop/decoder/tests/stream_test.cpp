@@ -160,3 +160,42 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint64_t>* gStarts = nullptr;
+
+}  // namespace
+
+// Each dispatched line knows where its "$" lies in everything fed, whatever the chunks,
+// the noise before it or the lines lost: the clock times epochs by it.
+TEST(StreamTest, EachLineKnowsWhereItsFirstByteLies)
+{
+    const std::string gga = nmeaSentence("GPGGA,120000.00,,,,,0,00,,,M,,M,,");
+    const std::string rmc = nmeaSentence("GPRMC,120001.00,V,,,,,,,241226,,,N");
+    const std::string noise = "xx\x01$GPG";  // a cut line: its "$" starts no dispatch
+    const std::string text = noise + "\r\n" + gga + rmc + gga;
+    const std::vector<uint64_t> expected = {noise.size() + 2, noise.size() + 2 + gga.size(),
+                                            noise.size() + 2 + gga.size() + rmc.size()};
+    for (size_t chunk : {text.size(), size_t{1}, size_t{7}}) {
+        NmeaDecoder decoder;
+        std::vector<uint64_t> starts;
+        gStarts = &starts;
+        decoder.onGga = [](const GgaData*) {
+        };
+        decoder.onSentence = nullptr;
+        decoder.onFix = nullptr;
+        decoder.onNoFix = [](NmeaDecoder* d) {
+            gStarts->push_back(d->lineStartOffset());
+        };
+        for (size_t at = 0; at < text.size(); at += chunk) {
+            const std::string part = text.substr(at, chunk);
+            decoder.feed(reinterpret_cast<const uint8_t*>(part.data()),
+                         static_cast<uint32_t>(part.size()));
+            decoder.poll();
+        }
+        EXPECT_EQ(decoder.bytesFed(), text.size()) << "chunks of " << chunk;
+        EXPECT_EQ(starts, expected) << "chunks of " << chunk;
+        gStarts = nullptr;
+    }
+}

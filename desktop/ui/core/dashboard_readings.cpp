@@ -1,5 +1,7 @@
 #include "dashboard_readings.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -274,8 +276,12 @@ FixKind fixKind(const DashboardReadings& readings)
 int satellitesUsed(const DashboardReadings& readings)
 {
     // GGA's count stops at 12 on many receivers; the merged table counts every system.
-    if (readings.skyTable.known && readings.sky.epoch > 0 && readings.sky.total.used > 0)
-        return readings.sky.total.used;
+    if (readings.skyTable.known && readings.sky.epoch > 0) {
+        if (readings.sky.total.used > 0)
+            return readings.sky.total.used;
+        // Never more used than in view: the GSA lines may be what a slow line lost.
+        return std::min<int>(readings.satellitesUsed, readings.sky.total.inView);
+    }
     return readings.satellitesUsed;
 }
 

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -169,8 +170,9 @@ std::wstring clockTip()
 void epoch(const std::string& time, const std::string& ddmmyy = "241226")
 {
     advanceProgramTicks(170);
-    noteClockArrival();
-    feed(gga(time, 1, 8) + rmc(time, 'A', ddmmyy));
+    const std::string text = gga(time, 1, 8) + rmc(time, 'A', ddmmyy);
+    noteClockArrival(static_cast<uint32_t>(text.size()));
+    feed(text);
 }
 
 const int64_t kEpochBase = msSinceEpoch(CalendarTime{2026, 12, 24, 8, 0, 0, 0});
@@ -385,6 +387,75 @@ TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)
     EXPECT_NEAR(numberAfter(line, "offset PC-GPS "), 1.5, 0.03) << line;
     EXPECT_NE(line.find("satellites 8"), std::string::npos) << line;
     EXPECT_NE(line.find("fix GGA"), std::string::npos) << line;
+}
+
+// A GPS receiver that fills a 4800 line: about 87 ms of quiet between its seconds, and the
+// reader's chunks each a few bytes. Each epoch is timed by the first byte of its first
+// sentence of a new time; without the line rate the preview says why it cannot measure.
+TEST_F(ClockSetTest, AFullSlowLineIsTimedFromItsSentences)
+{
+    // One second of output: 430 to 460 bytes, 900 to 960 ms at 4800 baud.
+    auto second = [](int s) {
+        const std::string t = timeOf(s);
+        std::string text =
+            gga(t, 1, 8) + nmeaSentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.9,1.0,1.6");
+        for (int m = 1; m <= 3; ++m)
+            text += nmeaSentence("GPGSV,3," + std::to_string(m) +
+                                 ",12,01,40,100,30,02,40,100,30,03,40,100,30,04,40,100,30");
+        text += rmc(t, 'A', "241226") + nmeaSentence("GPVTG,084.4,T,,M,022.4,N,041.5,K,A");
+        while (text.size() < 430)
+            text += nmeaSentence("GPTXT,01,01,02,PAD");
+        return text;
+    };
+    struct Case {
+        const char* name;
+        DWORD rate;  // as the port is set; 0 unknown
+        int samples;
+        const wchar_t* says;
+    };
+    const std::vector<Case> cases = {
+        {"4800, the rate known", 4800, 5, L""},
+        {"the rate unknown", 0, 1, L"never pauses between epochs"},
+    };
+    const DWORD savedRate = portSettings.baudRate;
+    for (const Case& c : cases) {
+        forgetClockFacts();
+        portSettings.baudRate = c.rate;
+        constexpr int kPcAheadMs = 1500, kLatencyMs = 250, kChunk = 5;
+        const double byteMs = 10000.0 / 4800.0;
+        // Ticks and the fake PC clock follow the line, in whole milliseconds.
+        int64_t heldMs = 0;
+        auto moveTo = [&heldMs](int64_t lineMs) {
+            if (lineMs > heldMs) {
+                advanceProgramTicks(static_cast<uint64_t>(lineMs - heldMs));
+                heldMs = lineMs;
+            }
+            pcAhead(0, static_cast<int>(heldMs) + kPcAheadMs);
+        };
+        for (int s = 1; s <= 5; ++s) {
+            const std::string text = second(s);
+            ASSERT_LT(text.size(), 470u) << "the second must fit the line";
+            const double startMs = s * 1000.0 + kLatencyMs;
+            for (size_t at = 0; at < text.size(); at += kChunk) {
+                const size_t n = std::min<size_t>(kChunk, text.size() - at);
+                // The reader wakes on the chunk's first byte.
+                moveTo(static_cast<int64_t>(std::lround(startMs + at * byteMs)));
+                noteClockArrival(static_cast<uint32_t>(n));
+                feed(text.substr(at, n));
+            }
+        }
+        EXPECT_EQ(clockOffset().size(), c.samples) << c.name;
+        if (c.samples > 1) {
+            EXPECT_NEAR(static_cast<double>(clockOffset().offsetMs()), kPcAheadMs, 3) << c.name;
+            EXPECT_LE(clockOffset().spreadMs(), 2) << c.name;
+            EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Set) << c.name;
+        }
+        wchar_t why[512];
+        formatClockTimingProblem(why, 512);
+        EXPECT_NE(std::wstring(why).find(c.says), std::wstring::npos)
+            << c.name << ": " << narrow(why);
+    }
+    portSettings.baudRate = savedRate;
 }
 
 TEST_F(ClockSetTest, BigAndBackwardStepsAreConfirmedFirst)

@@ -189,6 +189,41 @@ TEST_F(Dashboard, HooksFillTheReadings)
     EXPECT_STREQ(line, "HDOP 1.1  PDOP 2.5  VDOP 2.1");
 }
 
+// The fix line never says more used than in view, whatever GGA counts, once the merged
+// table is known (a slow line may have lost the GSA lines).
+TEST_F(Dashboard, NeverMoreUsedThanInView)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> bodies;
+        const char* line;
+    };
+    const std::string gga36 = "GNGGA,100002.000,4807.038,N,01131.000,E,1,36,0.7,545.4,M,47.0,M,,";
+    const std::string gsv3 = "GPGSV,1,1,03,01,08,008,31,02,29,159,38,03,27,311,35";
+    const std::vector<Case> cases = {
+        {"no GSA: GGA's count, at most those in view", {gga36, gsv3, gga36}, "3D fix  3/3 used"},
+        {"a GSA: its satellites in view",
+         {gga36, "GNGSA,A,3,01,02,,,,,,,,,,,1.3,0.7,1.1", gsv3, gga36},
+         "3D fix  2/3 used"},
+        {"no table yet: GGA's count", {gga36}, "3D fix  36/0 used"},
+    };
+    for (const Case& c : cases) {
+        NmeaDecoder fresh;
+        std::memset(&readings, 0, sizeof readings);
+        installDashboardHooks(fresh, recordSentence);
+        noteConnection(readings, true, clockMs);
+        for (const std::string& body : c.bodies) {
+            const std::string text = sentence(body);
+            fresh.feed(reinterpret_cast<const uint8_t*>(text.data()),
+                       static_cast<uint32_t>(text.size()));
+            fresh.poll();
+        }
+        char line[64];
+        formatFixLine(readings, line, sizeof line);
+        EXPECT_STREQ(line, (std::string(c.line) + "  alt 545.4 m").c_str()) << c.name;
+    }
+}
+
 // A GGA without a fix keeps the last position and altitude, and a short time field is no
 // time; the rest of the sentence is still taken.
 TEST_F(Dashboard, NoFixKeepsTheLastPositionAndShortTimesAreNoTime)
