@@ -12,27 +12,57 @@ namespace {
 constexpr DWORD kConnectTimeoutMs = 5000;
 constexpr DWORD kReadPollMs = 100;  // how quickly a stop is noticed while reading
 
-// The words for a failed connect, by Winsock error.
-void describeFailure(int error, const wchar_t* where, wchar_t* text, int capacity)
+TcpFailure failureOf(int error)
 {
     switch (error) {
     case WSAECONNREFUSED:
-        swprintf(text, capacity, L"Connection refused by %ls", where);
-        break;
+        return TcpFailure::Refused;
     case WSAETIMEDOUT:
-        swprintf(text, capacity, L"No answer from %ls", where);
-        break;
+        return TcpFailure::TimedOut;
     case WSAENETUNREACH:
     case WSAEHOSTUNREACH:
-        swprintf(text, capacity, L"%ls cannot be reached from this computer", where);
-        break;
+    case WSAENETDOWN:
+        return TcpFailure::Unreachable;
+    case WSAHOST_NOT_FOUND:
+    case WSANO_DATA:
+        return TcpFailure::NoSuchHost;
     default:
-        swprintf(text, capacity, L"Cannot connect to %ls (error %d)", where, error);
-        break;
+        return TcpFailure::Other;
     }
 }
 
+// The words for a failed connect: "Cannot connect to host:5000 (connection refused)".
+void describeFailure(int error, const wchar_t* where, wchar_t* text, int capacity)
+{
+    const TcpFailure failure = failureOf(error);
+    if (failure == TcpFailure::Other)
+        swprintf(text, capacity, L"Cannot connect to %ls (network error %d)", where, error);
+    else
+        swprintf(text, capacity, L"Cannot connect to %ls (%ls)", where, tcpFailureWords(failure));
+}
+
 }  // namespace
+
+const wchar_t* tcpFailureWords(TcpFailure failure)
+{
+    switch (failure) {
+    case TcpFailure::None:
+        return L"";
+    case TcpFailure::Refused:
+        return L"connection refused";
+    case TcpFailure::NoSuchHost:
+        return L"no such host";
+    case TcpFailure::TimedOut:
+        return L"timed out";
+    case TcpFailure::Unreachable:
+        return L"network unreachable";
+    case TcpFailure::Closed:
+        return L"closed by the receiver";
+    case TcpFailure::Other:
+        break;
+    }
+    return L"network error";
+}
 
 TcpSource::TcpSource()
 {
@@ -155,6 +185,7 @@ void TcpSource::run()
         wchar_t failure[kSourceStatusLength];
         if (connectOnce(failure, kSourceStatusLength)) {
             ++connections_;
+            failure_.store(TcpFailure::None);
             reconnectBackoffConnected(&backoff_);
             wchar_t text[kSourceStatusLength];
             swprintf(text, kSourceStatusLength, L"Connected to %ls", where);
@@ -164,6 +195,7 @@ void TcpSource::run()
             closesocket(socket_);
             socket_ = INVALID_SOCKET;
             LeaveCriticalSection(&lock_);
+            failure_.store(TcpFailure::Closed);
             swprintf(failure, kSourceStatusLength, L"%ls closed the connection", where);
         }
         if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0)
@@ -192,7 +224,8 @@ bool TcpSource::connectOnce(wchar_t* failure, int capacity)
     hints.ai_protocol = IPPROTO_TCP;
     ADDRINFOW* addresses = nullptr;
     if (GetAddrInfoW(host_, service, &hints, &addresses) != 0 || addresses == nullptr) {
-        swprintf(failure, capacity, L"Host not found: %ls", host_);
+        failure_.store(TcpFailure::NoSuchHost);
+        describeFailure(WSAHOST_NOT_FOUND, where, failure, capacity);
         return false;
     }
     int lastError = WSAETIMEDOUT;
@@ -244,8 +277,10 @@ bool TcpSource::connectOnce(wchar_t* failure, int capacity)
         }
     }
     FreeAddrInfoW(addresses);
-    if (!connected)
+    if (!connected) {
+        failure_.store(failureOf(lastError));
         describeFailure(lastError, where, failure, capacity);
+    }
     return connected;
 }
 

@@ -23,6 +23,20 @@ enum class TcpSourceState : int32_t {
     WaitingToRetry,  // the connection failed or dropped; the next attempt is scheduled
 };
 
+// Why the last attempt failed or the connection ended.
+enum class TcpFailure : int32_t {
+    None,
+    Refused,      // nothing listens at that port
+    NoSuchHost,   // the name resolves to no address
+    TimedOut,     // no answer within the connect wait
+    Unreachable,  // no route to the host or its network
+    Closed,       // the server closed a connection that was made
+    Other,
+};
+
+// The failure in a few words: "connection refused", "no such host", "timed out", ...
+const wchar_t* tcpFailureWords(TcpFailure failure);
+
 class TcpSource {
 public:
     TcpSource();
@@ -44,9 +58,14 @@ public:
     {
         return state_.load();
     }
-    // Words for the user, e.g. "Connected to 127.0.0.1:5000", "Connection refused by
-    // host:5000 — retrying in 4 s".
+    // Words for the user, e.g. "Connected to 127.0.0.1:5000", "Cannot connect to
+    // host:5000 (connection refused); retrying in 4 s".
     void status(wchar_t* text, int capacity) const;
+    // Why the last attempt failed (None while connected or before the first attempt ends).
+    TcpFailure failure() const
+    {
+        return failure_.load();
+    }
     // Connections made since start (a reconnect counts).
     uint32_t connectionCount() const
     {
@@ -74,6 +93,7 @@ private:
     void setStatus(TcpSourceState state, const wchar_t* text);
     bool waitOrStop(DWORD milliseconds);
 
+    std::atomic<TcpFailure> failure_{TcpFailure::None};
     wchar_t host_[256] = {};
     uint16_t port_ = 0;
     ReceiverSourceCallbacks callbacks_;

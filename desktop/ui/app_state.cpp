@@ -3,8 +3,8 @@
 #include <cstring>
 
 const DeviceType DeviceTable[kDeviceTypeCount] = {
-    {L"Kalvent 7310 series", kDeviceIdSirf},
-    {L"Kalvent 8425D series", kDeviceIdMediaTek},
+    {L"Kalvent 7310 series (SiRF)", kDeviceIdSirf},
+    {L"Kalvent 8425D series (MediaTek)", kDeviceIdMediaTek},
 };
 
 DashboardState dashboard;

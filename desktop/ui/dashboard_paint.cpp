@@ -138,6 +138,8 @@ void paintFace(HDC dc)
     wchar_t wideStatus[kNarrowTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
         wideStatus[0] = L'\0';
+    // A network receiver that cannot be reached says why, not "receiver silent".
+    networkSourceTrouble(wideStatus, kNarrowTextSize);
     RECT status = toRect(kReceiverStatusRect);
     RECT measured = status;
     DrawTextW(dc, wideStatus, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);

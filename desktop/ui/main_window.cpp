@@ -15,6 +15,7 @@
 #include "program_clock.h"
 #include "program_help.h"
 #include "receiver_connection.h"
+#include "receiver_source.h"
 #include "reset_panel.h"
 #include "resource_ids.h"
 #include "settings.h"
@@ -29,6 +30,16 @@ const wchar_t kMainWindowTitle[] = L"Tarsel Pelorin";
 const wchar_t kHelpWindowTitle[] = L"Tarsel Pelorin Help";
 
 namespace {
+
+// The status box's tooltip: a network or replay source's own words in full
+// ("Cannot connect to 10.0.0.7:5000 (connection refused); retrying in 4 s").
+void showSourceStatusTip(HWND window)
+{
+    wchar_t text[kSourceStatusLength];
+    sourceStatus(text, kSourceStatusLength);
+    const PixelRect& box = kReceiverStatusRect;
+    setToolTip(window, RECT{box.left, box.top, box.right, box.bottom}, text, IDT_STATUS_TIP);
+}
 
 // Beside the settings file: the folder the program runs in.
 const wchar_t* recordingFolder()
@@ -269,6 +280,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SOURCE_STATUS:
         // A network source connected, dropped or retries; a replay ended.
         invalidateArea(kPortNameRect);
+        invalidateArea(kReceiverStatusRect);
+        showSourceStatusTip(window);
         reportRecordingFailure(window);
         return 0;
     default:

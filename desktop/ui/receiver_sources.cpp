@@ -222,6 +222,20 @@ void describeSource(wchar_t* text, int capacity)
         swprintf(text, capacity, L"%ls", portSettings.portName);
 }
 
+bool networkSourceTrouble(wchar_t* text, int capacity)
+{
+    if (!networkOpen || networkSource.state() == TcpSourceState::Connected)
+        return false;
+    const TcpFailure failure = networkSource.failure();
+    if (networkSource.state() == TcpSourceState::Connecting || failure == TcpFailure::None)
+        swprintf(text, capacity, L"connecting...");
+    else if (failure == TcpFailure::Closed)
+        swprintf(text, capacity, L"connection closed by the receiver");
+    else
+        swprintf(text, capacity, L"cannot connect: %ls", tcpFailureWords(failure));
+    return true;
+}
+
 void sourceStatus(wchar_t* text, int capacity)
 {
     text[0] = L'\0';

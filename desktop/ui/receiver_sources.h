@@ -61,6 +61,9 @@ void describeSource(wchar_t* text, int capacity);
 // The network source's own words ("Connected to ...", "... retrying in 4 s"), or the
 // replay's ("Replay paused at 01:20 of 05:00"); empty for a COM port.
 void sourceStatus(wchar_t* text, int capacity);
+// While a network source is open but not connected: the status box's few words for why
+// ("cannot connect: connection refused", "connecting..."); false otherwise.
+bool networkSourceTrouble(wchar_t* text, int capacity);
 
 // Recording: raw bytes of every source, as they arrive, beside the settings.
 // Starts or stops; tells the user where the recording went, or why it failed.

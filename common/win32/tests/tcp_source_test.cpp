@@ -156,9 +156,12 @@ TEST(TcpSource, RefusedConnectionSaysSo)
     ASSERT_TRUE(source.start(L"127.0.0.1", port, collected.callbacks()));
     ASSERT_TRUE(waitFor([&] { return source.state() == TcpSourceState::WaitingToRetry; }, 10000));
     const std::wstring status = statusOf(source);
-    EXPECT_TRUE(status.find(L"Connection refused by 127.0.0.1:") != std::wstring::npos ||
-                status.find(L"No answer from") != std::wstring::npos)
+    const std::wstring where = L"Cannot connect to 127.0.0.1:" + std::to_wstring(port);
+    EXPECT_TRUE(status.rfind(where + L" (connection refused)", 0) == 0 ||
+                status.rfind(where + L" (timed out)", 0) == 0)
         << std::string(status.begin(), status.end());
+    EXPECT_TRUE(source.failure() == TcpFailure::Refused ||
+                source.failure() == TcpFailure::TimedOut);
     EXPECT_NE(status.find(L"retrying in 60 s"), std::wstring::npos);
     const ULONGLONG before = GetTickCount64();
     source.stop();
@@ -167,6 +170,24 @@ TEST(TcpSource, RefusedConnectionSaysSo)
     EXPECT_FALSE(source.start(L"", 5000, collected.callbacks()));
     EXPECT_FALSE(source.start(L"127.0.0.1", 0, collected.callbacks()));
     EXPECT_EQ(source.write(reinterpret_cast<const uint8_t*>("x"), 1), 0u);
+}
+
+// Every failure has its few words for the status box; none is a bare number.
+TEST(TcpSource, EveryFailureHasWords)
+{
+    struct Case {
+        TcpFailure failure;
+        const wchar_t* words;
+    };
+    const Case cases[] = {{TcpFailure::None, L""},
+                          {TcpFailure::Refused, L"connection refused"},
+                          {TcpFailure::NoSuchHost, L"no such host"},
+                          {TcpFailure::TimedOut, L"timed out"},
+                          {TcpFailure::Unreachable, L"network unreachable"},
+                          {TcpFailure::Closed, L"closed by the receiver"},
+                          {TcpFailure::Other, L"network error"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(tcpFailureWords(c.failure)), c.words);
 }
 
 }  // namespace

@@ -269,7 +269,8 @@ TEST_F(SetupDialogTest, ListsTheFoundPortsInTableOrderWithoutGaps)
     EXPECT_EQ(view.baudValues, values);
     EXPECT_EQ(view.baudChoice, 2);  // the current 9600
 
-    const std::vector<std::wstring> types{L"Kalvent 7310 series", L"Kalvent 8425D series"};
+    const std::vector<std::wstring> types{L"Kalvent 7310 series (SiRF)",
+                                          L"Kalvent 8425D series (MediaTek)"};
     EXPECT_EQ(view.deviceTypes, types);
 }
 

@@ -2,7 +2,9 @@
 // virtual COM ports, the painted face, and a capture of a whole session.
 // The port dialog and the PC clock are stood in for: no modal loop, no real clock change.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +20,9 @@
 #include "clock_set.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
+#include "tooltips.h"
 #include "satellite_views.h"
 #include "startup.h"
 #include "ui_test_support.h"
@@ -814,4 +818,63 @@ TEST(PortReadout, ShowsThePortNumberOrTheKindOfSource)
         EXPECT_EQ(std::wstring(portReadoutText(c.kind, port, kPortNameLength)), c.shown)
             << static_cast<int>(c.kind);
     }
+}
+
+namespace {
+
+// A loopback port where nothing listens: it was bound a moment ago and closed.
+uint16_t refusingPort()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}
+
+std::wstring statusTip()
+{
+    wchar_t text[200] = L"";
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = mainWindow;
+    info.uId = IDT_STATUS_TIP;
+    info.lpszText = text;
+    SendMessageW(mainToolTipWindow, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+}  // namespace
+
+// A network receiver that refuses says so: the status box in a few words instead of
+// "receiver silent", its tooltip in full with the host and port.
+TEST_F(MainWindowTest, ARefusedNetworkReceiverSaysWhy)
+{
+    const uint16_t port = refusingPort();
+    resetSourceSettings();
+    sourceSettings.kind = ReceiverSourceKind::Network;
+    lstrcpynW(sourceSettings.networkHost, L"127.0.0.1", kNetworkHostLength);
+    sourceSettings.networkPort = port;
+    ASSERT_TRUE(openOtherSource(mainWindow));
+    wchar_t words[64] = L"";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return networkSourceTrouble(words, 64) &&
+                   std::wstring(words) == L"cannot connect: connection refused";
+        },
+        8000))
+        << std::string(words, words + wcslen(words));
+    const std::wstring where = L"Cannot connect to 127.0.0.1:" + std::to_wstring(port);
+    EXPECT_TRUE(pumpUntil([&] { return statusTip().rfind(where, 0) == 0; }, 3000))
+        << std::string(statusTip().begin(), statusTip().end());
+    closeOtherSource();
+    resetSourceSettings();
+    EXPECT_FALSE(networkSourceTrouble(words, 64));
 }
