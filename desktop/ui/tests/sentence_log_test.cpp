@@ -159,6 +159,13 @@ TEST_F(SentenceLogTest, EveryRowRepaintsAfterTheRestartPanel)
     for (int i = 0; i < 20; ++i)
         poll(textLine(i));
     pumpMessages(100);
+    // No receiver is connected: OK says so through this stand-in instead of a message box.
+    static int refusals = 0;
+    refusals = 0;
+    const RestartRefusalNotice savedNotice = tellRestartRefused;
+    tellRestartRefused = [](HWND, const wchar_t*) {
+        ++refusals;
+    };
     for (int closing : {IDCANCEL, IDOK}) {
         showResetPanel(mainWindow, GetDlgItem(mainWindow, IDM_HWRESET));
         ASSERT_TRUE(
@@ -183,6 +190,8 @@ TEST_F(SentenceLogTest, EveryRowRepaintsAfterTheRestartPanel)
             before = after;
         }
     }
+    tellRestartRefused = savedNotice;
+    EXPECT_EQ(refusals, 1);
 }
 
 TEST_F(SentenceLogTest, FixedPitchFontAndLongLinesScroll)
