@@ -202,6 +202,11 @@ void invalidateArea(const PixelRect& area)
 {
     if (!mainWindow)
         return;
-    RECT r = toRect(area);
+    // The area is the layout's; the window is at the screen's scale. One pixel more on each
+    // side: text drawn through the scaled transform may reach into the rounded edge.
+    const PixelRect scaled = displayScale.rectToScreen(area);
+    RECT r = toRect(scaled);
+    if (!displayScale.isOne())
+        InflateRect(&r, 1, 1);
     InvalidateRect(mainWindow, &r, FALSE);
 }
