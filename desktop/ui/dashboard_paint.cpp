@@ -131,9 +131,7 @@ void paintFace(HDC dc)
     drawCentredNarrow(dc, kDopLineRect, text);
 
     SetTextColor(dc, RGB(0, 0, 0));
-    formatReceiverStatus(r, now, text, sizeof text);
-    if (baudHuntRunning())
-        baudHunt.formatStatus(text, sizeof text);
+    formatShownStatus(text, sizeof text);
     // Not every status holds on one line of the box.
     wchar_t wideStatus[kNarrowTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
@@ -174,6 +172,17 @@ void paintFace(HDC dc)
 }
 
 }  // namespace
+
+void formatShownStatus(char* out, size_t size)
+{
+    if (dashboard.receiverUnplugged && !portIsOpen()) {
+        lstrcpynA(out, "receiver unplugged", static_cast<int>(size));
+        return;
+    }
+    formatReceiverStatus(dashboard.readings, programClock.ticks32(), out, size);
+    if (baudHuntRunning())
+        baudHunt.formatStatus(out, size);
+}
 
 void paintSpeedGauge(HDC dc)
 {

@@ -3,12 +3,18 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 // Paints the whole 800 x 600 face through an off-screen surface, then copies it to `dc`.
 void paintDashboard(HDC dc);
 
 // The gauges, drawn on whatever surface `dc` is (paintDashboard's off-screen one).
 void paintSpeedGauge(HDC dc);
 void paintCourseGauge(HDC dc);
+
+// The status line under the baud rate: what the receiver is doing, the rate hunt, or that
+// the receiver was pulled.
+void formatShownStatus(char* out, size_t size);
 
 // Invalidates a fixed area of the main window without erasing.
 struct PixelRect;
