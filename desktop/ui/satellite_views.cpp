@@ -397,7 +397,9 @@ bool satelliteViewsStale()
 {
     const DashboardReadings& r = dashboard.readings;
     const Stamp& table = gnssDisplay() ? r.skyTable : r.satelliteTable;
-    return !portIsOpen() || readingAged(r, table, programClock.ticks32());
+    // A closed port forgets the table (nothing is left to grey); a table set without a
+    // stamp is drawn as it is.
+    return table.known && readingAged(r, table, programClock.ticks32());
 }
 
 void paintTrackingView(HDC dc)

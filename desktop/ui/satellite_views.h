@@ -5,7 +5,7 @@
 #include <windows.h>
 
 void paintTrackingView(HDC dc);
-// The satellites shown are old (by the readouts' rule) or the port is closed: the views
+// The satellites shown are old (by the readouts' rule, kStaleAfterMs): the views
 // draw them grey instead of in their used / tracked / no-signal colours.
 bool satelliteViewsStale();
 void paintSignalView(HDC dc);
