@@ -78,6 +78,7 @@ SerialPort::~SerialPort()
     roomForData = nullptr;
     onOpened = nullptr;
     onClosed = nullptr;
+    onLineLost = nullptr;
 }
 
 void SerialPort::releaseOpenHandles()
@@ -412,8 +413,11 @@ void SerialPort::lineLost(DWORD error, HANDLE stop)
 {
     // The device is gone: nothing more will come on this handle. Keep the reason and
     // sleep until close says stop, rather than spin on a dead line.
-    if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
         lastError = error;
+        if (onLineLost)
+            onLineLost(this, error);
+    }
     WaitForSingleObject(stop, INFINITE);
 }
 

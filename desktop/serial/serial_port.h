@@ -39,6 +39,8 @@ public:
     using DataCallback = void (*)(SerialPort* port, const uint8_t* bytes, DWORD count);
     using OpenedCallback = void (*)(SerialPort* port);
     using ClosedCallback = void (*)(SerialPort* port);
+    // The line is gone (a read or wait failed for good): `error` is the failing call's code.
+    using LineLostCallback = void (*)(SerialPort* port, DWORD error);
     // How many bytes onData can take now (the room left in the consumer's buffer).
     using RoomCallback = DWORD (*)();
 
@@ -118,6 +120,9 @@ public:
     RoomCallback roomForData = nullptr;
     OpenedCallback onOpened = nullptr;
     ClosedCallback onClosed = nullptr;
+    // Runs on the reader thread, once per connection, when the line is lost; close is still
+    // the UI thread's to make.
+    LineLostCallback onLineLost = nullptr;
 
 private:
     // Everything the reader thread uses, owned by that thread alone: the handles are copies

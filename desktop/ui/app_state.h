@@ -52,6 +52,8 @@ struct DashboardState {
     BOOL timeIsUtc;              // "TimeDisplay=UTC" of the settings file; local otherwise
     DashboardReadings readings;  // what the readouts show, with freshness
     wchar_t ttffText[96];        // time to first fix; empty leaves its box blank
+    BOOL receiverUnplugged;      // the port closed because the device went; Connect clears it
+    BOOL drawnSkyStale;          // the satellite views were last invalidated as greyed
 };
 
 extern DashboardState dashboard;

@@ -1,6 +1,9 @@
 #include "dashboard_hooks.h"
 
+#include <dbt.h>
+
 #include <cstring>
+#include <cwctype>
 #include <initializer_list>
 
 #include "app_state.h"
@@ -12,6 +15,7 @@
 #include "main_window.h"
 #include "receiver_connection.h"
 #include "program_clock.h"
+#include "resource_ids.h"
 #include "satellite_display.h"
 #include "satellite_views.h"
 #include "ttff_timing.h"
@@ -146,6 +150,33 @@ DWORD receiveRingRoom()
     return kReceiveRingSize - 1 - decoder.ReceiveRing.size();
 }
 
+// Reader thread: only a notice; the port is closed by the UI thread.
+void onLineLost(SerialPort*, DWORD)
+{
+    HWND window = receiverNoticeWindow.load();
+    if (window)
+        PostMessageW(window, WM_RECEIVER_LOST, 0, 0);
+}
+
+// "COM3", "\\.\COM3" and "COM3:" name the same port.
+const wchar_t* bareName(const wchar_t* name)
+{
+    if (name[0] == L'\\' && name[1] == L'\\' && name[2] == L'.' && name[3] == L'\\')
+        return name + 4;
+    return name;
+}
+
+bool samePortName(const wchar_t* a, const wchar_t* b)
+{
+    a = bareName(a);
+    b = bareName(b);
+    int i = 0;
+    for (; a[i] && b[i]; ++i)
+        if (towupper(a[i]) != towupper(b[i]))
+            return false;
+    return (a[i] == b[i]) || (a[i] == L':' && !b[i]) || (b[i] == L':' && !a[i]);
+}
+
 }  // namespace
 
 void onReceiverDataNotice()
@@ -190,6 +221,28 @@ void onVtg(const VtgData* vtg)
     dashboardOnVtg(vtg);
 }
 
+bool noticeNamesOpenPort(LPARAM notice)
+{
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(notice);
+    if (!header || header->dbch_devicetype != DBT_DEVTYP_PORT || !serialPort.isOpen())
+        return false;
+    const auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(notice);
+    return samePortName(port->dbcp_name, portSettings.portName);
+}
+
+void onReceiverUnplugged()
+{
+    if (!serialPort.isOpen())
+        return;
+    disconnectReceiver();
+    dashboard.receiverUnplugged = TRUE;
+    refreshFreshness();
+    invalidateArea(kReceiverStatusRect);
+    invalidateArea(kBaudRateRect);
+    if (mainWindow)
+        InvalidateRect(GetDlgItem(mainWindow, IDM_CONNECT), nullptr, FALSE);
+}
+
 void refreshFreshness()
 {
     const uint32_t now = programClock.ticks32();
@@ -204,12 +257,22 @@ void refreshFreshness()
                                   kFixIndicatorRect, kReceiverStatusRect, kFixLineRect,
                                   kDopLineRect, kSpeedNumberRect, kCourseNumberRect, kThirdLedRect})
         invalidateArea(area);
+    // The satellite views grey by the readouts' rule; repainted only when that flips.
+    const BOOL skyStale = satelliteViewsStale() ? TRUE : FALSE;
+    if (skyStale != dashboard.drawnSkyStale) {
+        dashboard.drawnSkyStale = skyStale;
+        if (signalView)
+            InvalidateRect(signalView, nullptr, FALSE);
+        if (trackingView)
+            InvalidateRect(trackingView, nullptr, FALSE);
+    }
 }
 
 void registerHooks()
 {
     serialPort.onData = onData;
     serialPort.roomForData = receiveRingRoom;
+    serialPort.onLineLost = onLineLost;
     dashboardReadings = &dashboard.readings;
     dashboardClock = readTicks;
     dashboardChanged = showChanges;

@@ -11,6 +11,10 @@
 // restarts its timer (timers and painting belong to the window's own thread).
 constexpr UINT WM_RECEIVER_DATA = WM_APP + 1;
 
+// Posted by the serial reader when the line is lost (the device was pulled): the UI thread
+// closes the port and says so.
+constexpr UINT WM_RECEIVER_LOST = WM_APP + 2;
+
 // Reader thread: tells the main window bytes arrived, then feeds the decoder's ring.
 void onData(SerialPort* port, const uint8_t* bytes, DWORD count);
 // UI thread, on WM_RECEIVER_DATA.
@@ -21,6 +25,12 @@ void onGsv(const GsvData* gsv);
 void onRmc(const RmcData* rmc);
 void onZda(NmeaDecoder* owner, const ZdaData* zda);
 void onVtg(const VtgData* vtg);
+
+// UI thread: the receiver is gone (WM_RECEIVER_LOST, or the device notice naming its port):
+// the port closes, everything greys, and the status says the receiver was unplugged.
+void onReceiverUnplugged();
+// The device notice names the open COM port.
+bool noticeNamesOpenPort(LPARAM notice);
 
 // Once a second and on connect/disconnect: notes the port's state in the readings and
 // repaints what greys with age (readouts, FIX lamp, status text).

@@ -131,9 +131,7 @@ void paintFace(HDC dc)
     drawCentredNarrow(dc, kDopLineRect, text);
 
     SetTextColor(dc, RGB(0, 0, 0));
-    formatReceiverStatus(r, now, text, sizeof text);
-    if (baudHuntRunning())
-        baudHunt.formatStatus(text, sizeof text);
+    formatShownStatus(text, sizeof text);
     // Not every status holds on one line of the box.
     wchar_t wideStatus[kNarrowTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
@@ -185,6 +183,17 @@ const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName,
     return portNameSuffix(portName, capacity);
 }
 
+void formatShownStatus(char* out, size_t size)
+{
+    if (dashboard.receiverUnplugged && !portIsOpen()) {
+        lstrcpynA(out, "receiver unplugged", static_cast<int>(size));
+        return;
+    }
+    formatReceiverStatus(dashboard.readings, programClock.ticks32(), out, size);
+    if (baudHuntRunning())
+        baudHunt.formatStatus(out, size);
+}
+
 void paintSpeedGauge(HDC dc)
 {
     paintGauge(dc, kSpeedGaugeCentre, speedNeedleDegrees(dashboard.speedKmh), kSpeedHubRect,
@@ -212,6 +221,11 @@ void invalidateArea(const PixelRect& area)
 {
     if (!mainWindow)
         return;
-    RECT r = toRect(area);
+    // The area is the layout's; the window is at the screen's scale. One pixel more on each
+    // side: text drawn through the scaled transform may reach into the rounded edge.
+    const PixelRect scaled = displayScale.rectToScreen(area);
+    RECT r = toRect(scaled);
+    if (!displayScale.isOne())
+        InflateRect(&r, 1, 1);
     InvalidateRect(mainWindow, &r, FALSE);
 }

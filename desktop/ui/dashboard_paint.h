@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "receiver_sources.h"
 
 // Paints the whole 800 x 600 face through an off-screen surface, then copies it to `dc`.
@@ -15,6 +17,10 @@ void paintCourseGauge(HDC dc);
 // The COM Port readout: the port's number ("12" for COM12), "TCP" for a network receiver and
 // "FILE" for a recording (its box holds a few characters; the full name is in the status).
 const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName, size_t capacity);
+
+// The status line under the baud rate: what the receiver is doing, the rate hunt, or that
+// the receiver was pulled.
+void formatShownStatus(char* out, size_t size);
 
 // Invalidates a fixed area of the main window without erasing.
 struct PixelRect;

@@ -267,12 +267,19 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         openHelp();
         return TRUE;
     case WM_DEVICECHANGE:
+        // The receiver on the open port was pulled: the port closes before the port
+        // dialog, if it is open, hears of it.
+        if (wParam == DBT_DEVICEREMOVECOMPLETE && noticeNamesOpenPort(lParam))
+            onReceiverUnplugged();
         if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
             isSetupDialogOpen()) {
             onDeviceChangeForSetup(wParam, lParam);
             return TRUE;
         }
         break;
+    case WM_RECEIVER_LOST:
+        onReceiverUnplugged();
+        return 0;
     case WM_RECEIVER_DATA:
         onReceiverDataNotice();
         pollOnNotice();

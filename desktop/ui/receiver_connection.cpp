@@ -182,6 +182,7 @@ void pollOnBackstop()
 
 bool connectReceiver()
 {
+    dashboard.receiverUnplugged = FALSE;
     if (!portIsOpen() && sourceSettings.kind != ReceiverSourceKind::SerialPort) {
         openOtherSource(mainWindow);
     } else if (!portIsOpen()) {

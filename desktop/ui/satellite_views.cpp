@@ -13,6 +13,12 @@
 
 namespace {
 
+constexpr COLORREF kStaleSatellite = RGB(128, 128, 128);
+constexpr COLORREF kStaleBar = RGB(96, 96, 96);
+
+// Decided once per paint, so every marker and bar of one picture agrees.
+bool paintingStale = false;
+
 constexpr int kTrackingWidth = 398, kTrackingHeight = 265;
 constexpr int kSignalWidth = 402, kSignalHeight = 265;
 
@@ -36,6 +42,8 @@ HBITMAP markerBitmapFor(SatelliteStatus status)
 
 void drawGnssSky(HDC dc);
 void drawGnssBars(HDC dc);
+void drawStaleMarker(HDC dc, PixelPoint centre);
+void drawStaleBar(HDC dc, int left, int top, int width, int height);
 void drawScaleZero(HDC dc);
 void drawSnr(HDC dc, int left, int top, int snr);
 bool gnssDisplay();
@@ -58,9 +66,12 @@ void drawSky(HDC dc)
         if (slot.prn == 0)
             continue;
         const PixelPoint centre = skyPosition(slot.elevation, slot.azimuth);
-        drawBitmapKeyed(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2,
-                        centre.y - kSkyMarkerHeight / 2, kSkyMarkerWidth, kSkyMarkerHeight, 0, 0,
-                        RGB(0, 0, 0));
+        if (paintingStale)
+            drawStaleMarker(dc, centre);
+        else
+            drawBitmapKeyed(dc, markerBitmapFor(slot.status), centre.x - kSkyMarkerWidth / 2,
+                            centre.y - kSkyMarkerHeight / 2, kSkyMarkerWidth, kSkyMarkerHeight, 0,
+                            0, RGB(0, 0, 0));
 
         wchar_t text[16];
         swprintf(text, 16, L"%d", slot.prn);
@@ -95,7 +106,7 @@ void drawBars(HDC dc)
             colour = RGB(0, 255, 0);
             bar = drawing.barUsed;
         }
-        SetTextColor(dc, colour);
+        SetTextColor(dc, paintingStale ? kStaleSatellite : colour);
         const int left = signalLabelLeft(i);
         wchar_t text[16];
         swprintf(text, 16, L"%d", slot.prn);
@@ -104,8 +115,11 @@ void drawBars(HDC dc)
 
         const int h = signalBarHeight(slot.snr);
         if (h > 0) {
-            drawBitmap(dc, bar, left, kSignalLabelTop - h, kSignalLabelWidth, h, 0,
-                       kSignalBarHeight - h);
+            if (paintingStale)
+                drawStaleBar(dc, left, kSignalLabelTop - h, kSignalLabelWidth, h);
+            else
+                drawBitmap(dc, bar, left, kSignalLabelTop - h, kSignalLabelWidth, h, 0,
+                           kSignalBarHeight - h);
             SelectionGuard font(dc, drawing.tinyFont);
             drawSnr(dc, left, kSignalLabelTop - h, slot.snr);
         }
@@ -126,6 +140,8 @@ int skyCount()
 
 COLORREF statusColour(SatelliteStatus status)
 {
+    if (paintingStale)
+        return kStaleSatellite;
     switch (status) {
     case SatelliteStatusUsed:
         return RGB(0, 255, 0);
@@ -295,7 +311,9 @@ void drawGnssBars(HDC dc)
         if (!signalBarPlace(i, count, p))
             continue;
         const int h = scaledBarHeight(s.snr, p.fullHeight);
-        if (h > 0)
+        if (h > 0 && paintingStale)
+            drawStaleBar(dc, p.left, p.labelTop - h, p.width, h);
+        else if (h > 0)
             drawBitmap(dc, barBitmapFor(s.status), p.left, p.labelTop - h, p.width, h, 0,
                        kSignalBarHeight - h);
         if (h > 0 && count <= kGsvSlotCount) {
@@ -325,6 +343,22 @@ void drawGnssBars(HDC dc)
         RECT box{330, 140, 378, 152};
         drawWide(dc, more, box, DT_SINGLELINE | DT_RIGHT);
     }
+}
+
+void drawStaleMarker(HDC dc, PixelPoint centre)
+{
+    GdiObject<HBRUSH> brush(CreateSolidBrush(kStaleSatellite));
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kStaleBar));
+    SelectionGuard selectedBrush(dc, brush.get());
+    SelectionGuard selectedPen(dc, pen.get());
+    Ellipse(dc, centre.x - 7, centre.y - 7, centre.x + 8, centre.y + 8);
+}
+
+void drawStaleBar(HDC dc, int left, int top, int width, int height)
+{
+    GdiObject<HBRUSH> brush(CreateSolidBrush(kStaleBar));
+    RECT bar{left, top, left + width, top + height};
+    FillRect(dc, &bar, brush.get());
 }
 
 // The scale's foot: the artwork marks 10 to 50.
@@ -359,8 +393,18 @@ void drawSnr(HDC dc, int left, int top, int snr)
 
 }  // namespace
 
+bool satelliteViewsStale()
+{
+    const DashboardReadings& r = dashboard.readings;
+    const Stamp& table = gnssDisplay() ? r.skyTable : r.satelliteTable;
+    // A closed port forgets the table (nothing is left to grey); a table set without a
+    // stamp is drawn as it is.
+    return table.known && readingAged(r, table, programClock.ticks32());
+}
+
 void paintTrackingView(HDC dc)
 {
+    paintingStale = satelliteViewsStale();
     // Drawn whole off screen first: straight onto the view, a frame could be caught
     // between the bare dish and its markers.
     static KeptSurface kept;
@@ -373,6 +417,7 @@ void paintTrackingView(HDC dc)
 
 void paintSignalView(HDC dc)
 {
+    paintingStale = satelliteViewsStale();
     static KeptSurface kept;
     const DisplayScale& s = displayScale;
     BufferedPaint surface(dc, s.toScreen(kSignalWidth), s.toScreen(kSignalHeight), &kept,

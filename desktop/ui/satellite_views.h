@@ -5,6 +5,9 @@
 #include <windows.h>
 
 void paintTrackingView(HDC dc);
+// The satellites shown are old (by the readouts' rule, kStaleAfterMs): the views
+// draw them grey instead of in their used / tracked / no-signal colours.
+bool satelliteViewsStale();
 void paintSignalView(HDC dc);
 
 // Brings the sky view's satellite tips in line with the satellite table: one tip over

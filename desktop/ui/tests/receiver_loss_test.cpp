@@ -1,0 +1,254 @@
+// Pelorin when the receiver stops: old satellites grey in the sky view and the bars as the
+// readouts do, and a receiver pulled from the PC (the system's device notice for its port,
+// or a read that fails because the line is gone) closes the port, darkens the lamps, puts
+// the button back to Connect and says "receiver unplugged". Screenshots at 100 % and 200 %.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <dbt.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app_state.h"
+#include "dashboard_hooks.h"
+#include "dashboard_layout.h"
+#include "dashboard_paint.h"
+#include "main_window.h"
+#include "program_clock.h"
+#include "receiver_connection.h"
+#include "resource_ids.h"
+#include "satellite_views.h"
+#include "startup.h"
+#include "ui_test_support.h"
+#include "virtual_receiver.h"
+
+namespace {
+
+PrivateWorkDirectory workDirectory;
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        workDirectory.enter(L"loss");
+        initializeProgramToLook(SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0});
+        holdProgramTicks(3000000);
+    }
+    void TearDown() override
+    {
+        releaseProgramTicks();
+        displayScale.dpi = 96;
+        workDirectory.leave();
+    }
+};
+
+const auto* const programEnvironment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+std::string epoch()
+{
+    return nmeaSentence("GPGGA,094127,2503.1234,N,12130.5000,E,1,08,0.9,35.2,M,15.1,M,,") +
+           nmeaSentence("GPGSA,A,3,04,05,09,12,24,25,29,31,,,,,1.8,0.9,1.5") +
+           nmeaSentence("GPGSV,2,1,08,04,64,284,45,05,33,213,41,09,18,048,38,12,77,118,47") +
+           nmeaSentence("GPGSV,2,2,08,24,22,310,40,25,49,096,44,29,11,160,33,31,05,258,30") +
+           nmeaSentence("GPRMC,094127,A,2503.1234,N,12130.5000,E,26.3,75.4,241226,,");
+}
+
+// Bright "used in fix" green, as the screen shows a view.
+int greenOnScreen(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    PixelSurface surface(client.right, client.bottom);
+    HDC screen = GetDC(nullptr);
+    BitBlt(surface.dc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    int green = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF c = surface.pixel(x, y);
+            green += GetGValue(c) > 180 && GetRValue(c) < 110 && GetBValue(c) < 110;
+        }
+    return green;
+}
+
+std::string shownStatus()
+{
+    char text[64];
+    formatShownStatus(text, sizeof text);
+    return text;
+}
+
+// The frame of `bitmapId` the Connect button's paint matches, or -1.
+int connectButtonFrame(int bitmapId)
+{
+    PixelSurface surface(86, 24);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = IDM_CONNECT;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(mainWindow, IDM_CONNECT);
+    item.hDC = surface.dc();
+    item.rcItem = RECT{0, 0, 86, 24};
+    dashboard.connectLatch = FALSE;
+    SendMessageW(mainWindow, WM_DRAWITEM, IDM_CONNECT, reinterpret_cast<LPARAM>(&item));
+    for (int frame = 0; frame < 3; ++frame) {
+        BitmapImage image;
+        if (loadBitmapFrame(bitmapId, frame, 86, 24, image) &&
+            countDifferences(surface, 0, 0, image) == 0)
+            return frame;
+    }
+    return -1;
+}
+
+void saveShot(const char* state, int dpi)
+{
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessages(200);
+    char name[96];
+    std::snprintf(name, sizeof name, "pelorin-%s-%d.bmp", state, dpi * 100 / 96);
+    CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+    EXPECT_TRUE(
+        saveWindowCapture(mainWindow, windowsPathOf(std::string(PELORIN_ARTIFACT_DIR "/") + name)));
+}
+
+class ReceiverLoss : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(VirtualReceiver::portCount(), 1) << "run under ptybridge";
+        displayScale.dpi = GetParam();
+        resetProgramState();
+        lstrcpynW(portSettings.portName, device_.comName().c_str(), kPortNameLength);
+        portSettings.baudRate = 9600;
+        ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
+        ShowWindow(mainWindow, SW_SHOW);
+        pumpMessages(300);
+        // The artwork's own legend has some green of its own.
+        bareSky_ = greenOnScreen(trackingView);
+        bareBars_ = greenOnScreen(signalView);
+    }
+    void TearDown() override
+    {
+        if (portIsOpen())
+            disconnectReceiver();
+        DestroyWindow(mainWindow);
+        pumpMessages(100);
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    // Connected, one epoch with eight satellites used in the fix, shown.
+    void connectAndReceive()
+    {
+        SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
+        ASSERT_TRUE(portIsOpen());
+        ASSERT_TRUE(device_.send(epoch()));
+        ASSERT_TRUE(pumpUntil([] { return dashboard.readings.satelliteTable.known; }, 5000));
+        pumpMessages(200);
+        refreshFreshness();
+        UpdateWindow(trackingView);
+        UpdateWindow(signalView);
+        ASSERT_GT(greenOnScreen(trackingView), bareSky_ + 50) << "used satellites are green";
+        ASSERT_GT(greenOnScreen(signalView), bareBars_ + 50) << "their bars are green";
+    }
+    VirtualReceiver device_{1};
+    int bareSky_ = 0;
+    int bareBars_ = 0;
+};
+
+// Once the data stops, the views grey with the readouts: no "used in fix" green.
+TEST_P(ReceiverLoss, OldSatellitesAreGreyed)
+{
+    connectAndReceive();
+    advanceProgramTicks(kStaleAfterMs + 500);
+    refreshFreshness();
+    pumpMessages(200);
+    EXPECT_LE(greenOnScreen(trackingView), bareSky_)
+        << "sky view still bright after the data stopped";
+    EXPECT_LE(greenOnScreen(signalView), bareBars_) << "bars still bright after the data stopped";
+    saveShot("stale-satellites", GetParam());
+    // Data again: the colours come back.
+    ASSERT_TRUE(device_.send(epoch()));
+    const uint32_t before = dashboard.readings.satelliteTable.at;
+    ASSERT_TRUE(pumpUntil([&] { return dashboard.readings.satelliteTable.at != before; }, 5000));
+    refreshFreshness();
+    pumpMessages(200);
+    EXPECT_GT(greenOnScreen(signalView), bareBars_ + 50);
+}
+
+// Both ways a pulled receiver shows: the system's notice and the reader's failed read.
+TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
+{
+    struct Way {
+        const char* what;
+        void (*pull)(VirtualReceiver& device);
+    };
+    const Way ways[] = {
+        {"device notice",
+         [](VirtualReceiver& device) {
+             // The record carries the name past its one-character array.
+             struct {
+                 DEV_BROADCAST_PORT_W head;
+                 wchar_t rest[16];
+             } full{};
+             full.head.dbcp_devicetype = DBT_DEVTYP_PORT;
+             lstrcpynW(full.head.dbcp_name, device.comName().c_str(), 17);
+             full.head.dbcp_size = sizeof full;
+             SendMessageW(mainWindow, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                          reinterpret_cast<LPARAM>(&full));
+         }},
+        {"failed read",
+         [](VirtualReceiver& device) {
+             EXPECT_TRUE(device.hangUp());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        connectAndReceive();
+        if (HasFatalFailure())
+            return;
+        way.pull(device_);
+        EXPECT_TRUE(pumpUntil([] { return !portIsOpen(); }, 5000)) << "the port stays open";
+        pumpMessages(200);
+        EXPECT_FALSE(portIsOpen());
+        EXPECT_EQ(shownStatus(), "receiver unplugged");
+        // The button's frames are compared at the bitmaps' own size.
+        if (GetParam() == 96) {
+            EXPECT_EQ(connectButtonFrame(IDB_CONNECT_BUTTON), 0) << "the button says Connect";
+        }
+        EXPECT_FALSE(serialPort.isOpen()) << "the button's state follows the port";
+        PixelSurface face(displayScale.toScreen(kMainWidth), displayScale.toScreen(kMainHeight));
+        paintDashboard(face.dc());
+        BitmapImage dark;
+        if (GetParam() == 96 && loadBitmapFrame(IDB_GREEN_LED, 0, kLedSize, kLedSize, dark)) {
+            EXPECT_EQ(countDifferences(face, kComLedRect.left, kComLedRect.top, dark), 0)
+                << "the COM Port lamp is off";
+        }
+        EXPECT_LE(greenOnScreen(trackingView), bareSky_);
+        EXPECT_LE(greenOnScreen(signalView), bareBars_);
+        saveShot(way.pull == ways[0].pull ? "unplugged-notice" : "unplugged-read", GetParam());
+        device_.plugIn();
+        pumpMessages(100);
+    }
+    // A notice for another port leaves the connection alone.
+    connectAndReceive();
+    struct {
+        DEV_BROADCAST_PORT_W head;
+        wchar_t rest[16];
+    } other{};
+    other.head.dbcp_size = sizeof other;
+    other.head.dbcp_devicetype = DBT_DEVTYP_PORT;
+    lstrcpynW(other.head.dbcp_name, L"COM99", 17);
+    SendMessageW(mainWindow, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                 reinterpret_cast<LPARAM>(&other));
+    pumpMessages(100);
+    EXPECT_TRUE(portIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, ReceiverLoss, ::testing::Values(96, 192));
+
+}  // namespace
