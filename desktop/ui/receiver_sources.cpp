@@ -11,6 +11,7 @@
 #include "tcp_source.h"
 
 SourceSettings sourceSettings;
+bool networkHostReplaced = false;
 
 namespace {
 
@@ -75,7 +76,8 @@ void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section)
                              kNetworkHostLength, iniPath);
     // An empty value (or one that starts with a NUL, which reads back empty) names no host:
     // the source would fail to start with nothing to show for it.
-    if (sourceSettings.networkHost[0] == L'\0')
+    networkHostReplaced = sourceSettings.networkHost[0] == L'\0';
+    if (networkHostReplaced)
         lstrcpynW(sourceSettings.networkHost, L"localhost", kNetworkHostLength);
     sourceSettings.networkPort = networkPortFromProfile(
         GetPrivateProfileIntW(section, L"NetworkPort", kDefaultNetworkPort, iniPath));
@@ -145,6 +147,15 @@ bool openOtherSource(HWND owner)
     wchar_t error[MAX_PATH + 100];
     switch (sourceSettings.kind) {
     case ReceiverSourceKind::Network:
+        if (networkHostReplaced) {
+            networkHostReplaced = false;
+            swprintf(error, MAX_PATH + 100,
+                     L"The NetworkHost setting in Pelorin.INI is empty or damaged, so Pelorin "
+                     L"connects to %ls. To read another host, choose Network... in the port "
+                     L"dialog.",
+                     sourceSettings.networkHost);
+            MessageBoxW(owner, error, L"Network Source", MB_OK | MB_ICONINFORMATION);
+        }
         networkOpen =
             networkSource.start(sourceSettings.networkHost,
                                 static_cast<uint16_t>(sourceSettings.networkPort), callbacks);

@@ -29,6 +29,9 @@ struct SourceSettings {
 };
 
 extern SourceSettings sourceSettings;
+// The settings file named an empty or damaged network host, so the default one stands in;
+// the next connect to the network source says so once.
+extern bool networkHostReplaced;
 
 // Posted to the main window when a network or replay source changed state.
 constexpr UINT WM_SOURCE_STATUS = WM_APP + 0x21;

@@ -249,6 +249,14 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
     const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
     wchar_t error[MAX_PATH + 100];
     if (sourceSettings.kind == SourceKind::Network) {
+        if (sourceSettings.hostRefused) {
+            sourceSettings.hostRefused = false;
+            swprintf(error, MAX_PATH + 100,
+                     L"The network host in %ls is empty or damaged, so Orvane reads from %ls. "
+                     L"To read another host, choose Tools > Network Source....",
+                     kSourceFileName, sourceSettings.networkHost);
+            showMessageBox(owner, error, L"Network Source", MB_OK | MB_ICONINFORMATION);
+        }
         networkOpen =
             networkSource.start(sourceSettings.networkHost,
                                 static_cast<uint16_t>(sourceSettings.networkPort), callbacks);

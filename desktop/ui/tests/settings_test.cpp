@@ -202,13 +202,15 @@ TEST_F(SettingsFile, EmptyOrNulNetworkHostKeepsTheDefault)
         const char* name;
         std::string file;
         const wchar_t* host;
+        bool replaced;  // the next network connect says the default stands in
     };
     const Case cases[] = {
-        {"a host", "[Pelorin]\r\nSource=1\r\nNetworkHost=gps.local\r\n"s, L"gps.local"},
-        {"no value", "[Pelorin]\r\nSource=1\r\nNetworkHost=\r\n"s, L"localhost"},
-        {"NUL first", "[Pelorin]\r\nSource=1\r\nNetworkHost=\0gps.local\r\n"s, L"localhost"},
+        {"a host", "[Pelorin]\r\nSource=1\r\nNetworkHost=gps.local\r\n"s, L"gps.local", false},
+        {"no key", "[Pelorin]\r\nSource=1\r\n"s, L"localhost", false},
+        {"no value", "[Pelorin]\r\nSource=1\r\nNetworkHost=\r\n"s, L"localhost", true},
+        {"NUL first", "[Pelorin]\r\nSource=1\r\nNetworkHost=\0gps.local\r\n"s, L"localhost", true},
         {"NUL alone", "[Pelorin]\r\nSource=1\r\nNetworkHost=\0\r\nNetworkPort=2947\r\n"s,
-         L"localhost"},
+         L"localhost", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,5 +219,6 @@ TEST_F(SettingsFile, EmptyOrNulNetworkHostKeepsTheDefault)
         loadSettings();
         EXPECT_EQ(std::wstring(sourceSettings.networkHost), c.host);
         EXPECT_EQ(sourceSettings.kind, ReceiverSourceKind::Network);
+        EXPECT_EQ(networkHostReplaced, c.replaced);
     }
 }

@@ -26,15 +26,17 @@ bool readNumber(const wchar_t* text, size_t length, uint32_t low, uint32_t high,
     return true;
 }
 
-void copyValue(const wchar_t* text, size_t length, wchar_t* out, size_t capacity)
+// False when the value is refused and the default kept.
+bool copyValue(const wchar_t* text, size_t length, wchar_t* out, size_t capacity)
 {
     if (length >= capacity)
-        return;  // a value too long for its field is damage: keep the default
+        return false;  // a value too long for its field is damage: keep the default
     // So is a NUL inside it: the value would end there, a host or path cut short or empty.
     if (wmemchr(text, L'\0', length) != nullptr)
-        return;
+        return false;
     wmemcpy(out, text, length);
     out[length] = L'\0';
+    return true;
 }
 
 }  // namespace
@@ -60,8 +62,10 @@ SourceSettings parseSourceSettings(const wchar_t* text, size_t length)
             uint32_t number = 0;
             if (keyIs(line, equals, L"Source") && readNumber(value, valueLength, 0, 2, &number))
                 settings.kind = static_cast<SourceKind>(number);
-            else if (keyIs(line, equals, L"NetworkHost") && valueLength > 0)
-                copyValue(value, valueLength, settings.networkHost, kSourceHostLength);
+            else if (keyIs(line, equals, L"NetworkHost"))
+                settings.hostRefused =
+                    valueLength == 0 ||
+                    !copyValue(value, valueLength, settings.networkHost, kSourceHostLength);
             else if (keyIs(line, equals, L"NetworkPort"))
                 readNumber(value, valueLength, 1, 65535, &settings.networkPort);
             else if (keyIs(line, equals, L"ReplayFile"))

@@ -18,6 +18,9 @@ struct SourceSettings {
     uint32_t networkPort = 10110;
     wchar_t recordingPath[kSourcePathLength] = L"";
     uint32_t recordingBaud = 4800;  // pace of a capture without an index
+    // Read, not saved: the file's NetworkHost was empty or damaged (a NUL, too long), so the
+    // default stands in and the program says so.
+    bool hostRefused = false;
 };
 
 // Reads the file's text (`length` characters, no NUL needed) over the defaults.

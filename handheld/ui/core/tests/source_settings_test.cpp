@@ -44,6 +44,7 @@ TEST(SourceSettings, DamageFallsBackToDefaults)
         uint32_t port;
         uint32_t baud;
         const wchar_t* host;
+        bool hostRefused = false;  // the program says the default stands in
     } const cases[] = {
         {L"empty", L"", SourceKind::SerialPort, 10110, 4800, L"localhost"},
         {L"bom and lf", L"\xFEFFSource=1\nNetworkPort=5000\n", SourceKind::Network, 5000, 4800,
@@ -55,17 +56,18 @@ TEST(SourceSettings, DamageFallsBackToDefaults)
         {L"letters", L"ReplayBaudRate=fast\r\nSource=x\r\n", SourceKind::SerialPort, 10110, 4800,
          L"localhost"},
         {L"baud 1", L"ReplayBaudRate=1\r\n", SourceKind::SerialPort, 10110, 4800, L"localhost"},
-        {L"empty host", L"NetworkHost=\r\n", SourceKind::SerialPort, 10110, 4800, L"localhost"},
+        {L"empty host", L"NetworkHost=\r\n", SourceKind::SerialPort, 10110, 4800, L"localhost",
+         true},
         {L"no equals, junk", L"garbage line\r\n=\r\nSource\r\n", SourceKind::SerialPort, 10110,
          4800, L"localhost"},
         {L"host too long", L"NetworkHost=" + std::wstring(300, L'a') + L"\r\n",
-         SourceKind::SerialPort, 10110, 4800, L"localhost"},
+         SourceKind::SerialPort, 10110, 4800, L"localhost", true},
         {L"NUL first in host", L"Source=1\r\nNetworkHost=\0gps.local\r\n"s, SourceKind::Network,
-         10110, 4800, L"localhost"},
+         10110, 4800, L"localhost", true},
         {L"NUL inside host", L"NetworkHost=gps\0.local\r\nNetworkPort=2947\r\n"s,
-         SourceKind::SerialPort, 2947, 4800, L"localhost"},
+         SourceKind::SerialPort, 2947, 4800, L"localhost", true},
         {L"NUL alone as host", L"NetworkHost=\0\r\n"s, SourceKind::SerialPort, 10110, 4800,
-         L"localhost"},
+         L"localhost", true},
     };
     for (const Case& c : cases) {
         const SourceSettings s = parse(c.text);
@@ -73,6 +75,7 @@ TEST(SourceSettings, DamageFallsBackToDefaults)
         EXPECT_EQ(s.networkPort, c.port) << c.name;
         EXPECT_EQ(s.recordingBaud, c.baud) << c.name;
         EXPECT_STREQ(s.networkHost, c.host) << c.name;
+        EXPECT_EQ(s.hostRefused, c.hostRefused) << c.name;
     }
 }
 
