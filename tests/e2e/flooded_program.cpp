@@ -77,9 +77,13 @@ FloodResult FloodedProgram::flood(unsigned bytesPerSecond, DWORD warmUpMs, DWORD
 std::string FloodedProgram::reconnect()
 {
     if (pelorin_) {
-        pelorin_->command(kPelorinConnect);
-        if (!pelorin_->waitForFixLamp(FixLamp::Closed, 3000))
-            return "the fix lamp did not go dark within 3 s of Disconnect";
+        // A receiver pulled while the port was open closes it ("receiver unplugged"); one
+        // whose pull went unnoticed is disconnected first.
+        if (!pelorin_->waitForFixLamp(FixLamp::Closed, 3000)) {
+            pelorin_->command(kPelorinConnect);
+            if (!pelorin_->waitForFixLamp(FixLamp::Closed, 3000))
+                return "the fix lamp did not go dark within 3 s of Disconnect";
+        }
         pelorin_->command(kPelorinConnect);
     } else {
         orvane_->command(kOrvaneDisconnect);
