@@ -290,7 +290,13 @@ ClockTimingProblem clockTimingProblem()
 
 void formatClockTimingProblem(wchar_t* text, size_t capacity)
 {
-    switch (timingProblem) {
+    clockTimingProblemText(timingProblem, lateDateMs, text, capacity);
+}
+
+void clockTimingProblemText(ClockTimingProblem problem, int64_t lateMs, wchar_t* text,
+                            size_t capacity)
+{
+    switch (problem) {
     case ClockTimingProblem::None:
         std::swprintf(text, capacity, L"");
         return;
@@ -304,7 +310,7 @@ void formatClockTimingProblem(wchar_t* text, size_t capacity)
         std::swprintf(text, capacity,
                       L"The receiver's date comes %.1f s after its epoch began: the line is too "
                       L"slow for its output. Use a faster rate, or turn off GSV sentences.",
-                      static_cast<double>(lateDateMs) / 1000.0);
+                      static_cast<double>(lateMs) / 1000.0);
         return;
     }
 }

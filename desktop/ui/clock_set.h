@@ -37,6 +37,9 @@ ClockGate currentClockGate();
 enum class ClockTimingProblem { None, NoPause, LateDate };
 ClockTimingProblem clockTimingProblem();
 void formatClockTimingProblem(wchar_t* text, size_t capacity);
+// The words for each problem (`lateMs`: how late the date came, for LateDate).
+void clockTimingProblemText(ClockTimingProblem problem, int64_t lateMs, wchar_t* text,
+                            size_t capacity);
 const ClockOffsetEstimator& clockOffset();
 const ClockFacts& clockFacts();
 int receiverLatencyMs();  // from the settings file, read at first use

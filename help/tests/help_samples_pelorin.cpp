@@ -208,8 +208,8 @@ const FormatSample kPelorinSamples[] = {
      "recorded time. Connect to the receiver's COM port."},
     {HelpBook::Pelorin, "clock.html", "clock gate: a network receiver",
      [] { return narrow(clockGateReason(ClockGate::NetworkSource)); },
-     "The receiver is on the network, whose delay is unknown, so its time is not taken. Connect "
-     "to it on a COM port, or allow it with ClockFromNetwork=1 in Pelorin.INI."},
+     "The receiver is on the network, whose delay is unknown. Connect it to a COM port, or allow "
+     "it with ClockFromNetwork=1 in Pelorin.INI."},
     {HelpBook::Pelorin, "clock.html", "clock gate: before the build",
      [] { return narrow(clockGateReason(ClockGate::BeforeBuild)); },
      "The receiver's date lies before this program was built: it cannot be right, so the clock "

@@ -114,9 +114,8 @@ const wchar_t* clockGateReason(ClockGate gate)
         return L"A recording is playing: the PC clock is set only from a live receiver, never "
                L"from a recorded time. Connect to the receiver's COM port.";
     case ClockGate::NetworkSource:
-        return L"The receiver is on the network, whose delay is unknown, so its time is not "
-               L"taken. Connect to it on a COM port, or allow it with ClockFromNetwork=1 in "
-               L"Pelorin.INI.";
+        return L"The receiver is on the network, whose delay is unknown. Connect it to a COM "
+               L"port, or allow it with ClockFromNetwork=1 in Pelorin.INI.";
     case ClockGate::ReceiverSilent:
         return L"Clock setting waits for the receiver: nothing has been heard from it for a while.";
     case ClockGate::NoFix:
