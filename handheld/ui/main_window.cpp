@@ -420,6 +420,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
         if (wParam == IDT_RECEIVER_WATCH) {
             onReceiverWatchTimer();
+            // Each row greys by its own age, whatever the watch says of the whole.
+            refreshNavigationAges(orvaneClock.ticks32());
             return 0;
         }
         if (wParam == kActivityLampTimer) {
