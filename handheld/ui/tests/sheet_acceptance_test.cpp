@@ -138,6 +138,7 @@ std::string navFrameAt(int32_t x)
     nav.x = x;
     nav.y = 851796;
     nav.z = 4726000;
+    nav.mode1 = 4;  // a fix: the view shows message 2's position only then
     nav.satellites = 1;
     nav.prn[0] = 9;
     return navDataFrame(nav) + navDataFrame(nav);
