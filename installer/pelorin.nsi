@@ -8,8 +8,8 @@
 ; %LOCALAPPDATA%\Programs\Tarsel Pelorin, Start-menu shortcuts, and an entry in the user's list
 ; of installed programs. Pelorin reads and writes Pelorin.INI in its working folder, so its
 ; shortcut starts it in the user's settings folder %APPDATA%\Tarsel Pelorin; Orvane keeps
-; Pelorin.dat beside itself, which is in the user's own program folder. The uninstaller
-; removes the programs, the shortcuts and the entry, and leaves the user's settings folder.
+; Pelorin.dat in %APPDATA%\Tarsel Pelorin\Orvane. The uninstaller removes the programs, the
+; shortcuts and the entry, and leaves the user's settings folders.
 ;
 ; "setup.exe /S" installs silently ("/D=path" as the last argument chooses the folder);
 ; "Uninstall.exe /S" removes silently.
@@ -119,7 +119,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Install.exe"
   Delete "$INSTDIR\Install.ini"
   Delete "$INSTDIR\README.txt"
-  ; Orvane's settings record and its sources file live beside it, in this user's program folder.
+  ; Earlier versions of Orvane kept their settings record and sources file beside it.
   Delete "$INSTDIR\Pelorin.dat"
   Delete "$INSTDIR\Pelorin sources.txt"
   Delete "$INSTDIR\Uninstall.exe"

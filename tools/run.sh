@@ -205,10 +205,12 @@ if [ $program = pelorin ]; then
     programPid=$!
     echo "Pelorin is open — press Connect"
 else
-    # Orvane keeps Pelorin.dat beside itself: run a copy in the per-user folder.
+    # Orvane's files (Pelorin.dat, its sources file, recordings) stay in the per-user folder
+    # of this command, named with --settings-dir (the Z: drive is the Linux root).
     cp "$build/win32/bin/Orvane.exe" "$build/win32/bin/Orvane.chm" "$home/orvane/"
     prepareOrvaneSources "$home/orvane/Pelorin sources.txt"
-    (cd "$home/orvane" && exec wine "$home/orvane/Orvane.exe") >>"$log" 2>&1 &
+    orvaneDir="Z:${home//\//\\}\\orvane"
+    (cd "$home/orvane" && exec wine "$home/orvane/Orvane.exe" --settings-dir "$orvaneDir") >>"$log" 2>&1 &
     programPid=$!
     echo "Orvane is open — press the plug button"
 fi

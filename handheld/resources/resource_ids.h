@@ -51,6 +51,9 @@
 #define IDT_MESSAGE_REDRAW 137
 // Timer of the receiver watch while connected
 #define IDT_RECEIVER_WATCH 138
+// Timer of the restart timing's readout while a trial runs (its own: one id on the same
+// window would replace the watch's timer and end it with the trial)
+#define IDT_TTFF_READOUT 141
 
 // The TTFF bench (Tools menu).
 #define IDM_TTFF_BENCH 40038

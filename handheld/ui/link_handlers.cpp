@@ -27,6 +27,7 @@ ReceiverWatch watch;
 uint32_t unitsSeen = 0;
 bool unfixedForStale = false;
 std::atomic<bool> noReceiverShown{false};
+bool silentShown = false;
 int silentHuntStep = 0;
 
 void noteUnit(bool fixed)
@@ -213,8 +214,9 @@ void startReceiverWatch(HWND window)
     // of this connection arrive.
     unfixedForStale = true;
     noReceiverShown.store(false);
+    silentShown = false;
     silentHuntStep = 0;
-    setNavigationStale(false);
+    // Values of an earlier connection stay marked as last known until this one is current.
     // A real timer only wakes the watch; what it decides goes by the program's clock.
     if (window != nullptr)
         SetTimer(window, IDT_RECEIVER_WATCH, kWatchPeriodMs, nullptr);
@@ -226,6 +228,7 @@ void stopReceiverWatch(HWND window)
         KillTimer(window, IDT_RECEIVER_WATCH);
     watch.closed();
     noReceiverShown.store(false);
+    silentShown = false;
     // What the views show is what was last known, not the present.
     setNavigationStale(true);
     setStatusPart(3, L"Unfixed");
@@ -264,23 +267,34 @@ void onReceiverWatchTimer()
     const WatchState state = watch.tick(now);
     if (watch.changed()) {
         switch (state) {
-        case WatchState::Current:
+        case WatchState::Current: {
             setNavigationStale(false);
-            if (noReceiverShown.exchange(false)) {
+            const bool told = noReceiverShown.exchange(false);
+            if (told)
                 setStatusPart(4, L"");
+            if (told || silentShown) {
                 const int32_t mode = protocolMode.load();
                 setStatusPart(0, mode == ProtocolSirf   ? L"SiRF"
                                  : mode == ProtocolNmea ? L"NMEA"
                                                         : L"Connect...");
             }
+            silentShown = false;
             if (unfixedForStale && unitFixed.load())
                 setStatusPart(3, L"Fixed");
             unfixedForStale = false;
             break;
+        }
         case WatchState::Stale:
-            setNavigationStale(true);
+            // A fix lost while data goes on greys only the rows that stopped (by their age);
+            // silence makes the whole view the last known.
+            setNavigationStale(watch.silent());
             setStatusPart(3, L"Unfixed");
             unfixedForStale = true;
+            // A receiver that stopped sending is not one that lost its fix.
+            if (watch.silent() && !silentShown) {
+                silentShown = true;
+                setStatusPart(0, L"Silent");
+            }
             break;
         case WatchState::NoReceiver:
             if (watch.everHeard())

@@ -36,10 +36,11 @@ void onSirfDetected(SirfStreamParser& parser);
 void onLinkSearching(NmeaStreamParser& parser);
 void onLinkSearching(SirfStreamParser& parser);
 
-// The receiver watch while the port is open (timer 138 of the main window, every 500 ms):
-// values go grey and "Unfixed" after 3 s without data or fix, "No receiver at COM1: 9600"
-// after 10 s without a valid unit, with the rates stepped in detect mode. Stopping it marks
-// the views as last known.
+// The receiver watch while the port is open (timer IDT_RECEIVER_WATCH of the main window, every 500 ms):
+// "Unfixed" after 3 s without data or fix, the values grey and "Silent" after 3 s without
+// data, "No receiver at COM1: 9600" after 10 s without a valid unit, with the rates stepped
+// in detect mode. Stopping it marks the views as last known, and they stay so on the next
+// connection until it is current.
 void startReceiverWatch(HWND window);
 void stopReceiverWatch(HWND window);
 void onReceiverWatchTimer();

@@ -9,6 +9,7 @@
 #include "app_state.h"
 #include "ce_shell.h"
 #include "command_sheet.h"
+#include "data_folder.h"
 #include "link_handlers.h"
 #include "message_boxes.h"
 #include "other_sources.h"
@@ -39,6 +40,7 @@ struct MainWindowState {
     HWND activityLamp = nullptr;
     SHACTIVATEINFO activation{};
     wchar_t settingsDirectory[MAX_PATH] = {};
+    wchar_t oldSettingsDirectory[MAX_PATH] = {};
 };
 
 MainWindowState state;
@@ -348,6 +350,7 @@ bool onCreate(HWND window)
     state.activation = SHACTIVATEINFO{};
     state.activation.cbSize = sizeof state.activation;
 
+    adoptOldFiles(state.settingsDirectory, state.oldSettingsDirectory);
     openSettingsFile(state.settingsDirectory);
     loadSourceSettings(state.settingsDirectory);
 
@@ -420,6 +423,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
         if (wParam == IDT_RECEIVER_WATCH) {
             onReceiverWatchTimer();
+            // Each row greys by its own age, whatever the watch says of the whole.
+            refreshNavigationAges(orvaneClock.ticks32());
             return 0;
         }
         if (wParam == kActivityLampTimer) {
@@ -496,6 +501,8 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
     state.instance = instance;
     if (options.settingsDirectory != nullptr)
         wcsncpy(state.settingsDirectory, options.settingsDirectory, MAX_PATH - 1);
+    if (options.oldSettingsDirectory != nullptr)
+        wcsncpy(state.oldSettingsDirectory, options.oldSettingsDirectory, MAX_PATH - 1);
 
     // The handheld's screen shape: the client area below the window menu is 240 x 320.
     RECT frame{0, 0, ceshell::kScreenClientWidth, ceshell::kScreenClientHeight};

@@ -6,8 +6,12 @@
 #include <windows.h>
 
 struct OrvaneOptions {
-    // Where "Pelorin.dat" lives; nullptr for the program's own directory.
+    // Where "Pelorin.dat", the sources file, recordings and TTFF files live; nullptr for the
+    // program's own directory.
     const wchar_t* settingsDirectory = nullptr;
+    // Where an earlier version kept them (the program's folder): a file settingsDirectory
+    // lacks is taken over from there. nullptr: none.
+    const wchar_t* oldSettingsDirectory = nullptr;
 };
 
 // The four window classes (main, "NavWndClass", "SignalWndClass", "LEDWndClass").

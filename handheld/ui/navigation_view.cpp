@@ -1,12 +1,13 @@
 // The navigation view: one label and one value per row, filled by the GGA, GSA, RMC, VTG,
 // ZDA, sky and SiRF message 2 handlers through the navigation feed. Values that are no
 // longer current (disconnected, no data or no fix for a while) are shown grey and the title
-// says they are the last known.
+// says they are the last known; so is each row the receiver stopped writing, by its own age
+// (a position kept through a lost fix reads as the last position).
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
 
 #include "app_state.h"
+#include "navigation_ages.h"
 #include "navigation_feed.h"
 #include "navigation_texts.h"
 #include "views.h"
@@ -31,6 +32,8 @@ constexpr int row(int n)
 
 constexpr wchar_t kTitle[] = L"= Navigation Messages View =";
 constexpr wchar_t kStaleTitle[] = L"= Navigation: last known values =";
+constexpr wchar_t kLastPositionTitle[] = L"= Navigation: last position =";
+constexpr uint32_t kPositionRows = RowPosition | RowLatitude | RowLongitude | RowAltitude;
 
 // The indices 0 to 17 are those the program always had; the rows added since follow.
 const ControlRow kControls[kNavigationControlCount] = {
@@ -84,14 +87,37 @@ HWND view = nullptr;
 std::atomic<bool> stale{false};
 // Reader thread only.
 NavigationFeed feed;
+// Written by the reader's sink, read by the watch's timer; under agesLock.
+NavigationAges ages;
+SRWLOCK agesLock = SRWLOCK_INIT;
+// User-interface thread: the rows grey by their age as last drawn.
+uint32_t staleRows = 0;
 
-bool isValueControl(HWND control)
+struct ValueRow {
+    int index;
+    uint32_t row;
+};
+constexpr ValueRow kValueRows[] = {
+    {kPosition, RowPosition},   {kVelocity, RowVelocity}, {kLatitude, RowLatitude},
+    {kLongitude, RowLongitude}, {kAltitude, RowAltitude}, {kTime, RowTime},
+    {kSatsUsed, RowSatsUsed},   {kHdop, RowHdop},         {kUsedList, RowUsedList},
+    {kSpeed, RowSpeed},         {kHeading, RowHeading},   {kDate, RowDate},
+};
+
+// The row bit of a value control; 0 for the title and the labels.
+uint32_t valueRowOf(HWND control)
 {
-    for (int index : {kPosition, kVelocity, kLatitude, kLongitude, kAltitude, kTime, kSatsUsed,
-                      kHdop, kUsedList, kSpeed, kHeading, kDate})
-        if (controls[index] == control)
-            return true;
-    return false;
+    for (const ValueRow& value : kValueRows)
+        if (controls[value.index] == control)
+            return value.row;
+    return 0;
+}
+
+const wchar_t* titleFor(bool isStale, uint32_t rowsStale)
+{
+    if (isStale)
+        return kStaleTitle;
+    return (rowsStale & kPositionRows) != 0 ? kLastPositionTitle : kTitle;
 }
 
 // What each control shows, so a value that did not change costs no window message and no
@@ -117,6 +143,10 @@ void setText(int index, const char (&text)[N])
 
 void showTexts(const NavigationTexts& texts, void*)
 {
+    // Noted even when the text is the same: the row is current again.
+    AcquireSRWLockExclusive(&agesLock);
+    ages.written(texts.rows, orvaneClock.ticks32());
+    ReleaseSRWLockExclusive(&agesLock);
     if (texts.rows & RowPosition)
         setText(kPosition, texts.position);
     if (texts.rows & RowVelocity)
@@ -173,13 +203,18 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
         }
         feed.setSink(showTexts, nullptr);
         std::memset(shownTexts, 0, sizeof shownTexts);
+        AcquireSRWLockExclusive(&agesLock);
+        ages.forget();
+        ReleaseSRWLockExclusive(&agesLock);
+        staleRows = 0;
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC) {
         // Labels on the view's white, as on the device; values no longer current in grey.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkColor(dc, RGB(255, 255, 255));
-        if (stale.load() && isValueControl(reinterpret_cast<HWND>(lParam)))
+        const uint32_t row = valueRowOf(reinterpret_cast<HWND>(lParam));
+        if (row != 0 && (stale.load() || (staleRows & row) != 0))
             SetTextColor(dc, RGB(150, 150, 150));
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     }
@@ -214,7 +249,7 @@ void setNavigationStale(bool isStale)
     if (stale.exchange(isStale) == isStale)
         return;
     if (controls[kTitleIndex] != nullptr)
-        SetWindowTextW(controls[kTitleIndex], isStale ? kStaleTitle : kTitle);
+        SetWindowTextW(controls[kTitleIndex], titleFor(isStale, staleRows));
     if (view != nullptr)
         InvalidateRect(view, nullptr, TRUE);
     for (HWND control : controls)
@@ -225,6 +260,27 @@ void setNavigationStale(bool isStale)
 bool navigationIsStale()
 {
     return stale.load();
+}
+
+void refreshNavigationAges(uint32_t nowMs)
+{
+    AcquireSRWLockShared(&agesLock);
+    const uint32_t rows = ages.staleRows(nowMs);
+    ReleaseSRWLockShared(&agesLock);
+    const uint32_t changed = rows ^ staleRows;
+    if (changed == 0)
+        return;
+    staleRows = rows;
+    if (controls[kTitleIndex] != nullptr)
+        SetWindowTextW(controls[kTitleIndex], titleFor(stale.load(), rows));
+    for (const ValueRow& value : kValueRows)
+        if ((changed & value.row) != 0 && controls[value.index] != nullptr)
+            InvalidateRect(controls[value.index], nullptr, TRUE);
+}
+
+uint32_t navigationStaleRows()
+{
+    return staleRows;
 }
 
 void onGgaView(NmeaStreamParser&, GgaRecord record)

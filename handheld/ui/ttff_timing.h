@@ -11,10 +11,11 @@
 #include <cstdint>
 
 #include "nmea_stream_parser.h"
+#include "resource_ids.h"
 #include "sirf_stream_parser.h"
 #include "ttff_tracker.h"
 
-constexpr UINT_PTR IDT_TTFF = 138;
+constexpr UINT_PTR IDT_TTFF = IDT_TTFF_READOUT;
 constexpr UINT kTtffTickMs = 100;
 constexpr int IDC_NAV_TTFF = 143;  // the readout line of the navigation view, under its rows
 

@@ -17,6 +17,12 @@ HWND navigationControl(int index);
 // Values no longer current (user-interface thread): grey, and the title says so.
 void setNavigationStale(bool stale);
 bool navigationIsStale();
+// Rows not written again for kStaleAfterMs are grey on their own (user-interface thread,
+// from the receiver watch's timer, with the program's milliseconds); the title says
+// "last position" when the position rows are old while the rest is current.
+void refreshNavigationAges(uint32_t nowMs);
+// The NavigationRow bits drawn grey by their age at the last refresh.
+uint32_t navigationStaleRows();
 void onGgaView(NmeaStreamParser& parser, GgaRecord record);
 void onGsaView(NmeaStreamParser& parser, GsaRecord record);
 void onRmcView(NmeaStreamParser& parser, RmcRecord record);

@@ -234,8 +234,8 @@ TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
     EXPECT_TRUE(exists(settingsFolder_ + L"\\Pelorin.INI"));
     EXPECT_FALSE(exists(installed(L"Pelorin.INI")));
 
-    // The installed Orvane, opened and closed once: what it leaves beside itself must not keep
-    // the uninstaller from removing the program folder.
+    // The installed Orvane, opened and closed once: its files go to the user's folder, and
+    // nothing it leaves keeps the uninstaller from removing the program folder.
     {
         ProgramUnderTest orvane(installed(L"Orvane.exe"), installFolder_);
         ASSERT_TRUE(orvane.started()) << "error " << orvane.startError();
@@ -244,7 +244,9 @@ TEST_F(Installer, InstallsRunsAndUninstallsCleanly)
         PostMessageW(window, WM_CLOSE, 0, 0);
         ASSERT_TRUE(orvane.waitForExit(20000, nullptr)) << "Orvane did not end";
     }
-    EXPECT_TRUE(exists(installed(L"Pelorin sources.txt")));
+    EXPECT_TRUE(exists(settingsFolder_ + L"\\Orvane\\Pelorin sources.txt"));
+    EXPECT_TRUE(exists(settingsFolder_ + L"\\Orvane\\Pelorin.dat"));
+    EXPECT_FALSE(exists(installed(L"Pelorin.dat"))) << "Orvane's settings beside the program";
 
     // Uninstalling removes what the installer made. The uninstaller runs from a copy of
     // itself and returns at once, so its work is waited for.

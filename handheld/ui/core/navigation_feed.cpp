@@ -21,10 +21,20 @@ void NavigationFeed::show(const NavigationTexts& texts)
         sink_(texts, context_);
 }
 
+void NavigationFeed::keepLastPosition(NavigationTexts& texts, bool fixed)
+{
+    if (fixed)
+        hasPosition_ = true;
+    else if (hasPosition_)
+        texts.rows &= ~kFixRows;
+}
+
 void NavigationFeed::onGga(const GgaRecord& gga)
 {
     satsUsed_ = gga.satellitesUsed;
-    show(navigationTextsFromGga(gga));
+    NavigationTexts texts = navigationTextsFromGga(gga);
+    keepLastPosition(texts, gga.quality > 0);
+    show(texts);
 }
 
 void NavigationFeed::onGsa(const GsaRecord& gsa)
@@ -90,7 +100,9 @@ void NavigationFeed::onNavData(const NavDataRecord& navData, int64_t hostMillise
     satsUsed_ = navData.satellitesInFix;
     clock_.noteGpsTimeMs(navData.gpsWeek, int64_t{navData.timeOfWeekHundredths} * 10,
                          hostMilliseconds);
-    show(navigationTextsFromNavData(navData, clock_.utc()));
+    NavigationTexts texts = navigationTextsFromNavData(navData, clock_.utc());
+    keepLastPosition(texts, navDataShowsPosition(navData));
+    show(texts);
 }
 
 void NavigationFeed::reset()

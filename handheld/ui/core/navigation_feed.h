@@ -48,15 +48,26 @@ public:
     {
         return satsUsed_;
     }
-    // A new connection: forgets the receiver's leap seconds and what was used.
+    // A new connection: forgets the receiver's leap seconds and what was used. The last
+    // position stays: the view still shows it.
     void reset();
+    // Whether the view holds a position from an earlier fix. A record without a fix then
+    // leaves those rows alone, so the view shows them as the last position (grey with age)
+    // rather than "no fix".
+    bool hasLastPosition() const
+    {
+        return hasPosition_;
+    }
 
 private:
     void show(const NavigationTexts& texts);
+    // Drops the fix rows of a record without a fix while a last position is shown.
+    void keepLastPosition(NavigationTexts& texts, bool fixed);
 
     NavigationSink sink_ = nullptr;
     void* context_ = nullptr;
     ReceiverClock clock_;
     int satsUsed_ = 0;
     bool skyBeyondGps_ = false;
+    bool hasPosition_ = false;
 };

@@ -168,6 +168,11 @@ NavigationTexts navigationTextsFromGga(const GgaRecord& gga)
     return texts;
 }
 
+bool navDataShowsPosition(const NavDataRecord& navData)
+{
+    return navDataHasFix(navData) && !(navData.x == 0 && navData.y == 0 && navData.z == 0);
+}
+
 NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const ReceiverUtc& utc)
 {
     NavigationTexts texts{};
@@ -195,7 +200,7 @@ NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const R
 
     // The earth's centre is what a receiver without a position reports; with a position
     // but no fix in its mode bits it reports the last or a dead-reckoned one.
-    if (!navDataHasFix(navData) || (navData.x == 0 && navData.y == 0 && navData.z == 0)) {
+    if (!navDataShowsPosition(navData)) {
         put(texts.position, kNoFix);
         put(texts.velocity, kNoFix);
         put(texts.latitude, kNoFix);

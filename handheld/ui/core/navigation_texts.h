@@ -57,6 +57,10 @@ enum NavigationRow : uint32_t {
     RowDate = 1u << 11,
 };
 
+// The rows that belong to a position fix.
+constexpr uint32_t kFixRows =
+    RowPosition | RowVelocity | RowLatitude | RowLongitude | RowAltitude | RowSpeed | RowHeading;
+
 struct NavigationTexts {
     uint32_t rows;  // NavigationRow bits of the texts that are set
     char position[kNavigationTextSize];
@@ -82,6 +86,9 @@ NavigationTexts navigationTextsFromGga(const GgaRecord& gga);
 // and time of week less the leap seconds). A position its mode bits do not call a fix
 // (navDataHasFix) is not shown: those rows read "no fix".
 NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const ReceiverUtc& utc);
+// Whether message 2 carries a position worth showing: a fix in its mode bits, not the
+// earth's centre.
+bool navDataShowsPosition(const NavDataRecord& navData);
 
 // What RMC writes: speed, heading and the date (only when valid), and the time.
 NavigationTexts navigationTextsFromRmc(const RmcRecord& rmc);

@@ -8,6 +8,7 @@ void ReceiverWatch::opened(uint32_t nowMs)
     changed_ = true;
     everHeard_ = false;
     fixed_ = false;
+    silent_ = false;
     openedMs_ = nowMs;
     lastUnitMs_ = nowMs;
     lastFixMs_ = nowMs;
@@ -18,6 +19,7 @@ void ReceiverWatch::closed()
 {
     changed_ = state_ != WatchState::Closed;
     state_ = WatchState::Closed;
+    silent_ = false;
 }
 
 void ReceiverWatch::noteValidUnit(uint32_t nowMs)
@@ -36,6 +38,7 @@ void ReceiverWatch::noteFix(bool fixed, uint32_t nowMs)
 WatchState ReceiverWatch::tick(uint32_t nowMs)
 {
     WatchState next = state_;
+    bool silent = false;
     if (state_ != WatchState::Closed) {
         // Unsigned differences: a wrapping tick counter still gives elapsed times.
         const uint32_t sinceUnit = nowMs - lastUnitMs_;
@@ -48,8 +51,10 @@ WatchState ReceiverWatch::tick(uint32_t nowMs)
             next = WatchState::Stale;
         else
             next = WatchState::Current;
+        silent = everHeard_ && sinceUnit >= kStaleAfterMs;
     }
-    changed_ = next != state_;
+    changed_ = next != state_ || silent != silent_;
+    silent_ = silent;
     if (changed_ && next == WatchState::NoReceiver)
         lastHuntStepMs_ = nowMs;
     state_ = next;

@@ -46,6 +46,12 @@ public:
     {
         return everHeard_;
     }
+    // Stale because nothing valid came for kStaleAfterMs (not merely a lost fix): the status
+    // says the receiver is silent.
+    bool silent() const
+    {
+        return silent_;
+    }
     // In detect mode with NoReceiver: true once per kSilentHuntStepMs, when the next rate
     // is to be tried.
     bool silentHuntStepDue(uint32_t nowMs);
@@ -55,6 +61,7 @@ private:
     bool changed_ = false;
     bool everHeard_ = false;
     bool fixed_ = false;
+    bool silent_ = false;
     uint32_t openedMs_ = 0;
     uint32_t lastUnitMs_ = 0;
     uint32_t lastFixMs_ = 0;

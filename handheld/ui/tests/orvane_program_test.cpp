@@ -1,5 +1,7 @@
 // Orvane.exe itself, run from a private folder: it opens its window, keeps to one
-// instance, and writes its settings beside itself when it is closed.
+// instance, and writes its settings into the user's data folder (here a private APPDATA),
+// taking over a file an earlier version left beside it, or into the folder --settings-dir
+// names.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,12 +21,38 @@ std::wstring windowsPath(const char* unixPath)
     return std::wstring(path.begin(), path.end());
 }
 
-HANDLE startProgram(const std::wstring& exe)
+// The program's APPDATA while a test runs: a private folder, never the prefix's own.
+class PrivateAppData {
+public:
+    explicit PrivateAppData(const std::wstring& folder)
+    {
+        wchar_t before[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", before, MAX_PATH);
+        had_ = length > 0 && length < MAX_PATH;
+        if (had_)
+            before_ = before;
+        SetEnvironmentVariableW(L"APPDATA", folder.c_str());
+    }
+    ~PrivateAppData()
+    {
+        SetEnvironmentVariableW(L"APPDATA", had_ ? before_.c_str() : nullptr);
+    }
+    PrivateAppData(const PrivateAppData&) = delete;
+    PrivateAppData& operator=(const PrivateAppData&) = delete;
+
+private:
+    bool had_ = false;
+    std::wstring before_;
+};
+
+HANDLE startProgram(const std::wstring& exe, const std::wstring& arguments = L"")
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return nullptr;
@@ -39,12 +67,14 @@ HWND findMainWindow()
 
 }  // namespace
 
-TEST(OrvaneProgram, OpensOneWindowAndSavesItsSettingsBesideItself)
+TEST(OrvaneProgram, OpensOneWindowAndSavesItsSettingsInTheUserFolder)
 {
     std::wstring folder = makeTempFolder(L"program");
     std::wstring exe = folder + L"\\Orvane.exe";
     ASSERT_TRUE(CopyFileW(windowsPath(ORVANE_EXE).c_str(), exe.c_str(), FALSE));
-    const std::wstring settings = folder + L"\\Pelorin.dat";
+    const std::wstring appData = makeTempFolder(L"program-appdata");
+    PrivateAppData privateAppData(appData);
+    const std::wstring settings = appData + L"\\Tarsel Pelorin\\Orvane\\Pelorin.dat";
 
     HANDLE first = startProgram(exe);
     ASSERT_NE(first, nullptr);
@@ -86,4 +116,59 @@ TEST(OrvaneProgram, OpensOneWindowAndSavesItsSettingsBesideItself)
     memcpy(record.portDisplayName, name, sizeof name);
     record.portBaud = 9600;
     EXPECT_EQ(memcmp(bytes.data(), &record, 180), 0);
+}
+
+// Where the files go: the user's data folder (made when missing), with a settings file an
+// earlier version left beside the program taken over and that one left as it was; or the
+// folder --settings-dir names.
+TEST(OrvaneProgram, SettingsGoWhereTheyBelong)
+{
+    SettingsRecord old = newFileSettingsRecord();
+    const char16_t name[] = u"Serial   COM7:";
+    memcpy(old.portDisplayName, name, sizeof name);
+    old.portBaud = 38400;
+    struct Case {
+        const wchar_t* name;
+        bool oldFileBeside;
+        bool settingsDir;
+        int32_t savedBaud;
+    };
+    const Case cases[] = {
+        {L"fresh", false, false, 9600},
+        {L"taken-over", true, false, 38400},
+        {L"settings-dir", true, true, 9600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.name));
+        const std::wstring folder = makeTempFolder((std::wstring(L"where-") + c.name).c_str());
+        const std::wstring exe = folder + L"\\Orvane.exe";
+        ASSERT_TRUE(CopyFileW(windowsPath(ORVANE_EXE).c_str(), exe.c_str(), FALSE));
+        const std::wstring appData =
+            makeTempFolder((std::wstring(L"where-appdata-") + c.name).c_str());
+        const std::wstring chosen = makeTempFolder((std::wstring(L"where-dir-") + c.name).c_str());
+        PrivateAppData privateAppData(appData);
+        if (c.oldFileBeside)
+            writeWholeFile(folder + L"\\Pelorin.dat", &old, sizeof old);
+        const std::wstring expected =
+            (c.settingsDir ? chosen : appData + L"\\Tarsel Pelorin\\Orvane") + L"\\Pelorin.dat";
+
+        HANDLE program =
+            startProgram(exe, c.settingsDir ? L"--settings-dir \"" + chosen + L"\"" : L"");
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(pumpUntil([] { return findMainWindow() != nullptr; }, 15000));
+        PostMessageW(findMainWindow(), WM_COMMAND, 1, 0);
+        EXPECT_EQ(WaitForSingleObject(program, 15000), WAIT_OBJECT_0);
+        CloseHandle(program);
+
+        const std::vector<uint8_t> bytes = readWholeFile(expected);
+        ASSERT_EQ(bytes.size(), 180u) << narrow(expected);
+        SettingsRecord saved{};
+        memcpy(&saved, bytes.data(), sizeof saved);
+        EXPECT_EQ(saved.portBaud, c.savedBaud);
+        if (c.oldFileBeside) {
+            const std::vector<uint8_t> left = readWholeFile(folder + L"\\Pelorin.dat");
+            ASSERT_EQ(left.size(), sizeof old);
+            EXPECT_EQ(memcmp(left.data(), &old, sizeof old), 0) << "the old file is left";
+        }
+    }
 }

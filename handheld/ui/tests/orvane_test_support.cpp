@@ -170,13 +170,15 @@ void usePort(const std::wstring& comName, int baud)
     portBaud.store(baud);
 }
 
-OrvaneWindow::OrvaneWindow(const std::wstring& folder)
+OrvaneWindow::OrvaneWindow(const std::wstring& folder, const std::wstring& oldFolder)
 {
     useTestUtc(kTestPcUtc);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerOrvaneClasses(instance);
     OrvaneOptions options;
     options.settingsDirectory = folder.c_str();
+    if (!oldFolder.empty())
+        options.oldSettingsDirectory = oldFolder.c_str();
     window_ = createMainWindow(instance, options);
     if (window_ != nullptr) {
         ShowWindow(window_, SW_SHOW);

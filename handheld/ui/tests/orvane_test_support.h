@@ -57,7 +57,8 @@ void usePort(const std::wstring& comName, int baud);
 // the platform's clock behind when it goes.
 class OrvaneWindow {
 public:
-    explicit OrvaneWindow(const std::wstring& folder);
+    // oldFolder: where an earlier version kept the files (empty: none).
+    explicit OrvaneWindow(const std::wstring& folder, const std::wstring& oldFolder = L"");
     ~OrvaneWindow();
     OrvaneWindow(const OrvaneWindow&) = delete;
     OrvaneWindow& operator=(const OrvaneWindow&) = delete;

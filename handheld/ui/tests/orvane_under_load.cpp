@@ -113,7 +113,8 @@ OrvaneUnderLoad::OrvaneUnderLoad(const VirtualReceiver& device, int32_t mode)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    // Its files in the test's folder, not the prefix's user folder.
+    std::wstring commandLine = L"\"" + exe + L"\" --settings-dir \"" + folder + L"\"";
     if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &started)) {
         failure_ = "CreateProcess failed with error " + std::to_string(GetLastError());

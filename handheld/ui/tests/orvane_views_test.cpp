@@ -24,6 +24,7 @@
 #include "app_state.h"
 #include "link_handlers.h"
 #include "main_window.h"
+#include "navigation_texts.h"
 #include "orvane_test_support.h"
 #include "orvane_window_fixture.h"
 #include "gnss_system.h"
@@ -447,4 +448,138 @@ TEST_F(OrvaneViewsTest, RestartTimingFollowsTheProgramClock)
     EXPECT_EQ(shortReadout.substr(shortReadout.size() < 6 ? 0 : shortReadout.size() - 6), L"34.2 s")
         << narrow(shortReadout);
     window->command(IDM_DISCONNECT);
+}
+
+// A restart's timing runs its own timer on the main window. The receiver watch's goes on
+// beside it and after it: a receiver that stops sending once a trial is over is still found
+// silent, by the watch's own timer, and the status says so.
+TEST_F(OrvaneViewsTest, WatchOutlivesARestartsTiming)
+{
+    holdProgramTicks(kHeldStartMs);
+    connectInMode(ProtocolNmea, 9600);
+    int s = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
+        device.send(ggaAt(s++));
+        pumpFor(200);
+    }
+    ASSERT_EQ(statusPart(3), L"Fixed");
+    ASSERT_TRUE(sendTimedRestart(TtffRestartKind::Hot)) << "the restart was not written";
+    stopTrial();
+    TrialResult trial{};
+    uint32_t elapsed = 0;
+    bool running = true;
+    ASSERT_TRUE(
+        pumpUntil([&] { return currentTrial(&trial, &elapsed, &running) && !running; }, 3000));
+    pumpFor(600);  // the readout's timer has seen the trial end and stopped
+
+    advanceProgramTicks(kStaleAfterMs);
+    EXPECT_TRUE(pumpUntil([] { return navigationIsStale(); }, 4000))
+        << "the watch's timer ended with the restart's timing";
+    EXPECT_EQ(statusPart(0), L"Silent");
+    EXPECT_EQ(statusPart(3), L"Unfixed");
+
+    // Data again: the protocol is named again.
+    const DWORD again = GetTickCount();
+    while (GetTickCount() - again < 5000 && (navigationIsStale() || statusPart(0) != L"NMEA")) {
+        device.send(ggaAt(s++));
+        pumpFor(200);
+    }
+    EXPECT_FALSE(navigationIsStale());
+    EXPECT_EQ(statusPart(0), L"NMEA");
+    window->command(IDM_DISCONNECT);
+}
+
+namespace {
+
+std::string ggaWithoutFix(int second)
+{
+    char body[80];
+    std::snprintf(body, sizeof body, "GPGGA,1300%02d.000,,,,,0,00,,,M,,M,,", second % 60);
+    return nmeaSentence(body);
+}
+
+std::string navDataAt(int second, bool fixed)
+{
+    NavDataWire m;
+    m.x = 4163224;
+    m.y = 852312;
+    m.z = 4730567;
+    m.mode1 = fixed ? 4 : 0;
+    m.hdop = 5;
+    m.week = 2400;
+    m.timeOfWeek = 36000000 + static_cast<uint32_t>(second) * 100;
+    m.satellites = fixed ? 4 : 0;
+    m.prn[0] = 5;
+    m.prn[1] = 14;
+    m.prn[2] = 22;
+    m.prn[3] = 30;
+    return navDataFrame(m);
+}
+
+}  // namespace
+
+// A fix lost while the receiver goes on: the position stays as the last one, grey by its
+// age while the time stays current, and the title says "last position"; the old values of
+// a closed connection stay marked when the next one opens, until it is current.
+TEST_F(OrvaneViewsTest, LastPositionGreyThroughALostFix)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        std::function<std::string(int)> fixed, lost;
+    };
+    const Case cases[] = {
+        {"NMEA", ProtocolNmea, ggaAt, ggaWithoutFix},
+        {"SiRF", ProtocolSirf, [](int second) { return navDataAt(second, true); },
+         [](int second) {
+             return navDataAt(second, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdProgramTicks(kHeldStartMs);
+        connectInMode(c.mode, 9600);
+        int s = 0;
+        const auto sendUntil = [&](const std::function<std::string(int)>& epoch,
+                                   const std::function<bool()>& done) {
+            const DWORD start = GetTickCount();
+            while (GetTickCount() - start < 8000) {
+                device.send(epoch(s++));
+                if (pumpUntil(done, 200))
+                    return true;
+            }
+            return done();
+        };
+        ASSERT_TRUE(sendUntil(
+            c.fixed,
+            [] { return !navigationIsStale() && !navText(2).empty() && navText(2) != L"no fix"; }))
+            << narrow(statusPart(3)) << " / " << narrow(navText(2)) << " / "
+            << narrow(statusPart(0)) << (navigationIsStale() ? " stale" : " current");
+        const std::wstring position = navText(2);
+        const std::wstring fixedTime = navText(12);
+        ASSERT_TRUE(sendUntil(c.lost, [&] { return navText(12) != fixedTime; }));
+        EXPECT_EQ(navText(2), position) << "the last position is kept, not \"no fix\"";
+
+        advanceProgramTicks(kStaleAfterMs);
+        const std::wstring lostTime = navText(12);
+        ASSERT_TRUE(sendUntil(c.lost,
+                              [&] {
+                                  const uint32_t rows = navigationStaleRows();
+                                  return navText(12) != lostTime && (rows & RowPosition) != 0 &&
+                                         (rows & RowTime) == 0 && !navigationIsStale();
+                              }))
+            << "stale rows " << navigationStaleRows() << ", whole view " << navigationIsStale();
+        EXPECT_EQ(navText(2), position);
+        EXPECT_NE(navText(0).find(L"last position"), std::wstring::npos) << narrow(navText(0));
+        EXPECT_EQ(statusPart(3), L"Unfixed");
+        EXPECT_EQ(statusPart(0), c.mode == ProtocolSirf ? L"SiRF" : L"NMEA");
+
+        window->command(IDM_DISCONNECT);
+        EXPECT_TRUE(navigationIsStale());
+        connectInMode(c.mode, 9600);
+        pumpFor(300);
+        EXPECT_TRUE(navigationIsStale()) << "old values shown as live on a new connection";
+        window->command(IDM_DISCONNECT);
+    }
 }

@@ -122,6 +122,71 @@ TEST_F(OrvaneWindowTest, SettingsRoundTripBetweenRuns)
     EXPECT_EQ(std::u16string(saved.portDisplayName), u"IrDA   COM2:");
 }
 
+// The settings and sources files an earlier version kept beside the program are taken over
+// into the data folder when it has none (byte for byte, the old ones left as they were);
+// a data folder with its own keeps them.
+TEST_F(OrvaneWindowTest, OldFilesBesideTheProgramAreTakenOver)
+{
+    SettingsRecord old = newFileSettingsRecord();
+    old.ProtocolMode = 1;
+    const char16_t oldName[] = u"Serial   COM7:";
+    memcpy(old.portDisplayName, oldName, sizeof oldName);
+    old.portBaud = 38400;
+    SettingsRecord own = old;
+    own.portBaud = 19200;
+    const std::wstring oldSources = L"\xFEFFSource=0\r\nNetworkHost=old.example\r\n";
+    const std::wstring ownSources = L"\xFEFFSource=0\r\nNetworkHost=own.example\r\n";
+    struct Case {
+        const wchar_t* name;
+        bool oldFiles, ownFiles;
+        int32_t baud;
+        const std::wstring* sources;  // what the data folder holds after the run
+    };
+    const Case cases[] = {
+        {L"taken-over", true, false, 38400, &oldSources},
+        {L"own-kept", true, true, 19200, &ownSources},
+        {L"none-old", false, false, 9600, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.name));
+        const std::wstring folder = makeTempFolder((std::wstring(L"data-") + c.name).c_str());
+        const std::wstring oldFolder = makeTempFolder((std::wstring(L"old-") + c.name).c_str());
+        const std::wstring sourcesName = L"\\Pelorin sources.txt";
+        if (c.oldFiles) {
+            writeWholeFile(settingsPath(oldFolder), &old, sizeof old);
+            writeWholeFile(oldFolder + sourcesName, oldSources.data(),
+                           oldSources.size() * sizeof(wchar_t));
+        }
+        if (c.ownFiles) {
+            writeWholeFile(settingsPath(folder), &own, sizeof own);
+            writeWholeFile(folder + sourcesName, ownSources.data(),
+                           ownSources.size() * sizeof(wchar_t));
+        }
+        portBaud.store(9600);  // what a new file leaves standing
+        {
+            OrvaneWindow window(folder, oldFolder);
+            ASSERT_TRUE(window.ok());
+            EXPECT_EQ(portBaud.load(), c.baud);
+        }
+        const std::vector<uint8_t> saved = readWholeFile(settingsPath(folder));
+        ASSERT_EQ(saved.size(), 180u) << "written to the data folder";
+        EXPECT_EQ(readRecord(folder).portBaud, c.baud);
+        if (c.oldFiles) {
+            const std::vector<uint8_t> oldBytes = readWholeFile(settingsPath(oldFolder));
+            ASSERT_EQ(oldBytes.size(), sizeof old);
+            EXPECT_EQ(memcmp(oldBytes.data(), &old, sizeof old), 0) << "the old file is left";
+        }
+        if (c.sources != nullptr) {
+            const std::vector<uint8_t> text = readWholeFile(folder + sourcesName);
+            const std::wstring shown(reinterpret_cast<const wchar_t*>(text.data()),
+                                     text.size() / sizeof(wchar_t));
+            EXPECT_NE(shown.find(c.sources == &oldSources ? L"old.example" : L"own.example"),
+                      std::wstring::npos)
+                << narrow(shown);
+        }
+    }
+}
+
 // Files that are short, unterminated or hold an unknown protocol start safely.
 TEST_F(OrvaneWindowTest, DamagedSettingsFilesStartSafely)
 {

@@ -149,7 +149,9 @@ OrvaneSession::OrvaneSession(const std::string& record, const wchar_t* tag,
         writeFileBytes(sourcesPath(), std::string(reinterpret_cast<const char*>(text.data()),
                                                   text.size() * sizeof(wchar_t)));
     }
-    program_ = std::make_unique<ProgramUnderTest>(exe, folder_.path());
+    // Its files in the test's own folder, not the prefix's user folder.
+    program_ = std::make_unique<ProgramUnderTest>(exe, folder_.path(),
+                                                  L"--settings-dir \"" + folder_.path() + L"\"");
     window_ = program_->waitForWindow(kOrvaneClass, kOrvaneTitle, kStartLimitMs);
 }
 

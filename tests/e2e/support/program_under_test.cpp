@@ -47,12 +47,15 @@ HWND findWindowOf(DWORD processId, const wchar_t* className, const wchar_t* titl
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(const std::wstring& exePath,
-                                   const std::wstring& workingDirectory)
+                                   const std::wstring& workingDirectory,
+                                   const std::wstring& arguments)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + exePath + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back(L'\0');
     // A crash must end the program with its exception code instead of waiting in the

@@ -11,7 +11,9 @@ class ProgramUnderTest {
 public:
     // Starts `exePath` with `workingDirectory` as its current directory. Nothing is waited
     // for; call waitForWindow next.
-    ProgramUnderTest(const std::wstring& exePath, const std::wstring& workingDirectory);
+    // arguments: what follows the program's quoted path on its command line.
+    ProgramUnderTest(const std::wstring& exePath, const std::wstring& workingDirectory,
+                     const std::wstring& arguments = L"");
     // Ends the process if it still runs: a single-instance program left behind would turn
     // the next test's start into a mere activation of this one.
     ~ProgramUnderTest();

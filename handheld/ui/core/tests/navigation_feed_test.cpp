@@ -197,3 +197,61 @@ TEST(NavigationFeed, UsedListFromGsaOrSky)
               std::string(1, gnssSystemLetter(GnssSystem::BeiDou)) + "200, " +
                   gnssSystemLetter(GnssSystem::BeiDou) + "201");
 }
+
+// A record without a fix after a fix leaves the position rows as they were (the view greys
+// them with age as the last position); before any fix those rows read "no fix".
+TEST(NavigationFeed, LastPositionKeptThroughALostFix)
+{
+    GgaRecord fixedGga{};
+    fixedGga.quality = 1;
+    fixedGga.latitude = 4807.038;
+    fixedGga.latitudeHemisphere = 'N';
+    fixedGga.longitude = 1131.0;
+    fixedGga.longitudeHemisphere = 'E';
+    fixedGga.satellitesUsed = 6;
+    GgaRecord lostGga{};
+    NavDataRecord fixedNav = navAt(CivilDateTime{CivilDate{2026, 12, 24}, 8, 0, 0}, 0);
+    NavDataRecord lostNav = fixedNav;
+    lostNav.mode1 = 0;  // no solution: the receiver repeats its last position
+
+    struct Case {
+        const char* name;
+        bool fixFirst;
+        bool sirf;
+        uint32_t fixRowsWritten;  // by the record without a fix
+        const char* position;     // what that record wrote, if it wrote it
+    };
+    const Case cases[] = {
+        {"GGA, never fixed", false, false, RowPosition | RowLatitude | RowLongitude | RowAltitude,
+         "no fix"},
+        {"GGA, fix lost", true, false, 0, ""},
+        {"message 2, never fixed", false, true, kFixRows, "no fix"},
+        {"message 2, fix lost", true, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Shown> shown;
+        NavigationFeed feed;
+        feed.setSink(record, &shown);
+        feed.setReferenceDate(CivilDate{2026, 12, 24});
+        if (c.fixFirst) {
+            if (c.sirf)
+                feed.onNavData(fixedNav, 1000);
+            else
+                feed.onGga(fixedGga);
+        }
+        EXPECT_EQ(feed.hasLastPosition(), c.fixFirst);
+        if (c.sirf)
+            feed.onNavData(lostNav, 2000);
+        else
+            feed.onGga(lostGga);
+        ASSERT_FALSE(shown.empty());
+        const Shown& last = shown.back();
+        EXPECT_EQ(last.rows & kFixRows, c.fixRowsWritten);
+        EXPECT_NE(last.rows & RowTime, 0u) << "the time still moves on";
+        if (c.fixRowsWritten != 0) {
+            EXPECT_EQ(last.position, c.position);
+        }
+        EXPECT_EQ(feed.hasLastPosition(), c.fixFirst);
+    }
+}

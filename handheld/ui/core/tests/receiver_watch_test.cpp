@@ -85,3 +85,49 @@ TEST(ReceiverWatch, Texts)
     noReceiverText("COM12:", 4800, true, text);
     EXPECT_EQ(std::string(text), "No receiver at COM12: 4800; still trying every rate");
 }
+
+// A receiver that stops sending is told apart from one that goes on without a fix, and the
+// change between the two is a change the window hears of.
+TEST(ReceiverWatch, SilenceToldApartFromALostFix)
+{
+    struct Step {
+        uint32_t atMs;
+        int unit;  // 0 none, 1 a unit with a fix, 2 a unit without a fix
+        bool silent;
+        bool changed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"data stops",
+         {{500, 1, false, true},
+          {3499, 0, false, false},
+          {3500, 0, true, true},
+          {10500, 0, true, true},
+          {11000, 1, false, true}}},
+        {"fix lost, then data stops",
+         {{500, 2, false, true},
+          {3500, 2, false, true},
+          {4000, 0, false, false},
+          {6500, 0, true, true}}},
+        {"never heard", {{5000, 0, false, false}, {10000, 0, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiverWatch watch;
+        watch.opened(0);
+        for (const Step& step : c.steps) {
+            if (step.unit != 0) {
+                watch.noteValidUnit(step.atMs);
+                watch.noteFix(step.unit == 1, step.atMs);
+            }
+            watch.tick(step.atMs);
+            EXPECT_EQ(watch.silent(), step.silent) << step.atMs;
+            EXPECT_EQ(watch.changed(), step.changed) << step.atMs;
+        }
+        watch.closed();
+        EXPECT_FALSE(watch.silent());
+    }
+}
