@@ -14,14 +14,15 @@ struct MenuBarButton {
     int image;  // -1: no image
     int command;
     BYTE style;
+    const wchar_t* tip;  // what the button does, shown when the pointer rests on it
 };
 
 // The menu bar's image buttons; the drop-down buttons of the device are the window menu here.
 const MenuBarButton kMenuBarButtons[] = {
-    {0, IDM_CONNECT_BUTTON, BTNS_CHECK},
-    {1, IDM_DETECT, BTNS_CHECK},
-    {2, IDM_PAUSE, BTNS_CHECK},
-    {3, IDM_CLEAR, BTNS_BUTTON},
+    {0, IDM_CONNECT_BUTTON, BTNS_CHECK, L"Connect / disconnect the receiver"},
+    {1, IDM_DETECT, BTNS_CHECK, L"Detect the protocol and baud rate again"},
+    {2, IDM_PAUSE, BTNS_CHECK, L"Pause decoding (data is dropped while paused)"},
+    {3, IDM_CLEAR, BTNS_BUTTON, L"Clear the development view's list"},
 };
 
 // The strip holds a fifth image (the joined plug) that the connect button switches to while
@@ -53,6 +54,18 @@ HWND createToolbar(const SHMENUBARINFO& info)
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, count, reinterpret_cast<LPARAM>(buttons));
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    // The toolbar's tooltips know each button by its command; their texts are set here, so
+    // no notice has to be answered.
+    HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
+    if (tips != nullptr)
+        for (const MenuBarButton& b : kMenuBarButtons) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = toolbar;
+            tool.uId = static_cast<UINT_PTR>(b.command);
+            tool.lpszText = const_cast<wchar_t*>(b.tip);
+            SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
     return toolbar;
 }
 

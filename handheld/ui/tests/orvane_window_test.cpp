@@ -187,6 +187,26 @@ TEST_F(OrvaneWindowTest, OldFilesBesideTheProgramAreTakenOver)
     }
 }
 
+// Every toolbar button says what it does when the pointer rests on it.
+TEST_F(OrvaneWindowTest, ToolbarButtonsHaveTips)
+{
+    OrvaneWindow window(makeTempFolder(L"tips"));
+    ASSERT_TRUE(window.ok());
+    HWND tips = reinterpret_cast<HWND>(SendMessageW(menuBarWindow(), TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr) << "the toolbar has no tooltips";
+    for (int command : {IDM_CONNECT_BUTTON, IDM_DETECT, IDM_PAUSE, IDM_CLEAR}) {
+        SCOPED_TRACE(command);
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = menuBarWindow();
+        tool.uId = static_cast<UINT_PTR>(command);
+        tool.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_GT(wcslen(text), 5u) << "no tip text";
+    }
+}
+
 // Files that are short, unterminated or hold an unknown protocol start safely.
 TEST_F(OrvaneWindowTest, DamagedSettingsFilesStartSafely)
 {
