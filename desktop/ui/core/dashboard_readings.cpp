@@ -188,8 +188,10 @@ void dashboardOnVtg(const VtgData* vtg)
 
 void dashboardOnSentence(const char* line)
 {
-    if (dashboardReadings)
+    if (dashboardReadings) {
         stamp(dashboardReadings->sentence, now());
+        slowLineSentence(dashboardReadings->slowLine, line);
+    }
     if (chainedSentence)
         chainedSentence(line);
 }
@@ -229,6 +231,7 @@ uint32_t noteConnection(DashboardReadings& readings, bool connected, uint32_t at
         // but nothing of it counts as heard on this connection.
         readings.sentence.known = false;
         readings.fixLost.known = false;
+        resetSlowLine(readings.slowLine);
         return kAreaFix;
     }
     readings.fixValid = false;
@@ -370,6 +373,14 @@ void formatReceiverStatus(const DashboardReadings& r, uint32_t at, char* out, si
     if (readingStale(r, r.sentence, at)) {
         std::snprintf(out, outSize, "no data for %u s",
                       static_cast<unsigned>((at - r.sentence.at) / 1000));
+        return;
+    }
+    int cutPercent = 0;
+    uint32_t rate = 0;
+    if (slowLineVerdict(r.slowLine, cutPercent, rate)) {
+        // The box holds two short lines; the help page says it in full.
+        std::snprintf(out, outSize, "line too slow: %d %% cut, use %u", cutPercent,
+                      static_cast<unsigned>(rate));
         return;
     }
     if (!r.fixValid || readingStale(r, r.fix, at)) {
