@@ -197,6 +197,18 @@ const FormatSample kPelorinSamples[] = {
          return receiverStatus(r, kNow);
      },
      "line too slow: 62 % cut, use 38400"},
+    {HelpBook::Pelorin, "troubleshooting.html", "the same, the status box's tooltip",
+     [] {
+         DashboardReadings r = heardReceiver();
+         r.slowLine.lineRate = 4800;
+         r.slowLine.judged = 8;
+         r.slowLine.cutPercent = 62;
+         r.slowLine.rateNeeded = 38400;
+         char text[128];
+         formatSlowLineWords(r, text, sizeof text);
+         return std::string(text);
+     },
+     "line too slow for this receiver's output: 62 % of epochs cut, use 38400"},
     {HelpBook::Pelorin, "clock.html", "clock gate: no fix",
      [] { return narrow(clockGateReason(ClockGate::NoFix)); },
      "Clock setting waits for a valid fix from the receiver."},

@@ -397,6 +397,21 @@ void formatReceiverStatus(const DashboardReadings& r, uint32_t at, char* out, si
     std::snprintf(out, outSize, "%s", kKinds[fixKind(r)]);
 }
 
+bool formatSlowLineWords(const DashboardReadings& r, char* out, size_t outSize)
+{
+    if (outSize == 0)
+        return false;
+    out[0] = '\0';
+    int cutPercent = 0;
+    uint32_t rate = 0;
+    if (!r.connected || !slowLineVerdict(r.slowLine, cutPercent, rate))
+        return false;
+    const int length = std::snprintf(
+        out, outSize, "line too slow for this receiver's output: %d %% of epochs cut, use %u",
+        cutPercent, static_cast<unsigned>(rate));
+    return length > 0 && static_cast<size_t>(length) < outSize;
+}
+
 void formatFixLine(const DashboardReadings& r, char* out, size_t outSize)
 {
     if (outSize == 0)

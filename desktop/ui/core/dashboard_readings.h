@@ -143,6 +143,11 @@ bool formatDegrees(double degrees, bool latitude, char* out, size_t outSize);
 void formatReceiverStatus(const DashboardReadings& readings, uint32_t now, char* out,
                           size_t outSize);
 
+// The slow line in full words, for the status box's tooltip: "line too slow for this
+// receiver's output: 62 % of epochs cut, use 38400". False (and an empty text) while the
+// status does not name a slow line.
+bool formatSlowLineWords(const DashboardReadings& readings, char* out, size_t outSize);
+
 // "3D fix  8/11 used  alt 545.4 m" and "HDOP 0.9  PDOP 1.8  VDOP 1.5"; each part shows
 // only once the receiver sent it.
 void formatFixLine(const DashboardReadings& readings, char* out, size_t outSize);

@@ -257,6 +257,14 @@ TEST_F(Dashboard, StatusNamesASlowLineAndTheRate)
         const std::string said = status();
         EXPECT_EQ(said, c.status) << c.name;
         EXPECT_LE(said.size(), 40u) << c.name << ": two lines of the status box";
+        char words[128];
+        const bool slow = formatSlowLineWords(readings, words, sizeof words);
+        EXPECT_EQ(slow, said.rfind("line too slow", 0) == 0) << c.name;
+        if (slow) {
+            EXPECT_STREQ(words, "line too slow for this receiver's output: 100 % of epochs cut, "
+                                "use 38400")
+                << c.name;
+        }
     }
 }
 
