@@ -14,6 +14,7 @@
 #include "gps_clock.h"
 #include "main_window.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
 #include "program_clock.h"
 #include "resource_ids.h"
 #include "satellite_display.h"
@@ -252,6 +253,9 @@ void refreshFreshness()
         bytesSinceConnect.store(0);
     if (changed)
         showChanges(changed);
+    // A file or a network source has no line rate to compare the receiver's second with.
+    dashboard.readings.slowLine.lineRate =
+        openSourceKind() == ReceiverSourceKind::SerialPort ? portSettings.baudRate : 0;
     // Greying and the status text move with the clock, not with sentences.
     for (const PixelRect& area : {kLatitudeRect, kLongitudeRect, kDateRect, kTimeRect,
                                   kFixIndicatorRect, kReceiverStatusRect, kFixLineRect,

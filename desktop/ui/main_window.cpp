@@ -32,11 +32,18 @@ const wchar_t kHelpWindowTitle[] = L"Tarsel Pelorin Help";
 namespace {
 
 // The status box's tooltip: a network or replay source's own words in full
-// ("Cannot connect to 10.0.0.7:5000 (connection refused); retrying in 4 s").
+// ("Cannot connect to 10.0.0.7:5000 (connection refused); retrying in 4 s"), or the
+// short slow-line status in full words.
 void showSourceStatusTip(HWND window)
 {
     wchar_t text[kSourceStatusLength];
-    sourceStatus(text, kSourceStatusLength);
+    char slow[128];
+    if (formatSlowLineWords(dashboard.readings, slow, sizeof slow)) {
+        if (MultiByteToWideChar(CP_ACP, 0, slow, -1, text, kSourceStatusLength) == 0)
+            text[0] = L'\0';
+    } else {
+        sourceStatus(text, kSourceStatusLength);
+    }
     const PixelRect& box = kReceiverStatusRect;
     setToolTip(window, RECT{box.left, box.top, box.right, box.bottom}, text, IDT_STATUS_TIP);
 }
@@ -118,6 +125,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
         return 1;
     case TIMER_FRESHNESS:
         refreshFreshness();
+        showSourceStatusTip(window);
         return 1;
     case TIMER_POLL:
         reportRecordingFailure(window);

@@ -238,7 +238,7 @@ void NmeaStreamParser::collectGsv(const char* talker)
     if (sky_.gsvStartsNewEpoch(talker, signalId, messageNumber)) {
         publishSky();
     }
-    sky_.noteGsvMessage(talker, signalId, messageNumber);
+    sky_.noteGsvMessage(talker, signalId, messageNumber, static_cast<int>(readInteger(field(1))));
     const GnssSystem system = talkerSystem(talker[0], talker[1]);
     int satellites = (fields - kGsvHeaderFields) / 4;
     if (satellites > 4) {
@@ -285,7 +285,8 @@ bool NmeaStreamParser::gsaHoldsGps(const char* talker, GnssSystem system) const
 
 void NmeaStreamParser::collectGsa(GnssSystem system)
 {
-    sky_.noteGsa();  // an empty GSA clears the used list too
+    // An empty GSA clears its system's list too; one without a fix, every system's.
+    sky_.noteGsa(gsa_.fixType == 1 ? GnssSystem::Unknown : system);
     for (int i = 0; i < kGsaUsedSlots; ++i) {
         if (gsaNumbers_[i] > 0) {
             const SatelliteId id = normalizedSatellite(system, gsaNumbers_[i]);

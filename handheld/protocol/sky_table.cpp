@@ -75,51 +75,105 @@ bool SkyTableBuilder::timeEndsEpoch(int32_t millisecondsOfDay)
     return true;
 }
 
+int SkyTableBuilder::findGroup(const char talker[2], int signalId) const
+{
+    for (int i = 0; i < groupCount_; ++i) {
+        if (sameTalker(groups_[i].talker, talker) && groups_[i].signalId == signalId) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool SkyTableBuilder::gsvStartsNewEpoch(const char talker[2], int signalId, int messageNumber)
 {
     if (messageNumber < 1 || messageNumber > kGsvMessagesPerGroup) {
         return false;
     }
-    for (int i = 0; i < groupCount_; ++i) {
-        const Group& group = groups_[i];
-        if (sameTalker(group.talker, talker) && group.signalId == signalId) {
-            return (group.messagesSeen & (1u << messageNumber)) != 0;
-        }
+    const int i = findGroup(talker, signalId);
+    if (i >= 0 && (groups_[i].messagesSeen & (1u << messageNumber)) != 0) {
+        return true;
     }
-    return false;
+    // GSV alone, and the collection began in the middle of this group: once the group had
+    // its last message, its next round starts a whole second (out of order, message 1 may
+    // still come late).
+    if (!startedMidGroup_ || epochTime_ >= 0 || messageNumber != 1 || i < 0 ||
+        !sameTalker(midGroupTalker_, talker) || midGroupSignal_ != signalId) {
+        return false;
+    }
+    const Group& group = groups_[i];
+    return group.totalMessages > 0 && (group.messagesSeen & (1u << group.totalMessages)) != 0;
 }
 
-void SkyTableBuilder::noteGsvMessage(const char talker[2], int signalId, int messageNumber)
+void SkyTableBuilder::noteGsvMessage(const char talker[2], int signalId, int messageNumber,
+                                     int totalMessages)
 {
-    gsvSeen_ = true;
-    if (messageNumber < 1 || messageNumber > kGsvMessagesPerGroup) {
-        return;
+    if (!gsvSeen_) {
+        startedMidGroup_ = messageNumber != 1;
+        midGroupTalker_[0] = talker[0];
+        midGroupTalker_[1] = talker[1];
+        midGroupSignal_ = static_cast<uint8_t>(signalId);
     }
-    const uint16_t bit = static_cast<uint16_t>(1u << messageNumber);
-    for (int i = 0; i < groupCount_; ++i) {
-        Group& group = groups_[i];
-        if (sameTalker(group.talker, talker) && group.signalId == signalId) {
-            group.messagesSeen = static_cast<uint16_t>(group.messagesSeen | bit);
+    gsvSeen_ = true;
+    currentGroup_ = -1;
+    if (messageNumber < 1 || messageNumber > kGsvMessagesPerGroup) {
+        return;  // a message of no place in its group: its satellites are not taken
+    }
+    int i = findGroup(talker, signalId);
+    if (i < 0) {
+        if (groupCount_ == kSkyGroupCapacity) {
             return;
         }
-    }
-    if (groupCount_ < kSkyGroupCapacity) {
-        Group& group = groups_[groupCount_++];
+        i = groupCount_++;
+        Group& group = groups_[i];
         group.talker[0] = talker[0];
         group.talker[1] = talker[1];
         group.signalId = static_cast<uint8_t>(signalId);
-        group.messagesSeen = bit;
+        group.messagesSeen = 0;
+        group.totalMessages = 0;
+        group.satelliteCount = 0;
     }
+    Group& group = groups_[i];
+    group.messagesSeen = static_cast<uint16_t>(group.messagesSeen | (1u << messageNumber));
+    if (totalMessages >= 1 && totalMessages <= kGsvMessagesPerGroup &&
+        totalMessages > group.totalMessages) {
+        group.totalMessages = static_cast<uint8_t>(totalMessages);
+    }
+    currentGroup_ = i;
+}
+
+bool SkyTableBuilder::groupComplete(const Group& group) const
+{
+    if (group.totalMessages == 0) {
+        return false;
+    }
+    const unsigned announced = (2u << group.totalMessages) - 2u;  // bits 1..total
+    return (group.messagesSeen & announced) == announced;
 }
 
 void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation, int azimuth,
                                    int snr, int signalId)
 {
     // Zero is how receivers fill an empty entry; no system numbers a satellite 0.
-    if (number <= 0 || number > 0xFFFF) {
+    if (number <= 0 || number > 0xFFFF || currentGroup_ < 0) {
         return;
     }
-    const GnssSystem system = satelliteSystem(talker, number);
+    Group& group = groups_[currentGroup_];
+    if (group.satelliteCount >= kGroupSatellites) {
+        return;  // more than nine messages of four: no such group
+    }
+    (void)signalId;  // the group's own
+    const bool positionSent = elevation >= 0 && elevation <= 90 && azimuth >= 0 && azimuth < 360;
+    group.satellites[group.satelliteCount++] = GroupSatellite{
+        talker, static_cast<uint16_t>(number), static_cast<int8_t>(positionSent ? elevation : -1),
+        static_cast<int16_t>(positionSent ? azimuth : -1),
+        static_cast<int8_t>(snr < 0 ? -1 : (snr > 99 ? 99 : snr))};
+}
+
+void SkyTableBuilder::tableSatellite(const GroupSatellite& from, int signalId)
+{
+    const int number = from.number;
+    const GnssSystem system = satelliteSystem(from.talkerSystem, number);
     SkyTable& table = collecting_;
     // Receivers list their satellites in order, so the place is nearly always the end.
     const bool last =
@@ -146,12 +200,12 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
         satellite->number = static_cast<uint16_t>(number);
     }
     // The same position comes with every signal; a signal that lacks it keeps the other's.
-    if (elevation >= 0 && elevation <= 90 && azimuth >= 0 && azimuth < 360) {
+    if (from.elevation >= 0) {
         satellite->positionKnown = true;
-        satellite->elevation = static_cast<int8_t>(elevation);
-        satellite->azimuth = static_cast<int16_t>(azimuth);
+        satellite->elevation = from.elevation;
+        satellite->azimuth = from.azimuth;
     }
-    const uint8_t level = static_cast<uint8_t>(snr < 0 ? 0 : (snr > 99 ? 99 : snr));
+    const uint8_t level = static_cast<uint8_t>(from.snr < 0 ? 0 : from.snr);
     const uint8_t id = static_cast<uint8_t>(signalId < 0 || signalId > 255 ? 0 : signalId);
     SkySignal* signal = nullptr;
     for (int i = 0; i < satellite->signalCount; ++i) {
@@ -171,12 +225,62 @@ void SkyTableBuilder::addSatellite(GnssSystem talker, int number, int elevation,
     }
 }
 
-void SkyTableBuilder::noteGsa()
+int SkyTableBuilder::heldIndex(const char talker[2], uint8_t signalId) const
 {
-    if (!gsaSeen_) {
-        clearUsed();
-        gsaSeen_ = true;
+    for (int i = 0; i < heldCount_; ++i) {
+        if (sameTalker(held_[i].talker, talker) && held_[i].signalId == signalId) {
+            return i;
+        }
     }
+    return -1;
+}
+
+void SkyTableBuilder::holdGroup(const Group& group)
+{
+    // A talker reports with signal ids (4.11) or without, never both: a receiver switched
+    // to the other form leaves nothing of the old one standing.
+    int kept = 0;
+    for (int k = 0; k < heldCount_; ++k) {
+        const HeldGroup& h = held_[k];
+        if (sameTalker(h.talker, group.talker) && (h.signalId == 0) != (group.signalId == 0)) {
+            continue;
+        }
+        if (kept != k) {
+            held_[kept] = h;
+        }
+        ++kept;
+    }
+    heldCount_ = kept;
+    int i = heldIndex(group.talker, group.signalId);
+    if (i < 0) {
+        if (heldCount_ == kSkyGroupCapacity) {
+            return;
+        }
+        i = heldCount_++;
+    }
+    HeldGroup& h = held_[i];
+    h.talker[0] = group.talker[0];
+    h.talker[1] = group.talker[1];
+    h.signalId = group.signalId;
+    h.epoch = gsvEpochs_;
+    h.satelliteCount = group.satelliteCount;
+    std::memcpy(h.satellites, group.satellites,
+                sizeof(GroupSatellite) * static_cast<size_t>(group.satelliteCount));
+}
+
+void SkyTableBuilder::noteGsa(GnssSystem system)
+{
+    const int s = static_cast<int>(system);
+    if (system == GnssSystem::Unknown || s < 0 || s >= kGnssSystemCount) {
+        if (!gsaSeen_) {
+            clearUsed();
+        }
+    } else if (!replacedBySystem_[s]) {
+        // This GSA is the newest word on its system; the others' lists stand.
+        clearUsedOf(system);
+        replacedBySystem_[s] = true;
+    }
+    gsaSeen_ = true;
 }
 
 void SkyTableBuilder::addUsed(GnssSystem system, int number)
@@ -252,7 +356,41 @@ const SkyTable& SkyTableBuilder::finishEpoch()
         startCollection();
         return published_;
     }
+    ++gsvEpochs_;
+    // A group that lost a message keeps the last whole one of its key.
+    for (int i = 0; i < groupCount_; ++i) {
+        if (groupComplete(groups_[i])) {
+            holdGroup(groups_[i]);
+        }
+    }
+    int kept = 0;
+    for (int i = 0; i < heldCount_; ++i) {
+        if (gsvEpochs_ - held_[i].epoch < static_cast<uint32_t>(kSkyHoldEpochs)) {
+            if (kept != i) {
+                held_[kept] = held_[i];
+            }
+            ++kept;
+        }
+    }
+    heldCount_ = kept;
     SkyTable& table = collecting_;
+    table.inView = 0;
+    table.dropped = 0;
+    for (int i = 0; i < heldCount_; ++i) {
+        for (int k = 0; k < held_[i].satelliteCount; ++k) {
+            tableSatellite(held_[i].satellites[k], held_[i].signalId);
+        }
+    }
+    // One never seen whole shows what it brought, this once: there is nothing to replace.
+    for (int i = 0; i < groupCount_; ++i) {
+        const Group& group = groups_[i];
+        if (groupComplete(group) || heldIndex(group.talker, group.signalId) >= 0) {
+            continue;
+        }
+        for (int k = 0; k < group.satelliteCount; ++k) {
+            tableSatellite(group.satellites[k], group.signalId);
+        }
+    }
     markUsed(table);
     published_.inView = table.inView;
     published_.tracked = table.tracked;
@@ -272,7 +410,10 @@ void SkyTableBuilder::startCollection()
     collecting_.used = 0;
     collecting_.dropped = 0;
     groupCount_ = 0;
-    // The used list stays: it holds until the next GSA.
+    currentGroup_ = -1;
+    startedMidGroup_ = false;
+    // The used lists stay: each holds until the next GSA of its system.
+    std::memset(replacedBySystem_, 0, sizeof replacedBySystem_);
     gsvSeen_ = false;
     gsaSeen_ = false;
     epochTime_ = -1;
@@ -289,10 +430,29 @@ void SkyTableBuilder::clearUsed()
     usedCount_ = 0;
 }
 
+void SkyTableBuilder::clearUsedOf(GnssSystem system)
+{
+    int kept = 0;
+    for (int i = 0; i < usedCount_; ++i) {
+        const UsedSatellite used = usedList_[i];
+        if (used.system != system) {
+            usedList_[kept++] = used;
+            continue;
+        }
+        const int systemIndex = static_cast<int>(used.system);
+        if (used.number < 64 * kUsedBitWords && systemIndex < kGnssSystemCount) {
+            usedBits_[systemIndex][used.number >> 6] &= ~(UINT64_C(1) << (used.number & 63));
+        }
+    }
+    usedCount_ = kept;
+}
+
 void SkyTableBuilder::reset()
 {
     startCollection();
     clearUsed();
+    heldCount_ = 0;
+    gsvEpochs_ = 0;
     skyPublished_ = false;
     published_.inView = 0;
     published_.tracked = 0;

@@ -13,16 +13,20 @@
 //    than the epoch's own (or the first time after satellites that came without one), or
 //  - when a GSV message arrives whose group (talker, signal) already had that message
 //    number in the epoch being collected (the receiver has started its next round).
-// At that point the collected satellites become the published table, and only those: a
-// satellite of an earlier epoch is never left in the table as current, and an empty group
-// ("$GLGSV,1,1,00") leaves its constellation empty while the others stay. Receivers send
-// GSV every few seconds but GSA every second: an epoch that brought no GSV message keeps
-// the last table, and when it brought GSA, that table is published again with the new used
-// marks. The used satellites stand until the next GSA (an empty one clears them), so an
-// epoch with GSV and no GSA keeps the marks of the last GSA. Messages arrive in any order
-// and groups may be
-// incomplete: what did arrive is kept, nothing is written outside the table, and
-// satellites beyond the capacity are counted in `dropped`.
+//  - with GSV alone (no position or time sentences), after a start in the middle of a
+//    group: at that group's next message 1, so the epochs that follow are whole seconds.
+// A line too slow for its receiver loses whole groups and GSA lines, a different part of
+// each second. So each (talker, signal) group is held from the epoch that last brought it
+// whole until a whole one of it comes again, and each system's used list from its GSA
+// until the next GSA of that system (an empty one clears it): the published table is made
+// of what is held, and a cut group never half-replaces the sky. A satellite not in its
+// group's newest whole round is gone, an empty group ("$GLGSV,1,1,00") leaves its
+// constellation empty while the others stay, a group never seen whole shows what it
+// brought (once), and a group not renewed for kSkyHoldEpochs epochs with GSV is dropped.
+// Receivers send GSV every few seconds but GSA every second: an epoch that brought no GSV
+// message keeps the last table, and when it brought GSA, that table is published again
+// with the new used marks. Messages arrive in any order, nothing is written outside the
+// table, and satellites beyond the capacity are counted in `dropped`.
 //
 // How the user interface uses it: install `NmeaStreamParser::onSky`. It is called on the
 // reader thread once per epoch with a const reference to the parser's published table,
@@ -49,6 +53,7 @@ constexpr int kSkySignalsPerSatellite = 4;  // e.g. L1 C/A, L2C, L5 on one satel
 constexpr int kGsvMessagesPerGroup = 9;     // NMEA's limit: 36 satellites per group
 constexpr int kSkyGroupCapacity = 32;       // (talker, signal) groups per epoch
 constexpr int kSkyUsedCapacity = 96;        // used satellites collected from GSA per epoch
+constexpr int kSkyHoldEpochs = 5;           // epochs with GSV a whole group is held unrenewed
 
 struct SkySignal {
     uint8_t signalId = 0;  // NMEA 4.11 signal id; 0 when the receiver sent none
@@ -95,7 +100,8 @@ public:
     bool gsvStartsNewEpoch(const char talker[2], int signalId, int messageNumber);
 
     // One GSV message's group bookkeeping: call once per message, after gsvStartsNewEpoch.
-    void noteGsvMessage(const char talker[2], int signalId, int messageNumber);
+    // totalMessages is the group's announced message count (field 1).
+    void noteGsvMessage(const char talker[2], int signalId, int messageNumber, int totalMessages);
 
     // One satellite entry of a GSV message. talkerSystem is talkerSystem() of its talker;
     // the number ranges decide for GP and GN talkers. snr < 0 means not tracked (empty),
@@ -103,9 +109,11 @@ public:
     void addSatellite(GnssSystem talkerSystem, int number, int elevation, int azimuth, int snr,
                       int signalId);
 
-    // Once per GSA sentence, before its numbers: the first GSA of an epoch replaces the used
-    // satellites of the last one, even when it lists none.
-    void noteGsa();
+    // Once per GSA sentence, before its numbers, with the system it speaks for: its first
+    // GSA of an epoch replaces that system's used satellites, even when it lists none. A
+    // GSA of no one system (Unknown) replaces every system's, as the first of its epoch;
+    // so does one that reports no fix (nothing is used then).
+    void noteGsa(GnssSystem system = GnssSystem::Unknown);
 
     // One satellite number of a GSA sentence, with the system it belongs to (already
     // resolved by the caller from the system id, the talker or the number ranges).
@@ -126,10 +134,28 @@ public:
     void reset();
 
 private:
+    static constexpr int kGroupSatellites = 4 * kGsvMessagesPerGroup;
+    struct GroupSatellite {
+        GnssSystem talkerSystem;
+        uint16_t number;
+        int8_t elevation;  // -1 when not sent
+        int16_t azimuth;   // -1 when not sent
+        int8_t snr;        // -1 when not tracked
+    };
     struct Group {
         char talker[2];
         uint8_t signalId;
         uint16_t messagesSeen;  // bit n for message number n
+        uint8_t totalMessages;  // the most any of its messages announced
+        uint8_t satelliteCount;
+        GroupSatellite satellites[kGroupSatellites];
+    };
+    struct HeldGroup {
+        char talker[2];
+        uint8_t signalId;
+        uint32_t epoch;  // the epoch with GSV that brought it whole
+        uint8_t satelliteCount;
+        GroupSatellite satellites[kGroupSatellites];
     };
     struct UsedSatellite {
         GnssSystem system;
@@ -138,12 +164,27 @@ private:
 
     void startCollection();
     void clearUsed();
+    void clearUsedOf(GnssSystem system);
     void markUsed(SkyTable& table) const;
+    int findGroup(const char talker[2], int signalId) const;
+    bool groupComplete(const Group& group) const;
+    int heldIndex(const char talker[2], uint8_t signalId) const;
+    void holdGroup(const Group& group);
+    void tableSatellite(const GroupSatellite& satellite, int signalId);
 
     SkyTable collecting_;
     SkyTable published_;
     Group groups_[kSkyGroupCapacity] = {};
     int groupCount_ = 0;
+    int currentGroup_ = -1;  // of the GSV message being read; -1 when none
+    HeldGroup held_[kSkyGroupCapacity] = {};
+    int heldCount_ = 0;
+    uint32_t gsvEpochs_ = 0;  // epochs with GSV published
+    // The group whose middle the collection began in (GSV alone after a start mid-group).
+    bool startedMidGroup_ = false;
+    char midGroupTalker_[2] = {};
+    uint8_t midGroupSignal_ = 0;
+    bool replacedBySystem_[kGnssSystemCount] = {};  // used lists this epoch's GSA replaced
     UsedSatellite usedList_[kSkyUsedCapacity] = {};
     int usedCount_ = 0;
     // The used numbers below 256 of each system as bits: what marking the table looks up.

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "receive_dispatch.h"
+#include "slow_line_captures.h"
 #include "test_support.h"
 
 namespace {
@@ -250,13 +252,13 @@ TEST_F(SkyTableTest, GsaWithoutGsvMarksTheLastKnownSky)
          5,
          false,
          true},
-        {"GSV only: the last GSA's marks stand",
+        {"GSV of GPS only: the last GSA's marks stand, GLONASS's on its held group",
          {"GPGSV,3,1,10,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41",
           "GPGSV,3,2,10,20,22,071,37,23,03,000,,24,77,284,48,29,51,156,45",
           "GPGSV,3,3,10,30,05,330,,46,30,200,40"},
          "120003.00",
          3,
-         3,
+         5,
          false,
          true},
         {"an empty GSA: the fix is lost",
@@ -362,13 +364,15 @@ TEST_F(SkyTableTest, OutOfOrderAndMissingMessagesLeaveNothingStale)
     });
     endEpoch("120001.00");
     EXPECT_EQ(seen->sky.inView, 10);
-    // Message 2 lost, message 3 lost too: what arrived is this epoch's sky, nothing older.
-    feed({"GPGSV,3,1,10,05,42,101,44,13,31,049,40,15,62,210,47,18,28,307,41"});
+    // Message 2 lost, message 3 lost too: the last whole group stands, not half of it
+    // replaced by what arrived.
+    feed({"GPGSV,3,1,10,05,42,101,49,13,31,049,40,15,62,210,47,18,28,307,41"});
     endEpoch("120002.00");
-    EXPECT_EQ(seen->sky.inView, 4);
-    EXPECT_EQ(find(GnssSystem::Gps, 24), nullptr);
+    EXPECT_EQ(seen->sky.inView, 10);
+    ASSERT_NE(find(GnssSystem::Gps, 24), nullptr);
+    EXPECT_EQ(find(GnssSystem::Gps, 5)->snr, 44) << "the whole group's, not the cut one's";
     // Message numbers outside the group, a group of 0 messages and a message 10 are read
-    // without writing anywhere they should not.
+    // without writing anywhere they should not; the group stays cut, the whole one stands.
     feed({
         "GPGSV,3,7,10,07,42,101,44",
         "GPGSV,0,0,10,08,42,101,44",
@@ -377,8 +381,13 @@ TEST_F(SkyTableTest, OutOfOrderAndMissingMessagesLeaveNothingStale)
         "GPGSV",
     });
     endEpoch("120003.00");
-    EXPECT_EQ(seen->sky.inView, 3);
+    EXPECT_EQ(seen->sky.inView, 10);
+    EXPECT_EQ(find(GnssSystem::Gps, 7), nullptr);
     expectCountsAgree();
+    // A group never seen whole shows what it brought.
+    feed({"GLGSV,2,1,05,65,45,050,42,66,72,310,45,72,15,290,33,74,08,180,"});
+    endEpoch("120004.00");
+    EXPECT_EQ(seen->sky.inView, 14);
     // A receiver that sends no time at all: the repeat of a message ends the epoch.
     feed({"GPGSV,1,1,01,11,10,100,30", "GPGSV,1,1,01,12,10,100,30"});
     EXPECT_EQ(seen->sky.inView, 1);
@@ -571,6 +580,197 @@ public:
 int32_t detectedMode = ProtocolDetect;
 
 // Detection locks on a receiver whose lines end in a bare LF, or in CR CR LF.
+namespace {
+
+// Every table the parser publishes for `lines` ("$" .. checksum, no line end).
+std::vector<SkyTable> tablesOf(const std::vector<std::string>& lines)
+{
+    static std::vector<SkyTable>* tables = nullptr;
+    std::vector<SkyTable> out;
+    tables = &out;
+    auto parser = std::make_unique<NmeaStreamParser>();
+    parser->onSky = [](NmeaStreamParser&, const SkyTable& sky) {
+        tables->push_back(sky);
+    };
+    for (const std::string& line : lines) {
+        const std::string text = line + "\r\n";
+        parser->handleSentence(text.c_str());
+    }
+    tables = nullptr;
+    return out;
+}
+
+const SkySatellite* satelliteIn(const SkyTable& t, GnssSystem system, int number)
+{
+    for (int i = 0; i < t.inView; ++i) {
+        if (t.satellites[i].system == system && t.satellites[i].number == number) {
+            return &t.satellites[i];
+        }
+    }
+    return nullptr;
+}
+
+// The seconds of a capture, each from its GGA to the next.
+std::vector<std::vector<std::string>> secondsOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::vector<std::string>> seconds;
+    for (const std::string& line : lines) {
+        if (line.compare(3, 3, "GGA") == 0 || seconds.empty()) {
+            seconds.emplace_back();
+        }
+        seconds.back().push_back(line);
+    }
+    return seconds;
+}
+
+}  // namespace
+
+// A multi-GNSS receiver on a 4800 line: each second carries a different part of its output
+// (whole groups and GSA lines left out, or a message cut by the line). Once each group has
+// come whole, every table shows each system's last whole group, the same counts each time,
+// and never more used than in view.
+TEST_F(SkyTableTest, ASlowLineHoldsEachSystemsLastWholeGroup)
+{
+    // Message 2 of each group's later rounds cut short (its end and checksum lost).
+    auto cutLater = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        std::vector<std::string> seen;
+        for (const std::string& line : lines) {
+            const std::string key = line.substr(0, 6) + line.substr(line.size() - 4, 1);
+            const bool second = line.compare(3, 3, "GSV") == 0 && line.compare(9, 2, ",2") == 0;
+            if (second && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                out.push_back(line.substr(0, line.size() / 2));
+                continue;
+            }
+            if (second) {
+                seen.push_back(key);
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"whole units left out", simulatorAt4800()},
+        {"and messages cut by the line", cutLater(simulatorAt4800())},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SkyTable> tables = tablesOf(c.lines);
+        // The first two tables bring GPS on L1, then GPS on L5 and GLONASS.
+        constexpr size_t kFirstRound = 2;
+        ASSERT_GT(tables.size(), kFirstRound + 4) << c.name;
+        for (size_t k = kFirstRound; k < tables.size(); ++k) {
+            const SkyTable& t = tables[k];
+            const std::string label = std::string(c.name) + ", table " + std::to_string(k);
+            EXPECT_EQ(skyCountOf(t, GnssSystem::Gps), 11) << label;
+            EXPECT_EQ(skyCountOf(t, GnssSystem::Glonass), 8) << label;
+            EXPECT_LE(t.used, t.tracked) << label;
+            EXPECT_LE(t.tracked, t.inView) << label;
+            EXPECT_EQ(t.used, 17) << label << ": GPS 9 and GLONASS 8 of their own GSA";
+            const SkySatellite* gps4 = satelliteIn(t, GnssSystem::Gps, 4);
+            ASSERT_NE(gps4, nullptr) << label;
+            EXPECT_EQ(gps4->signalCount, 2) << label << ": L1 and L5, from two seconds";
+        }
+    }
+}
+
+// A receiver that sends GSV alone (no position or time sentence), heard from the middle of
+// a group: after the first table each one holds one whole second, not the end of one and
+// the start of the next.
+TEST_F(SkyTableTest, GsvAloneResynchronisesAfterAStartMidGroup)
+{
+    const auto seconds = secondsOf(simulatorAt38400());
+    ASSERT_GE(seconds.size(), 5u);
+    // What each second shows when it comes whole, with its times.
+    std::vector<SkyTable> whole;
+    for (size_t k = 1; k < seconds.size(); ++k) {
+        std::vector<std::string> lines = seconds[k];
+        const std::string next = nmeaSentence("GNRMC,235959.000,V,,,,,,,010326,,,N,V");
+        lines.push_back(next.substr(0, next.size() - 2));
+        const std::vector<SkyTable> one = tablesOf(lines);
+        ASSERT_EQ(one.size(), 1u) << "second " << k;
+        whole.push_back(one[0]);
+    }
+    // GPS L1 of `table` as one of the whole seconds has it, all its messages' satellites.
+    auto l1Snr = [](const SkyTable& table, int number) {
+        const SkySatellite* satellite = satelliteIn(table, GnssSystem::Gps, number);
+        for (int g = 0; satellite != nullptr && g < satellite->signalCount; ++g) {
+            if (satellite->signals[g].signalId == 1) {
+                return static_cast<int>(satellite->signals[g].snr);
+            }
+        }
+        return -1;
+    };
+    auto gpsL1OfOneSecond = [&whole, &l1Snr](const SkyTable& table) {
+        for (const SkyTable& second : whole) {
+            bool same = true;
+            for (int n = 1; n <= 11 && same; ++n) {
+                same = l1Snr(table, n) >= 0 && l1Snr(table, n) == l1Snr(second, n);
+            }
+            if (same) {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        size_t skipped;   // GSV messages of second 1 not heard
+        bool roundStart;  // heard from within the round's first group
+    };
+    const Case cases[] = {
+        {"heard from message 2 of the first group", 1, true},
+        {"heard from its last message", 2, true},
+        // Nothing tells where a round begins then: each group still comes from one second.
+        {"heard from a later group's middle", 4, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> gsvOnly;
+        for (size_t k = 1; k < seconds.size(); ++k) {
+            for (const std::string& line : seconds[k]) {
+                if (line.compare(3, 3, "GSV") == 0) {
+                    gsvOnly.push_back(line);
+                }
+            }
+        }
+        gsvOnly.erase(gsvOnly.begin(), gsvOnly.begin() + static_cast<long>(c.skipped));
+        const std::vector<SkyTable> tables = tablesOf(gsvOnly);
+        // The partial first, then seconds 2 and 3; the last one waits for its successor.
+        ASSERT_EQ(tables.size(), whole.size() - 1) << c.name;
+        for (size_t k = 1; k < tables.size(); ++k) {
+            const SkyTable& got = tables[k];
+            const SkyTable& want = whole[k];
+            const std::string label = std::string(c.name) + ", table " + std::to_string(k);
+            EXPECT_TRUE(gpsL1OfOneSecond(got)) << label << ": GPS L1 from two seconds";
+            if (!c.roundStart) {
+                continue;
+            }
+            ASSERT_EQ(got.inView, want.inView) << label;
+            for (int i = 0; i < want.inView; ++i) {
+                const SkySatellite& a = got.satellites[i];
+                const SkySatellite& b = want.satellites[i];
+                EXPECT_EQ(a.system, b.system) << label;
+                EXPECT_EQ(a.number, b.number) << label;
+                ASSERT_EQ(a.signalCount, b.signalCount) << label << " #" << b.number;
+                for (int g = 0; g < b.signalCount; ++g) {
+                    const SkySignal* same = nullptr;
+                    for (int h = 0; h < a.signalCount; ++h) {
+                        if (a.signals[h].signalId == b.signals[g].signalId) {
+                            same = &a.signals[h];
+                        }
+                    }
+                    ASSERT_NE(same, nullptr) << label << " #" << b.number;
+                    EXPECT_EQ(same->snr, b.signals[g].snr)
+                        << label << ": satellite " << b.number << " of another second";
+                }
+            }
+        }
+    }
+}
+
 TEST(LineEndingDetectionTest, DetectionLocksOnAnyLineEnding)
 {
     for (const char* ending : {"\n", "\r\r\n"}) {

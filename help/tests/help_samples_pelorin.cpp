@@ -186,6 +186,29 @@ const FormatSample kPelorinSamples[] = {
      },
      "1200 bytes arrived on COM3 but no valid NMEA sentence: probably the wrong baud rate. Tried "
      "4800 baud; choose another rate."},
+    {HelpBook::Pelorin, "troubleshooting.html", "5 of the last 8 epochs cut on a 4800 line",
+     [] {
+         DashboardReadings r = heardReceiver();
+         r.slowLine.lineRate = 4800;
+         r.slowLine.judged = 8;
+         r.slowLine.cutPercent = 62;
+         r.slowLine.secondBytes = 1800;
+         r.slowLine.rateNeeded = 38400;
+         return receiverStatus(r, kNow);
+     },
+     "line too slow: 62 % cut, use 38400"},
+    {HelpBook::Pelorin, "troubleshooting.html", "the same, the status box's tooltip",
+     [] {
+         DashboardReadings r = heardReceiver();
+         r.slowLine.lineRate = 4800;
+         r.slowLine.judged = 8;
+         r.slowLine.cutPercent = 62;
+         r.slowLine.rateNeeded = 38400;
+         char text[128];
+         formatSlowLineWords(r, text, sizeof text);
+         return std::string(text);
+     },
+     "line too slow for this receiver's output: 62 % of epochs cut, use 38400"},
     {HelpBook::Pelorin, "clock.html", "clock gate: no fix",
      [] { return narrow(clockGateReason(ClockGate::NoFix)); },
      "Clock setting waits for a valid fix from the receiver."},

@@ -188,8 +188,10 @@ void dashboardOnVtg(const VtgData* vtg)
 
 void dashboardOnSentence(const char* line)
 {
-    if (dashboardReadings)
+    if (dashboardReadings) {
         stamp(dashboardReadings->sentence, now());
+        slowLineSentence(dashboardReadings->slowLine, line);
+    }
     if (chainedSentence)
         chainedSentence(line);
 }
@@ -229,6 +231,7 @@ uint32_t noteConnection(DashboardReadings& readings, bool connected, uint32_t at
         // but nothing of it counts as heard on this connection.
         readings.sentence.known = false;
         readings.fixLost.known = false;
+        resetSlowLine(readings.slowLine);
         return kAreaFix;
     }
     readings.fixValid = false;
@@ -372,6 +375,14 @@ void formatReceiverStatus(const DashboardReadings& r, uint32_t at, char* out, si
                       static_cast<unsigned>((at - r.sentence.at) / 1000));
         return;
     }
+    int cutPercent = 0;
+    uint32_t rate = 0;
+    if (slowLineVerdict(r.slowLine, cutPercent, rate)) {
+        // The box holds two short lines; the help page says it in full.
+        std::snprintf(out, outSize, "line too slow: %d %% cut, use %u", cutPercent,
+                      static_cast<unsigned>(rate));
+        return;
+    }
     if (!r.fixValid || readingStale(r, r.fix, at)) {
         uint32_t since = r.connectedAt;
         if (r.fixValid)
@@ -384,6 +395,21 @@ void formatReceiverStatus(const DashboardReadings& r, uint32_t at, char* out, si
     }
     static const char* const kKinds[] = {"no fix", "2D fix", "3D fix", "DGPS fix"};
     std::snprintf(out, outSize, "%s", kKinds[fixKind(r)]);
+}
+
+bool formatSlowLineWords(const DashboardReadings& r, char* out, size_t outSize)
+{
+    if (outSize == 0)
+        return false;
+    out[0] = '\0';
+    int cutPercent = 0;
+    uint32_t rate = 0;
+    if (!r.connected || !slowLineVerdict(r.slowLine, cutPercent, rate))
+        return false;
+    const int length = std::snprintf(
+        out, outSize, "line too slow for this receiver's output: %d %% of epochs cut, use %u",
+        cutPercent, static_cast<unsigned>(rate));
+    return length > 0 && static_cast<size_t>(length) < outSize;
 }
 
 void formatFixLine(const DashboardReadings& r, char* out, size_t outSize)

@@ -9,6 +9,7 @@
 
 #include "nmea_records.h"
 #include "shown_date.h"
+#include "slow_line.h"
 #include "sky_view.h"
 
 struct NmeaDecoder;
@@ -78,8 +79,9 @@ struct DashboardReadings {
     SkyView sky;  // every constellation, the last complete epoch
     Stamp skyTable;
 
-    Stamp sentence;    // any sentence the decoder took
-    uint32_t epochMs;  // time between the last two GGAs, 0 before the second
+    Stamp sentence;          // any sentence the decoder took
+    SlowLineWatch slowLine;  // every sentence taken; the program sets its lineRate
+    uint32_t epochMs;        // time between the last two GGAs, 0 before the second
 
     bool connected;
     uint32_t connectedAt;
@@ -136,9 +138,15 @@ bool formatDegrees(double degrees, bool latitude, char* out, size_t outSize);
 
 // The short line that says what the receiver is doing: "not connected", "waiting for
 // data", "receiver silent", "no data for 12 s", "no fix for 40 s (tracking 6)", "2D fix",
-// "3D fix", "DGPS fix".
+// "3D fix", "DGPS fix"; "line too slow: 62 % cut, use 38400" while the receiver's
+// second does not fit the line (slow_line.h).
 void formatReceiverStatus(const DashboardReadings& readings, uint32_t now, char* out,
                           size_t outSize);
+
+// The slow line in full words, for the status box's tooltip: "line too slow for this
+// receiver's output: 62 % of epochs cut, use 38400". False (and an empty text) while the
+// status does not name a slow line.
+bool formatSlowLineWords(const DashboardReadings& readings, char* out, size_t outSize);
 
 // "3D fix  8/11 used  alt 545.4 m" and "HDOP 0.9  PDOP 1.8  VDOP 1.5"; each part shows
 // only once the receiver sent it.

@@ -11,3 +11,4 @@ const int kPelorinSentenceLog = IDC_SENTENCE_LOG;
 const wchar_t* const kPelorinSentenceLogClass = L"" PELORIN_LOG_CLASS;
 const int kPelorinFixIndicatorBitmap = IDB_FIX_INDICATOR;
 const int kPelorinColdStartRadio = IDC_RESET_COLD_START;
+const int kPelorinStatusTip = IDT_STATUS_TIP;

@@ -13,6 +13,7 @@ extern const int kPelorinSentenceLog;
 extern const wchar_t* const kPelorinSentenceLogClass;
 extern const int kPelorinFixIndicatorBitmap;
 extern const int kPelorinColdStartRadio;
+extern const int kPelorinStatusTip;  // the status box's tooltip, a tool of the main window
 
 // ---- Orvane
 extern const int kOrvaneExit;

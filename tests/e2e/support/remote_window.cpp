@@ -69,6 +69,60 @@ std::wstring statusBarPart(HANDLE process, HWND statusBar, int part)
     return text;
 }
 
+std::wstring toolTipText(HANDLE process, HWND owner, UINT toolId)
+{
+    struct Search {
+        DWORD processId;
+        std::vector<HWND> tips;
+    } search{GetProcessId(process), {}};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[64] = L"";
+            GetClassNameW(window, className, 64);
+            if (owner == s->processId && lstrcmpiW(className, TOOLTIPS_CLASSW) == 0)
+                s->tips.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+
+    constexpr size_t kUnits = 512;
+    const SIZE_T size = sizeof(TTTOOLINFOW) + kUnits * sizeof(wchar_t);
+    auto* remote =
+        static_cast<uint8_t*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return L"";
+    std::wstring found;
+    for (HWND tips : search.tips) {
+        TTTOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
+        info.hwnd = owner;
+        info.uId = toolId;
+        info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
+        const wchar_t empty[1] = {L'\0'};
+        SIZE_T written = 0;
+        if (!WriteProcessMemory(process, remote, &info, sizeof info, &written) ||
+            !WriteProcessMemory(process, remote + sizeof(TTTOOLINFOW), empty, sizeof empty,
+                                &written))
+            break;
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(remote),
+                                 SMTO_ABORTIFHUNG, 2000, &result) ||
+            result == 0)
+            continue;
+        wchar_t text[kUnits] = {};
+        SIZE_T got = 0;
+        ReadProcessMemory(process, remote + sizeof(TTTOOLINFOW), text,
+                          sizeof text - sizeof(wchar_t), &got);
+        found = text;
+        break;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return found;
+}
+
 HWND findDescendant(HWND parent, const wchar_t* className, int controlId)
 {
     struct Search {

@@ -18,6 +18,11 @@ std::vector<std::wstring> listBoxLines(HWND listBox);
 // is received in a buffer inside the program's own address space and read back from there.
 std::wstring statusBarPart(HANDLE process, HWND statusBar, int part);
 
+// Text of tool `toolId` of `owner`, from whichever tooltip window of `process` holds it
+// (empty when none does). Like SB_GETTEXTW, the record and the text live in the program's
+// own address space and are read back from there.
+std::wstring toolTipText(HANDLE process, HWND owner, UINT toolId);
+
 // First descendant of `parent` with the class (and control id when not -1).
 HWND findDescendant(HWND parent, const wchar_t* className, int controlId = -1);
 

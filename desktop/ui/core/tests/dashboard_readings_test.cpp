@@ -10,6 +10,7 @@
 
 #include "nmea_checksum.h"
 #include "nmea_decoder.h"
+#include "slow_line_captures.h"
 
 namespace {
 
@@ -221,6 +222,49 @@ TEST_F(Dashboard, NeverMoreUsedThanInView)
         char line[64];
         formatFixLine(readings, line, sizeof line);
         EXPECT_STREQ(line, (std::string(c.line) + "  alt 545.4 m").c_str()) << c.name;
+    }
+}
+
+// The status box says when the line is too slow for the receiver, and what rate to use;
+// the text fits the box's two short lines.
+TEST_F(Dashboard, StatusNamesASlowLineAndTheRate)
+{
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& lines;
+        uint32_t lineRate;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"the simulator's multi-GNSS second at 4800", simulatorAt4800(), 4800,
+         "line too slow: 100 % cut, use 38400"},
+        {"the same, read from a file or network", simulatorAt4800(), 0,
+         "line too slow: 100 % cut, use 38400"},
+        {"at 38400 every second comes whole", simulatorAt38400(), 38400, "3D fix"},
+    };
+    for (const Case& c : cases) {
+        NmeaDecoder fresh;
+        std::memset(&readings, 0, sizeof readings);
+        installDashboardHooks(fresh, recordSentence);
+        noteConnection(readings, true, clockMs);
+        readings.slowLine.lineRate = c.lineRate;
+        for (const std::string& line : c.lines) {
+            const std::string text = line + "\r\n";
+            fresh.feed(reinterpret_cast<const uint8_t*>(text.data()),
+                       static_cast<uint32_t>(text.size()));
+            fresh.poll();
+        }
+        const std::string said = status();
+        EXPECT_EQ(said, c.status) << c.name;
+        EXPECT_LE(said.size(), 40u) << c.name << ": two lines of the status box";
+        char words[128];
+        const bool slow = formatSlowLineWords(readings, words, sizeof words);
+        EXPECT_EQ(slow, said.rfind("line too slow", 0) == 0) << c.name;
+        if (slow) {
+            EXPECT_STREQ(words, "line too slow for this receiver's output: 100 % of epochs cut, "
+                                "use 38400")
+                << c.name;
+        }
     }
 }
 

@@ -1,0 +1,355 @@
+#include "slow_line.h"
+
+#include <cstring>
+
+#include "baud_rates.h"
+
+namespace {
+
+constexpr int kMaxFields = 24;
+constexpr int kFieldSize = 16;
+constexpr uint32_t kWindowMask = (1u << kSlowLineWindow) - 1u;
+// A GSV message of four satellites, when none has been seen to measure.
+constexpr uint32_t kGsvMessageBytes = 70;
+
+struct Fields {
+    char text[kMaxFields][kFieldSize];
+    int count;
+};
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The fields between "$" and "*" of a line with a good checksum; false for any other line.
+bool splitLine(const char* line, Fields& f)
+{
+    if (line[0] != '$')
+        return false;
+    f.count = 1;
+    int length = 0;
+    f.text[0][0] = '\0';
+    uint8_t sum = 0;
+    const char* p = line + 1;
+    for (; *p != '\0' && *p != '*'; ++p) {
+        sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(*p));
+        if (*p == ',') {
+            if (f.count == kMaxFields)
+                return false;
+            f.text[f.count - 1][length] = '\0';
+            ++f.count;
+            length = 0;
+            f.text[f.count - 1][0] = '\0';
+            continue;
+        }
+        if (length < kFieldSize - 1)
+            f.text[f.count - 1][length++] = *p;
+    }
+    f.text[f.count - 1][length] = '\0';
+    if (*p != '*')
+        return false;
+    const int high = hexDigit(p[1]);
+    const int low = p[1] != '\0' ? hexDigit(p[2]) : -1;
+    return high >= 0 && low >= 0 && ((high << 4) | low) == sum;
+}
+
+bool typeIs(const char* address, const char* type)
+{
+    const size_t n = std::strlen(address);
+    return n == 5 && std::strcmp(address + 2, type) == 0;
+}
+
+int smallNumber(const char* field)
+{
+    if (field[0] < '0' || field[0] > '9' || field[1] != '\0')
+        return -1;
+    return field[0] - '0';
+}
+
+// The system a GSV talker reports, as GSA's system ids count them.
+uint8_t talkerSystem(const char* address)
+{
+    static const char* const kTalkers[] = {"GP", "GL", "GA", "GB", "GQ", "GI"};
+    for (int i = 0; i < 6; ++i)
+        if (std::strncmp(address, kTalkers[i], 2) == 0)
+            return static_cast<uint8_t>(i + 1);
+    if (std::strncmp(address, "BD", 2) == 0)
+        return 4;
+    return 0;
+}
+
+int bitCount(uint32_t bits)
+{
+    int n = 0;
+    for (; bits != 0; bits &= bits - 1)
+        ++n;
+    return n;
+}
+
+uint16_t announcedBits(uint8_t messages)
+{
+    return static_cast<uint16_t>((2u << messages) - 2u);  // bits 1..messages
+}
+
+SlowLineUnit* findUnit(SlowLineWatch& w, const char* key)
+{
+    for (int i = 0; i < w.unitCount; ++i)
+        if (std::strcmp(w.units[i].key, key) == 0)
+            return &w.units[i];
+    if (w.unitCount == kSlowLineUnits)
+        return nullptr;  // more kinds than any receiver sends: the rest goes uncounted
+    SlowLineUnit& u = w.units[w.unitCount++];
+    std::memset(&u, 0, sizeof u);
+    std::strncpy(u.key, key, sizeof u.key - 1);
+    return &u;
+}
+
+uint32_t estimateSecond(const SlowLineWatch& w)
+{
+    uint32_t total = 0;
+    uint32_t gsvBytes = 0;
+    uint32_t gsvMessages = 0;
+    int groupsOf[7] = {};
+    uint8_t messagesOf[7] = {};
+    for (int i = 0; i < w.unitCount; ++i) {
+        const SlowLineUnit& u = w.units[i];
+        if ((u.history & kWindowMask) == 0)
+            continue;
+        const uint32_t messages = u.messages > 0 ? u.messages : 1;
+        total += u.bytes * messages;
+        if (u.gsv) {
+            gsvBytes += u.bytes;
+            ++gsvMessages;
+            if (u.system > 0) {
+                ++groupsOf[u.system];
+                messagesOf[u.system] = u.messages;
+            }
+        }
+    }
+    int richest = 1;
+    for (int s = 1; s < 7; ++s)
+        if (groupsOf[s] > richest)
+            richest = groupsOf[s];
+    const uint32_t messageBytes = gsvMessages > 0 ? gsvBytes / gsvMessages : kGsvMessageBytes;
+    uint32_t listed = 0;  // used satellites the GSA lists of single systems name
+    uint32_t listBytes = 0;
+    uint32_t lists = 0;
+    uint32_t positionUsed = 0;  // GGA's count
+    for (int i = 0; i < w.unitCount; ++i) {
+        const SlowLineUnit& u = w.units[i];
+        if ((u.history & kWindowMask) == 0)
+            continue;
+        if (typeIs(u.key, "GGA"))
+            positionUsed = u.used;
+        if (u.gsv || u.system == 0)
+            continue;
+        listed += u.used;
+        listBytes += u.bytes;
+        ++lists;
+        if (u.used == 0)
+            continue;
+        const int missing = richest - groupsOf[u.system];
+        if (missing <= 0)
+            continue;
+        // A group never seen: one more satellite in view than in use, four to a message.
+        const uint32_t messages =
+            groupsOf[u.system] > 0 ? messagesOf[u.system] : (u.used + 1u + 3u) / 4u;
+        total += static_cast<uint32_t>(missing) * messages * messageBytes;
+    }
+    // GGA counting more than the lists name: a system whose GSA and GSV never came.
+    if (lists > 0 && positionUsed > listed) {
+        const uint32_t unlisted = positionUsed - listed;
+        total += (unlisted + 11u) / 12u * (listBytes / lists);
+        total += static_cast<uint32_t>(richest) * ((unlisted + 1u + 3u) / 4u) * messageBytes;
+    }
+    return total;
+}
+
+uint32_t rateFor(uint32_t secondBytes)
+{
+    // A rate carries rate / 10 bytes a second; keep a quarter of it spare.
+    for (uint32_t rate : kBaudRates)
+        if (static_cast<uint64_t>(rate) * 4u >= static_cast<uint64_t>(secondBytes) * 50u)
+            return rate;
+    return kBaudRates[kBaudRateCount - 1];
+}
+
+bool epochCut(const SlowLineWatch& w, uint32_t secondBytes)
+{
+    if (w.spilled)
+        return true;
+    bool systemHasGroups[7] = {};
+    for (int i = 0; i < w.unitCount; ++i) {
+        const SlowLineUnit& u = w.units[i];
+        if (u.gsv && (u.history & kWindowMask) != 0)
+            systemHasGroups[u.system] = true;
+        if (u.gsv && (u.history & 1u) != 0 &&
+            (u.messagesSeen & announcedBits(u.messages)) != announcedBits(u.messages))
+            return true;
+    }
+    for (int i = 0; i < w.unitCount; ++i) {
+        const SlowLineUnit& u = w.units[i];
+        if (!u.gsv && u.system > 0 && u.used > 0 && (u.history & 1u) != 0 &&
+            !systemHasGroups[u.system])
+            return true;
+    }
+    // A unit that mostly comes but not this time: a lower output rate looks the same, so
+    // only when the line is known to be too small for the second.
+    if (w.lineRate == 0 || secondBytes * 10u <= w.lineRate * 9u / 10u)
+        return false;
+    const int seenEpochs = w.judged < kSlowLineWindow - 1 ? w.judged : kSlowLineWindow - 1;
+    for (int i = 0; i < w.unitCount; ++i) {
+        const SlowLineUnit& u = w.units[i];
+        const int before = bitCount(u.history & (kWindowMask & ~1u));
+        if ((u.history & 1u) == 0 && before >= 2 && before * 3 >= seenEpochs)
+            return true;
+    }
+    return false;
+}
+
+void closeEpoch(SlowLineWatch& w)
+{
+    for (int i = 0; i < w.unitCount; ++i) {
+        SlowLineUnit& u = w.units[i];
+        if (!u.gsv && u.thisEpoch > u.messages)
+            u.messages = u.thisEpoch;
+    }
+    const uint32_t secondBytes = estimateSecond(w);
+    const bool cut = epochCut(w, secondBytes);
+    w.cutHistory = (w.cutHistory << 1) | (cut ? 1u : 0u);
+    if (w.judged < kSlowLineWindow)
+        ++w.judged;
+    w.cutPercent = bitCount(w.cutHistory & kWindowMask) * 100 / w.judged;
+    w.secondBytes = secondBytes;
+    w.rateNeeded = rateFor(secondBytes);
+
+    // Units not seen in the window are forgotten, the rest start the next epoch.
+    int kept = 0;
+    for (int i = 0; i < w.unitCount; ++i) {
+        SlowLineUnit u = w.units[i];
+        u.history <<= 1;
+        u.messagesSeen = 0;
+        u.thisEpoch = 0;
+        if ((u.history & kWindowMask) != 0)
+            w.units[kept++] = u;
+    }
+    w.unitCount = kept;
+    w.spilled = false;
+}
+
+// The time field of a sentence that carries one, or nullptr.
+const char* timeField(const Fields& f, bool& leader)
+{
+    const char* address = f.text[0];
+    leader = typeIs(address, "GGA") || typeIs(address, "RMC");
+    if ((leader || typeIs(address, "ZDA") || typeIs(address, "GNS")) && f.count > 1)
+        return f.text[1];
+    if (typeIs(address, "GLL") && f.count > 5)
+        return f.text[5];
+    return nullptr;
+}
+
+}  // namespace
+
+void resetSlowLine(SlowLineWatch& watch)
+{
+    const uint32_t rate = watch.lineRate;
+    std::memset(&watch, 0, sizeof watch);
+    watch.lineRate = rate;
+}
+
+void slowLineSentence(SlowLineWatch& w, const char* line)
+{
+    Fields f;
+    if (line == nullptr || !splitLine(line, f))
+        return;
+    const char* address = f.text[0];
+    if (std::strlen(address) != 5 || address[0] == 'P')
+        return;  // proprietary lines answer commands, they are no part of the second
+
+    bool leader = false;
+    const char* time = timeField(f, leader);
+    if (time != nullptr && time[0] != '\0' && std::strncmp(time, w.epochTime, 11) != 0) {
+        if (leader) {
+            if (w.inEpoch)
+                closeEpoch(w);
+            w.inEpoch = true;
+            std::strncpy(w.epochTime, time, sizeof w.epochTime - 1);
+            w.epochTime[sizeof w.epochTime - 1] = '\0';
+        } else if (w.inEpoch) {
+            w.spilled = true;
+        }
+    }
+    if (!w.inEpoch)
+        return;  // the first epoch is whole only from its first position on
+
+    const uint16_t bytes = static_cast<uint16_t>(std::strlen(line));
+    char key[sizeof SlowLineUnit::key];
+    std::memcpy(key, address, 6);
+    if (typeIs(address, "GSV")) {
+        const int total = f.count > 1 ? smallNumber(f.text[1]) : -1;
+        const int number = f.count > 2 ? smallNumber(f.text[2]) : -1;
+        if (total < 1 || number < 1 || number > total)
+            return;
+        // "$GPGSV,total,number,inview" and four fields a satellite, then a signal id.
+        const bool signal = f.count > 4 && (f.count - 4) % 4 == 1;
+        key[5] = '/';
+        key[6] = signal ? f.text[f.count - 1][0] : '-';
+        key[7] = '\0';
+        SlowLineUnit* u = findUnit(w, key);
+        if (u == nullptr)
+            return;
+        u->gsv = true;
+        u->system = talkerSystem(address);
+        if ((u->history & 1u) == 0 || total > u->messages)
+            u->messages = static_cast<uint8_t>(total);
+        u->messagesSeen = static_cast<uint16_t>(u->messagesSeen | (1u << number));
+        u->bytes = u->bytes == 0 ? bytes : static_cast<uint16_t>((u->bytes + bytes) / 2);
+        u->history |= 1u;
+        return;
+    }
+    uint8_t system = 0;
+    uint8_t used = 0;
+    if (typeIs(address, "GSA")) {
+        const int id = f.count > 18 ? smallNumber(f.text[18]) : -1;
+        if (id >= 1 && id <= 6) {
+            system = static_cast<uint8_t>(id);
+            key[5] = static_cast<char>('0' + id);
+            key[6] = '\0';
+        }
+        for (int i = 3; i <= 14 && i < f.count; ++i)
+            if (f.text[i][0] != '\0')
+                ++used;
+    }
+    if (typeIs(address, "GGA") && f.count > 7) {
+        for (const char* p = f.text[7]; *p >= '0' && *p <= '9' && used < 100; ++p)
+            used = static_cast<uint8_t>(used * 10 + (*p - '0'));
+    }
+    SlowLineUnit* u = findUnit(w, key);
+    if (u == nullptr)
+        return;
+    u->system = system;
+    u->used = used;
+    u->bytes = bytes;
+    if (u->thisEpoch < 255)
+        ++u->thisEpoch;
+    u->history |= 1u;
+}
+
+bool slowLineVerdict(const SlowLineWatch& w, int& cutPercent, uint32_t& rate)
+{
+    if (w.judged < kSlowLineFirstVerdict || w.cutPercent < kSlowLineMinPercent)
+        return false;
+    if (w.lineRate != 0 && w.rateNeeded <= w.lineRate)
+        return false;  // the line carries the second: what is lost is lost to noise
+    cutPercent = w.cutPercent;
+    rate = w.rateNeeded;
+    return true;
+}
