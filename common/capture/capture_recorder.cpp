@@ -30,6 +30,8 @@ bool CaptureRecorder::start(const CaptureSink& raw, const CaptureSink& index,
     readHead_ = readTail_ = 0;
     overrun_ = false;
     bytesWritten_ = 0;
+    entryWritten_ = false;
+    entryMilliseconds_ = 0;
     stopRequested_ = false;
     failure_ = CaptureFailure::None;
     if (!index_.write(index_.context, kCaptureIndexHeader, sizeof kCaptureIndexHeader - 1)) {
@@ -114,12 +116,19 @@ bool CaptureRecorder::drain()
             byteTail += piece;
             left -= piece;
         }
-        char line[kCaptureIndexLineSize];
         const uint64_t offset = bytesWritten_.load(std::memory_order_relaxed);
-        const size_t lineLength = formatCaptureIndexLine(offset, read.milliseconds, line);
-        if (!index_.write(index_.context, line, lineLength)) {
-            fail(CaptureFailure::WriteFailed);
-            return false;
+        // A time before the entry's (a clock set back) joins the entry: an index whose times
+        // went back would end there.
+        if (!entryWritten_ || (read.milliseconds >= entryMilliseconds_ &&
+                               read.milliseconds - entryMilliseconds_ >= kCaptureIndexSpanMs)) {
+            char line[kCaptureIndexLineSize];
+            const size_t lineLength = formatCaptureIndexLine(offset, read.milliseconds, line);
+            if (!index_.write(index_.context, line, lineLength)) {
+                fail(CaptureFailure::WriteFailed);
+                return false;
+            }
+            entryWritten_ = true;
+            entryMilliseconds_ = read.milliseconds;
         }
         bytesWritten_.store(offset + read.length, std::memory_order_release);
         byteTail_.store(byteTail, std::memory_order_release);

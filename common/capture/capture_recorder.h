@@ -8,6 +8,12 @@
 // Everything shared between the threads is an atomic; the ring is single producer, single
 // consumer.
 //
+// The index is sparse: a read starts an index entry only when it came kCaptureIndexSpanMs or
+// more after the entry before; the reads between add their bytes to that entry (the format
+// gives raw bytes past an entry's offset to it). So the index stays a small part of the raw
+// file however short the reads, and a replay gives no byte more than that span early; a
+// pause in the line always starts an entry, so the silences replay as they were.
+//
 // A sink that fails (a full disk) or a writer that falls more than the ring behind (a disk
 // too slow for the line) ends the recording: nothing more is written, what was written
 // stays a valid recording, and failure() says which it was.
@@ -33,6 +39,7 @@ enum class CaptureFailure : int32_t {
 
 constexpr size_t kCaptureRingBytes = size_t{1} << 22;  // minutes of a 115200 line
 constexpr size_t kCaptureRingReads = 16384;
+constexpr uint64_t kCaptureIndexSpanMs = 50;
 
 class CaptureRecorder {
 public:
@@ -95,6 +102,8 @@ private:
 
     // Written by the writer thread.
     std::atomic<uint64_t> bytesWritten_{0};
+    bool entryWritten_ = false;       // the writer's own: the index has an entry
+    uint64_t entryMilliseconds_ = 0;  // and the time of the last one
 
     uint8_t bytes_[kCaptureRingBytes];
     ReadRecord reads_[kCaptureRingReads];

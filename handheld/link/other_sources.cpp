@@ -37,9 +37,10 @@ void onSourceStatus(void*)
         notifyStatus();
 }
 
-bool replayCanAccept(void*, DWORD)
+// The link takes a whole chunk (and cuts it into reads itself) or, while busy, nothing.
+DWORD replayRoom(void*)
 {
-    return replayHasRoom == nullptr || replayHasRoom();
+    return replayHasRoom == nullptr || replayHasRoom() ? kSourceChunkSize : 0;
 }
 
 // The folder of Pelorin.dat: the settings directory when one was given, else the program's
@@ -145,7 +146,7 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
         return networkOpen;
     }
     if (sourceSettings.kind == SourceKind::Recording) {
-        replaySource.canAccept = &replayCanAccept;
+        replaySource.receiveRoom = &replayRoom;
         replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
                                        callbacks, error, MAX_PATH + 100);
         if (!replayOpen) {

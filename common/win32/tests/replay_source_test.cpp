@@ -132,6 +132,84 @@ TEST(ReplaySource, SeekAndErrors)
     EXPECT_FALSE(replay.play());
 }
 
+// Chunks larger than the program's receive room: Pelorin's ring takes 2047 bytes at a time,
+// Orvane's link takes a whole chunk or nothing. Reads of 2048 bytes and more (a fast network
+// receiver), an index whose times are all 0 and "as fast as possible" must all play to the
+// end, at every speed, with no chunk larger than the room.
+struct RoomCase {
+    const char* name;
+    DWORD room;        // what the program can take at once
+    uint64_t stepMs;   // index time between reads (0: all due at once)
+    size_t readBytes;  // bytes of each recorded read
+    double speed;
+};
+
+struct RoomCollector {
+    std::mutex lock;
+    std::string bytes;
+    DWORD room = 0;
+    DWORD largest = 0;
+
+    static void onData(void* context, const uint8_t* data, DWORD count)
+    {
+        auto* self = static_cast<RoomCollector*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->bytes.append(reinterpret_cast<const char*>(data), count);
+        if (count > self->largest)
+            self->largest = count;
+    }
+    static DWORD receiveRoom(void* context)
+    {
+        return static_cast<RoomCollector*>(context)->room;
+    }
+};
+
+TEST(ReplaySource, ChunksLargerThanTheRoomPlayToTheEndAtEverySpeed)
+{
+    const RoomCase cases[] = {
+        {"Pelorin ring, fast network reads, x1", 2047, 100, 2600, 1.0},
+        {"Pelorin ring, fast network reads, x2", 2047, 100, 2600, 2.0},
+        {"Pelorin ring, fast network reads, x5", 2047, 100, 2600, 5.0},
+        {"Pelorin ring, fast network reads, x10", 2047, 100, 2600, 10.0},
+        {"Pelorin ring, as fast as possible", 2047, 100, 2600, 0.0},
+        {"Pelorin ring, every time 0, x1", 2047, 0, 5000, 1.0},
+        {"Pelorin ring, exactly 2048-byte reads, x1", 2047, 50, 2048, 1.0},
+        {"Orvane link, fast network reads, x1", 4096, 100, 9000, 1.0},
+        {"Orvane link, as fast as possible", 4096, 0, 9000, 0.0},
+        {"small room, x10", 100, 10, 3000, 10.0},
+    };
+    const std::wstring folder = makeTestFolder(L"room");
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string raw, index = kCaptureIndexHeader;
+        for (int i = 0; i < 8; ++i) {
+            char entry[kCaptureIndexLineSize];
+            index.append(entry, formatCaptureIndexLine(raw.size(), c.stepMs * i, entry));
+            for (size_t b = 0; b < c.readBytes; ++b)
+                raw += static_cast<char>('A' + (b + i * 7) % 26);
+        }
+        writeFileBytes(folder + L"\\room.raw", raw);
+        writeFileBytes(folder + L"\\room.idx", index);
+        RoomCollector collected;
+        collected.room = c.room;
+        ReplaySource replay;
+        replay.receiveRoom = &RoomCollector::receiveRoom;
+        wchar_t error[200];
+        ASSERT_TRUE(replay.open(
+            (folder + L"\\room.raw").c_str(), 4800,
+            ReceiverSourceCallbacks{&collected, &RoomCollector::onData, nullptr}, error, 200));
+        replay.setSpeed(c.speed);
+        ASSERT_TRUE(replay.play());
+        EXPECT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000))
+            << "stuck at " << replay.position() << " of " << raw.size();
+        replay.close();
+        std::lock_guard<std::mutex> guard(collected.lock);
+        EXPECT_EQ(collected.bytes.size(), raw.size());
+        EXPECT_TRUE(collected.bytes == raw);
+        EXPECT_LE(collected.largest, c.room);
+    }
+}
+
 TEST(ReplaySource, IndexPathBesideTheRecording)
 {
     wchar_t path[MAX_PATH];
