@@ -2,89 +2,63 @@
 
 #include <cstring>
 
-namespace {
-
-enum class LineResult { Entry, Incomplete, Bad };
-
-bool readDecimal(const char* text, size_t length, size_t* pos, uint64_t* value, bool* overflow)
-{
-    uint64_t result = 0;
-    const size_t start = *pos;
-    while (*pos < length && text[*pos] >= '0' && text[*pos] <= '9') {
-        const uint64_t digit = static_cast<uint64_t>(text[*pos] - '0');
-        if (result > (UINT64_MAX - digit) / 10) {
-            *overflow = true;
-            return false;
-        }
-        result = result * 10 + digit;
-        ++*pos;
-    }
-    *value = result;
-    return *pos > start;
-}
-
-// One "<offset> <milliseconds>\n" line at the start of `text`, read as parseCaptureIndex
-// reads it; Incomplete when the text ends before the line does.
-LineResult readLine(const char* text, size_t length, CaptureIndexEntry* entry, size_t* used)
-{
-    size_t pos = 0;
-    bool overflow = false;
-    if (!readDecimal(text, length, &pos, &entry->offset, &overflow))
-        return overflow || pos < length ? LineResult::Bad : LineResult::Incomplete;
-    if (pos >= length)
-        return LineResult::Incomplete;
-    if (text[pos++] != ' ')
-        return LineResult::Bad;
-    if (!readDecimal(text, length, &pos, &entry->milliseconds, &overflow))
-        return overflow || pos < length ? LineResult::Bad : LineResult::Incomplete;
-    if (pos >= length)
-        return LineResult::Incomplete;
-    if (text[pos] == '\r') {
-        if (pos + 1 >= length)
-            return LineResult::Incomplete;
-        ++pos;
-    }
-    if (text[pos] != '\n')
-        return LineResult::Bad;
-    *used = pos + 1;
-    return LineResult::Entry;
-}
-
-}  // namespace
-
 void CaptureIndexReader::startText(uint64_t textPosition)
 {
-    textStart_ = textPosition;
+    textStart_ = textPosition;  // the first read fills text_ from here
     textLength_ = 0;
     textAt_ = 0;
     textEnded_ = false;
 }
 
+// Reads one "<offset> <milliseconds>\n" line as parseCaptureIndex reads it, a character at a
+// time, so a line of any length (leading zeros) reads the same across the blocks.
 bool CaptureIndexReader::nextEntry(CaptureIndexEntry* entry, uint64_t* linePosition)
 {
+    enum class Part { Offset, Time, AfterReturn } part = Part::Offset;
+    uint64_t value = 0;
+    bool digits = false;
+    bool first = true;
     for (;;) {
-        size_t used = 0;
-        const LineResult result = readLine(text_ + textAt_, textLength_ - textAt_, entry, &used);
-        if (result == LineResult::Entry) {
-            *linePosition = textStart_ + textAt_;
-            textAt_ += used;
-            return true;
+        if (textAt_ == textLength_) {
+            if (textEnded_)
+                return false;  // a last line without its end is no entry
+            textStart_ += textLength_;
+            textLength_ = textAt_ = 0;
+            const size_t got = file_.read(file_.context, textStart_, text_, kIndexTextBlock);
+            if (got == 0 || got > kIndexTextBlock) {
+                textEnded_ = true;
+                return false;
+            }
+            textLength_ = got;
         }
-        // A line is never longer than kCaptureIndexLineSize: more text without its end is
-        // damage, not a line cut by the block.
-        if (result == LineResult::Bad || textEnded_ ||
-            textLength_ - textAt_ >= kCaptureIndexLineSize)
+        if (first) {
+            *linePosition = textStart_ + textAt_;
+            first = false;
+        }
+        const char c = text_[textAt_++];
+        if (c >= '0' && c <= '9' && part != Part::AfterReturn) {
+            const uint64_t digit = static_cast<uint64_t>(c - '0');
+            if (value > (UINT64_MAX - digit) / 10)
+                return false;
+            value = value * 10 + digit;
+            digits = true;
+            continue;
+        }
+        if (part == Part::Offset) {
+            if (c != ' ' || !digits)
+                return false;
+            entry->offset = value;
+            part = Part::Time;
+            value = 0;
+            digits = false;
+        } else if (part == Part::Time && c == '\r' && digits) {
+            part = Part::AfterReturn;
+        } else if (c == '\n' && (part == Part::AfterReturn || digits)) {
+            entry->milliseconds = value;
+            return true;
+        } else {
             return false;
-        std::memmove(text_, text_ + textAt_, textLength_ - textAt_);
-        textStart_ += textAt_;
-        textLength_ -= textAt_;
-        textAt_ = 0;
-        const size_t got = file_.read(file_.context, textStart_ + textLength_, text_ + textLength_,
-                                      kIndexTextBlock - textLength_);
-        if (got == 0 || got > kIndexTextBlock - textLength_)
-            textEnded_ = true;
-        else
-            textLength_ += got;
+        }
     }
 }
 
@@ -99,9 +73,14 @@ bool CaptureIndexReader::scan(const CaptureFileReader& file, uint64_t totalBytes
     windowCount_ = 0;
     const size_t headerLength = sizeof kCaptureIndexHeader - 1;
     char header[sizeof kCaptureIndexHeader];
-    if (file_.read == nullptr ||
-        file_.read(file_.context, 0, header, headerLength) != headerLength ||
-        std::memcmp(header, kCaptureIndexHeader, headerLength) != 0)
+    size_t got = 0;
+    while (file_.read != nullptr && got < headerLength) {
+        const size_t piece = file_.read(file_.context, got, header + got, headerLength - got);
+        if (piece == 0 || piece > headerLength - got)
+            break;
+        got += piece;
+    }
+    if (got != headerLength || std::memcmp(header, kCaptureIndexHeader, headerLength) != 0)
         return false;
     startText(headerLength);
     CaptureIndexEntry entry;

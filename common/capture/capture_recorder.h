@@ -30,6 +30,24 @@ struct CaptureSink {
     bool (*write)(void* context, const void* data, size_t length) = nullptr;
 };
 
+// The writer's side of a recording, one read at a time: the read's raw bytes (in up to two
+// pieces, as they lie in a ring), then the index line when the read starts an entry. Single
+// threaded and allocation-free; CaptureRecorder's writer thread drives one.
+struct CaptureWriter {
+    CaptureSink raw;
+    CaptureSink index;
+    uint64_t written = 0;  // raw bytes stored, all of them covered by the index
+    bool entryWritten = false;
+    uint64_t entryMilliseconds = 0;  // the time of the last index entry
+
+    // The index header; false when it cannot be written.
+    bool begin();
+    // One read of `firstLength` + `secondLength` bytes that arrived `milliseconds` after the
+    // start. False when a sink refused: the recording ends there, still valid.
+    bool writeRead(const uint8_t* first, size_t firstLength, const uint8_t* second,
+                   size_t secondLength, uint64_t milliseconds);
+};
+
 enum class CaptureState : int32_t { Idle, Recording, Failed };
 enum class CaptureFailure : int32_t {
     None,
@@ -83,8 +101,6 @@ private:
     bool drain();
     void fail(CaptureFailure failure);
 
-    CaptureSink raw_;
-    CaptureSink index_;
     uint64_t startMilliseconds_ = 0;
     std::thread writer_;
 
@@ -102,8 +118,7 @@ private:
 
     // Written by the writer thread.
     std::atomic<uint64_t> bytesWritten_{0};
-    bool entryWritten_ = false;       // the writer's own: the index has an entry
-    uint64_t entryMilliseconds_ = 0;  // and the time of the last one
+    CaptureWriter files_;  // the writer thread's own once started (the UI thread's before)
 
     uint8_t bytes_[kCaptureRingBytes];
     ReadRecord reads_[kCaptureRingReads];

@@ -15,10 +15,11 @@ bool isSeparator(wchar_t c)
     return c == L'\\' || c == L'/';
 }
 
+// "\\?\" or "\\.\": taken as they are, with backslashes only.
 bool hasLongPrefix(const wchar_t* path)
 {
-    return isSeparator(path[0]) && isSeparator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&
-           isSeparator(path[3]);
+    return path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'?' || path[2] == L'.') &&
+           path[3] == L'\\';
 }
 
 bool isDrivePath(const wchar_t* path)

@@ -116,6 +116,7 @@ TEST(RecordingFiles, ToggleSaysWhatHappened)
 std::wstring makeDeepFolder(const std::wstring& base, size_t length)
 {
     std::wstring folder = base;
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
     while (folder.size() < length) {
         const size_t part = std::min<size_t>(60, length - folder.size() - 1);
         folder += L"\\" + std::wstring(part == 0 ? 1 : part, L'f');
@@ -156,13 +157,13 @@ TEST(RecordingFiles, LongFoldersKeepWholeNamesOrAreRefused)
             continue;
         }
         const std::string sent = "$GPGGA,1*00\r\n$GPRMC,2*00\r\n";
-        files.record(reinterpret_cast<const uint8_t*>(sent.data()), 14);
+        files.record(reinterpret_cast<const uint8_t*>(sent.data()), 13);
         fakeTicks += 100;
-        files.record(reinterpret_cast<const uint8_t*>(sent.data()) + 14, 14);
+        files.record(reinterpret_cast<const uint8_t*>(sent.data()) + 13, 13);
         files.stop();
         const std::wstring raw = folder + L"\\" + name + L".raw";
         EXPECT_EQ(readFileBytes(longForm(raw)), sent);
-        EXPECT_NE(readFileBytes(longForm(folder + L"\\" + name + L".idx")).find("14 100\n"),
+        EXPECT_NE(readFileBytes(longForm(folder + L"\\" + name + L".idx")).find("13 100\n"),
                   std::string::npos);
 
         struct Sink {
