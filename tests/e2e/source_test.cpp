@@ -248,7 +248,18 @@ TEST(PelorinSources, ReadsLargerThanTheReceiveRingPlayToTheEnd)
                      reinterpret_cast<LPARAM>(speed));
         EXPECT_FALSE(replay.waitForLogLine(L"$GPRMC,120059", 8000).empty())
             << "the replay stopped before its last sentence";
-        EXPECT_FALSE(replay.waitForLogLine(L"$GPGGA,120030", 1000).empty());
+        // No sentence lost on the way: the epochs the log holds come one after another.
+        const std::vector<std::wstring> gga = linesStarting(replay.logLines(), L"$GPGGA");
+        ASSERT_GE(gga.size(), 20u);
+        for (size_t i = 0; i < 20; ++i) {
+            const int second = 59 - static_cast<int>(i);
+            EXPECT_EQ(gga[gga.size() - 1 - i].compare(0, 13,
+                                                      L"$GPGGA,1200" +
+                                                          std::to_wstring(second / 10) +
+                                                          std::to_wstring(second % 10)),
+                      0)
+                << i;
+        }
         ASSERT_TRUE(replay.exitAndWait(10000));
     }
 }
