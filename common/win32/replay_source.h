@@ -71,7 +71,7 @@ public:
     {
         return static_cast<uint64_t>(mediaMilliseconds_.load());
     }
-    // "Replay at 01:20 of 05:00", "Replay paused at ...", "Replay ended at ...".
+    // "Replay at 0:01:20 of 0:05:00", "Replay paused at ...", "Replay ended at ...".
     void describe(wchar_t* text, int capacity) const;
 
 private:
