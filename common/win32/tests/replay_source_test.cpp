@@ -204,6 +204,8 @@ TEST(ReplaySource, ChunksLargerThanTheRoomPlayToTheEndAtEverySpeed)
         ASSERT_TRUE(replay.play());
         EXPECT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000))
             << "stuck at " << replay.position() << " of " << raw.size();
+        EXPECT_LE(replay.positionMilliseconds(), replay.durationMilliseconds())
+            << "the clock ran past the end";
         replay.close();
         std::lock_guard<std::mutex> guard(collected.lock);
         EXPECT_EQ(collected.bytes.size(), raw.size());
