@@ -280,3 +280,48 @@ write("desktop_source_profile_fuzzer", "recording", struct.pack(">III", 2, 10110
 write("desktop_source_profile_fuzzer", "damaged", struct.pack(">III", 7, 70000, 1) + struct.pack(">II", 0xFFFFFFFF, 4800))
 # More commands at once than receiver-sim reads in one turn.
 write("receiver_sim_commands_fuzzer", "burst", (nmea("PMTK101") + nmea("PMTK103")) * 40)
+
+# A recording's index: 3 bytes of raw-file size, a byte whose low bit puts the header in
+# front (the rest cuts the file's reads), then the index text.
+def index_lines(entries, newline="\n"):
+    return "".join("%d %d%s" % (o, t, newline) for o, t in entries).encode()
+
+def index_seed(total, text, header=True, cut=0x40):
+    return struct.pack("<I", total)[:3] + bytes([cut | (1 if header else 0)]) + text
+
+write("capture_index_fuzzer", "dense", index_seed(5000, index_lines([(i * 70, i * 10) for i in range(60)])))
+write("capture_index_fuzzer", "sparse_pauses", index_seed(9000, index_lines([(0, 0), (2048, 0), (4096, 0), (6000, 1000), (8000, 5000)])))
+write("capture_index_fuzzer", "crlf_cut_raw", index_seed(300, index_lines([(0, 0), (100, 20), (250, 40), (400, 60)], "\r\n")))
+write("capture_index_fuzzer", "damaged_tail", index_seed(1000, b"0 0\n10 5\n20 3\n30 x\n"))
+write("capture_index_fuzzer", "no_header", index_seed(1000, b"pelorin-capture-index 2\n0 0\n", header=False))
+write("capture_index_fuzzer", "huge_time", index_seed(100, b"0 0\n10 18446744073709551615\n"))
+
+# The pacer: total (3 bytes + a 64 KiB multiple), chunk limit (2 bytes), then (op, value)
+# steps: op & 3 == 0 as fast as possible, op & 0x0C == 0x0C all due, op & 0x30 == 0 no room,
+# 0xFF a seek.
+def pacer_seed(total, limit, steps):
+    return struct.pack(">I", total)[1:] + b"\x00" + struct.pack(">H", limit) + b"".join(bytes(s) for s in steps)
+
+write("replay_pacer_fuzzer", "ring_2047", pacer_seed(20800, 4095, [(0x11, 200)] * 20))
+write("replay_pacer_fuzzer", "all_due_at_once", pacer_seed(40000, 4095, [(0x1D, 1)] * 10))
+write("replay_pacer_fuzzer", "as_fast", pacer_seed(30000, 2046, [(0x10, 0)] * 10))
+write("replay_pacer_fuzzer", "no_room_then_seek", pacer_seed(5000, 100, [(0x01, 9), (0x01, 9), (0xFF, 3), (0x21, 50)]))
+write("replay_pacer_fuzzer", "durations", pacer_seed(1, 1, [(0xFF, 0xFF)] * 4 + [(0, 0)] * 4 + [(0x7F, 0xFF)] * 4))
+
+# The recorder's writing: raw room (2 bytes, x3), index room (2 bytes), flags (1 partial raw,
+# 2 partial index, 4 raw never full, 8 index never full), then the read bytes.
+def writer_seed(raw_room, index_room, flags, body):
+    return struct.pack(">HHB", raw_room, index_room, flags) + body
+
+nmea_burst = b"".join(sentences.values())
+write("capture_writer_fuzzer", "no_full_disk", writer_seed(0, 0, 12, nmea_burst))
+write("capture_writer_fuzzer", "raw_fills_partly", writer_seed(100, 0, 9, nmea_burst))
+write("capture_writer_fuzzer", "index_fills", writer_seed(0, 40, 6, nmea_burst))
+write("capture_writer_fuzzer", "header_does_not_fit", writer_seed(0, 10, 6, nmea_burst))
+
+# Paths: folder length-ish, name end, repeat and capacity bytes, then folder | name | extension.
+write("file_path_fuzzer", "drive", bytes([14, 12, 0x01, 0x01]) + b"C:\\Recordings" + b"Recording-1" + b".raw")
+write("file_path_fuzzer", "long_drive", bytes([14, 12, 0x83, 0x7F]) + b"C:\\deep\\folder" + b"Recording-2" + b".idx")
+write("file_path_fuzzer", "share", bytes([20, 6, 0x02, 0x40]) + b"\\\\server\\share/x\\" + b"TTFF-1" + b".csv")
+write("file_path_fuzzer", "relative", bytes([6, 3, 0x03, 0x02]) + b"..\\" + b"r" + b".raw")
+write("file_path_fuzzer", "prefixed", bytes([12, 2, 0x81, 0x7F]) + b"\\\\?\\C:\\x\\" + b"ab" + b".raw")

@@ -2,7 +2,8 @@
 //
 // A recording is two files side by side:
 //   NAME.raw  the bytes exactly as the port delivered them, nothing added;
-//   NAME.idx  a text index: the line "pelorin-capture-index 1", then one line per read,
+//   NAME.idx  a text index: the line "pelorin-capture-index 1", then one line per read (or
+//             per run of reads close together, as the recorder writes it),
 //             "<offset> <milliseconds>", where offset is the position in NAME.raw of the
 //             read's first byte and milliseconds the time since the recording began.
 // Both files only grow, so whatever was written before a crash or a full disk stays a

@@ -13,6 +13,37 @@ constexpr auto kWriterPeriod = std::chrono::milliseconds(20);
 
 }  // namespace
 
+bool CaptureWriter::begin()
+{
+    written = 0;
+    entryWritten = false;
+    entryMilliseconds = 0;
+    return index.write(index.context, kCaptureIndexHeader, sizeof kCaptureIndexHeader - 1);
+}
+
+bool CaptureWriter::writeRead(const uint8_t* first, size_t firstLength, const uint8_t* second,
+                              size_t secondLength, uint64_t milliseconds)
+{
+    if (firstLength + secondLength == 0)
+        return true;  // an empty read is no entry
+    if ((firstLength > 0 && !raw.write(raw.context, first, firstLength)) ||
+        (secondLength > 0 && !raw.write(raw.context, second, secondLength)))
+        return false;
+    // A time before the entry's (a clock set back) joins the entry: an index whose times
+    // went back would end there.
+    if (!entryWritten || (milliseconds >= entryMilliseconds &&
+                          milliseconds - entryMilliseconds >= kCaptureIndexSpanMs)) {
+        char line[kCaptureIndexLineSize];
+        const size_t lineLength = formatCaptureIndexLine(written, milliseconds, line);
+        if (!index.write(index.context, line, lineLength))
+            return false;
+        entryWritten = true;
+        entryMilliseconds = milliseconds;
+    }
+    written += firstLength + secondLength;
+    return true;
+}
+
 CaptureRecorder::~CaptureRecorder()
 {
     stop();
@@ -23,8 +54,8 @@ bool CaptureRecorder::start(const CaptureSink& raw, const CaptureSink& index,
 {
     if (state_.load() == CaptureState::Recording || raw.write == nullptr || index.write == nullptr)
         return false;
-    raw_ = raw;
-    index_ = index;
+    files_.raw = raw;
+    files_.index = index;
     startMilliseconds_ = startMilliseconds;
     byteHead_ = byteTail_ = 0;
     readHead_ = readTail_ = 0;
@@ -32,7 +63,7 @@ bool CaptureRecorder::start(const CaptureSink& raw, const CaptureSink& index,
     bytesWritten_ = 0;
     stopRequested_ = false;
     failure_ = CaptureFailure::None;
-    if (!index_.write(index_.context, kCaptureIndexHeader, sizeof kCaptureIndexHeader - 1)) {
+    if (!files_.begin()) {
         fail(CaptureFailure::WriteFailed);
         return false;
     }
@@ -102,26 +133,16 @@ bool CaptureRecorder::drain()
     uint64_t byteTail = byteTail_.load(std::memory_order_relaxed);
     for (; readTail != readHead; ++readTail) {
         const ReadRecord read = reads_[readTail % kCaptureRingReads];
-        uint64_t left = read.length;
-        while (left > 0) {
-            const size_t at = static_cast<size_t>(byteTail % kCaptureRingBytes);
-            const size_t piece =
-                static_cast<size_t>(left < kCaptureRingBytes - at ? left : kCaptureRingBytes - at);
-            if (!raw_.write(raw_.context, bytes_ + at, piece)) {
-                fail(CaptureFailure::WriteFailed);
-                return false;
-            }
-            byteTail += piece;
-            left -= piece;
-        }
-        char line[kCaptureIndexLineSize];
-        const uint64_t offset = bytesWritten_.load(std::memory_order_relaxed);
-        const size_t lineLength = formatCaptureIndexLine(offset, read.milliseconds, line);
-        if (!index_.write(index_.context, line, lineLength)) {
+        // A read lies in the ring in one piece, or two where it wraps.
+        const size_t at = static_cast<size_t>(byteTail % kCaptureRingBytes);
+        const size_t length = static_cast<size_t>(read.length);
+        const size_t first = length < kCaptureRingBytes - at ? length : kCaptureRingBytes - at;
+        if (!files_.writeRead(bytes_ + at, first, bytes_, length - first, read.milliseconds)) {
             fail(CaptureFailure::WriteFailed);
             return false;
         }
-        bytesWritten_.store(offset + read.length, std::memory_order_release);
+        byteTail += length;
+        bytesWritten_.store(files_.written, std::memory_order_release);
         byteTail_.store(byteTail, std::memory_order_release);
         readTail_.store(readTail + 1, std::memory_order_release);
     }

@@ -8,6 +8,12 @@
 // Everything shared between the threads is an atomic; the ring is single producer, single
 // consumer.
 //
+// The index is sparse: a read starts an index entry only when it came kCaptureIndexSpanMs or
+// more after the entry before; the reads between add their bytes to that entry (the format
+// gives raw bytes past an entry's offset to it). So the index stays a small part of the raw
+// file however short the reads, and a replay gives no byte more than that span early; a
+// pause in the line always starts an entry, so the silences replay as they were.
+//
 // A sink that fails (a full disk) or a writer that falls more than the ring behind (a disk
 // too slow for the line) ends the recording: nothing more is written, what was written
 // stays a valid recording, and failure() says which it was.
@@ -24,6 +30,24 @@ struct CaptureSink {
     bool (*write)(void* context, const void* data, size_t length) = nullptr;
 };
 
+// The writer's side of a recording, one read at a time: the read's raw bytes (in up to two
+// pieces, as they lie in a ring), then the index line when the read starts an entry. Single
+// threaded and allocation-free; CaptureRecorder's writer thread drives one.
+struct CaptureWriter {
+    CaptureSink raw;
+    CaptureSink index;
+    uint64_t written = 0;  // raw bytes stored, all of them covered by the index
+    bool entryWritten = false;
+    uint64_t entryMilliseconds = 0;  // the time of the last index entry
+
+    // The index header; false when it cannot be written.
+    bool begin();
+    // One read of `firstLength` + `secondLength` bytes that arrived `milliseconds` after the
+    // start. False when a sink refused: the recording ends there, still valid.
+    bool writeRead(const uint8_t* first, size_t firstLength, const uint8_t* second,
+                   size_t secondLength, uint64_t milliseconds);
+};
+
 enum class CaptureState : int32_t { Idle, Recording, Failed };
 enum class CaptureFailure : int32_t {
     None,
@@ -33,6 +57,7 @@ enum class CaptureFailure : int32_t {
 
 constexpr size_t kCaptureRingBytes = size_t{1} << 22;  // minutes of a 115200 line
 constexpr size_t kCaptureRingReads = 16384;
+constexpr uint64_t kCaptureIndexSpanMs = 50;
 
 class CaptureRecorder {
 public:
@@ -76,8 +101,6 @@ private:
     bool drain();
     void fail(CaptureFailure failure);
 
-    CaptureSink raw_;
-    CaptureSink index_;
     uint64_t startMilliseconds_ = 0;
     std::thread writer_;
 
@@ -95,6 +118,7 @@ private:
 
     // Written by the writer thread.
     std::atomic<uint64_t> bytesWritten_{0};
+    CaptureWriter files_;  // the writer thread's own once started (the UI thread's before)
 
     uint8_t bytes_[kCaptureRingBytes];
     ReadRecord reads_[kCaptureRingReads];

@@ -13,7 +13,17 @@ void ReplayTimeline::useIndex(const CaptureIndexEntry* entries, size_t count, ui
     if (totalBytes == 0)
         count = 0;
     entries_ = entries;
+    reader_ = nullptr;
     count_ = count;
+    totalBytes_ = totalBytes;
+    baud_ = 0;
+}
+
+void ReplayTimeline::useIndexReader(CaptureIndexReader* reader, uint64_t totalBytes)
+{
+    entries_ = nullptr;
+    reader_ = reader;
+    count_ = 0;
     totalBytes_ = totalBytes;
     baud_ = 0;
 }
@@ -21,6 +31,7 @@ void ReplayTimeline::useIndex(const CaptureIndexEntry* entries, size_t count, ui
 void ReplayTimeline::useBaudRate(uint32_t baud, uint64_t totalBytes)
 {
     entries_ = nullptr;
+    reader_ = nullptr;
     count_ = 0;
     totalBytes_ = totalBytes;
     baud_ = baud < 1 ? 1 : baud;
@@ -30,14 +41,23 @@ uint64_t ReplayTimeline::durationMilliseconds() const
 {
     if (baud_ != 0)
         return timeOfOffset(totalBytes_);
+    if (reader_ != nullptr)
+        return reader_->lastMilliseconds();
     return count_ == 0 ? 0 : entries_[count_ - 1].milliseconds;
 }
 
 uint64_t ReplayTimeline::offsetDueAt(uint64_t milliseconds) const
 {
     if (baud_ != 0) {
-        const uint64_t bytes = milliseconds * baud_ / (kBitsPerByte * 1000);
+        // 128 bits: a time or offset from a damaged file must not wrap around.
+        const unsigned __int128 wide =
+            static_cast<unsigned __int128>(milliseconds) * baud_ / (kBitsPerByte * 1000);
+        const uint64_t bytes = wide < totalBytes_ ? static_cast<uint64_t>(wide) : totalBytes_;
         return bytes < totalBytes_ ? bytes : totalBytes_;
+    }
+    if (reader_ != nullptr) {
+        const uint64_t due = reader_->offsetDueAt(milliseconds);
+        return due < totalBytes_ ? due : totalBytes_;
     }
     if (count_ == 0)
         return totalBytes_;  // no usable index: everything at once
@@ -56,8 +76,13 @@ uint64_t ReplayTimeline::offsetDueAt(uint64_t milliseconds) const
 
 uint64_t ReplayTimeline::timeOfOffset(uint64_t offset) const
 {
-    if (baud_ != 0)
-        return (offset * kBitsPerByte * 1000 + baud_ - 1) / baud_;
+    if (baud_ != 0) {
+        const unsigned __int128 wide =
+            (static_cast<unsigned __int128>(offset) * (kBitsPerByte * 1000) + baud_ - 1) / baud_;
+        return wide < UINT64_MAX ? static_cast<uint64_t>(wide) : UINT64_MAX;
+    }
+    if (reader_ != nullptr)
+        return reader_->timeOfOffset(offset);
     if (count_ == 0)
         return 0;
     // The read that holds `offset`: the last entry starting at or before it.

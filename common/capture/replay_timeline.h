@@ -10,12 +10,15 @@
 #include <cstdint>
 
 #include "capture_index.h"
+#include "capture_index_reader.h"
 
 class ReplayTimeline {
 public:
     // The index is kept by pointer: the caller owns it for the timeline's life. Entries
     // whose offset lies past the end of the raw file are dropped (the raw file was cut).
     void useIndex(const CaptureIndexEntry* entries, size_t count, uint64_t totalBytes);
+    // An index read as needed (kept by pointer, as above): a replay of any size.
+    void useIndexReader(CaptureIndexReader* reader, uint64_t totalBytes);
     // Bytes paced at `baud` (values below 1 are taken as 1).
     void useBaudRate(uint32_t baud, uint64_t totalBytes);
 
@@ -32,6 +35,7 @@ public:
 
 private:
     const CaptureIndexEntry* entries_ = nullptr;
+    CaptureIndexReader* reader_ = nullptr;
     size_t count_ = 0;
     uint64_t totalBytes_ = 0;
     uint32_t baud_ = 0;  // 0 while an index paces the bytes

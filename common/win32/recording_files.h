@@ -34,6 +34,13 @@ public:
     void record(const uint8_t* bytes, DWORD count);
     // Ends the recording and closes the files; safe when idle.
     void stop();
+    // Only while idle: how the files are written (a test's full disk); null for WriteFile.
+    using FileWriter = bool (*)(void* file, const void* data, size_t length);
+    void setWriter(FileWriter writer)
+    {
+        if (!recording())
+            writer_ = writer != nullptr ? writer : &RecordingFiles::writeFile;
+    }
     // Only while idle: the reader thread reads it during a recording.
     void setClock(const RecordingClock& clock)
     {
@@ -55,9 +62,10 @@ public:
     bool toggle(const wchar_t* folder, wchar_t* text, int capacity, bool* warning);
     // Once per recording that ended by itself: stops it and gives the words for the user.
     bool takeFailure(wchar_t* text, int capacity);
+    // The path as the file functions take it (the long-path form past MAX_PATH).
     const wchar_t* rawPath() const
     {
-        return rawPath_;
+        return rawPath_.get();
     }
     uint64_t bytesWritten() const
     {
@@ -66,17 +74,23 @@ public:
 
 private:
     static bool writeFile(void* handle, const void* data, size_t length);
+    // Takes away files that hold nothing recorded (a start or a recording that failed
+    // before its first byte): a 0-byte recording is no use to anyone.
+    void removeEmptyFiles();
     uint64_t ticksMs() const
     {
         return clock_.ticksMs != nullptr ? clock_.ticksMs() : GetTickCount64();
     }
 
     RecordingClock clock_;
+    FileWriter writer_ = &RecordingFiles::writeFile;
 
     std::unique_ptr<CaptureRecorder> recorder_;  // megabytes of ring: never on a stack
     HANDLE raw_ = INVALID_HANDLE_VALUE;
     HANDLE index_ = INVALID_HANDLE_VALUE;
-    wchar_t rawPath_[MAX_PATH] = {};
+    // kLongPathCapacity characters each: a recording may live in a deep folder.
+    std::unique_ptr<wchar_t[]> rawPath_;
+    std::unique_ptr<wchar_t[]> indexPath_;
     bool failureTaken_ = false;
 };
 

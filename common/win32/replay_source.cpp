@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "file_path.h"
+
 #include "source_windows.h"
 #include "thread_join.h"
 
@@ -9,35 +11,18 @@ namespace {
 
 constexpr DWORD kStepMs = 10;
 
-bool readWholeFile(const wchar_t* path, uint64_t largest, std::vector<uint8_t>* data, DWORD* error)
+HANDLE openForReading(const wchar_t* path, DWORD* error)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    std::unique_ptr<wchar_t[]> full(new wchar_t[kLongPathCapacity + 1]);
+    if (!longPathForm(path, full.get(), kLongPathCapacity + 1)) {
+        *error = ERROR_FILENAME_EXCED_RANGE;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = CreateFileW(full.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE)
         *error = GetLastError();
-        return false;
-    }
-    LARGE_INTEGER size;
-    bool ok = GetFileSizeEx(file, &size) != 0;
-    if (ok && static_cast<uint64_t>(size.QuadPart) > largest) {
-        *error = ERROR_FILE_TOO_LARGE;
-        ok = false;
-    }
-    if (ok) {
-        data->resize(static_cast<size_t>(size.QuadPart));
-        size_t done = 0;
-        while (ok && done < data->size()) {
-            DWORD piece = 0;
-            const DWORD want = static_cast<DWORD>(
-                data->size() - done < (1u << 20) ? data->size() - done : (1u << 20));
-            ok = ReadFile(file, data->data() + done, want, &piece, nullptr) != 0 && piece > 0;
-            done += piece;
-        }
-        if (!ok)
-            *error = GetLastError();
-    }
-    CloseHandle(file);
-    return ok;
+    return file;
 }
 
 }  // namespace
@@ -58,6 +43,30 @@ ReplaySource::~ReplaySource()
     close();
 }
 
+size_t ReplaySource::readFileAt(void* file, uint64_t offset, void* buffer, size_t length)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(static_cast<HANDLE>(file), at, nullptr, FILE_BEGIN))
+        return 0;
+    const DWORD want = length < (1u << 20) ? static_cast<DWORD>(length) : (1u << 20);
+    DWORD got = 0;
+    if (!ReadFile(static_cast<HANDLE>(file), buffer, want, &got, nullptr))
+        return 0;
+    return got;
+}
+
+void ReplaySource::releaseFiles()
+{
+    if (rawFile_ != INVALID_HANDLE_VALUE)
+        CloseHandle(rawFile_);
+    if (indexFile_ != INVALID_HANDLE_VALUE)
+        CloseHandle(indexFile_);
+    rawFile_ = indexFile_ = INVALID_HANDLE_VALUE;
+    totalBytes_ = 0;
+    hasIndex_ = false;
+}
+
 bool ReplaySource::open(const wchar_t* path, uint32_t bareBaud,
                         const ReceiverSourceCallbacks& callbacks, wchar_t* error, int errorCapacity)
 {
@@ -67,40 +76,47 @@ bool ReplaySource::open(const wchar_t* path, uint32_t bareBaud,
         return false;
     }
     DWORD failure = 0;
-    if (!readWholeFile(path, kLargestFile, &data_, &failure)) {
+    rawFile_ = openForReading(path, &failure);
+    LARGE_INTEGER size{};
+    if (rawFile_ != INVALID_HANDLE_VALUE && !GetFileSizeEx(rawFile_, &size))
+        failure = GetLastError();
+    if (rawFile_ == INVALID_HANDLE_VALUE || failure != 0) {
         if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND)
             swprintf(error, errorCapacity, L"The file %ls does not exist.", path);
-        else if (failure == ERROR_FILE_TOO_LARGE)
-            swprintf(error, errorCapacity, L"The file %ls is larger than %u MB.", path,
-                     static_cast<unsigned>(kLargestFile >> 20));
+        else if (failure == ERROR_FILENAME_EXCED_RANGE)
+            swprintf(error, errorCapacity, L"The file name %ls is too long to open.", path);
         else
             swprintf(error, errorCapacity, L"The file %ls cannot be read (error %lu).", path,
                      static_cast<unsigned long>(failure));
-        data_.clear();
+        releaseFiles();
         return false;
     }
-    if (data_.empty()) {
+    totalBytes_ = static_cast<uint64_t>(size.QuadPart);
+    if (totalBytes_ == 0) {
         swprintf(error, errorCapacity, L"The file %ls is empty.", path);
+        releaseFiles();
         return false;
     }
-    index_.clear();
-    wchar_t indexPath[MAX_PATH];
-    captureIndexPathFor(path, indexPath, MAX_PATH);
-    std::vector<uint8_t> indexText;
-    if (indexPath[0] != L'\0' && readWholeFile(indexPath, kLargestFile, &indexText, &failure)) {
-        // At most one entry per ten bytes of index text ("0 0\n" is the shortest line).
-        index_.resize(indexText.size() / 4 + 1);
-        bool headerOk = false;
-        const size_t count =
-            parseCaptureIndex(reinterpret_cast<const char*>(indexText.data()), indexText.size(),
-                              index_.data(), index_.size(), &headerOk);
-        index_.resize(count);
-    }
-    if (!index_.empty())
-        timeline_.useIndex(index_.data(), index_.size(), data_.size());
+    if (!bytes_)
+        bytes_.reset(new CaptureByteWindow);
+    if (!index_)
+        index_.reset(new CaptureIndexReader);
+    bytes_->use(CaptureFileReader{rawFile_, &ReplaySource::readFileAt}, totalBytes_);
+    std::unique_ptr<wchar_t[]> indexPath(new wchar_t[kLongPathCapacity + 1]);
+    captureIndexPathFor(path, indexPath.get(), static_cast<int>(kLongPathCapacity + 1));
+    if (indexPath[0] != L'\0')
+        indexFile_ = openForReading(indexPath.get(), &failure);
+    hasIndex_ =
+        indexFile_ != INVALID_HANDLE_VALUE &&
+        index_->scan(CaptureFileReader{indexFile_, &ReplaySource::readFileAt}, totalBytes_) &&
+        index_->entryCount() > 0;
+    if (hasIndex_)
+        timeline_.useIndexReader(index_.get(), totalBytes_);
     else
-        timeline_.useBaudRate(bareBaud, data_.size());
+        timeline_.useBaudRate(bareBaud, totalBytes_);
     callbacks_ = callbacks;
+    pacer_ = ReplayPacer{};
+    pacer_.total = totalBytes_;
     position_ = 0;
     mediaMilliseconds_ = 0.0;
     seekRequest_ = -1;
@@ -112,9 +128,8 @@ void ReplaySource::close()
 {
     stopThread();
     if (thread_ != nullptr)
-        return;  // stuck in a callback: it may still read the data
-    data_.clear();
-    index_.clear();
+        return;  // stuck in a callback: it may still read the files
+    releaseFiles();
     state_ = ReplayState::Closed;
 }
 
@@ -154,15 +169,16 @@ void ReplaySource::seek(uint64_t offset)
 {
     if (state_.load() == ReplayState::Closed)
         return;
-    if (offset > data_.size())
-        offset = data_.size();
+    if (offset > totalBytes_)
+        offset = totalBytes_;
     if (thread_ != nullptr) {
         seekRequest_ = static_cast<int64_t>(offset);
         return;
     }
     position_ = offset;
+    pacer_.moveTo(offset);
     mediaMilliseconds_ = static_cast<double>(timeline_.timeOfOffset(offset));
-    if (state_.load() == ReplayState::Finished && offset < data_.size())
+    if (state_.load() == ReplayState::Finished && offset < totalBytes_)
         state_ = ReplayState::Paused;
 }
 
@@ -198,43 +214,62 @@ void ReplaySource::run()
         if (seekTo >= 0) {
             position_ = static_cast<uint64_t>(seekTo);
             mediaMilliseconds_ = static_cast<double>(timeline_.timeOfOffset(position_));
-            if (state_.load() == ReplayState::Finished && position_ < data_.size())
+            if (state_.load() == ReplayState::Finished && position_ < totalBytes_)
                 state_ = ReplayState::Paused;
             if (callbacks_.onStatus != nullptr)
                 callbacks_.onStatus(callbacks_.context);
         }
         if (state_.load() != ReplayState::Playing)
             continue;
-
-        const double speed = speed_.load();
-        uint64_t due;
-        if (speed <= 0.0) {
-            due = data_.size();
-        } else {
-            mediaMilliseconds_ = mediaMilliseconds_.load() + static_cast<double>(elapsed) * speed;
-            due = timeline_.offsetDueAt(static_cast<uint64_t>(mediaMilliseconds_.load()));
-        }
-        uint64_t position = position_.load();
-        while (position < due && !stopRequested_.load() && seekRequest_.load() < 0) {
-            const DWORD count = static_cast<DWORD>(
-                due - position < kSourceChunkSize ? due - position : kSourceChunkSize);
-            if (canAccept != nullptr && !canAccept(callbacks_.context, count))
-                break;  // the program has not taken the last chunk yet: next step
-            if (callbacks_.onData != nullptr)
-                callbacks_.onData(callbacks_.context, data_.data() + position, count);
-            position += count;
-            position_ = position;
-            if (speed <= 0.0)
-                break;  // as fast as possible, but one chunk a step so the views keep up
-        }
-        if (speed <= 0.0)
-            mediaMilliseconds_ = static_cast<double>(timeline_.timeOfOffset(position));
-        if (position >= data_.size()) {
+        playStep(elapsed);
+        if (pacer_.finished()) {
             state_ = ReplayState::Finished;
             if (callbacks_.onStatus != nullptr)
                 callbacks_.onStatus(callbacks_.context);
         }
     }
+}
+
+void ReplaySource::playStep(uint64_t elapsed)
+{
+    // A play after the end starts again from 0 (play() sets the position): follow it.
+    pacer_.moveTo(position_.load());
+    const double speed = speed_.load();
+    const bool asFast = speed <= 0.0;
+    const uint64_t previous = static_cast<uint64_t>(mediaMilliseconds_.load());
+    const double advanced = mediaMilliseconds_.load() + static_cast<double>(elapsed) * speed;
+    const uint64_t advancedMs =
+        asFast ? previous : (advanced >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(advanced));
+    pacer_.beginStep(asFast ? totalBytes_ : timeline_.offsetDueAt(advancedMs), asFast);
+    for (;;) {
+        if (stopRequested_.load() || seekRequest_.load() >= 0)
+            break;
+        const DWORD room =
+            receiveRoom != nullptr ? receiveRoom(callbacks_.context) : kSourceChunkSize;
+        const uint32_t count = pacer_.nextChunk(room, kSourceChunkSize);
+        if (count == 0)
+            break;  // nothing more due this step, or the program has no room yet
+        size_t got = 0;
+        const uint8_t* bytes = bytes_->bytesAt(pacer_.position, count, &got);
+        if (bytes == nullptr) {
+            pacer_.moveTo(totalBytes_);  // the file can no longer be read: the replay ends
+            break;
+        }
+        if (callbacks_.onData != nullptr)
+            callbacks_.onData(callbacks_.context, bytes, static_cast<DWORD>(got));
+        pacer_.delivered(static_cast<uint32_t>(got));
+        position_ = pacer_.position;
+    }
+    position_ = pacer_.position;
+    const uint64_t positionTime = timeline_.timeOfOffset(pacer_.position);
+    if (asFast) {
+        mediaMilliseconds_ = static_cast<double>(positionTime);
+        return;
+    }
+    // A program that cannot take the bytes holds the clock: the position and the time shown
+    // stay together, and the rest plays at the chosen pace once there is room.
+    mediaMilliseconds_ = static_cast<double>(ReplayPacer::clockAfterStep(
+        previous, advancedMs, positionTime, pacer_.behind(), timeline_.durationMilliseconds()));
 }
 
 void ReplaySource::describe(wchar_t* text, int capacity) const

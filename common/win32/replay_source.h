@@ -5,24 +5,25 @@
 //
 // Threads: open, play, pause, setSpeed, seek, close and the queries belong to the UI thread.
 // While playing, one replay thread delivers the due bytes through onData every few
-// milliseconds; the controls are atomics it reads on each step. The whole file is read into
-// memory at open, so the thread never touches the disk.
+// milliseconds; the controls are atomics it reads on each step. The files stay open and are
+// read as the replay goes (a window of bytes and of index entries, see
+// capture_index_reader.h), so a replay's memory is the same for any size of recording.
 #pragma once
 
 #include "receiver_source.h"
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
+#include "capture_index_reader.h"
+#include "replay_pacer.h"
 #include "replay_timeline.h"
 
 enum class ReplayState : int32_t { Closed, Paused, Playing, Finished };
 
 class ReplaySource {
 public:
-    static constexpr uint64_t kLargestFile = uint64_t{512} << 20;
-
     ReplaySource() = default;
     ~ReplaySource();
     ReplaySource(const ReplaySource&) = delete;
@@ -43,9 +44,10 @@ public:
     // Moves to the read holding byte `offset` (for a position slider).
     void seek(uint64_t offset);
 
-    // Before delivering a chunk the thread asks this, if set; false makes it wait a step (the
-    // program's receive buffer is full). Set before play.
-    bool (*canAccept)(void* context, DWORD count) = nullptr;
+    // Before delivering a chunk the thread asks this, if set: how many bytes the program can
+    // take now (its receive buffer's room). A chunk never holds more; at 0 the thread waits a
+    // step. Unset: whole chunks. Set before play.
+    DWORD (*receiveRoom)(void* context) = nullptr;
 
     ReplayState state() const
     {
@@ -53,11 +55,11 @@ public:
     }
     bool hasIndex() const
     {
-        return !index_.empty();
+        return hasIndex_;
     }
     uint64_t totalBytes() const
     {
-        return data_.size();
+        return totalBytes_;
     }
     uint64_t position() const
     {
@@ -71,16 +73,26 @@ public:
     {
         return static_cast<uint64_t>(mediaMilliseconds_.load());
     }
-    // "Replay at 01:20 of 05:00", "Replay paused at ...", "Replay ended at ...".
+    // "Replay at 0:01:20 of 0:05:00", "Replay paused at ...", "Replay ended at ...".
     void describe(wchar_t* text, int capacity) const;
 
 private:
     static DWORD WINAPI threadMain(void* self);
     void run();
     void stopThread();
+    void releaseFiles();
+    // One step of the replay thread: the bytes due after `elapsed` ms of real time.
+    void playStep(uint64_t elapsed);
+    static size_t readFileAt(void* file, uint64_t offset, void* buffer, size_t length);
 
-    std::vector<uint8_t> data_;
-    std::vector<CaptureIndexEntry> index_;
+    HANDLE rawFile_ = INVALID_HANDLE_VALUE;
+    HANDLE indexFile_ = INVALID_HANDLE_VALUE;
+    uint64_t totalBytes_ = 0;
+    bool hasIndex_ = false;
+    // Hundreds of kilobytes of windows: on the heap, made at open.
+    std::unique_ptr<CaptureIndexReader> index_;
+    std::unique_ptr<CaptureByteWindow> bytes_;
+    ReplayPacer pacer_;
     ReplayTimeline timeline_;
     ReceiverSourceCallbacks callbacks_;
     HANDLE thread_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "duration_text.h"
 #include "replay_source.h"
 #include "source_ids.h"
 
@@ -80,9 +81,9 @@ INT_PTR CALLBACK networkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 void formatMinutes(uint64_t milliseconds, wchar_t* text, int capacity)
 {
-    const uint64_t seconds = milliseconds / 1000;
-    swprintf(text, capacity, L"%02llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-             static_cast<unsigned long long>(seconds % 60));
+    wchar_t duration[kDurationTextSize];
+    formatDuration(milliseconds, duration);
+    lstrcpynW(text, duration, capacity);
 }
 
 bool askNetworkSource(HINSTANCE instance, HWND owner, wchar_t* host, int hostCapacity, DWORD* port)

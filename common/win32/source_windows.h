@@ -9,7 +9,7 @@
 
 class ReplaySource;
 
-// "01:05" for 65 000 ms.
+// "0:01:05" for 65 000 ms (h:mm:ss, see duration_text.h).
 void formatMinutes(uint64_t milliseconds, wchar_t* text, int capacity);
 
 // Asks for host and port (checked: a name, 1..65535); true on OK with the answers stored.

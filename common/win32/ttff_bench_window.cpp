@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <initializer_list>
+#include <memory>
 
+#include "file_path.h"
 #include "ttff_bench.h"
 #include "ttff_ids.h"
 
@@ -22,8 +24,10 @@ struct BenchSession {
     HWND dialog = nullptr;
     TtffBench bench;
     TrackerLimits singleRestartLimits;  // what the tracker had before the series
-    wchar_t csvPath[MAX_PATH] = {};
+    // As long as Windows takes a path: the settings may live in a deep folder.
+    std::unique_ptr<wchar_t[]> csvPath{new wchar_t[kLongPathCapacity + 1]()};
     bool csvOk = false;
+    bool csvNameTooLong = false;
 };
 BenchSession* session = nullptr;
 
@@ -54,22 +58,19 @@ bool appendToFile(const wchar_t* path, const char* bytes, size_t length)
     return ok && written == length;
 }
 
-// The folder the host names (where its settings are), or the current one.
-void resultsFolder(const TtffBenchHost& host, wchar_t (&folder)[MAX_PATH])
+// The folder the host names (where its settings are), or the current one; `folder` holds
+// kLongPathCapacity + 1 characters.
+void resultsFolder(const TtffBenchHost& host, wchar_t* folder)
 {
     const wchar_t* chosen = host.resultsFolder != nullptr ? host.resultsFolder() : L"";
+    FilePathBuilder built(folder, kLongPathCapacity + 1);
     if (chosen[0] != L'\0') {
-        swprintf(folder, MAX_PATH, L"%ls%ls", chosen,
-                 chosen[wcslen(chosen) - 1] == L'\\' ? L"" : L"\\");
+        built.append(chosen);
         return;
     }
-    if (GetCurrentDirectoryW(MAX_PATH - 1, folder) == 0) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(kLongPathCapacity + 1), folder);
+    if (length == 0 || length > kLongPathCapacity)
         folder[0] = L'\0';
-        return;
-    }
-    const size_t length = wcslen(folder);
-    if (length > 0 && folder[length - 1] != L'\\' && length + 1 < MAX_PATH)
-        wcscat(folder, L"\\");
 }
 
 // A new file per series, named by its start, beside the settings file: no series
@@ -81,13 +82,18 @@ bool createCsv(BenchSession& s)
         s.host->utcNow(&st);
     else
         GetSystemTime(&st);
-    wchar_t folder[MAX_PATH];
-    resultsFolder(*s.host, folder);
-    swprintf(s.csvPath, MAX_PATH, L"%lsTTFF-%04u%02u%02u-%02u%02u%02u.csv", folder, st.wYear,
-             st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    std::unique_ptr<wchar_t[]> folder(new wchar_t[kLongPathCapacity + 1]);
+    resultsFolder(*s.host, folder.get());
+    wchar_t name[48];
+    swprintf(name, 48, L"TTFF-%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour,
+             st.wMinute, st.wSecond);
+    s.csvNameTooLong =
+        !buildFilePath(folder.get(), name, L".csv", s.csvPath.get(), kLongPathCapacity + 1);
+    if (s.csvNameTooLong)
+        return false;
     char header[256];
     const size_t length = formatCsvHeader(header, sizeof header);
-    HANDLE file = CreateFileW(s.csvPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(s.csvPath.get(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -137,7 +143,7 @@ void onTrialEnded(const TrialResult& trial)
     if (s.csvOk) {
         char row[256];
         const size_t length = formatCsvRow(trial, row, sizeof row);
-        s.csvOk = appendToFile(s.csvPath, row, length);
+        s.csvOk = appendToFile(s.csvPath.get(), row, length);
         if (!s.csvOk)
             SetDlgItemTextW(s.dialog, IDC_TTFF_CSV_PATH,
                             L"Writing the results file failed (disk full or file locked?): "
@@ -217,9 +223,16 @@ void startSeries(HWND dialog)
         return;
     s.csvOk = createCsv(s);
     if (s.csvOk) {
-        wchar_t text[MAX_PATH + 32];
-        swprintf(text, MAX_PATH + 32, L"Results: %ls", s.csvPath);
-        SetDlgItemTextW(dialog, IDC_TTFF_CSV_PATH, text);
+        const wchar_t* path = s.csvPath.get();
+        if (wcsncmp(path, L"\\\\?\\", 4) == 0 && path[5] == L':')
+            path += 4;  // shown without the long-path prefix
+        std::unique_ptr<wchar_t[]> text(new wchar_t[kLongPathCapacity + 32]);
+        swprintf(text.get(), kLongPathCapacity + 32, L"Results: %ls", path);
+        SetDlgItemTextW(dialog, IDC_TTFF_CSV_PATH, text.get());
+    } else if (s.csvNameTooLong) {
+        SetDlgItemTextW(dialog, IDC_TTFF_CSV_PATH,
+                        L"The results file's name would be longer than Windows allows in this "
+                        L"folder: the trials are only shown here.");
     } else {
         SetDlgItemTextW(dialog, IDC_TTFF_CSV_PATH,
                         L"The results file could not be created in the program's folder: the "

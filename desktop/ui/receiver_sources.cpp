@@ -36,9 +36,10 @@ void onSourceStatus(void*)
         PostMessageW(mainWindow, WM_SOURCE_STATUS, 0, 0);
 }
 
-bool replayHasRoom(void*, DWORD count)
+// The receive ring's room: the replay feeds no more than that and keeps the rest for later.
+DWORD replayRoom(void*)
 {
-    return receiveRoom == nullptr || receiveRoom() >= count;
+    return receiveRoom == nullptr ? kSourceChunkSize : receiveRoom();
 }
 
 const wchar_t* fileNameOf(const wchar_t* path)
@@ -167,7 +168,7 @@ bool openOtherSource(HWND owner)
         }
         return networkOpen;
     case ReceiverSourceKind::Recording:
-        replaySource.canAccept = &replayHasRoom;
+        replaySource.receiveRoom = &replayRoom;
         replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
                                        callbacks, error, MAX_PATH + 100);
         if (!replayOpen) {

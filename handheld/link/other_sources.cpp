@@ -89,11 +89,14 @@ void onSourceStatus(void*)
         notifyStatus();
 }
 
-bool replayCanAccept(void*, DWORD count)
+// Room for the replay's next step: what the pending buffer can take (the link cuts it into
+// reads itself), none while the link is busy.
+DWORD replayRoom(void*)
 {
-    if (kPendingBytes - pendingCount() < count)
-        return false;
-    return replayHasRoom == nullptr || replayHasRoom();
+    if (replayHasRoom != nullptr && !replayHasRoom())
+        return 0;
+    const size_t free = kPendingBytes - pendingCount();
+    return free < kSourceChunkSize ? static_cast<DWORD>(free) : kSourceChunkSize;
 }
 
 // On the user-interface thread: everything pending when the notice came goes to the
@@ -268,7 +271,7 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
         return networkOpen;
     }
     if (sourceSettings.kind == SourceKind::Recording) {
-        replaySource.canAccept = &replayCanAccept;
+        replaySource.receiveRoom = &replayRoom;
         replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
                                        callbacks, error, MAX_PATH + 100);
         if (!replayOpen) {

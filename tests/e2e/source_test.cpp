@@ -7,7 +7,9 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,60 @@ TEST(PelorinSources, RecordingReplaysTheSameSentencesAtFiveTimesSpeed)
     ASSERT_NE(refused, nullptr) << "no word on why restarts are not offered";
     answerDialog(refused, IDOK);
     ASSERT_TRUE(replay.exitAndWait(10000));
+}
+
+// A recording of a fast network receiver: reads of 3000 bytes, more than the receive ring's
+// 2047, due a tenth of a second apart or all at once. Each speed must play it to its last
+// sentence, the ring fed what fits and the rest later.
+TEST(PelorinSources, ReadsLargerThanTheReceiveRingPlayToTheEnd)
+{
+    struct Case {
+        const wchar_t* name;
+        uint64_t stepMs;  // index time between reads
+        int speedItem;    // x1, x2, x5, x10, as fast as possible
+    } const cases[] = {{L"fast reads at x1", 100, 0},
+                       {L"every time 0 at x10", 0, 3},
+                       {L"as fast as possible", 100, 4}};
+    std::string raw;
+    for (int s = 0; s < 60; ++s)
+        raw += epoch(s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        TempFolder kept(L"bigreads");
+        std::string timed = "pelorin-capture-index 1\n";
+        for (size_t i = 0; i * 3000 < raw.size(); ++i)
+            timed += std::to_string(i * 3000) + " " + std::to_string(i * c.stepMs) + "\n";
+        const std::wstring path = kept.file(L"fast.raw");
+        ASSERT_TRUE(writeFileBytes(path, raw));
+        ASSERT_TRUE(writeFileBytes(kept.file(L"fast.idx"), timed));
+        const std::string ini = pelorinIni("COM1", 9600, kDeviceIdSirf) +
+                                "Source=2\r\nReplayFile=" + std::string(path.begin(), path.end()) +
+                                "\r\n";
+        PelorinSession replay(ini, L"bigreads");
+        ASSERT_TRUE(replay.up());
+        replay.command(kPelorinConnect);
+        HWND controls = replay.program().waitForOwnWindow(L"Replay", 5000);
+        ASSERT_NE(controls, nullptr) << "no replay controls";
+        HWND speed = GetDlgItem(controls, kReplaySpeed);
+        SendMessageW(speed, CB_SETCURSEL, c.speedItem, 0);
+        SendMessageW(controls, WM_COMMAND, MAKEWPARAM(kReplaySpeed, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(speed));
+        EXPECT_FALSE(replay.waitForLogLine(L"$GPRMC,120059", 8000).empty())
+            << "the replay stopped before its last sentence";
+        // No sentence lost on the way: the epochs the log holds come one after another.
+        const std::vector<std::wstring> gga = linesStarting(replay.logLines(), L"$GPGGA");
+        ASSERT_GE(gga.size(), 20u);
+        for (size_t i = 0; i < 20; ++i) {
+            const int second = 59 - static_cast<int>(i);
+            EXPECT_EQ(gga[gga.size() - 1 - i].compare(0, 13,
+                                                      L"$GPGGA,1200" +
+                                                          std::to_wstring(second / 10) +
+                                                          std::to_wstring(second % 10)),
+                      0)
+                << i;
+        }
+        ASSERT_TRUE(replay.exitAndWait(10000));
+    }
 }
 
 // Orvane: the Tools menu's network source, detection on what the network sends, a

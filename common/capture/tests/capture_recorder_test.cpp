@@ -8,8 +8,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture_index.h"
+#include "replay_timeline.h"
 
 namespace {
 
@@ -86,6 +88,61 @@ TEST(CaptureRecorder, RecordsBytesAndTimes)
     recorder->stop();  // twice is harmless
 }
 
+// Short reads close together share an index entry: the index stays small against the raw
+// file, every byte is still there, and a replay of the index gives each byte at most one
+// span early and never late.
+TEST(CaptureRecorder, IndexHasAnEntryPerSpanNotPerRead)
+{
+    struct Case {
+        const char* name;
+        uint64_t gapMs;  // between reads
+        size_t readBytes;
+        int reads;
+        size_t entriesAtMost;
+    } const cases[] = {
+        {"a byte every millisecond", 1, 1, 2000, 2000 / kCaptureIndexSpanMs + 1},
+        {"sentences every 10 ms", 10, 70, 500, 5000 / kCaptureIndexSpanMs + 1},
+        {"reads a span apart keep an entry each", kCaptureIndexSpanMs, 30, 40, 40},
+        {"seconds apart", 1000, 500, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recorder = std::make_unique<CaptureRecorder>();
+        MemorySink raw, index;
+        ASSERT_TRUE(recorder->start(raw.sink(), index.sink(), 1000));
+        std::string expected;
+        std::vector<uint64_t> arrived;  // per byte
+        for (int i = 0; i < c.reads; ++i) {
+            const std::string chunk = pattern(c.readBytes, i);
+            const uint64_t at = 1000 + c.gapMs * i;
+            recorder->record(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(), at);
+            expected += chunk;
+            arrived.insert(arrived.end(), chunk.size(), at - 1000);
+            if (i % 200 == 199)  // let the writer take them: the ring of reads is not endless
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        recorder->stop();
+        ASSERT_EQ(recorder->failure(), CaptureFailure::None);
+        EXPECT_TRUE(raw.text() == expected);
+        const std::string text = index.text();
+        std::vector<CaptureIndexEntry> entries(c.reads + 1);
+        bool headerOk = false;
+        entries.resize(
+            parseCaptureIndex(text.data(), text.size(), entries.data(), entries.size(), &headerOk));
+        ASSERT_TRUE(headerOk);
+        EXPECT_LE(entries.size(), c.entriesAtMost);
+        EXPECT_GE(entries.size(), c.entriesAtMost / 2);
+        EXPECT_LT(text.size(), expected.size() / 2 + 200);
+        ReplayTimeline timeline;
+        timeline.useIndex(entries.data(), entries.size(), expected.size());
+        for (size_t b = 0; b < expected.size(); b += 7) {
+            const uint64_t due = timeline.timeOfOffset(b);
+            EXPECT_LE(due, arrived[b]) << "byte " << b << " late";
+            EXPECT_LT(arrived[b] - due, kCaptureIndexSpanMs) << "byte " << b << " early";
+        }
+    }
+}
+
 // A full 115200 line for two seconds, fed in reads of the size the port delivers: the
 // writer keeps up and nothing is lost.
 TEST(CaptureRecorder, KeepsUpWithAFullLine)
@@ -118,9 +175,10 @@ TEST(CaptureRecorder, FullDiskStopsAndKeepsAValidRecording)
     MemorySink raw, index;
     raw.capacity = 1000;
     ASSERT_TRUE(recorder->start(raw.sink(), index.sink(), 0));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 30; ++i) {  // reads far enough apart for an entry each
         const std::string chunk = pattern(100, i);
-        recorder->record(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(), i);
+        recorder->record(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(),
+                         uint64_t(i) * kCaptureIndexSpanMs);
     }
     recorder->stop();
     EXPECT_EQ(recorder->state(), CaptureState::Failed);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <mutex>
 #include <string>
 
 #include "capture_index.h"
 #include "source_test_support.h"
+#include "source_windows.h"
 
 namespace {
 
@@ -130,6 +132,156 @@ TEST(ReplaySource, SeekAndErrors)
         replay.open((folder + L"\\empty.raw").c_str(), 4800, collected.callbacks(), error, 200));
     EXPECT_NE(std::wstring(error).find(L"is empty"), std::wstring::npos);
     EXPECT_FALSE(replay.play());
+}
+
+// Chunks larger than the program's receive room: Pelorin's ring takes 2047 bytes at a time,
+// Orvane's link takes a whole chunk or nothing. Reads of 2048 bytes and more (a fast network
+// receiver), an index whose times are all 0 and "as fast as possible" must all play to the
+// end, at every speed, with no chunk larger than the room.
+struct RoomCase {
+    const char* name;
+    DWORD room;        // what the program can take at once
+    uint64_t stepMs;   // index time between reads (0: all due at once)
+    size_t readBytes;  // bytes of each recorded read
+    double speed;
+};
+
+struct RoomCollector {
+    std::mutex lock;
+    std::string bytes;
+    DWORD room = 0;
+    DWORD largest = 0;
+
+    static void onData(void* context, const uint8_t* data, DWORD count)
+    {
+        auto* self = static_cast<RoomCollector*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->bytes.append(reinterpret_cast<const char*>(data), count);
+        if (count > self->largest)
+            self->largest = count;
+    }
+    static DWORD receiveRoom(void* context)
+    {
+        return static_cast<RoomCollector*>(context)->room;
+    }
+};
+
+TEST(ReplaySource, ChunksLargerThanTheRoomPlayToTheEndAtEverySpeed)
+{
+    const RoomCase cases[] = {
+        {"Pelorin ring, fast network reads, x1", 2047, 100, 2600, 1.0},
+        {"Pelorin ring, fast network reads, x2", 2047, 100, 2600, 2.0},
+        {"Pelorin ring, fast network reads, x5", 2047, 100, 2600, 5.0},
+        {"Pelorin ring, fast network reads, x10", 2047, 100, 2600, 10.0},
+        {"Pelorin ring, as fast as possible", 2047, 100, 2600, 0.0},
+        {"Pelorin ring, every time 0, x1", 2047, 0, 5000, 1.0},
+        {"Pelorin ring, exactly 2048-byte reads, x1", 2047, 50, 2048, 1.0},
+        {"Orvane link, fast network reads, x1", 4096, 100, 9000, 1.0},
+        {"Orvane link, as fast as possible", 4096, 0, 9000, 0.0},
+        {"small room, x10", 100, 10, 3000, 10.0},
+    };
+    const std::wstring folder = makeTestFolder(L"room");
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string raw, index = kCaptureIndexHeader;
+        for (int i = 0; i < 8; ++i) {
+            char entry[kCaptureIndexLineSize];
+            index.append(entry, formatCaptureIndexLine(raw.size(), c.stepMs * i, entry));
+            for (size_t b = 0; b < c.readBytes; ++b)
+                raw += static_cast<char>('A' + (b + i * 7) % 26);
+        }
+        writeFileBytes(folder + L"\\room.raw", raw);
+        writeFileBytes(folder + L"\\room.idx", index);
+        RoomCollector collected;
+        collected.room = c.room;
+        ReplaySource replay;
+        replay.receiveRoom = &RoomCollector::receiveRoom;
+        wchar_t error[200];
+        ASSERT_TRUE(replay.open(
+            (folder + L"\\room.raw").c_str(), 4800,
+            ReceiverSourceCallbacks{&collected, &RoomCollector::onData, nullptr}, error, 200));
+        replay.setSpeed(c.speed);
+        ASSERT_TRUE(replay.play());
+        EXPECT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000))
+            << "stuck at " << replay.position() << " of " << raw.size();
+        EXPECT_LE(replay.positionMilliseconds(), replay.durationMilliseconds())
+            << "the clock ran past the end";
+        replay.close();
+        std::lock_guard<std::mutex> guard(collected.lock);
+        EXPECT_EQ(collected.bytes.size(), raw.size());
+        EXPECT_TRUE(collected.bytes == raw);
+        EXPECT_LE(collected.largest, c.room);
+    }
+}
+
+// A recording larger than any memory a replay could hold at once (a sparse file of 700 MB,
+// so the test writes next to nothing): it opens, seeks by the index's times and plays its
+// end, reading only what it plays.
+TEST(ReplaySource, PlaysAFileLargerThanItsMemory)
+{
+    const std::wstring folder = makeTestFolder(L"huge");
+    const uint64_t total = uint64_t{700} << 20;
+    HANDLE file = CreateFileW((folder + L"\\huge.raw").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(total - 16);
+    ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "$GPGGA,last*00\r\n", 16, &written, nullptr));
+    CloseHandle(file);
+    // An entry per megabyte, a second apart.
+    std::string index = kCaptureIndexHeader;
+    for (uint64_t mb = 0; mb < 700; ++mb) {
+        char entry[kCaptureIndexLineSize];
+        index.append(entry, formatCaptureIndexLine(mb << 20, mb * 1000, entry));
+    }
+    writeFileBytes(folder + L"\\huge.idx", index);
+
+    RoomCollector collected;
+    collected.room = 2047;
+    ReplaySource replay;
+    replay.receiveRoom = &RoomCollector::receiveRoom;
+    wchar_t error[300];
+    ASSERT_TRUE(replay.open((folder + L"\\huge.raw").c_str(), 4800,
+                            ReceiverSourceCallbacks{&collected, &RoomCollector::onData, nullptr},
+                            error, 300))
+        << std::string(error, error + wcslen(error));
+    EXPECT_TRUE(replay.hasIndex());
+    EXPECT_EQ(replay.totalBytes(), total);
+    EXPECT_EQ(replay.durationMilliseconds(), 699000u);
+    const uint64_t from = total - 200000;  // in the last entry's megabyte
+    replay.seek(from);
+    EXPECT_EQ(replay.positionMilliseconds(), 699000u);
+    replay.setSpeed(0.0);
+    ASSERT_TRUE(replay.play());
+    EXPECT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 10000))
+        << "at " << replay.position();
+    replay.close();
+    std::lock_guard<std::mutex> guard(collected.lock);
+    ASSERT_EQ(collected.bytes.size(), total - from);
+    EXPECT_EQ(collected.bytes.substr(collected.bytes.size() - 16), "$GPGGA,last*00\r\n");
+    DeleteFileW((folder + L"\\huge.raw").c_str());
+}
+
+// The replay window's times: h:mm:ss, days from a day on, a cap past 999 days, and never a
+// bare number cut to its buffer (a huge time in a damaged index).
+TEST(ReplaySource, TimesShowAsHoursMinutesSeconds)
+{
+    struct Case {
+        uint64_t milliseconds;
+        const wchar_t* text;
+    } const cases[] = {{0, L"0:00:00"},
+                       {3000, L"0:00:03"},
+                       {5 * 60000 + 3000, L"0:05:03"},
+                       {uint64_t{26} * 3600000 + 61000, L"1d 02:01:01"},
+                       {UINT64_MAX / 2, L"999d+"},
+                       {UINT64_MAX, L"999d+"}};
+    for (const Case& c : cases) {
+        wchar_t text[16];
+        formatMinutes(c.milliseconds, text, 16);
+        EXPECT_STREQ(text, c.text) << c.milliseconds;
+    }
 }
 
 TEST(ReplaySource, IndexPathBesideTheRecording)
