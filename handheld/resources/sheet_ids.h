@@ -8,9 +8,7 @@
 #define IDD_PAGE_NMEA       112
 #define IDD_PAGE_SIRF       113
 
-// Buttons every page has; "Default" on the NMEA page
-#define IDC_PAGE_OK      1
-#define IDC_PAGE_CANCEL  2
+// "Default" on the NMEA page (OK and Cancel are the sheet's own)
 #define IDC_NMEA_DEFAULT 3
 
 // Page "Initialize"

@@ -29,9 +29,6 @@ constexpr int kNumberUnits = 8;  // the page's numbers are read up to 7 characte
 // The reset kind the Initialize page opens with: hot start, or the last one chosen unless it
 // was the factory reset (one careless OK must not wipe the receiver).
 int lastResetChoice = IDC_INIT_HOT;
-// Set once a page's own OK has pressed the sheet's OK, so the sheet's apply that follows does
-// not repeat it; cleared for each opening.
-bool pageOkClosing = false;
 
 // The ten rows of the NMEA page, in the receiver's message order.
 const int kRateEdits[kNmeaRateCount] = {
@@ -63,14 +60,6 @@ bool sendCommand(HWND page, const void* bytes, size_t length, const wchar_t* fai
 bool sendSentence(HWND page, const char* text, const wchar_t* failureText)
 {
     return sendCommand(page, text, strlen(text), failureText);
-}
-
-void pressSheetButton(HWND page, int button)
-{
-    // The sheet may carry out the press later, after this returns.
-    if (button == PSBTN_OK)
-        pageOkClosing = true;
-    PropSheet_PressButton(GetParent(page), button);
 }
 
 bool isCurrentPage(HWND page)
@@ -157,7 +146,7 @@ bool confirmFactoryReset(HWND page)
 }
 
 // False when the user called off a factory reset: the sheet then stays open.
-bool initializePageOk(HWND page, bool closeSheet)
+bool initializePageOk(HWND page)
 {
     const uint8_t configuration = resetConfiguration(page);
     const bool factory = checked(page, IDC_INIT_FACTORY);
@@ -196,17 +185,15 @@ bool initializePageOk(HWND page, bool closeSheet)
         protocolMode.store(ProtocolDetect);
         checkDetectionButton(true);
     }
-    if (closeSheet)
-        pressSheetButton(page, PSBTN_OK);
     return true;
 }
 
-// The sheet's own OK applies the page in front, like that page's OK; the other pages keep
-// what they show.
-INT_PTR applyFromSheet(HWND page, bool (*pageOk)(HWND, bool))
+// The sheet's OK applies the page in front; the other pages keep what they show. A page
+// that refuses keeps the sheet open.
+INT_PTR applyFromSheet(HWND page, bool (*pageOk)(HWND))
 {
     LONG_PTR result = PSNRET_NOERROR;
-    if (!pageOkClosing && isCurrentPage(page) && !pageOk(page, false))
+    if (isCurrentPage(page) && !pageOk(page))
         result = PSNRET_INVALID_NOCHANGEPAGE;
     SetWindowLongPtrW(page, DWLP_MSGRESULT, result);
     return TRUE;
@@ -217,7 +204,7 @@ bool isApply(LPARAM lParam)
     return reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY);
 }
 
-INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case WM_NOTIFY:
@@ -229,16 +216,6 @@ INT_PTR CALLBACK initializePageProc(HWND page, UINT message, WPARAM wParam, LPAR
         CheckDlgButton(page, IDC_INIT_RAW_TRACK, BST_CHECKED);
         CheckDlgButton(page, IDC_INIT_DEVELOPMENT, BST_CHECKED);
         return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_PAGE_OK) {
-            initializePageOk(page, true);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
-            pressSheetButton(page, PSBTN_CANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
     return FALSE;
 }
@@ -257,7 +234,7 @@ void nmeaPageDefault(HWND page)
     }
 }
 
-bool nmeaPageOk(HWND page, bool closeSheet)
+bool nmeaPageOk(HWND page)
 {
     const int32_t baud = chosenBaud(page, IDC_NMEA_BAUD);
     settingsRecord.nmeaPageBaud = baud;
@@ -300,8 +277,6 @@ bool nmeaPageOk(HWND page, bool closeSheet)
         GetDlgItemTextW(page, kRateEdits[i], text, kNmeaRateUnits);
         storeRateText(i, text);
     }
-    if (closeSheet)
-        pressSheetButton(page, PSBTN_OK);
     return true;
 }
 
@@ -323,14 +298,7 @@ INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         initializeNmeaPage(page);
         return TRUE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_PAGE_OK:
-            nmeaPageOk(page, true);
-            return TRUE;
-        case IDC_PAGE_CANCEL:
-            pressSheetButton(page, PSBTN_CANCEL);
-            return TRUE;
-        case IDC_NMEA_DEFAULT:
+        if (LOWORD(wParam) == IDC_NMEA_DEFAULT) {
             nmeaPageDefault(page);
             return TRUE;
         }
@@ -341,7 +309,7 @@ INT_PTR CALLBACK nmeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
 
 // ---- Page "SiRF"
 
-bool sirfPageOk(HWND page, bool closeSheet)
+bool sirfPageOk(HWND page)
 {
     const int32_t baud = chosenBaud(page, IDC_SIRF_BAUD);
     const int32_t before = portBaud.load();
@@ -370,12 +338,10 @@ bool sirfPageOk(HWND page, bool closeSheet)
     default:
         break;
     }
-    if (closeSheet)
-        pressSheetButton(page, PSBTN_OK);
     return true;
 }
 
-INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case WM_NOTIFY:
@@ -388,16 +354,6 @@ INT_PTR CALLBACK sirfPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         SetDlgItemTextW(page, IDC_SIRF_STOP_BITS, L"1");
         SetDlgItemTextW(page, IDC_SIRF_PARITY, L"N");
         return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_PAGE_OK) {
-            sirfPageOk(page, true);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDC_PAGE_CANCEL) {
-            pressSheetButton(page, PSBTN_CANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
     return FALSE;
 }
@@ -491,7 +447,6 @@ void runCommandSheet(HWND mainWindow)
     header.ppsp = pages;
     header.pfnCallback = sheetCallback;
     sheetOwner = mainWindow;
-    pageOkClosing = false;
     PropertySheetW(&header);
     sheetOwner = nullptr;
 }

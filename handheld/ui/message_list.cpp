@@ -1,6 +1,7 @@
 // The development view's message list: the newest 100 lines of raw traffic, last one
 // selected, repainted about once a second while data flows.
 #include <atomic>
+#include <cwchar>
 
 #include "link_values.h"
 #include "message_line.h"
@@ -165,6 +166,45 @@ void onMessageLine(SirfStreamParser&, const char* text)
 void addMessageListLine(const wchar_t* line)
 {
     appendLine(line);
+}
+
+void addMessageListSentence(const wchar_t* sentence)
+{
+    if (messageList == nullptr || sentence == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(messageList, &client);
+    const int room = client.right - client.left - 4;  // the list's own margin
+    HDC dc = GetDC(messageList);
+    if (dc == nullptr)
+        return;
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(messageList, WM_GETFONT, 0, 0)));
+    const wchar_t* rest = sentence;
+    while (*rest != L'\0') {
+        // The longest run of whole words that fits; a word wider than the list stands alone.
+        int length = static_cast<int>(wcslen(rest));
+        if (length > kMessageLineChars - 2)
+            length = kMessageLineChars - 2;
+        int take = 0;
+        for (int end = 1; end <= length; ++end) {
+            if (end < length && rest[end] != L' ')
+                continue;
+            SIZE size{};
+            GetTextExtentPoint32W(dc, rest, end, &size);
+            if (size.cx > room && take > 0)
+                break;
+            take = end;
+        }
+        wchar_t line[kMessageLineChars + 1];
+        swprintf(line, kMessageLineChars + 1, L"%.*ls\r\n", take, rest);
+        appendLine(line);
+        rest += take;
+        while (*rest == L' ')
+            ++rest;
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(messageList, dc);
 }
 
 void clearMessageList()

@@ -111,9 +111,7 @@ void tell(HWND owner, const SwitchVerifier& verifier)
         lastResult[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
     lastResult[i] = L'\0';
     setStatusPart(4, lastResult);
-    wchar_t line[kSwitchTextSize + 4];
-    swprintf(line, kSwitchTextSize + 4, L"%ls\r\n", lastResult);
-    addMessageListLine(line);
+    addMessageListSentence(lastResult);
     if (switchResultIsWarning(verifier))
         showMessageBox(owner, lastResult, kResultCaption, MB_OK | MB_ICONEXCLAMATION);
 }

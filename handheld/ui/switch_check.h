@@ -23,7 +23,8 @@ SwitchOutcome verifySwitch(HWND owner, LinkSetting from, LinkSetting target);
 // settings once the receiver is found.
 void recoverReceiver(HWND mainWindow);
 
-// The last result told to the user (also shown in status part 4); empty before the first.
+// The last result told to the user (also shown in status part 4, whole in the development
+// view's list); empty before the first.
 const wchar_t* lastSwitchResult();
 
 // True while a switch is being checked or a hunt runs.

@@ -17,6 +17,7 @@ constexpr int32_t kClockDrift = 96000;
 constexpr uint8_t kChannels = 12;
 constexpr DWORD kFactoryResetPause = 800;
 constexpr int kActivityLampRoom = 26;  // the lamp is 24 wide, 20 from the bar's right edge
+constexpr int kReadoutTop = 258;       // under the navigation view's rows, when there is room
 
 // The tracker and what feeds it; every member is touched only with trackerLock held.
 struct TimedReceiver {
@@ -306,15 +307,30 @@ void attachTtffReadout(HWND mainWindow, HWND navigationView, const wchar_t* sett
     // A line of an earlier main window went with that window's view: make one for this view.
     if (navigationView &&
         (!IsWindow(navigationLine) || GetParent(navigationLine) != navigationView)) {
+        // The longest readouts ("Factory reset: first fix ... (3D ...), fix kept through the
+        // restart") take two lines of the view's full width; the line sits at the view's foot.
         RECT client{};
         GetClientRect(navigationView, &client);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(navigationView, WM_GETFONT, 0, 0));
+        if (!font)
+            font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        int lineHeight = 13;
+        if (HDC dc = GetDC(navigationView)) {
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRICW metrics{};
+            if (GetTextMetricsW(dc, &metrics))
+                lineHeight = metrics.tmHeight;
+            SelectObject(dc, old);
+            ReleaseDC(navigationView, dc);
+        }
+        const int height = 2 * lineHeight;
+        const int top = client.bottom - height > kReadoutTop ? kReadoutTop : client.bottom - height;
         navigationLine = CreateWindowExW(
-            0, L"static", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 2, 258,
-            client.right > 4 ? client.right - 4 : 236, 20, navigationView,
+            0, L"static", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 2, top > 0 ? top : 0,
+            client.right > 4 ? client.right - 4 : 236, height, navigationView,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_NAV_TTFF)), nullptr, nullptr);
         if (navigationLine)
-            SendMessageW(navigationLine, WM_SETFONT, SendMessageW(navigationView, WM_GETFONT, 0, 0),
-                         FALSE);
+            SendMessageW(navigationLine, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
 }
 

@@ -47,6 +47,9 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area);
 void onMessageLine(NmeaStreamParser& parser, const char* text);
 void onMessageLine(SirfStreamParser& parser, const char* text);
 void addMessageListLine(const wchar_t* line);
+// A sentence for the user, broken at blanks into lines as wide as the list (user-interface
+// thread): the list is the one place of the 240-pixel screen with room for it.
+void addMessageListSentence(const wchar_t* sentence);
 // The lines the reader decoded in one chunk go to the list in one message to the main window
 // (kMessageBatchMessage), which hands its lParam to takeMessageBatch.
 constexpr UINT kMessageBatchMessage = WM_APP + 1;

@@ -255,8 +255,9 @@ TEST_F(OrvaneScenario, SwitchesTheReceiverToNmeaThroughTheCommandSheet)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(GetDlgItem(page, 1021), nullptr) << "not the NMEA page";
     EXPECT_EQ(windowText(GetDlgItem(page, 1021)), L"9600");
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    // The sheet's own OK applies the page in front.
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(sheet, IDOK)));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(sheet); }, 5000)) << "the sheet stayed open";
 
     const std::string sent = sim.received();

@@ -363,8 +363,9 @@ TEST_F(TtffBench, OrvaneTimesTheInitializePageRestart)
     for (int radio : {1025, 1026, 1028})
         SendMessageW(GetDlgItem(page, radio), BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageW(GetDlgItem(page, 1027), BM_SETCHECK, BST_CHECKED, 0);  // "Cold start"
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDOK)));
+    // The sheet's own OK applies the page in front.
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(sheet, IDOK)));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(sheet); }, 5000)) << "the sheet stayed open";
 
     std::wstring shown;

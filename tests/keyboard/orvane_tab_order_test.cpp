@@ -1,6 +1,7 @@
 // Orvane's dialogs and command pages are reached with Tab in reading order: the choices top
-// to bottom and left to right, then OK, Cancel and any other button; a radio group is one stop
-// and disabled fields are passed over.
+// to bottom and left to right, then OK, Cancel and any other button (the command pages have
+// only "Default": OK and Cancel are the sheet's); a radio group is one stop and disabled
+// fields are passed over.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,13 @@ TEST(OrvaneDialogs, TabGoesInReadingOrder)
           IDC_SETUP_SOURCE_NETWORK}},
         {"Initialize page",
          IDD_PAGE_INITIALIZE,
-         {IDC_INIT_HOT, IDC_INIT_RAW_TRACK, IDC_INIT_DEVELOPMENT, IDC_PAGE_OK, IDC_PAGE_CANCEL}},
+         {IDC_INIT_HOT, IDC_INIT_RAW_TRACK, IDC_INIT_DEVELOPMENT}},
         {"NMEA page",
          IDD_PAGE_NMEA,
-         {IDC_NMEA_BAUD, IDC_NMEA_RATE_GGA, IDC_NMEA_RATE_GLL, IDC_NMEA_RATE_GSA, IDC_NMEA_RATE_GSV,
-          IDC_NMEA_RATE_RMC, IDC_NMEA_RATE_VTG, IDC_NMEA_RATE_MSS, IDC_NMEA_RATE_USER1,
-          IDC_NMEA_RATE_USER2, IDC_NMEA_RATE_USER3, IDC_PAGE_OK, IDC_PAGE_CANCEL,
-          IDC_NMEA_DEFAULT}},
-        {"SiRF page", IDD_PAGE_SIRF, {IDC_SIRF_BAUD, IDC_PAGE_OK, IDC_PAGE_CANCEL}},
+         {IDC_NMEA_BAUD, IDC_NMEA_DEFAULT, IDC_NMEA_RATE_GGA, IDC_NMEA_RATE_GLL, IDC_NMEA_RATE_GSA,
+          IDC_NMEA_RATE_GSV, IDC_NMEA_RATE_RMC, IDC_NMEA_RATE_VTG, IDC_NMEA_RATE_MSS,
+          IDC_NMEA_RATE_USER1, IDC_NMEA_RATE_USER2, IDC_NMEA_RATE_USER3}},
+        {"SiRF page", IDD_PAGE_SIRF, {IDC_SIRF_BAUD}},
         {"About box", IDD_ABOUT, {IDOK}},
     };
     for (const DialogCase& c : cases) {

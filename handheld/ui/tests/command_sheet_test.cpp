@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,7 +228,7 @@ TEST_F(CommandSheetTest, InitializePageSendsTheRestartOfTheMode)
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, InitializePage);
             chooseReset(page, c.radio, c.rawTrack, c.development);
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         EXPECT_EQ(shown(received(c.expected.size())), shown(c.expected));
         EXPECT_GE(sheetMs + 20, waitOf(c.expected, 9600)) << "the page waits for the command";
@@ -256,7 +258,7 @@ TEST_F(CommandSheetTest, FactoryResetReentersDetection)
         ASSERT_TRUE(runSheet([](HWND sheet) {
             HWND page = showPage(sheet, InitializePage);
             chooseReset(page, IDC_INIT_FACTORY, true, true);
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         ASSERT_EQ(boxes.size(), 1u) << "a factory reset asks first";
         EXPECT_EQ(boxes[0].caption, L"Factory reset");
@@ -267,6 +269,70 @@ TEST_F(CommandSheetTest, FactoryResetReentersDetection)
         EXPECT_TRUE(toolbarButtonChecked(IDM_DETECT));
         EXPECT_EQ(portBaud.load(), 19200) << "the rate is found again by detection";
     }
+}
+
+namespace {
+
+// The push buttons of a window's own (its children's texts), in their order.
+std::vector<std::wstring> pushButtonsOf(HWND window)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child) &&
+            (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+            texts.push_back(controlText(child));
+    }
+    return texts;
+}
+
+}  // namespace
+
+// One set of OK and Cancel: the sheet's own under the tabs. A page carries only what the
+// sheet has no button for (the NMEA page's "Default"), inside the page.
+TEST_F(CommandSheetTest, OnlyTheSheetHasOkAndCancel)
+{
+    connectAsFound(ProtocolNmea, 9600);
+    struct Case {
+        Page page;
+        std::vector<std::wstring> buttons;
+    };
+    const Case cases[] = {
+        {InitializePage, {}},
+        {NmeaPage, {L"Default"}},
+        {SirfPage, {}},
+    };
+    std::vector<std::wstring> sheetButtons;
+    bool sheetOkShown = false, sheetCancelShown = false;
+    ASSERT_TRUE(runSheet([&](HWND sheet) {
+        sheetButtons = pushButtonsOf(sheet);
+        sheetOkShown =
+            IsWindowVisible(GetDlgItem(sheet, IDOK)) && IsWindowEnabled(GetDlgItem(sheet, IDOK));
+        sheetCancelShown = IsWindowVisible(GetDlgItem(sheet, IDCANCEL)) &&
+                           IsWindowEnabled(GetDlgItem(sheet, IDCANCEL));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.page);
+            HWND page = showPage(sheet, c.page);
+            EXPECT_EQ(pushButtonsOf(page), c.buttons);
+            RECT pageBox{};
+            GetClientRect(page, &pageBox);
+            for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT box{};
+                GetWindowRect(child, &box);
+                MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&box), 2);
+                EXPECT_LE(box.bottom, pageBox.bottom) << narrow(controlText(child));
+            }
+        }
+        clickSheetButton(sheet, IDCANCEL);
+    }));
+    EXPECT_TRUE(sheetOkShown && sheetCancelShown);
+    EXPECT_NE(std::find(sheetButtons.begin(), sheetButtons.end(), L"OK"), sheetButtons.end());
+    EXPECT_NE(std::find(sheetButtons.begin(), sheetButtons.end(), L"Cancel"), sheetButtons.end());
+    EXPECT_EQ(received(0), "");
 }
 
 // Every opening shows the fixed choices of the Initialize page and the stored ones of the
@@ -295,7 +361,7 @@ TEST_F(CommandSheetTest, PagesOpenWithTheirStoredChoices)
         dataBits = itemText(sirf, IDC_SIRF_DATA_BITS);
         stopBits = itemText(sirf, IDC_SIRF_STOP_BITS);
         parity = itemText(sirf, IDC_SIRF_PARITY);
-        clickButton(sirf, IDC_PAGE_CANCEL);
+        clickSheetButton(sheet, IDCANCEL);
     }));
     EXPECT_FALSE(factory) << "the page never opens with the factory reset chosen";
     EXPECT_TRUE(raw && development);
@@ -312,7 +378,7 @@ TEST_F(CommandSheetTest, PagesOpenWithTheirStoredChoices)
     ASSERT_TRUE(runSheet([&](HWND sheet) {
         HWND nmea = showPage(sheet, NmeaPage);
         nmeaBaud = listSelection(nmea, IDC_NMEA_BAUD);
-        clickButton(nmea, IDC_PAGE_CANCEL);
+        clickSheetButton(sheet, IDCANCEL);
     }));
     EXPECT_EQ(nmeaBaud, L"<none>");
 }
@@ -337,7 +403,7 @@ TEST_F(CommandSheetTest, NmeaPageInNmeaModeSetsTheTenRates)
             ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, c.baud));
             for (int i = 0; i < 10; ++i)
                 SetDlgItemTextW(page, kRateEdits[i], typed[i]);
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         const int sent[10] = {1, 0, 5, 44, 1, 1, 0, 0, 2, 57};
         std::string expected;
@@ -376,7 +442,7 @@ TEST_F(CommandSheetTest, NmeaPageInSirfModeSwitchesToNmea)
         HWND page = showPage(sheet, NmeaPage);
         ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, L"4800"));
         SetDlgItemTextW(page, IDC_NMEA_RATE_GLL, L"256");
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     }));
     const std::string expected = message129({1, 0, 5, 5, 1, 1, 0, 0, 0, 3}, 4800);
     ASSERT_EQ(expected.size(), 32u);
@@ -415,7 +481,7 @@ TEST_F(CommandSheetTest, SirfPageSwitchesProtocolOrRate)
         ASSERT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, SirfPage);
             ASSERT_TRUE(chooseListText(page, IDC_SIRF_BAUD, c.choice));
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         EXPECT_EQ(shown(received(c.expected.size())), shown(c.expected));
         if (!c.expected.empty()) {
@@ -442,7 +508,7 @@ TEST_F(CommandSheetTest, DetectModeSendsNothing)
                 chooseReset(page, IDC_INIT_WARM, false, false);
             else
                 chooseListText(page, which == NmeaPage ? IDC_NMEA_BAUD : IDC_SIRF_BAUD, L"57600");
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         EXPECT_EQ(received(0), "");
         EXPECT_EQ(protocolMode.load(), ProtocolDetect);
@@ -469,7 +535,7 @@ TEST_F(CommandSheetTest, DefaultRatesStayAfterCancel)
         baudShown = listSelection(page, IDC_NMEA_BAUD);
         for (int id : kRateEdits)
             ratesShown.push_back(itemText(page, id));
-        clickButton(page, IDC_PAGE_CANCEL);
+        clickSheetButton(sheet, IDCANCEL);
     }));
     EXPECT_EQ(baudShown, L"4800");
     EXPECT_EQ(ratesShown, (std::vector<std::wstring>{L"1", L"0", L"5", L"5", L"1", L"1", L"0", L"0",
@@ -534,7 +600,7 @@ TEST_F(CommandSheetTest, FailedWriteWarnsAndSkipsTheFollowUps)
                 ASSERT_TRUE(chooseListText(page, c.page == NmeaPage ? IDC_NMEA_BAUD : IDC_SIRF_BAUD,
                                            c.baud));
             disconnectPort();
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
         }));
         std::vector<std::wstring> texts;
         for (const Box& box : boxes) {
@@ -561,7 +627,10 @@ TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
 {
     connectAsFound(ProtocolNmea, 9600);
     settingsRecord.nmeaPageBaud = 0;
-    ASSERT_TRUE(runSheet([](HWND sheet) { clickButton(showPage(sheet, NmeaPage), IDC_PAGE_OK); }));
+    ASSERT_TRUE(runSheet([](HWND sheet) {
+        showPage(sheet, NmeaPage);
+        clickSheetButton(sheet, IDOK);
+    }));
     std::string expected;
     const int rates[10] = {1, 0, 5, 5, 1, 1, 0, 0, 0, 0};
     for (int i = 0; i < 10; ++i)
@@ -573,8 +642,10 @@ TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
     settingsRecord.sirfPageBaud = 0;
     {
         AnsweringReceiver receiver(device);
-        ASSERT_TRUE(
-            runSheet([](HWND sheet) { clickButton(showPage(sheet, SirfPage), IDC_PAGE_OK); }));
+        ASSERT_TRUE(runSheet([](HWND sheet) {
+            showPage(sheet, SirfPage);
+            clickSheetButton(sheet, IDOK);
+        }));
     }
     EXPECT_EQ(received(psrf100(0, 9600).size()), psrf100(0, 9600));
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
@@ -585,7 +656,7 @@ TEST_F(CommandSheetTest, NoChosenRateKeepsTheCurrentOne)
     ASSERT_TRUE(runSheet([](HWND sheet) {
         HWND page = showPage(sheet, InitializePage);
         chooseReset(page, IDC_INIT_HOT, false, false);
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     }));
     EXPECT_EQ(received(psrf101(0).size()), psrf101(0));
     EXPECT_TRUE(boxes.empty());

@@ -97,6 +97,14 @@ inline void clickButton(HWND dialog, int id)
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// A click on one of the property sheet's own buttons (IDOK, IDCANCEL) under its pages: the
+// button tells the sheet, which applies or drops the page in front before it closes.
+inline void clickSheetButton(HWND sheet, int id)
+{
+    SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(sheet, id)));
+}
+
 // Selects the entry with exactly this text; false when the list has none.
 inline bool chooseListText(HWND dialog, int id, const wchar_t* text)
 {

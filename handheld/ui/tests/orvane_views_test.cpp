@@ -583,3 +583,110 @@ TEST_F(OrvaneViewsTest, LastPositionGreyThroughALostFix)
         window->command(IDM_DISCONNECT);
     }
 }
+
+namespace {
+
+// The width and height text takes in `font`, broken at blanks into lines of `width` pixels
+// (0: one line).
+SIZE textBox(HWND window, HFONT font, const std::wstring& text, int width)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    RECT box{0, 0, width > 0 ? width : 10000, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_CALCRECT | DT_NOPREFIX | (width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return SIZE{box.right - box.left, box.bottom - box.top};
+}
+
+HFONT fontOf(HWND window)
+{
+    return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+}
+
+std::wstring wide(const char* text)
+{
+    return std::wstring(text, text + std::strlen(text));
+}
+
+// The longest readouts of the restart timing: every kind, every outcome, four-digit times.
+std::vector<TrialResult> longestTrials()
+{
+    std::vector<TrialResult> trials;
+    for (int kind = 0; kind < kTtffRestartKindCount; ++kind) {
+        for (int outcome = 0; outcome <= static_cast<int>(TrialOutcome::Stopped); ++outcome) {
+            for (int variant = 0; variant < 3; ++variant) {
+                TrialResult trial{};
+                trial.kind = static_cast<TtffRestartKind>(kind);
+                trial.outcome = static_cast<TrialOutcome>(outcome);
+                for (int32_t& ms : trial.milestoneMs)
+                    ms = 9999900;
+                trial.endedMs = 9999900;
+                trial.oldFixReported = variant == 1;
+                if (variant == 1)
+                    trial.milestoneMs[MilestoneFirstFix] = kMilestoneNotReached;
+                if (variant == 2)
+                    trial.milestoneMs[Milestone3dFix] = kMilestoneNotReached;
+                trials.push_back(trial);
+            }
+        }
+    }
+    return trials;
+}
+
+}  // namespace
+
+// The long texts have a place where they are whole: the restart timing's line spans the
+// navigation view on up to two lines, and a sentence for the user goes to the development
+// view's list in lines as wide as the list. Measured in the fonts the windows use.
+TEST_F(OrvaneViewsTest, LongTextsFitTheirPlaces)
+{
+    // The restart timing's line, inside the view and wide enough for each readout.
+    HWND view = navigationViewWindow();
+    HWND line = GetDlgItem(view, IDC_NAV_TTFF);
+    ASSERT_NE(line, nullptr);
+    RECT viewBox{}, lineBox{};
+    GetClientRect(view, &viewBox);
+    GetWindowRect(line, &lineBox);
+    MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&lineBox), 2);
+    EXPECT_GE(lineBox.left, 0);
+    EXPECT_LE(lineBox.right, viewBox.right);
+    EXPECT_LE(lineBox.bottom, viewBox.bottom) << "the line hangs below the view";
+    const LONG_PTR style = GetWindowLongPtrW(line, GWL_STYLE);
+    const bool wraps = (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP;
+    for (const TrialResult& trial : longestTrials()) {
+        char text[96];
+        formatTrialReadout(trial, 9999900, text, sizeof text);
+        const SIZE box =
+            textBox(line, fontOf(line), wide(text), wraps ? lineBox.right - lineBox.left : 0);
+        EXPECT_LE(box.cx, lineBox.right - lineBox.left) << "cut: " << text;
+        EXPECT_LE(box.cy, lineBox.bottom - lineBox.top) << "cut: " << text;
+    }
+
+    // A sentence for the list arrives in lines the list shows whole.
+    HWND list = messageListWindow();
+    ASSERT_NE(list, nullptr);
+    char sentence[kWatchTextSize];
+    noReceiverText("COM10:", 115200, false, sentence);
+    const LRESULT before = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    addMessageListSentence(wide(sentence).c_str());
+    pumpFor(100);
+    RECT listBox{};
+    GetClientRect(list, &listBox);
+    const LRESULT after = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    EXPECT_GT(after, before + 1) << "one line cannot hold it";
+    std::wstring joined;
+    for (LRESULT i = before; i < after; ++i) {
+        wchar_t text[256] = {};
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 256)
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        std::wstring shown = text;
+        while (!shown.empty() && (shown.back() == L'\n' || shown.back() == L'\r'))
+            shown.pop_back();  // the list's line ends, not drawn
+        EXPECT_LE(textBox(list, fontOf(list), shown, 0).cx, listBox.right - listBox.left)
+            << narrow(shown);
+        joined += (joined.empty() ? L"" : L" ") + shown;
+    }
+    EXPECT_EQ(narrow(joined), sentence);
+}

@@ -214,7 +214,7 @@ TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     useSheet([](HWND sheet) {
         HWND page = showPage(sheet, 1);
         ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, L"9600"));
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     });
     EXPECT_EQ(receiver.protocol, ProtocolNmea);
     EXPECT_EQ(receiver.rate, 9600u);
@@ -228,7 +228,7 @@ TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
         SetDlgItemTextW(page, IDC_NMEA_RATE_GSA, L"0");
         SetDlgItemTextW(page, IDC_NMEA_RATE_GSV, L"10");
         SetDlgItemTextW(page, IDC_NMEA_RATE_VTG, L"2");
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     });
     EXPECT_EQ(receiver.outputRates, (std::vector<int>{1, 0, 0, 10, 1, 2, 0, 0, 0, 0}));
     EXPECT_EQ(receiver.rate, 9600u);
@@ -238,7 +238,7 @@ TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     useSheet([](HWND sheet) {
         HWND page = showPage(sheet, 2);
         ASSERT_TRUE(chooseListText(page, IDC_SIRF_BAUD, L"38400"));
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     });
     EXPECT_EQ(receiver.protocol, ProtocolSirf);
     EXPECT_EQ(receiver.rate, 38400u);
@@ -249,7 +249,7 @@ TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     useSheet([](HWND sheet) {
         HWND page = showPage(sheet, 0);
         CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_WARM);
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     });
     EXPECT_EQ(receiver.restarts, 1);
     EXPECT_EQ(protocolMode.load(), ProtocolSirf);
@@ -259,7 +259,7 @@ TEST_F(CommandSheetSession, ReceiverKeepsBeingDecodedThroughEverySwitch)
     useSheet([](HWND sheet) {
         HWND page = showPage(sheet, 0);
         CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, IDC_INIT_FACTORY);
-        clickButton(page, IDC_PAGE_OK);
+        clickSheetButton(sheet, IDOK);
     });
     ASSERT_EQ(recordedBoxes().size(), 1u) << "the factory reset is confirmed first";
     EXPECT_EQ(recordedBoxes()[0].caption, L"Factory reset");

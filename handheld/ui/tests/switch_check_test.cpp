@@ -135,7 +135,7 @@ TEST_F(SwitchCheckTest, SwitchFromTheNmeaPageWithEachFault)
             ASSERT_TRUE(runSheet([](HWND sheet) {
                 HWND page = showPage(sheet, 1);
                 ASSERT_TRUE(chooseListText(page, IDC_NMEA_BAUD, L"9600"));
-                clickButton(page, IDC_PAGE_OK);
+                clickSheetButton(sheet, IDOK);
             })) << "the sheet did not close within 60 s; last result: "
                 << narrow(lastSwitchResult());
             EXPECT_EQ(receiver.switchesSeen(), 1);
@@ -183,7 +183,7 @@ TEST_F(SwitchCheckTest, SwitchesFromTheSirfPage)
             ASSERT_TRUE(runSheet([](HWND sheet) {
                 HWND page = showPage(sheet, 2);
                 ASSERT_TRUE(chooseListText(page, IDC_SIRF_BAUD, L"57600"));
-                clickButton(page, IDC_PAGE_OK);
+                clickSheetButton(sheet, IDOK);
             })) << "the sheet did not close within 60 s; last result: "
                 << narrow(lastSwitchResult());
         }
@@ -228,7 +228,7 @@ TEST_F(SwitchCheckTest, InitializePageChoiceAndFactoryQuestion)
             for (int id : {IDC_INIT_HOT, IDC_INIT_WARM, IDC_INIT_COLD, IDC_INIT_FACTORY})
                 if (IsDlgButtonChecked(page, id) == BST_CHECKED)
                     shown = id;
-            clickButton(page, IDC_PAGE_CANCEL);
+            clickSheetButton(sheet, IDCANCEL);
         }));
         return shown;
     };
@@ -236,9 +236,9 @@ TEST_F(SwitchCheckTest, InitializePageChoiceAndFactoryQuestion)
         EXPECT_TRUE(runSheet([&](HWND sheet) {
             HWND page = showPage(sheet, 0);
             CheckRadioButton(page, IDC_INIT_HOT, IDC_INIT_FACTORY, id);
-            clickButton(page, IDC_PAGE_OK);
+            clickSheetButton(sheet, IDOK);
             if (ModalDriver::findThreadWindow(kSheetCaption) != nullptr)
-                clickButton(page, IDC_PAGE_CANCEL);
+                clickSheetButton(sheet, IDCANCEL);
         }));
     };
     const int first = openedWith();
