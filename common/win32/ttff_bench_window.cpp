@@ -27,6 +27,7 @@ struct BenchSession {
     // As long as Windows takes a path: the settings may live in a deep folder.
     std::unique_ptr<wchar_t[]> csvPath{new wchar_t[kLongPathCapacity + 1]()};
     bool csvOk = false;
+    bool csvWritten = false;  // made, with its header, at the first trial's row
     bool csvNameTooLong = false;
 };
 BenchSession* session = nullptr;
@@ -75,7 +76,9 @@ void resultsFolder(const TtffBenchHost& host, wchar_t* folder)
 
 // A new file per series, named by its start, beside the settings file: no series
 // overwrites another's results.
-bool createCsv(BenchSession& s)
+// Names the series' results file; it is made at the first trial's end, so a series that
+// ends before any trial leaves no file of a header alone.
+bool nameCsv(BenchSession& s)
 {
     SYSTEMTIME st{};
     if (s.host->utcNow != nullptr)
@@ -89,8 +92,12 @@ bool createCsv(BenchSession& s)
              st.wMinute, st.wSecond);
     s.csvNameTooLong =
         !buildFilePath(folder.get(), name, L".csv", s.csvPath.get(), kLongPathCapacity + 1);
-    if (s.csvNameTooLong)
-        return false;
+    s.csvWritten = false;
+    return !s.csvNameTooLong;
+}
+
+bool createCsv(BenchSession& s)
+{
     char header[256];
     const size_t length = formatCsvHeader(header, sizeof header);
     HANDLE file = CreateFileW(s.csvPath.get(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -140,6 +147,14 @@ void onTrialEnded(const TrialResult& trial)
     widenInto(line, wide, 160);
     SendDlgItemMessageW(s.dialog, IDC_TTFF_TRIAL_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(wide));
+    if (s.csvOk && !s.csvWritten) {
+        s.csvWritten = true;
+        s.csvOk = createCsv(s);
+        if (!s.csvOk)
+            SetDlgItemTextW(s.dialog, IDC_TTFF_CSV_PATH,
+                            L"The results file could not be created in the program's folder: "
+                            L"the trials are only shown here.");
+    }
     if (s.csvOk) {
         char row[256];
         const size_t length = formatCsvRow(trial, row, sizeof row);
@@ -221,7 +236,7 @@ void startSeries(HWND dialog)
                     L"included, and this series sends one per trial. Run it?",
                     kBenchCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    s.csvOk = createCsv(s);
+    s.csvOk = nameCsv(s);
     if (s.csvOk) {
         const wchar_t* path = s.csvPath.get();
         if (wcsncmp(path, L"\\\\?\\", 4) == 0 && path[5] == L':')

@@ -258,9 +258,26 @@ TEST_F(TtffBench, PelorinStopsInMidSeries)
     pelorin.command(kPelorinBench);
     HWND bench = pelorin.program().waitForOwnWindow(L"TTFF Bench", 5000);
     ASSERT_NE(bench, nullptr);
+    HWND status = GetDlgItem(bench, kBenchStatus);
+
+    // Stopped while it waits for the first restart: no trial, and no results file of a
+    // header alone.
+    SetDlgItemTextW(bench, kBenchSettle, L"60");
+    PostMessageW(bench, WM_COMMAND, MAKEWPARAM(kBenchStart, BN_CLICKED), 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindowEnabled(GetDlgItem(bench, kBenchStart)); }, 5000))
+        << "the series did not start";
+    PostMessageW(bench, WM_COMMAND, MAKEWPARAM(1109, BN_CLICKED), 0);  // "Stop"
+    ASSERT_TRUE(
+        waitUntil([&] { return IsWindowEnabled(GetDlgItem(bench, kBenchStart)) != FALSE; }, 5000))
+        << narrow(windowText(status));
+    WIN32_FIND_DATAW found{};
+    HANDLE none = FindFirstFileW((pelorin.folder().path() + L"\\TTFF-*.csv").c_str(), &found);
+    EXPECT_EQ(none, INVALID_HANDLE_VALUE) << "a results file without a trial";
+    if (none != INVALID_HANDLE_VALUE)
+        FindClose(none);
+
     SetDlgItemTextW(bench, kBenchSettle, L"1");
     PostMessageW(bench, WM_COMMAND, MAKEWPARAM(kBenchStart, BN_CLICKED), 0);
-    HWND status = GetDlgItem(bench, kBenchStatus);
     ASSERT_TRUE(waitUntil(
         [&] { return windowText(status).rfind(L"Trial 2 of 5: Cold start: ", 0) == 0; }, 20000))
         << narrow(windowText(status));
