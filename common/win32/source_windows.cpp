@@ -141,13 +141,30 @@ void ReplayControls::close()
     window_ = nullptr;
 }
 
+void ReplayControls::showDragTime(LRESULT step)
+{
+    // The time by the share of the file under the thumb: a receiver's bytes come at an even
+    // pace, so this is near the place the seek will find (marked as an estimate).
+    const uint64_t duration = replay_->durationMilliseconds();
+    const uint64_t shown =
+        step <= 0 ? 0
+                  : duration / kSliderSteps * static_cast<uint64_t>(step) +
+                        duration % kSliderSteps * static_cast<uint64_t>(step) / kSliderSteps;
+    wchar_t at[16], total[16], text[40];
+    formatMinutes(shown, at, 16);
+    formatMinutes(duration, total, 16);
+    swprintf(text, 40, L"\u2248 %ls / %ls", at, total);
+    SetDlgItemTextW(window_, IDC_REPLAY_TIME, text);
+}
+
 void ReplayControls::refresh()
 {
     wchar_t at[16], total[16], text[40];
     formatMinutes(replay_->positionMilliseconds(), at, 16);
     formatMinutes(replay_->durationMilliseconds(), total, 16);
     swprintf(text, 40, L"%ls / %ls", at, total);
-    SetDlgItemTextW(window_, IDC_REPLAY_TIME, text);
+    if (!dragging_)
+        SetDlgItemTextW(window_, IDC_REPLAY_TIME, text);
     SetDlgItemTextW(window_, IDC_REPLAY_PLAY,
                     replay_->state() == ReplayState::Playing ? L"&Pause" : L"&Play");
     const uint64_t totalBytes = replay_->totalBytes();
@@ -180,11 +197,17 @@ INT_PTR CALLBACK ReplayControls::dialogProc(HWND dialog, UINT message, WPARAM wP
             self->refresh();
         return TRUE;
     case WM_HSCROLL:
-        if (self != nullptr &&
-            (LOWORD(wParam) == TB_ENDTRACK || LOWORD(wParam) == TB_THUMBPOSITION)) {
+        if (self != nullptr && LOWORD(wParam) == TB_THUMBTRACK) {
+            // The label follows the thumb while it is dragged.
+            self->dragging_ = true;
+            self->showDragTime(static_cast<LRESULT>(HIWORD(wParam)));
+        } else if (self != nullptr &&
+                   (LOWORD(wParam) == TB_ENDTRACK || LOWORD(wParam) == TB_THUMBPOSITION)) {
+            self->dragging_ = false;
             const LRESULT step = SendDlgItemMessageW(dialog, IDC_REPLAY_POSITION, TBM_GETPOS, 0, 0);
             self->replay_->seek(static_cast<uint64_t>(step) * self->replay_->totalBytes() /
                                 kSliderSteps);
+            self->refresh();
         }
         return TRUE;
     case WM_COMMAND:

@@ -33,7 +33,11 @@ private:
     static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void refresh();
 
+    // While the slider's thumb is dragged: the time under it, shown instead of the position.
+    void showDragTime(LRESULT step);
+
     HWND window_ = nullptr;
+    bool dragging_ = false;
     ReplaySource* replay_ = nullptr;
     const wchar_t* path_ = L"";
 };

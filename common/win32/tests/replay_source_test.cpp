@@ -1,5 +1,6 @@
 #include "replay_source.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "capture_index.h"
+#include "source_ids.h"
 #include "source_test_support.h"
 #include "source_windows.h"
 
@@ -298,3 +300,63 @@ TEST(ReplaySource, IndexPathBesideTheRecording)
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring replayTimeLabel(HWND controls)
+{
+    wchar_t text[64] = L"";
+    GetDlgItemTextW(controls, IDC_REPLAY_TIME, text, 64);
+    return text;
+}
+
+}  // namespace
+
+// While the position slider's thumb is dragged its time label follows the thumb (as an
+// estimate), the refresh timer leaves it alone, and after the drop the replay's own position
+// shows again.
+TEST(ReplayControls, TheTimeLabelFollowsADrag)
+{
+    const std::wstring folder = makeTestFolder(L"replay-drag");
+    const std::string raw = epochs(101);
+    std::string index = kCaptureIndexHeader;
+    const size_t line = raw.size() / 101;
+    for (int i = 0; i <= 100; ++i) {
+        char entry[kCaptureIndexLineSize];
+        index.append(entry, formatCaptureIndexLine(i * line, 1000u * i, entry));
+    }
+    writeFileBytes(folder + L"\\r.raw", raw);
+    writeFileBytes(folder + L"\\r.idx", index);
+    Collected collected;
+    ReplaySource replay;
+    wchar_t error[200];
+    const std::wstring path = folder + L"\\r.raw";
+    ASSERT_TRUE(replay.open(path.c_str(), 4800, collected.callbacks(), error, 200));
+    ASSERT_EQ(replay.durationMilliseconds(), 100000u);
+
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    ReplayControls controls;
+    controls.show(GetModuleHandleW(nullptr), owner, &replay, path.c_str());
+    ASSERT_NE(controls.window(), nullptr);
+    HWND slider = GetDlgItem(controls.window(), IDC_REPLAY_POSITION);
+    EXPECT_EQ(replayTimeLabel(controls.window()), L"0:00:00 / 0:01:40");
+
+    SendMessageW(controls.window(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 500),
+                 reinterpret_cast<LPARAM>(slider));
+    EXPECT_EQ(replayTimeLabel(controls.window()), L"\u2248 0:00:50 / 0:01:40");
+    SendMessageW(controls.window(), WM_TIMER, 1, 0);
+    EXPECT_EQ(replayTimeLabel(controls.window()), L"\u2248 0:00:50 / 0:01:40")
+        << "the refresh must not undo the drag's label";
+
+    SendMessageW(slider, TBM_SETPOS, TRUE, 500);
+    SendMessageW(controls.window(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                 reinterpret_cast<LPARAM>(slider));
+    const std::wstring dropped = replayTimeLabel(controls.window());
+    EXPECT_EQ(dropped.find(L'\u2248'), std::wstring::npos) << "still an estimate after the drop";
+    EXPECT_NE(dropped.find(L" / 0:01:40"), std::wstring::npos);
+    controls.close();
+    replay.close();
+    DestroyWindow(owner);
+}
