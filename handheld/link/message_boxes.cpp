@@ -11,31 +11,6 @@ std::atomic<MessageBoxHandler> installedHandler{nullptr};
 thread_local HHOOK placingHook = nullptr;
 thread_local HWND placingOver = nullptr;
 
-// Centres `box` over `over`, kept inside the monitor's work area that holds most of `over`.
-void centreOver(HWND box, HWND over)
-{
-    RECT target{}, rect{};
-    if (!GetWindowRect(over, &target) || !GetWindowRect(box, &rect))
-        return;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    int x = target.left + (target.right - target.left - width) / 2;
-    int y = target.top + (target.bottom - target.top - height) / 2;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(over, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        if (x + width > work.right)
-            x = work.right - width;
-        if (y + height > work.bottom)
-            y = work.bottom - height;
-        if (x < work.left)
-            x = work.left;
-        if (y < work.top)
-            y = work.top;
-    }
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // The box's first activation: it exists, has its size and is not yet shown moved.
 LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -44,7 +19,7 @@ LRESULT CALLBACK placeBox(int code, WPARAM wParam, LPARAM lParam)
         placingHook = nullptr;
         UnhookWindowsHookEx(hook);
         if (placingOver != nullptr && IsWindow(placingOver))
-            centreOver(reinterpret_cast<HWND>(wParam), placingOver);
+            centreOverWindow(reinterpret_cast<HWND>(wParam), placingOver);
         return 0;
     }
     return CallNextHookEx(hook, code, wParam, lParam);
@@ -75,4 +50,28 @@ int showMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
 void setMessageBoxHandler(MessageBoxHandler handler)
 {
     installedHandler.store(handler);
+}
+
+void centreOverWindow(HWND window, HWND over)
+{
+    RECT target{}, rect{};
+    if (over == nullptr || !GetWindowRect(over, &target) || !GetWindowRect(window, &rect))
+        return;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int x = target.left + (target.right - target.left - width) / 2;
+    int y = target.top + (target.bottom - target.top - height) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(over, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        if (x + width > work.right)
+            x = work.right - width;
+        if (y + height > work.bottom)
+            y = work.bottom - height;
+        if (x < work.left)
+            x = work.left;
+        if (y < work.top)
+            y = work.top;
+    }
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -12,3 +12,7 @@ int showMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
 
 // nullptr restores MessageBoxW.
 void setMessageBoxHandler(MessageBoxHandler handler);
+
+// Centres `window` over `over`, kept inside the work area of the monitor that holds most of
+// `over` (an owner hanging over the screen's edge keeps its boxes on the screen).
+void centreOverWindow(HWND window, HWND over);

@@ -662,29 +662,7 @@ bool activityLampState()
 void placeOverOwner(HWND dialog)
 {
     HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner == nullptr)
-        owner = state.window;
-    RECT over{}, box{};
-    if (owner == nullptr || !GetWindowRect(owner, &over) || !GetWindowRect(dialog, &box))
-        return;
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    int x = over.left + (over.right - over.left - width) / 2;
-    int y = over.top + (over.bottom - over.top - height) / 2;
-    // Kept on the owner's monitor, even when the owner hangs over its edge.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        if (x + width > work.right)
-            x = work.right - width;
-        if (y + height > work.bottom)
-            y = work.bottom - height;
-        if (x < work.left)
-            x = work.left;
-        if (y < work.top)
-            y = work.top;
-    }
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    centreOverWindow(dialog, owner != nullptr ? owner : state.window);
 }
 
 HWND mainWindowHandle()
