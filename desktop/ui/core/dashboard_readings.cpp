@@ -148,6 +148,16 @@ void dashboardOnSky(NmeaDecoder*, const SkyView* sky)
     report(kAreaSatellites | kAreaQuality);
 }
 
+namespace {
+
+// The whole seconds of a time field; -1 (no time) for any value no clock shows, NaN included.
+int wholeSeconds(double seconds)
+{
+    return seconds >= 0.0 && seconds < 61.0 ? static_cast<int>(seconds) : -1;
+}
+
+}  // namespace
+
 void dashboardOnRmc(const RmcData* rmc)
 {
     DashboardReadings* r = dashboardReadings;
@@ -158,7 +168,7 @@ void dashboardOnRmc(const RmcData* rmc)
     const ReceiverDate before = r->date;
     uint32_t areas = kAreaCourse;
     if (receiverDateFromRmc(rmc->date.year, rmc->date.month, rmc->date.day, rmc->time.hours,
-                            rmc->time.minutes, static_cast<int>(rmc->time.seconds), r->date) &&
+                            rmc->time.minutes, wholeSeconds(rmc->time.seconds), r->date) &&
         !sameDay(before, r->date))
         areas |= kAreaTime;
     report(areas);
@@ -171,7 +181,7 @@ void dashboardOnZda(NmeaDecoder*, const ZdaData* zda)
         return;
     const ReceiverDate before = r->date;
     if (receiverDateFromZda(zda->date.year, zda->date.month, zda->date.day, zda->time.hours,
-                            zda->time.minutes, static_cast<int>(zda->time.seconds), r->date) &&
+                            zda->time.minutes, wholeSeconds(zda->time.seconds), r->date) &&
         !sameDay(before, r->date))
         report(kAreaTime);
 }

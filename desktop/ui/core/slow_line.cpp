@@ -107,7 +107,9 @@ SlowLineUnit* findUnit(SlowLineWatch& w, const char* key)
         return nullptr;  // more kinds than any receiver sends: the rest goes uncounted
     SlowLineUnit& u = w.units[w.unitCount++];
     std::memset(&u, 0, sizeof u);
-    std::strncpy(u.key, key, sizeof u.key - 1);
+    const size_t length = strnlen(key, sizeof u.key - 1);
+    std::memcpy(u.key, key, length);
+    u.key[length] = '\0';
     return &u;
 }
 

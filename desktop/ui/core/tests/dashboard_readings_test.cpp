@@ -389,6 +389,11 @@ TEST_F(Dashboard, TheReceiversDateComesFromRmcAndZda)
     EXPECT_EQ(readings.date.at.month, 7);
     EXPECT_EQ(readings.date.at.day, 1);
 
+    // A time field no clock shows (seconds beyond any int) carries no date.
+    feed(sentence("GPRMC,12350088888888888,A,4807.038,N,01131.000,E,022.4,084.4,010715,,,A"));
+    EXPECT_EQ(readings.date.at.day, 1);
+    EXPECT_EQ(readings.date.at.month, 7);
+
     // An RMC without a date (no fix yet) keeps the last one.
     feed(sentence("GPRMC,000002,V,,,,,,,,,,N"));
     EXPECT_EQ(readings.date.at.day, 1);
