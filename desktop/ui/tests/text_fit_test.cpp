@@ -61,17 +61,35 @@ std::wstring textOf(HWND control)
     return text;
 }
 
-// What of `text` does not fit `control`, in words; empty when it fits.
-std::string overflowOf(HWND control, const std::wstring& text)
+// The screens the program is used at: a dialog grows with the system's DPI as its font does
+// (dialog units are the font's), so each control and its font are measured at that scale.
+constexpr int kScales[] = {100, 125, 150, 175, 200};
+
+int scaled(int pixels, int percent)
+{
+    return (pixels * percent + 50) / 100;
+}
+
+// What of `text` does not fit `control` at `percent` of 96 DPI, in words; empty when it fits.
+std::string overflowOf(HWND control, const std::wstring& text, int percent = 100)
 {
     const std::wstring kind = classOf(control);
     const LONG style = GetWindowLongW(control, GWL_STYLE);
     RECT client{};
     GetClientRect(control, &client);
-    const int width = client.right - client.left, height = client.bottom - client.top;
+    const int width = scaled(client.right - client.left, percent);
+    const int height = scaled(client.bottom - client.top, percent);
     HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW look{};
+    HFONT scaledFont = nullptr;
+    if (percent != 100 && dialogFont != nullptr && GetObjectW(dialogFont, sizeof look, &look)) {
+        look.lfHeight =
+            look.lfHeight < 0 ? -scaled(-look.lfHeight, percent) : scaled(look.lfHeight, percent);
+        look.lfWidth = 0;
+        scaledFont = CreateFontIndirectW(&look);
+    }
+    HGDIOBJ old = SelectObject(dc, scaledFont != nullptr ? scaledFont : dialogFont);
     std::string problem;
     UINT flags = DT_CALCRECT;
     if (!(style & SS_NOPREFIX) || _wcsicmp(kind.c_str(), L"Button") == 0)
@@ -85,28 +103,34 @@ std::string overflowOf(HWND control, const std::wstring& text)
             type != SS_SIMPLE) {
             SelectObject(dc, old);
             ReleaseDC(control, dc);
+            if (scaledFont != nullptr)
+                DeleteObject(scaledFont);
             return "";
         }
         // A path or end ellipsis shortens the text on purpose.
         if (style & (SS_PATHELLIPSIS | SS_ENDELLIPSIS | SS_WORDELLIPSIS)) {
             SelectObject(dc, old);
             ReleaseDC(control, dc);
+            if (scaledFont != nullptr)
+                DeleteObject(scaledFont);
             return "";
         }
         wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
     } else if (_wcsicmp(kind.c_str(), L"Button") == 0) {
         const LONG type = style & BS_TYPEMASK;
         if (type == BS_GROUPBOX)
-            room = width - 16;  // the frame's corner and a gap on each side
+            room = width - scaled(16, percent);  // the frame's corner and a gap each side
         else if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON || type == BS_CHECKBOX ||
                  type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)
-            room = width - GetSystemMetrics(SM_CXMENUCHECK) - 4;  // the box and its gap
+            room = width - scaled(GetSystemMetrics(SM_CXMENUCHECK) + 4, percent);  // box, gap
         else
-            room = width - 8;  // the push button's edges
+            room = width - scaled(8, percent);  // the push button's edges
         wraps = (style & BS_MULTILINE) != 0;
     } else {
         SelectObject(dc, old);
         ReleaseDC(control, dc);
+        if (scaledFont != nullptr)
+            DeleteObject(scaledFont);
         return "";
     }
     RECT need{0, 0, room, 0};
@@ -119,6 +143,8 @@ std::string overflowOf(HWND control, const std::wstring& text)
         problem = "a line of " + std::to_string(need.bottom) + " px in " + std::to_string(height);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
+    if (scaledFont != nullptr)
+        DeleteObject(scaledFont);
     return problem;
 }
 
@@ -174,7 +200,9 @@ TEST(TextFit, EveryTemplateLabelShowsWhole)
             if (text.empty())
                 continue;
             ++checked;
-            EXPECT_EQ(overflowOf(child, text), "") << "\"" << narrow(text) << "\"";
+            for (int percent : kScales)
+                EXPECT_EQ(overflowOf(child, text, percent), "")
+                    << "\"" << narrow(text) << "\" at " << percent << " %";
         }
         EXPECT_GT(checked, 0);
     }
@@ -202,7 +230,8 @@ TEST(TextFit, TheLongestTextsOfTheReasonAndVerdictBoxesShowWhole)
         ASSERT_NE(setup.handle(), nullptr);
         HWND box = GetDlgItem(setup.handle(), IDC_SETUP_REASON);
         for (const std::wstring& reason : reasons)
-            EXPECT_EQ(overflowOf(box, reason), "") << narrow(reason);
+            for (int percent : kScales)
+                EXPECT_EQ(overflowOf(box, reason, percent), "") << narrow(reason) << percent;
     }
 
     DialogFromTemplate clock(IDD_CLOCK_SET);
@@ -212,16 +241,19 @@ TEST(TextFit, TheLongestTextsOfTheReasonAndVerdictBoxesShowWhole)
                            ClockGate::ReceiverSilent, ClockGate::NoFix, ClockGate::TooFewSatellites,
                            ClockGate::NoDate, ClockGate::WeekRollover, ClockGate::BeforeBuild}) {
         const std::wstring reason = clockGateReason(gate);
-        EXPECT_EQ(overflowOf(verdict, reason), "") << narrow(reason);
+        for (int percent : kScales)
+            EXPECT_EQ(overflowOf(verdict, reason, percent), "") << narrow(reason) << percent;
     }
     for (ClockTimingProblem problem : {ClockTimingProblem::NoPause, ClockTimingProblem::LateDate}) {
         wchar_t text[512];
         clockTimingProblemText(problem, 12345, text, 512);
-        EXPECT_EQ(overflowOf(verdict, text), "") << narrow(text);
+        for (int percent : kScales)
+            EXPECT_EQ(overflowOf(verdict, text, percent), "") << narrow(text) << percent;
     }
     HWND offset = GetDlgItem(clock.handle(), IDC_CLOCK_OFFSET);
     const std::wstring measuring =
         L"PC - GPS: measuring... (timed from the first byte of each epoch; a receiver that never "
         L"pauses between epochs cannot be timed)";
-    EXPECT_EQ(overflowOf(offset, measuring), "");
+    for (int percent : kScales)
+        EXPECT_EQ(overflowOf(offset, measuring, percent), "") << percent;
 }
