@@ -250,6 +250,7 @@ void showNoReceiver()
     noReceiverShown.store(true);
     setStatusPart(0, L"No receiver");
     setStatusPart(4, wide);
+    addMessageListSentence(wide);
 }
 
 void onReceiverWatchTimer()

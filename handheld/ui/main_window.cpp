@@ -357,9 +357,9 @@ bool onCreate(HWND window)
     // A new bar shows nothing yet.
     for (ReaderStatus& shown : windowThreadStatus)
         shown = ReaderStatus{};
-    state.statusBar =
-        CreateWindowExW(0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
-                        window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance, nullptr);
+    state.statusBar = CreateWindowExW(
+        0, STATUSCLASSNAMEW, L"test", WS_CHILD | WS_VISIBLE | WS_BORDER | SBARS_TOOLTIPS, 0, 0, 0,
+        0, window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), state.instance, nullptr);
     if (state.statusBar != nullptr)
         layOutStatusBar(window);
 
@@ -556,6 +556,20 @@ int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options)
     return static_cast<int>(message.wParam);
 }
 
+namespace {
+
+// The last part is a few pixels wide beside the activity lamp: its sentences (a switch's
+// result, why no receiver answers, the TTFF readout) show whole in its tooltip, and go to the
+// development view as well.
+void showWholeInTip(HWND bar, int part, const wchar_t* text)
+{
+    if (part == kStatusParts - 1)
+        SendMessageW(bar, SB_SETTIPTEXTW, static_cast<WPARAM>(part),
+                     reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
 void setStatusPart(int part, const wchar_t* text)
 {
     HWND bar = state.statusBar;
@@ -577,6 +591,7 @@ void setStatusPart(int part, const wchar_t* text)
         }
         SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                      reinterpret_cast<LPARAM>(text));
+        showWholeInTip(bar, part, text);
         return;
     }
     const uint32_t changes = windowThreadStatusChanges[part].load();
@@ -591,6 +606,7 @@ void setStatusPart(int part, const wchar_t* text)
     readerStatusChanges[part].fetch_add(1);
     SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(part) | SBT_RTLREADING,
                  reinterpret_cast<LPARAM>(text));
+    showWholeInTip(bar, part, text);
     AcquireSRWLockExclusive(&readerStatusLock);
     last.valid = fits;
     if (fits) {

@@ -349,6 +349,24 @@ TEST_F(OrvaneViewsTest, SilentReceiverIsReported)
         const std::wstring said = statusPart(4);
         EXPECT_EQ(said.rfind(L"No receiver at " + device.comName() + L":", 0), 0u) << narrow(said);
         EXPECT_NE(said.find(c.tail), std::wstring::npos) << narrow(said);
+        // The part is narrow: the sentence shows whole in its tooltip and in the list.
+        EXPECT_NE(GetWindowLongPtrW(statusBarWindow(), GWL_STYLE) & SBARS_TOOLTIPS, 0);
+        wchar_t tip[256] = {};
+        SendMessageW(statusBarWindow(), SB_GETTIPTEXTW, MAKEWPARAM(4, 256),
+                     reinterpret_cast<LPARAM>(tip));
+        EXPECT_EQ(std::wstring(tip), said);
+        HWND list = messageListWindow();
+        std::wstring listed;
+        for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+            wchar_t line[256] = {};
+            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 256)
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+            std::wstring shown = line;
+            while (!shown.empty() && (shown.back() == L'\n' || shown.back() == L'\r'))
+                shown.pop_back();
+            listed += (listed.empty() ? L"" : L" ") + shown;
+        }
+        EXPECT_NE(listed.find(said), std::wstring::npos) << "not in the list: " << narrow(listed);
         if (c.mode == ProtocolDetect) {
             const std::wstring rate = statusPart(2);
             advanceProgramTicks(kSilentHuntStepMs - 1);
