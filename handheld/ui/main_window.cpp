@@ -12,6 +12,7 @@
 #include "data_folder.h"
 #include "link_handlers.h"
 #include "message_boxes.h"
+#include "status_bar_texts.h"
 #include "other_sources.h"
 #include "source_ids.h"
 #include "port_settings_dialog.h"
@@ -121,11 +122,17 @@ void layOutStatusBar(HWND window)
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(state.statusBar, WM_GETFONT, 0, 0));
     HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
     int edges[5];
-    // Port numbers of two digits are common on the desktop, so part 1 is measured for one.
-    const wchar_t* samples[4] = {L"Disconnect", L"COM10:", L"38400", L"Unfixed"};
+    // Each part is as wide as the widest word it shows (port numbers of two digits are common
+    // on the desktop, so part 1 is measured for one).
     int edge = 0;
     for (int i = 0; i < 4; ++i) {
-        int width = sampleWidth(dc, samples[i]);
+        int width = 0;
+        for (const wchar_t* word : kStatusPartSamples[i].words) {
+            if (word == nullptr)
+                break;
+            const int wordWidth = sampleWidth(dc, word);
+            width = wordWidth > width ? wordWidth : width;
+        }
         edge = width > 0 ? edge + width - 3 : 0;
         edges[i] = edge;
     }

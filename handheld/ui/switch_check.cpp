@@ -32,7 +32,7 @@ void applyListening(SwitchVerifier& verifier)
     verifier.retuned(generation, tickSource());
     wchar_t text[32];
     if (setting.protocol == kListenBoth)
-        swprintf(text, 32, L"Hunt %d...", static_cast<int>(setting.baud));
+        swprintf(text, 32, L"%d?", static_cast<int>(setting.baud));  // a rate being tried
     else
         swprintf(text, 32, L"Check...");
     setStatusPart(0, text);

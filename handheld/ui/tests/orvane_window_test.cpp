@@ -17,6 +17,7 @@
 #include "orvane_test_support.h"
 #include "pelorin_version.h"
 #include "resource_ids.h"
+#include "status_bar_texts.h"
 #include "views.h"
 
 namespace {
@@ -606,4 +607,36 @@ TEST_F(OrvaneWindowTest, ActivityLampBlinksWithoutHoldingTheReader)
     EXPECT_TRUE(pumpUntil([] { return !activityLampState(); }, 2000))
         << "the lamp stayed lit after the chunks stopped";
     runActivityLamp(false);
+}
+
+// Each of the status bar's first four parts is as wide as the widest word it shows, in the
+// bar's own font; the four leave room for the fifth.
+TEST_F(OrvaneWindowTest, StatusPartsHoldTheirWidestWords)
+{
+    OrvaneWindow window(makeTempFolder(L"status-parts"));
+    ASSERT_TRUE(window.ok());
+    HWND bar = statusBarWindow();
+    ASSERT_NE(bar, nullptr);
+    HDC dc = GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+    RECT client{};
+    GetClientRect(bar, &client);
+    RECT last{};
+    SendMessageW(bar, SB_GETRECT, 4, reinterpret_cast<LPARAM>(&last));
+    EXPECT_GT(last.right - last.left, 0) << "no room left for the last part";
+    for (int part = 0; part < 4; ++part) {
+        RECT box{};
+        ASSERT_TRUE(SendMessageW(bar, SB_GETRECT, part, reinterpret_cast<LPARAM>(&box)));
+        for (const wchar_t* word : kStatusPartSamples[part].words) {
+            if (word == nullptr)
+                break;
+            SIZE size{};
+            GetTextExtentPoint32W(dc, word, static_cast<int>(wcslen(word)), &size);
+            // The part's border and the text's inset take a few pixels on each side.
+            EXPECT_LE(size.cx + 6, box.right - box.left)
+                << "part " << part << " cuts " << narrow(std::wstring(word));
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
 }
