@@ -110,19 +110,26 @@ bool FloodedProgram::exitAndWait(DWORD timeoutMs, DWORD* exitCode)
 
 std::string logLosses(PelorinSession& pelorin, const FloodResult& r, unsigned batches)
 {
-    // The newest line is the last batch's VTG once the program has read all of it.
+    // The newest lines are the last batch's once the program has read all of it. Its last
+    // line (VTG) carries no time and is the same in every batch: the line before it, which
+    // does, tells the last batch from an earlier one still being read.
     const std::string lastBatch = nmeaBatch(r.lastSecond);
-    const std::string lastLine = lastBatch.substr(lastBatch.rfind('$', lastBatch.size() - 3));
+    const size_t lastStart = lastBatch.rfind('$', lastBatch.size() - 3);
+    const size_t beforeStart = lastBatch.rfind('$', lastStart - 1);
+    const std::string lastLine = lastBatch.substr(lastStart);
+    const std::string beforeLast = lastBatch.substr(beforeStart, lastStart - beforeStart);
     const std::wstring wantedLast(lastLine.begin(), lastLine.end() - 2);
+    const std::wstring wantedBefore(beforeLast.begin(), beforeLast.end() - 2);
     HWND log = pelorin.sentenceLog();
     if (!waitUntil(
             [&] {
                 const int count = listBoxCount(log);
-                return count > 0 && listBoxLine(log, count - 1) == wantedLast;
+                return count > 1 && listBoxLine(log, count - 1) == wantedLast &&
+                       listBoxLine(log, count - 2) == wantedBefore;
             },
             5000))
-        return "the newest line 5 s after the flood is not the last one sent (" +
-               narrow(wantedLast) + ")";
+        return "the newest lines 5 s after the flood are not the last batch's (" +
+               narrow(wantedBefore) + ", " + narrow(wantedLast) + ")";
     const std::vector<std::wstring> lines = pelorin.logLines();
     size_t row = lines.size();
     unsigned checked = 0;
@@ -139,10 +146,14 @@ std::string logLosses(PelorinSession& pelorin, const FloodResult& r, unsigned ba
             break;  // older than the log holds
         for (size_t i = expected.size(); i-- > 0;) {
             --row;
-            if (lines[row] != expected[i])
+            if (lines[row] != expected[i]) {
+                std::string tail;
+                for (size_t k = row > 3 ? row - 3 : 0; k < lines.size(); ++k)
+                    tail += "\n  " + std::to_string(k) + ": " + narrow(lines[k]).substr(0, 40);
                 return "log line " + std::to_string(row) + " is " + narrow(lines[row]) +
                        ", wanted " + narrow(expected[i]) + " (" + std::to_string(checked) +
-                       " newer batches were whole)";
+                       " newer batches were whole); the log ends:" + tail;
+            }
         }
         ++checked;
     }
