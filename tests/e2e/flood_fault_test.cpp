@@ -55,13 +55,10 @@ TEST_P(FloodFault, StaysFlatAndAnswers)
     EXPECT_GT(r.bytes, fullSpeed ? kFullSpeedBytesPerMs * planned
                                  : c.bytesPerSecond * planned * 3 / 4 / 1000)
         << "not much of a flood";
-    // A window that stalled let the line's buffers overflow, as a UART overruns: the losses
-    // are the stall's, which the case stands aside for.
-    if (flooded.pelorin() && !fullSpeed && !pelorinStalled) {
+    if (flooded.pelorin() && !fullSpeed) {
         const std::string lost = logLosses(*flooded.pelorin(), r, kWholeBatches);
         EXPECT_TRUE(lost.empty()) << "sentences lost at a real line's rate: " << lost
-                                  << " (the window answered every time, in " << r.cpuMs
-                                  << " ms of processor time)";
+                                  << " (unanswered " << r.unanswered << " times)";
     }
     if (flooded.orvane()) {
         // The newest 100 lines, and for a moment the one just added before the oldest goes.
