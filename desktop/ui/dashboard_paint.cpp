@@ -136,8 +136,6 @@ void paintFace(HDC dc)
     wchar_t wideStatus[kNarrowTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, wideStatus, kNarrowTextSize) == 0)
         wideStatus[0] = L'\0';
-    // A network receiver that cannot be reached says why, not "receiver silent".
-    networkSourceTrouble(wideStatus, kNarrowTextSize);
     RECT status = toRect(kReceiverStatusRect);
     RECT measured = status;
     DrawTextW(dc, wideStatus, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
@@ -185,6 +183,15 @@ const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName,
 
 void formatShownStatus(char* out, size_t size)
 {
+    // A network receiver that cannot be reached says why, not "receiver silent".
+    wchar_t trouble[64];
+    if (networkSourceTrouble(trouble, 64)) {
+        if (WideCharToMultiByte(CP_ACP, 0, trouble, -1, out, static_cast<int>(size), nullptr,
+                                nullptr) == 0 &&
+            size > 0)
+            out[0] = '\0';
+        return;
+    }
     if (dashboard.receiverUnplugged && !portIsOpen()) {
         lstrcpynA(out, "receiver unplugged", static_cast<int>(size));
         return;

@@ -18,8 +18,8 @@ void paintCourseGauge(HDC dc);
 // "FILE" for a recording (its box holds a few characters; the full name is in the status).
 const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName, size_t capacity);
 
-// The status line under the baud rate: what the receiver is doing, the rate hunt, or that
-// the receiver was pulled.
+// The status line under the baud rate: what the receiver is doing, the rate hunt, that the
+// receiver was pulled, or why a network receiver cannot be reached.
 void formatShownStatus(char* out, size_t size);
 
 // Invalidates a fixed area of the main window without erasing.

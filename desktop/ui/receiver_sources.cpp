@@ -42,16 +42,6 @@ DWORD replayRoom(void*)
     return receiveRoom == nullptr ? kSourceChunkSize : receiveRoom();
 }
 
-const wchar_t* fileNameOf(const wchar_t* path)
-{
-    const wchar_t* name = path;
-    for (const wchar_t* p = path; *p != L'\0'; ++p) {
-        if (*p == L'\\' || *p == L'/')
-            name = p + 1;
-    }
-    return name;
-}
-
 void showRecordingMessage(HWND owner, const wchar_t* text, bool warning)
 {
     MessageBoxW(owner, text, L"Record", MB_OK | (warning ? MB_ICONWARNING : MB_ICONINFORMATION));
@@ -221,17 +211,6 @@ DWORD writeToReceiver(const uint8_t* bytes, DWORD count)
     if (replayOpen)
         return 0;
     return serialPort.write(bytes, count);
-}
-
-void describeSource(wchar_t* text, int capacity)
-{
-    if (networkOpen || (!replayOpen && sourceSettings.kind == ReceiverSourceKind::Network))
-        swprintf(text, capacity, L"%ls:%lu", sourceSettings.networkHost,
-                 static_cast<unsigned long>(sourceSettings.networkPort));
-    else if (replayOpen)
-        swprintf(text, capacity, L"%ls", fileNameOf(sourceSettings.recordingPath));
-    else
-        swprintf(text, capacity, L"%ls", portSettings.portName);
 }
 
 bool networkSourceTrouble(wchar_t* text, int capacity)

@@ -59,8 +59,6 @@ bool receiverTakesCommands(wchar_t* why, int capacity);
 // Port or network: the bytes written.
 DWORD writeToReceiver(const uint8_t* bytes, DWORD count);
 
-// "COM3", "192.168.1.20:10110", "Recording-20261224-081500.raw".
-void describeSource(wchar_t* text, int capacity);
 // The network source's own words ("Connected to ...", "... retrying in 4 s"), or the
 // replay's ("Replay paused at 01:20 of 05:00"); empty for a COM port.
 void sourceStatus(wchar_t* text, int capacity);

@@ -96,6 +96,18 @@ protected:
         CreateDirectoryW(artifactPath("").c_str(), nullptr);
     }
     // Sends one epoch every 200 ms (each a new second) until done() or the time is up.
+    // GGA epochs, one every 200 ms, until the status says Fixed (8 s at most); returns the
+    // next second to send.
+    int feedUntilFixed()
+    {
+        int next = 0;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
+            device.send(ggaAt(next++));
+            pumpFor(200);
+        }
+        return next;
+    }
     bool feedUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
     {
         const DWORD start = GetTickCount();
@@ -280,12 +292,7 @@ TEST_F(OrvaneViewsTest, StaleAndDisconnectedValuesAreMarked)
 {
     holdProgramTicks(kHeldStartMs);
     connectInMode(ProtocolNmea, 9600);
-    int s = 0;
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
-        device.send(ggaAt(s++));
-        pumpFor(200);
-    }
+    int s = feedUntilFixed();
     ASSERT_EQ(statusPart(3), L"Fixed");
     EXPECT_FALSE(navigationIsStale());
     EXPECT_EQ(navText(0), L"= Navigation Messages View =");
@@ -475,12 +482,7 @@ TEST_F(OrvaneViewsTest, WatchOutlivesARestartsTiming)
 {
     holdProgramTicks(kHeldStartMs);
     connectInMode(ProtocolNmea, 9600);
-    int s = 0;
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 8000 && statusPart(3) != L"Fixed") {
-        device.send(ggaAt(s++));
-        pumpFor(200);
-    }
+    int s = feedUntilFixed();
     ASSERT_EQ(statusPart(3), L"Fixed");
     ASSERT_TRUE(sendTimedRestart(TtffRestartKind::Hot)) << "the restart was not written";
     stopTrial();
