@@ -72,7 +72,9 @@ TEST_F(UnplugFault, PelorinSurvivesAndReconnects)
     answerDialog(setup, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(setup); }, 3000)) << "the port dialog stayed";
     EXPECT_TRUE(pelorin->program().answers());
-    EXPECT_EQ(pelorin->fixLamp(), FixLamp::Closed);
+    // The lamp is read from the screen: where the dialog stood, the window paints again only
+    // after the dialog has gone, so wait for that repaint rather than reading at once.
+    EXPECT_TRUE(pelorin->waitForFixLamp(FixLamp::Closed, 3000)) << fixLampName(pelorin->fixLamp());
 
     ASSERT_TRUE(device.plugIn());
     const unsigned resumedAfter = stream.lastSecond();
