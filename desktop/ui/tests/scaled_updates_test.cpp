@@ -45,7 +45,10 @@ public:
 
 const auto* const programEnvironment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
-// What the screen shows of the window's client area.
+// What the window has painted of its client area: what the screen shows once the
+// system has put it there. Read from the window's own surface, not the screen: under
+// load Wine may hand a painted part to the display some time later, so a screen read
+// could miss a part the program did paint.
 struct Screen {
     int width = 0;
     int height = 0;
@@ -61,14 +64,12 @@ Screen capture(HWND window)
     Screen shot;
     RECT client{};
     GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
     shot.width = client.right;
     shot.height = client.bottom;
     PixelSurface surface(shot.width, shot.height);
-    HDC screen = GetDC(nullptr);
-    BitBlt(surface.dc(), 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    HDC painted = GetDC(window);
+    BitBlt(surface.dc(), 0, 0, shot.width, shot.height, painted, 0, 0, SRCCOPY);
+    ReleaseDC(window, painted);
     shot.pixels.reserve(static_cast<size_t>(shot.width) * shot.height);
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
@@ -219,6 +220,32 @@ void pumpUntilDone(const std::function<bool()>& done, DWORD ms)
 
 void playSessionSteps(HWND window, VirtualReceiver& device);
 
+// Paints what the window and its buttons have waiting, as the message loop would once it
+// gets to it: on a loaded machine the pump's time can run out with a button's repaint
+// still queued, and UpdateWindow alone paints only the parent.
+void paintPending(HWND window)
+{
+    UpdateWindow(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM) -> BOOL {
+            UpdateWindow(child);
+            return TRUE;
+        },
+        0);
+}
+
+// The pointer is left wherever the test before left it; over a button it lights that
+// button whenever the system next reports the pointer, which no step of a session does.
+void parkPointerOutside(HWND window)
+{
+    const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    SetCursorPos(corner.x, corner.y);
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_FALSE(PtInRect(&placed, corner)) << "the window covers the whole screen";
+}
+
 // The port closed, the window gone and its quit request dropped, whatever the case left.
 void closeWindow(HWND window)
 {
@@ -246,6 +273,7 @@ void checkUpdatesAt(int dpi, VirtualReceiver& device)
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    parkPointerOutside(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     pumpMessages(300);
     playSessionSteps(window, device);
@@ -274,7 +302,7 @@ void playSessionSteps(HWND window, VirtualReceiver& device)
         }
         pumpUntilDone(step.taken, 5000);
         ASSERT_TRUE(step.taken()) << "the program never took " << step.what;
-        UpdateWindow(window);
+        paintPending(window);
         const Screen shown = capture(window);
         // No messages run between the two shots: no timer moves anything in between.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
