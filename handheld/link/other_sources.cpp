@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
+#include "file_path.h"
 #include "message_boxes.h"
 #include "recording_files.h"
 #include "replay_source.h"
@@ -173,11 +175,16 @@ void settingsFolder(const wchar_t* directory, wchar_t (&folder)[MAX_PATH])
         folder[length - 1] = L'\0';
 }
 
-void sourceFilePath(const wchar_t* directory, wchar_t* path, int capacity)
+// Empty when the name does not fit: nothing is read or written under a cut name.
+std::wstring sourceFilePath(const wchar_t* directory)
 {
     wchar_t folder[MAX_PATH];
     settingsFolder(directory, folder);
-    swprintf(path, capacity, L"%ls\\%ls", folder, kSourceFileName);
+    std::wstring path(kLongPathCapacity + 1, L'\0');
+    if (!buildFilePath(folder, kSourceFileName, L"", &path[0], path.size()))
+        return std::wstring();
+    path.resize(wcslen(path.c_str()));
+    return path;
 }
 
 HINSTANCE programInstance()
@@ -206,9 +213,10 @@ void showRecordingMessage(HWND owner, const wchar_t* text, bool warning)
 void loadSourceSettings(const wchar_t* directory)
 {
     sourceSettings = SourceSettings{};
-    wchar_t path[MAX_PATH];
-    sourceFilePath(directory, path, MAX_PATH);
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const std::wstring path = sourceFilePath(directory);
+    if (path.empty())
+        return;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -226,10 +234,11 @@ void saveSourceSettings(const wchar_t* directory)
     const size_t length = formatSourceSettings(sourceSettings, text + 1, kSourceFileCharacters - 1);
     if (length == 0)
         return;
-    wchar_t path[MAX_PATH];
-    sourceFilePath(directory, path, MAX_PATH);
-    HANDLE file =
-        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = sourceFilePath(directory);
+    if (path.empty())
+        return;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;

@@ -4,6 +4,9 @@
 
 #include <cwchar>
 #include <initializer_list>
+#include <string>
+
+#include "file_path.h"
 
 namespace {
 
@@ -94,12 +97,13 @@ void adoptOldFiles(const wchar_t* folder, const wchar_t* oldFolder)
     if (folder == nullptr || folder[0] == L'\0' || oldFolder == nullptr || oldFolder[0] == L'\0' ||
         sameFolder(folder, oldFolder))
         return;
+    std::wstring to(kLongPathCapacity + 1, L'\0'), from(kLongPathCapacity + 1, L'\0');
     for (const wchar_t* name : kKeptFiles) {
-        wchar_t to[MAX_PATH], from[MAX_PATH];
-        joinPath(folder, name, to);
-        joinPath(oldFolder, name, from);
-        if (GetFileAttributesW(to) == INVALID_FILE_ATTRIBUTES &&
-            GetFileAttributesW(from) != INVALID_FILE_ATTRIBUTES)
-            CopyFileW(from, to, TRUE);
+        if (!buildFilePath(folder, name, L"", &to[0], to.size()) ||
+            !buildFilePath(oldFolder, name, L"", &from[0], from.size()))
+            continue;
+        if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
+            CopyFileW(from.c_str(), to.c_str(), TRUE);
     }
 }

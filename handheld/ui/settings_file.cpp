@@ -1,6 +1,9 @@
 #include "settings_file.h"
 
 #include <cwchar>
+#include <string>
+
+#include "file_path.h"
 
 #include "link_values.h"
 #include "offered_bauds.h"
@@ -40,19 +43,21 @@ void copyName(wchar_t* to, const char16_t* from)
 
 void openSettingsFile(const wchar_t* directory)
 {
-    wchar_t path[MAX_PATH];
-    if (directory != nullptr && directory[0] != L'\0')
-        swprintf(path, MAX_PATH, L"%ls%ls%ls", directory,
-                 directory[wcslen(directory) - 1] == L'\\' ? L"" : L"\\", kSettingsFileName);
-    else {
-        wchar_t own[MAX_PATH];
+    wchar_t own[MAX_PATH];
+    const wchar_t* folder = directory;
+    if (folder == nullptr || folder[0] == L'\0') {
         programDirectory(own);
-        swprintf(path, MAX_PATH, L"%ls%ls", own, kSettingsFileName);
+        folder = own;
     }
+    // A folder near MAX_PATH leaves no room for the name: the long form reaches it, and a
+    // name that does not fit at all opens nothing rather than a file of a cut name.
+    std::wstring path(kLongPathCapacity + 1, L'\0');
+    const bool named = buildFilePath(folder, kSettingsFileName, L"", &path[0], path.size());
 
     settingsRecord = SettingsRecord{};
-    settingsFile = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    settingsFile = !named ? INVALID_HANDLE_VALUE
+                          : CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (settingsFile == INVALID_HANDLE_VALUE)
         return;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {

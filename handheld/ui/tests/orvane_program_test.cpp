@@ -132,11 +132,13 @@ TEST(OrvaneProgram, SettingsGoWhereTheyBelong)
         bool oldFileBeside;
         bool settingsDir;
         int32_t savedBaud;
+        bool longDir = false;  // the folder fits a path, its files' full names do not
     };
     const Case cases[] = {
         {L"fresh", false, false, 9600},
         {L"taken-over", true, false, 38400},
         {L"settings-dir", true, true, 9600},
+        {L"long-dir", true, true, 9600, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.name));
@@ -145,12 +147,20 @@ TEST(OrvaneProgram, SettingsGoWhereTheyBelong)
         ASSERT_TRUE(CopyFileW(windowsPath(ORVANE_EXE).c_str(), exe.c_str(), FALSE));
         const std::wstring appData =
             makeTempFolder((std::wstring(L"where-appdata-") + c.name).c_str());
-        const std::wstring chosen = makeTempFolder((std::wstring(L"where-dir-") + c.name).c_str());
+        std::wstring chosen = makeTempFolder((std::wstring(L"where-dir-") + c.name).c_str());
+        if (c.longDir) {
+            // 250 characters: "Pelorin.dat" beside it makes a name past MAX_PATH, which only
+            // the long form of the path reaches.
+            chosen += L"\\" + std::wstring(250 - chosen.size() - 1, L'd');
+            ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + chosen).c_str(), nullptr));
+        }
         PrivateAppData privateAppData(appData);
         if (c.oldFileBeside)
             writeWholeFile(folder + L"\\Pelorin.dat", &old, sizeof old);
-        const std::wstring expected =
-            (c.settingsDir ? chosen : appData + L"\\Tarsel Pelorin\\Orvane") + L"\\Pelorin.dat";
+        const std::wstring savedIn =
+            (c.longDir ? L"\\\\?\\" : L"") +
+            (c.settingsDir ? chosen : appData + L"\\Tarsel Pelorin\\Orvane");
+        const std::wstring expected = savedIn + L"\\Pelorin.dat";
 
         HANDLE program =
             startProgram(exe, c.settingsDir ? L"--settings-dir \"" + chosen + L"\"" : L"");
@@ -165,6 +175,8 @@ TEST(OrvaneProgram, SettingsGoWhereTheyBelong)
         SettingsRecord saved{};
         memcpy(&saved, bytes.data(), sizeof saved);
         EXPECT_EQ(saved.portBaud, c.savedBaud);
+        EXPECT_FALSE(readWholeFile(savedIn + L"\\Pelorin sources.txt").empty())
+            << "the sources file was not written beside the settings";
         if (c.oldFileBeside) {
             const std::vector<uint8_t> left = readWholeFile(folder + L"\\Pelorin.dat");
             ASSERT_EQ(left.size(), sizeof old);
