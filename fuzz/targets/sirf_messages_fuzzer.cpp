@@ -43,19 +43,7 @@ void onTracker(SirfStreamParser&, TrackerRecord tracker)
         skyPosition(c.elevation, c.azimuth);
     }
 }
-void onVersion(SirfStreamParser&, VersionRecord)
-{
-    ++decoded;
-}
 void onClock(SirfStreamParser&, ClockStatusRecord)
-{
-    ++decoded;
-}
-void onId(SirfStreamParser&, uint8_t)
-{
-    ++decoded;
-}
-void onOkToSend(SirfStreamParser&, bool)
 {
     ++decoded;
 }
@@ -79,11 +67,7 @@ std::unique_ptr<SirfStreamParser> makeParser()
     parser->onGoodFrame = onGoodFrame;
     parser->onNavData = onNavData;
     parser->onTracker = onTracker;
-    parser->onVersion = onVersion;
     parser->onClockStatus = onClock;
-    parser->onAck = onId;
-    parser->onNak = onId;
-    parser->onOkToSend = onOkToSend;
     parser->onGeodeticNav = onGeodeticNav;
     return parser;
 }

@@ -1,7 +1,7 @@
 // SiRF binary side of the handheld receiver link: cuts frames (0xA0 0xA2, length, payload,
-// 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 6, 7,
-// 11, 12, 18 and 255 into records for the installed handlers, and builds the input messages
-// the program sends.
+// 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 7, 41
+// and 255 into records for the installed handlers, and builds the input messages the program
+// sends.
 //
 // Threads: append/process and everything they call run on the reader thread. Handlers run
 // inside process and must not append to or process the same parser. The frame
@@ -23,11 +23,8 @@ using SirfTextHandler = void (*)(SirfStreamParser& parser, const char* text);
 using SirfEventHandler = void (*)(SirfStreamParser& parser);
 using SirfNavDataHandler = void (*)(SirfStreamParser& parser, NavDataRecord record);
 using SirfTrackerHandler = void (*)(SirfStreamParser& parser, TrackerRecord record);
-using SirfVersionHandler = void (*)(SirfStreamParser& parser, VersionRecord record);
 using SirfClockStatusHandler = void (*)(SirfStreamParser& parser, ClockStatusRecord record);
 using SirfGeodeticNavHandler = void (*)(SirfStreamParser& parser, GeodeticNavRecord record);
-using SirfMessageIdHandler = void (*)(SirfStreamParser& parser, uint8_t messageId);
-using SirfOkToSendHandler = void (*)(SirfStreamParser& parser, bool ready);
 
 constexpr int32_t kSirfFrameOverhead = 8;  // start pair, length, checksum, end pair
 constexpr int kSirfTextSize = 200;         // message 255 text area, NUL included
@@ -74,11 +71,7 @@ public:
     SirfEventHandler onGoodFrame = nullptr;          // end pair and checksum good, before decoding
     SirfNavDataHandler onNavData = nullptr;          // message 2
     SirfTrackerHandler onTracker = nullptr;          // message 4
-    SirfVersionHandler onVersion = nullptr;          // message 6
     SirfClockStatusHandler onClockStatus = nullptr;  // message 7
-    SirfMessageIdHandler onAck = nullptr;            // message 11
-    SirfMessageIdHandler onNak = nullptr;            // message 12
-    SirfOkToSendHandler onOkToSend = nullptr;        // message 18
     SirfGeodeticNavHandler onGeodeticNav = nullptr;  // message 41 (UTC and leap seconds)
 
     FixFlag fixFlag() const
