@@ -110,6 +110,10 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handhe
 write("handheld_dispatch_fuzzer", "multi_gnss_m8", b"1" + multi[:3000])
 write("handheld_dispatch_fuzzer", "multi_gnss_dual_band_lf", b"1" + multi[5400:7400])
 write("handheld_dispatch_fuzzer", "detect_multi_gnss_crcrlf", b"0" + multi[-2400:])
+# The program's handlers in SiRF mode (PC date and tick step as in sirf_10bit_week): the
+# receiver's leap seconds in message 41, then message 2.
+write("orvane_handlers_fuzzer", "sirf_receiver_leap_seconds",
+      b"2\x2e\x0b\x17\x14" + frame(payloads["geodetic"]) + frame(nav))
 
 # Text: part selector, then the text.
 write("handheld_text_fuzzer", "numbers", b"\x00 -12.5e3,4807.038,N")

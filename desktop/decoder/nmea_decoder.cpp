@@ -76,9 +76,6 @@ bool NmeaDecoder::poll()
             lineLength = 0;
             lineError = kLineErrorNone;
             tookLine = true;
-        } else if (lineError != kLineErrorNone) {
-            if (onLineError)
-                onLineError(this, lineError);
         }
     }
     return tookLine;
@@ -210,8 +207,6 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             fields.index(line, length);
             endSkyEpochAtPosition();
             parseGll(line);
-            if (onGll)
-                onGll(this, &GllData);
             return;
         case sentenceCode('G', 'S', 'A'):
             fields.index(line, length);
@@ -247,8 +242,6 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
                 break;
             fields.index(line, length);
             parseMss(line);
-            if (onMss)
-                onMss(this, &MssData);
             return;
         case sentenceCode('Z', 'D', 'A'):
             fields.index(line, length);
@@ -269,11 +262,9 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
     if (std::strncmp(line, "$PSRF150", 8) == 0) {
         fields.index(line, length);
         parseOkToSend(line);
-        if (onOkToSend)
-            onOkToSend(this, &okToSend);
     } else if (std::strncmp(line, "$ZRQ,", 5) == 0) {
         fields.index(line, length);
-        parseProprietary(line);  // calls onProprietary itself
+        parseProprietary(line);
     }
 }
 

@@ -21,22 +21,14 @@ struct NmeaDecoder;
 
 // A null hook means nobody listens. Record pointers stay valid only until the next
 // sentence of the same type is parsed: copy what you keep.
-using FixHook = void (*)(NmeaDecoder* decoder);
-using LineErrorHook = void (*)(NmeaDecoder* decoder, int32_t lineError);
 using LineHook = void (*)(NmeaDecoder* decoder);
 using SentenceHook = void (*)(const char* line);  // NUL-terminated, CR LF included
 using GgaHook = void (*)(const GgaData* gga);
-using GllHook = void (*)(NmeaDecoder* decoder, const GllData* gll);
 using GsaHook = void (*)(NmeaDecoder* decoder, const GsaData* gsa);
 using GsvHook = void (*)(const GsvData* gsv);
 using RmcHook = void (*)(const RmcData* rmc);
 using VtgHook = void (*)(const VtgData* vtg);
-using MssHook = void (*)(NmeaDecoder* decoder, const MssData* mss);
 using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
-using ProprietaryHook = void (*)(NmeaDecoder* decoder, int32_t identifier,
-                                 const char* proprietaryText);
-using OkToSendHook = void (*)(NmeaDecoder* decoder, const uint8_t* okToSend);
-using GnsHook = void (*)(NmeaDecoder* decoder, const GnsData* gns);
 // Once per completed epoch with the merged table of every constellation (sky_view.h).
 using SkyHook = void (*)(NmeaDecoder* decoder, const SkyView* sky);
 
@@ -57,23 +49,15 @@ struct NmeaDecoder {
     bool acceptBadChecksum = false;
 
     // Hooks, assigned directly by the application before the first poll.
-    FixHook onFix = nullptr;              // GGA with a fix, or RMC not 'V' of another second
-    FixHook onNoFix = nullptr;            // GGA quality 0, or RMC 'V' of another second
-    LineErrorHook onLineError = nullptr;  // a line was abandoned (lineError 1 or 2)
-    LineHook onLine = nullptr;            // a complete line, before its checksum test
-    SentenceHook onSentence = nullptr;    // a line accepted for dispatch
+    LineHook onLine = nullptr;          // a complete line, before its checksum test
+    SentenceHook onSentence = nullptr;  // a line accepted for dispatch
     GgaHook onGga = nullptr;
-    GllHook onGll = nullptr;
     GsaHook onGsa = nullptr;
     GsvHook onGsv = nullptr;  // once per cycle, after its last message
     RmcHook onRmc = nullptr;
     VtgHook onVtg = nullptr;
-    MssHook onMss = nullptr;
     ZdaHook onZda = nullptr;
-    ProprietaryHook onProprietary = nullptr;  // every "$ZRQ," line
-    OkToSendHook onOkToSend = nullptr;        // every "$PSRF150" line
-    GnsHook onGns = nullptr;                  // every GNS, any talker
-    SkyHook onSky = nullptr;                  // once per epoch: all satellites of all systems
+    SkyHook onSky = nullptr;  // once per epoch: all satellites of all systems
 
     bool inSentence = false;  // a "$" was taken and a line is being assembled
     int32_t lineLength = 0;   // bytes stored in lineBuffer

@@ -22,10 +22,6 @@ void NmeaDecoder::parseGga(const char*)
     storeReal(fields, 11, gga.geoidSeparation);
     storeReal(fields, 13, gga.dgpsAge);
     storeInteger(fields, 14, gga.dgpsStation);
-
-    FixHook hook = gga.fixQuality != 0 ? onFix : onNoFix;
-    if (hook)
-        hook(this);
 }
 
 void NmeaDecoder::parseGll(const char*)
@@ -57,13 +53,6 @@ void NmeaDecoder::parseRmc(const char*)
     storeReal(fields, 10, rmc.magneticVariation);
     storeChar(fields, 11, rmc.variationDirection);
     storeChar(fields, 12, rmc.mode);
-
-    // GGA of the same second has already reported this fix; hours are not compared.
-    if (rmc.time.minutes == GgaData.time.minutes && rmc.time.seconds == GgaData.time.seconds)
-        return;
-    FixHook hook = rmc.status == 'V' ? onNoFix : onFix;
-    if (hook)
-        hook(this);
 }
 
 void NmeaDecoder::parseVtg(const char*)
@@ -165,12 +154,7 @@ void NmeaDecoder::parseGns(const char*)
         gga.geoidSeparation = gns.geoidSeparation;
         gga.dgpsAge = gns.dgpsAge;
         gga.dgpsStation = gns.dgpsStation;
-        FixHook hook = gga.fixQuality != 0 ? onFix : onNoFix;
-        if (hook)
-            hook(this);
     }
-    if (onGns)
-        onGns(this, &gns);
     if (standsInForGga && onGga)
         onGga(&GgaData);
 }

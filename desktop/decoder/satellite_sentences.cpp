@@ -224,9 +224,4 @@ void NmeaDecoder::parseProprietary(const char* line)
 {
     std::memset(proprietaryText, 0, sizeof proprietaryText);
     std::strncpy(proprietaryText, line, sizeof proprietaryText - 1);
-    // An absent identifier reads as 0, like any other empty numeric field.
-    int32_t identifier = 0;
-    storeInteger(fields, 1, identifier);
-    if (onProprietary)
-        onProprietary(this, identifier, proprietaryText);
 }

@@ -73,17 +73,6 @@ void onLine(NmeaDecoder* decoder)
     FUZZ_CHECK(terminatedWithin(decoder->lineBuffer, kNmeaLineSize));
 }
 
-void onLineError(NmeaDecoder* decoder, int32_t lineError)
-{
-    FUZZ_CHECK(decoder == currentDecoder);
-    FUZZ_CHECK(lineError == kLineErrorHighBitByte || lineError == kLineErrorTooLong);
-}
-
-void onFix(NmeaDecoder* decoder)
-{
-    FUZZ_CHECK(decoder == currentDecoder);
-}
-
 void onGga(const GgaData* gga)
 {
     // As the dashboard takes the time: only a usable field is put on the PC's date.
@@ -110,10 +99,6 @@ void onGga(const GgaData* gga)
     FUZZ_CHECK(terminatedWithin(text, sizeof text));
 }
 
-void onGll(NmeaDecoder* decoder, const GllData*)
-{
-    FUZZ_CHECK(decoder == currentDecoder);
-}
 void onGsa(NmeaDecoder* decoder, const GsaData*)
 {
     FUZZ_CHECK(decoder == currentDecoder);
@@ -146,32 +131,21 @@ void onVtg(const VtgData* vtg)
     needleTriangle(kSpeedGaugeCentre, degrees);
 }
 
-void onMss(NmeaDecoder* decoder, const MssData*)
-{
-    FUZZ_CHECK(decoder == currentDecoder);
-}
 void onZda(NmeaDecoder* decoder, const ZdaData*)
 {
     FUZZ_CHECK(decoder == currentDecoder);
 }
 
-void onProprietary(NmeaDecoder* decoder, int32_t, const char* text)
+// What the sentences without a hook leave in the decoder, after each poll.
+void checkStoredRecords(const NmeaDecoder& decoder)
 {
-    FUZZ_CHECK(decoder == currentDecoder);
-    FUZZ_CHECK(terminatedWithin(text, kNmeaLineSize));
-    FUZZ_CHECK(std::strncmp(text, "$ZRQ,", 5) == 0);
-}
-
-void onOkToSend(NmeaDecoder* decoder, const uint8_t* okToSend)
-{
-    FUZZ_CHECK(decoder == currentDecoder && okToSend == &decoder->okToSend);
-}
-
-void onGns(NmeaDecoder* decoder, const GnsData* gns)
-{
-    FUZZ_CHECK(decoder == currentDecoder && gns == &decoder->GnsData);
-    FUZZ_CHECK(terminatedWithin(gns->modes, kGnsModeSize));
-    FUZZ_CHECK(gns->fixQuality <= 8);
+    FUZZ_CHECK(decoder.lineError == kLineErrorNone || decoder.lineError == kLineErrorHighBitByte ||
+               decoder.lineError == kLineErrorTooLong);
+    FUZZ_CHECK(terminatedWithin(decoder.proprietaryText, kNmeaLineSize));
+    FUZZ_CHECK(decoder.proprietaryText[0] == '\0' ||
+               std::strncmp(decoder.proprietaryText, "$ZRQ,", 5) == 0);
+    FUZZ_CHECK(terminatedWithin(decoder.GnsData.modes, kGnsModeSize));
+    FUZZ_CHECK(decoder.GnsData.fixQuality <= 8);
 }
 
 void onSky(NmeaDecoder* decoder, const SkyView* sky)
@@ -237,22 +211,14 @@ std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
 {
     auto decoder = std::make_unique<NmeaDecoder>();
     decoder->acceptBadChecksum = acceptBadChecksum;
-    decoder->onFix = onFix;
-    decoder->onNoFix = onFix;
-    decoder->onLineError = onLineError;
     decoder->onLine = onLine;
     decoder->onSentence = onSentence;
     decoder->onGga = onGga;
-    decoder->onGll = onGll;
     decoder->onGsa = onGsa;
     decoder->onGsv = onGsv;
     decoder->onRmc = onRmc;
     decoder->onVtg = onVtg;
-    decoder->onMss = onMss;
     decoder->onZda = onZda;
-    decoder->onProprietary = onProprietary;
-    decoder->onOkToSend = onOkToSend;
-    decoder->onGns = onGns;
     decoder->onSky = onSky;
     return decoder;
 }
@@ -278,6 +244,7 @@ std::vector<std::string> linesFedInChunks(const uint8_t* data, size_t size, bool
             n = size - at;
         FUZZ_CHECK(decoder->feed(data + at, static_cast<uint32_t>(n)));
         decoder->poll();
+        checkStoredRecords(*decoder);
         FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
         FUZZ_CHECK(decoder->lineLength >= 0 && decoder->lineLength < kNmeaLineSize - 1);
         at += n;
@@ -318,11 +285,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ringHeld(decoder->ReceiveRing) == (stored ? before + n : kReceiveRingSize - 1));
         if ((cutter.next() & 3) != 0) {
             decoder->poll();
+            checkStoredRecords(*decoder);
             FUZZ_CHECK(decoder->ReceiveRing.isEmpty());
         }
         at += n;
     }
     decoder->poll();
+    checkStoredRecords(*decoder);
     currentDecoder = nullptr;
     return 0;
 }

@@ -223,25 +223,9 @@ void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord nav)
         FUZZ_CHECK(receiverClock->leapSeconds() >= 0 && receiverClock->leapSeconds() <= 60);
     }
 }
-void onVersion(SirfStreamParser&, VersionRecord version)
-{
-    note("V" + std::string(version.text, sizeof version.text));
-}
 void onClock(SirfStreamParser&, ClockStatusRecord clock)
 {
     note("C" + std::to_string(clock.gpsWeek));
-}
-void onAck(SirfStreamParser&, uint8_t id)
-{
-    note("A" + std::to_string(id));
-}
-void onNak(SirfStreamParser&, uint8_t id)
-{
-    note("X" + std::to_string(id));
-}
-void onOkToSend(SirfStreamParser&, bool ready)
-{
-    note(ready ? "O1" : "O0");
 }
 void onText(SirfStreamParser&, const char* text)
 {
@@ -270,11 +254,7 @@ void install(NmeaStreamParser& nmea, SirfStreamParser& sirf)
     sirf.onGoodFrame = onGoodFrame;
     sirf.onNavData = onNavData;
     sirf.onTracker = onTracker;
-    sirf.onVersion = onVersion;
     sirf.onClockStatus = onClock;
-    sirf.onAck = onAck;
-    sirf.onNak = onNak;
-    sirf.onOkToSend = onOkToSend;
     sirf.onGeodeticNav = onGeodeticNav;
 }
 

@@ -111,6 +111,11 @@ void onNavData(SirfStreamParser&, NavDataRecord r)
         FUZZ_CHECK(utc.time.date.month >= 1 && utc.time.date.month <= 12);
     }
 }
+void onGeodeticNav(SirfStreamParser&, GeodeticNavRecord r)
+{
+    feed->onGeodeticNav(r);
+    FUZZ_CHECK(feed->clock().leapSeconds() >= 0 && feed->clock().leapSeconds() <= 60);
+}
 void onTracker(SirfStreamParser&, TrackerRecord r)
 {
     for (int i = 0; i < kSatelliteSlots; ++i) {
@@ -165,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nmea->onNoStart = onNoStart;
     sirf->onNavData = onNavData;
     sirf->onTracker = onTracker;
+    sirf->onGeodeticNav = onGeodeticNav;
     sirf->onGoodFrame = onGoodFrame;
     sirf->onNoSync = onNoSync;
 

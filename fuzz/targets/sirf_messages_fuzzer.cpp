@@ -2,9 +2,8 @@
 // first byte the message id), twice: straight into dispatchMessage from a buffer of exactly
 // the payload's size, so that any read past the frame is caught, and wrapped in a correct
 // frame that goes through the stream parser in random chunks, which must hand on exactly
-// that one frame. Then the input message builders: every id, any capacity, any field bytes,
-// each frame read back by the parser; and the three builders the command pages call, on
-// field bytes from the input: a frame the parser takes, the fields on the wire as given.
+// that one frame. Then the three input message builders the command pages call, on field
+// bytes from the input: a frame the parser takes, the fields on the wire as given.
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,19 +43,7 @@ void onTracker(SirfStreamParser&, TrackerRecord tracker)
         skyPosition(c.elevation, c.azimuth);
     }
 }
-void onVersion(SirfStreamParser&, VersionRecord)
-{
-    ++decoded;
-}
 void onClock(SirfStreamParser&, ClockStatusRecord)
-{
-    ++decoded;
-}
-void onId(SirfStreamParser&, uint8_t)
-{
-    ++decoded;
-}
-void onOkToSend(SirfStreamParser&, bool)
 {
     ++decoded;
 }
@@ -80,11 +67,7 @@ std::unique_ptr<SirfStreamParser> makeParser()
     parser->onGoodFrame = onGoodFrame;
     parser->onNavData = onNavData;
     parser->onTracker = onTracker;
-    parser->onVersion = onVersion;
     parser->onClockStatus = onClock;
-    parser->onAck = onId;
-    parser->onNak = onId;
-    parser->onOkToSend = onOkToSend;
     parser->onGeodeticNav = onGeodeticNav;
     return parser;
 }
@@ -221,21 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int decodedFramed = 0;
         FUZZ_CHECK(framesThroughParser(frameOf(data, size), cutter, &decodedFramed) == 1);
         FUZZ_CHECK(decodedFramed == decodedDirect);
-    }
-
-    // The input message builders, with field bytes from the input.
-    const uint8_t id = size > 0 ? data[0] : 0;
-    const size_t capacity = size > 1 ? data[1] % 48 : 0;
-    std::unique_ptr<uint8_t[]> frame(new uint8_t[capacity == 0 ? 1 : capacity]);
-    for (size_t i = 0; i < capacity; ++i)
-        frame[i] = i + 2 < size ? data[i + 2] : 0;
-    const size_t built =
-        SirfStreamParser::buildInputFrame(id, capacity == 0 ? nullptr : frame.get(), capacity);
-    FUZZ_CHECK(built <= capacity);
-    if (built > 0) {
-        FUZZ_CHECK(frame[4] == id && id >= 128);
-        const std::vector<uint8_t> out(frame.get(), frame.get() + built);
-        FUZZ_CHECK(framesThroughParser(out, cutter, nullptr) == 1);
     }
 
     programBuilders(data, size, cutter);

@@ -117,9 +117,9 @@ TEST_F(ReceiveDispatchTest, KnownProtocolFeedsOneParser)
     EXPECT_EQ(sirf.streamBuffer().count, 0);
 
     events().clear();
-    const Bytes frame = sirfFrame({11, 129});
+    const Bytes frame = sirfFrame({255, 'o', 'k'});
     send(ProtocolSirf, frame);
-    EXPECT_THAT(events(), ElementsAre("good frame", "ack 129"));
+    EXPECT_THAT(events(), ElementsAre("good frame", "text ok"));
     EXPECT_EQ(nmea.streamBuffer().count, 0);
 
     events().clear();

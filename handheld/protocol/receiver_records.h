@@ -9,7 +9,6 @@
 
 constexpr int kSatelliteSlots = 12;  // satellite tables and SiRF tracker channels
 constexpr int kCn0Samples = 10;      // carrier-to-noise samples per tracker channel and second
-constexpr int kVersionTextSize = 20;
 
 // Whether the receiver reports a fix; one per parser, initially false.
 using FixFlag = bool;
@@ -184,11 +183,6 @@ struct TrackerRecord {
     float timeOfWeek = 0.0f;  // seconds, for display only: nothing is derived from it
     uint8_t channelCount = 0;
     TrackerChannel channels[kSatelliteSlots];
-};
-
-// SiRF message 6: the version text as sent, not terminated; a shorter text is padded with NUL.
-struct VersionRecord {
-    char text[kVersionTextSize] = {};
 };
 
 // SiRF message 7.

@@ -21,14 +21,6 @@ Bytes asBytes(const uint8_t (&frame)[N])
     return Bytes(frame, frame + N);
 }
 
-TEST(SirfInputMessageTest, PollSoftwareVersionFrame)
-{
-    uint8_t frame[10] = {};
-    EXPECT_EQ(SirfStreamParser::buildPollSoftwareVersion(frame), 10u);
-    EXPECT_THAT(asBytes(frame),
-                ElementsAreArray({0xA0, 0xA2, 0x00, 0x02, 0x84, 0x00, 0x00, 0x84, 0xB0, 0xB3}));
-}
-
 // Channels 12 and reset configuration 4, all else zero: checksum 0x80 + 12 + 4.
 TEST(SirfInputMessageTest, InitializeDataSourceChecksum)
 {
@@ -85,28 +77,6 @@ TEST(SirfInputMessageTest, SwitchToNmeaAndSetMainSerialPort)
                                                  0x00, 8, 1, 0, 0, 0x01, 0x25, 0xB0, 0xB3}));
 }
 
-// The 16- and 32-bit fields of the other members are swapped too, in place.
-TEST(SirfInputMessageTest, MultiByteFieldsOfTheOtherMembers)
-{
-    uint8_t trickle[17] = {};
-    putDeviceOrder16(trickle + 5, 0x0102);
-    putDeviceOrder16(trickle + 7, 0x0304);
-    putDeviceOrder32(trickle + 9, 0x05060708);
-    SirfStreamParser::buildSetTricklePower(trickle);
-    EXPECT_THAT(Bytes(trickle + 4, trickle + 13), ElementsAreArray({151, 1, 2, 3, 4, 5, 6, 7, 8}));
-
-    uint8_t mode[22] = {};
-    putDeviceOrder16(mode + 10, 0xABCD);
-    SirfStreamParser::buildModeControl(mode);
-    EXPECT_EQ(mode[10], 0xAB);
-    EXPECT_EQ(mode[11], 0xCD);
-
-    uint8_t dgpsPort[17] = {};
-    putDeviceOrder32(dgpsPort + 5, 0x11223344);
-    SirfStreamParser::buildSetDgpsSerialPort(dgpsPort);
-    EXPECT_THAT(Bytes(dgpsPort + 5, dgpsPort + 9), ElementsAreArray({0x11, 0x22, 0x33, 0x44}));
-}
-
 struct MemberCase {
     uint8_t id;
     size_t frameSize;
@@ -119,28 +89,14 @@ size_t buildInto(uint8_t* frame)
     return Build(*reinterpret_cast<uint8_t(*)[N]>(frame));
 }
 
-// Every member: its frame size, its header and trailer, agreement with the generic builder,
-// and acceptance by our own frame cutter.
+// Every message the program sends: its frame size, its header and trailer, and acceptance by
+// our own frame cutter.
 TEST(SirfInputMessageTest, EveryMemberMakesAFrameTheParserAccepts)
 {
     const MemberCase members[] = {
         {128, 33, buildInto<33, SirfStreamParser::buildInitializeDataSource>},
         {129, 32, buildInto<32, SirfStreamParser::buildSwitchToNmea>},
-        {132, 10, buildInto<10, SirfStreamParser::buildPollSoftwareVersion>},
         {134, 17, buildInto<17, SirfStreamParser::buildSetMainSerialPort>},
-        {136, 22, buildInto<22, SirfStreamParser::buildModeControl>},
-        {137, 13, buildInto<13, SirfStreamParser::buildDopMaskControl>},
-        {138, 11, buildInto<11, SirfStreamParser::buildDgpsControl>},
-        {139, 13, buildInto<13, SirfStreamParser::buildElevationMask>},
-        {140, 11, buildInto<11, SirfStreamParser::buildPowerMask>},
-        {141, 11, buildInto<11, SirfStreamParser::buildEditingResidual>},
-        {142, 10, buildInto<10, SirfStreamParser::buildSteadyStateDetection>},
-        {143, 10, buildInto<10, SirfStreamParser::buildStaticNavigation>},
-        {144, 10, buildInto<10, SirfStreamParser::buildPollClockStatus>},
-        {145, 17, buildInto<17, SirfStreamParser::buildSetDgpsSerialPort>},
-        {151, 17, buildInto<17, SirfStreamParser::buildSetTricklePower>},
-        {152, 10, buildInto<10, SirfStreamParser::buildPollNavigationParameters>},
-        {167, 10, buildInto<10, SirfStreamParser::buildSetLowPowerAcquisition>},
     };
     for (const MemberCase& m : members) {
         uint8_t frame[64];
@@ -154,11 +110,6 @@ TEST(SirfInputMessageTest, EveryMemberMakesAFrameTheParserAccepts)
         EXPECT_EQ(frame[m.frameSize - 1], 0xB3) << int(m.id);
         EXPECT_EQ(frame[m.frameSize], 0x5A) << "wrote past the frame of " << int(m.id);
 
-        uint8_t generic[64];
-        std::memset(generic, 0x5A, sizeof generic);
-        EXPECT_EQ(SirfStreamParser::buildInputFrame(m.id, generic, m.frameSize), m.frameSize);
-        EXPECT_EQ(std::memcmp(frame, generic, m.frameSize), 0) << int(m.id);
-
         SirfStreamParser parser;
         recordAllSirfEvents(parser);
         parser.append(frame, m.frameSize);
@@ -166,15 +117,6 @@ TEST(SirfInputMessageTest, EveryMemberMakesAFrameTheParserAccepts)
         EXPECT_TRUE(parser.process()) << int(m.id);
         EXPECT_EQ(events().front(), "good frame") << int(m.id);
     }
-}
-
-TEST(SirfInputMessageTest, GenericBuilderRefusesUnknownIdsAndSmallBuffers)
-{
-    uint8_t frame[40] = {};
-    EXPECT_EQ(SirfStreamParser::buildInputFrame(130, frame, sizeof frame), 0u);
-    EXPECT_EQ(SirfStreamParser::buildInputFrame(128, frame, 32), 0u);
-    EXPECT_EQ(frame[0], 0);
-    EXPECT_EQ(SirfStreamParser::buildInputFrame(128, nullptr, 100), 0u);
 }
 
 }  // namespace

@@ -24,21 +24,7 @@ constexpr uint8_t kTimeOfWeekOffset = 17;  // of message 128, in whole seconds f
 constexpr InputMessageLayout kInputMessages[] = {
     {128, 25, 6, {{1, 4}, {5, 4}, {9, 4}, {13, 4}, {17, 4}, {21, 2}}},
     {129, 24, 1, {{22, 2}}},
-    {132, 2, 0, {}},
     {134, 9, 1, {{1, 4}}},
-    {136, 14, 1, {{6, 2}}},
-    {137, 5, 0, {}},
-    {138, 3, 0, {}},
-    {139, 5, 2, {{1, 2}, {3, 2}}},
-    {140, 3, 0, {}},
-    {141, 3, 1, {{1, 2}}},
-    {142, 2, 0, {}},
-    {143, 2, 0, {}},
-    {144, 2, 0, {}},
-    {145, 9, 1, {{1, 4}}},
-    {151, 9, 3, {{1, 2}, {3, 2}, {5, 4}}},
-    {152, 2, 0, {}},
-    {167, 2, 0, {}},
 };
 
 const InputMessageLayout* findLayout(uint8_t id)
@@ -119,16 +105,6 @@ void putDeviceOrder32(uint8_t* at, uint32_t value)
     }
 }
 
-size_t SirfStreamParser::buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity)
-{
-    const InputMessageLayout* layout = findLayout(messageId);
-    if (layout == nullptr || frame == nullptr ||
-        capacity < layout->payloadLength + static_cast<size_t>(kSirfFrameOverhead)) {
-        return 0;
-    }
-    return completeFrame(*layout, frame);
-}
-
 size_t SirfStreamParser::buildInitializeDataSource(uint8_t (&frame)[33])
 {
     return buildFixed(128, frame);
@@ -137,63 +113,7 @@ size_t SirfStreamParser::buildSwitchToNmea(uint8_t (&frame)[32])
 {
     return buildFixed(129, frame);
 }
-size_t SirfStreamParser::buildPollSoftwareVersion(uint8_t (&frame)[10])
-{
-    return buildFixed(132, frame);
-}
 size_t SirfStreamParser::buildSetMainSerialPort(uint8_t (&frame)[17])
 {
     return buildFixed(134, frame);
-}
-size_t SirfStreamParser::buildModeControl(uint8_t (&frame)[22])
-{
-    return buildFixed(136, frame);
-}
-size_t SirfStreamParser::buildDopMaskControl(uint8_t (&frame)[13])
-{
-    return buildFixed(137, frame);
-}
-size_t SirfStreamParser::buildDgpsControl(uint8_t (&frame)[11])
-{
-    return buildFixed(138, frame);
-}
-size_t SirfStreamParser::buildElevationMask(uint8_t (&frame)[13])
-{
-    return buildFixed(139, frame);
-}
-size_t SirfStreamParser::buildPowerMask(uint8_t (&frame)[11])
-{
-    return buildFixed(140, frame);
-}
-size_t SirfStreamParser::buildEditingResidual(uint8_t (&frame)[11])
-{
-    return buildFixed(141, frame);
-}
-size_t SirfStreamParser::buildSteadyStateDetection(uint8_t (&frame)[10])
-{
-    return buildFixed(142, frame);
-}
-size_t SirfStreamParser::buildStaticNavigation(uint8_t (&frame)[10])
-{
-    return buildFixed(143, frame);
-}
-size_t SirfStreamParser::buildPollClockStatus(uint8_t (&frame)[10])
-{
-    return buildFixed(144, frame);
-}
-size_t SirfStreamParser::buildSetDgpsSerialPort(uint8_t (&frame)[17])
-{
-    return buildFixed(145, frame);
-}
-size_t SirfStreamParser::buildSetTricklePower(uint8_t (&frame)[17])
-{
-    return buildFixed(151, frame);
-}
-size_t SirfStreamParser::buildPollNavigationParameters(uint8_t (&frame)[10])
-{
-    return buildFixed(152, frame);
-}
-size_t SirfStreamParser::buildSetLowPowerAcquisition(uint8_t (&frame)[10])
-{
-    return buildFixed(167, frame);
 }

@@ -197,14 +197,11 @@ TEST_F(SirfMessageTest, TrackerChannelsAndStatus)
     EXPECT_THAT(events(), ElementsAre("112200000000"));
 }
 
-TEST_F(SirfMessageTest, TextVersionClockAndReplies)
+TEST_F(SirfMessageTest, TextAndClockStatus)
 {
     Bytes longText(301, 'a');
     longText[0] = 255;
     longText[200] = 'b';  // text byte 200: beyond what is kept
-    Bytes version = bytesOf("?GSW2.3.2 long version text");
-    version[0] = 6;
-    Bytes shortVersion = {6, 'G', 'S', 'W'};
     Bytes clock(20, 0);
     clock[0] = 7;
     putWire16(clock, 1, 1201);
@@ -218,13 +215,7 @@ TEST_F(SirfMessageTest, TextVersionClockAndReplies)
         {longText, "text " + std::string(199, 'a')},
         {{255, 'h', 'i'}, "text hi"},
         {{255}, "text "},
-        {version, "version GSW2.3.2 long versio"},
-        {shortVersion, "version GSW"},
         {clock, "CLK wk 1201 tow 123.45 sats 9 drift 96000 bias 2147483649 est 123450"},
-        {{11, 128}, "ack 128"},
-        {{12, 129}, "nak 129"},
-        {{18, 1}, "ok to send"},
-        {{18, 0}, "not ok to send"},
     };
     for (const auto& c : cases) {
         events().clear();
@@ -264,10 +255,10 @@ TEST_F(SirfMessageTest, ShortPayloadsAreIgnored)
 TEST_F(SirfMessageTest, FramedMessagesAreAnnouncedFirst)
 {
     Bytes stream = sirfFrame({3, 0});
-    appendBytes(stream, sirfFrame({11, 0x84}));
+    appendBytes(stream, sirfFrame({255, 'h', 'i'}));
     parser.append(stream.data(), stream.size());
     EXPECT_TRUE(parser.process());
-    EXPECT_THAT(events(), ElementsAre("good frame", "good frame", "ack 132"));
+    EXPECT_THAT(events(), ElementsAre("good frame", "good frame", "text hi"));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ constexpr size_t kNavDataLength = 41;
 constexpr size_t kTrackerLength = 8 + 12 * 15;
 constexpr size_t kTrackerChannelBlock = 15;
 constexpr size_t kClockStatusLength = 20;
-constexpr size_t kIdAndByteLength = 2;
 constexpr size_t kGeodeticNavLength = 91;
 
 int32_t signedWire32(const uint8_t* at)
@@ -43,16 +42,6 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
     case 4:
         if (onTracker != nullptr && payloadLength >= kTrackerLength) {
             decodeTracker(payload);
-        }
-        break;
-    case 6:
-        if (onVersion != nullptr) {
-            // Version texts vary in length; a shorter one is kept and padded with NUL.
-            VersionRecord version;
-            const size_t available = payloadLength - 1;
-            std::memcpy(version.text, payload + 1,
-                        available < sizeof version.text ? available : sizeof version.text);
-            onVersion(*this, version);
         }
         break;
     case 41:
@@ -89,21 +78,6 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
             clock.clockBias = readWire32(payload + 12);
             clock.estimatedGpsTime = readWire32(payload + 16);
             onClockStatus(*this, clock);
-        }
-        break;
-    case 11:
-        if (onAck != nullptr && payloadLength >= kIdAndByteLength) {
-            onAck(*this, payload[1]);
-        }
-        break;
-    case 12:
-        if (onNak != nullptr && payloadLength >= kIdAndByteLength) {
-            onNak(*this, payload[1]);
-        }
-        break;
-    case 18:
-        if (onOkToSend != nullptr && payloadLength >= kIdAndByteLength) {
-            onOkToSend(*this, payload[1] != 0);
         }
         break;
     case 255:

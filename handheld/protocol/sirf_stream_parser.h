@@ -1,6 +1,7 @@
 // SiRF binary side of the handheld receiver link: cuts frames (0xA0 0xA2, length, payload,
-// 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 6, 7,
-// 11, 12, 18 and 255 into records for the installed handlers, and builds input messages.
+// 15-bit checksum, 0xB0 0xB3) out of the received stream, decodes output messages 2, 4, 7, 41
+// and 255 into records for the installed handlers, and builds the input messages the program
+// sends.
 //
 // Threads: append/process and everything they call run on the reader thread. Handlers run
 // inside process and must not append to or process the same parser. The frame
@@ -22,11 +23,8 @@ using SirfTextHandler = void (*)(SirfStreamParser& parser, const char* text);
 using SirfEventHandler = void (*)(SirfStreamParser& parser);
 using SirfNavDataHandler = void (*)(SirfStreamParser& parser, NavDataRecord record);
 using SirfTrackerHandler = void (*)(SirfStreamParser& parser, TrackerRecord record);
-using SirfVersionHandler = void (*)(SirfStreamParser& parser, VersionRecord record);
 using SirfClockStatusHandler = void (*)(SirfStreamParser& parser, ClockStatusRecord record);
 using SirfGeodeticNavHandler = void (*)(SirfStreamParser& parser, GeodeticNavRecord record);
-using SirfMessageIdHandler = void (*)(SirfStreamParser& parser, uint8_t messageId);
-using SirfOkToSendHandler = void (*)(SirfStreamParser& parser, bool ready);
 
 constexpr int32_t kSirfFrameOverhead = 8;  // start pair, length, checksum, end pair
 constexpr int kSirfTextSize = 200;         // message 255 text area, NUL included
@@ -73,11 +71,7 @@ public:
     SirfEventHandler onGoodFrame = nullptr;          // end pair and checksum good, before decoding
     SirfNavDataHandler onNavData = nullptr;          // message 2
     SirfTrackerHandler onTracker = nullptr;          // message 4
-    SirfVersionHandler onVersion = nullptr;          // message 6
     SirfClockStatusHandler onClockStatus = nullptr;  // message 7
-    SirfMessageIdHandler onAck = nullptr;            // message 11
-    SirfMessageIdHandler onNak = nullptr;            // message 12
-    SirfOkToSendHandler onOkToSend = nullptr;        // message 18
     SirfGeodeticNavHandler onGeodeticNav = nullptr;  // message 41 (UTC and leap seconds)
 
     FixFlag fixFlag() const
@@ -110,30 +104,13 @@ public:
         return navData_;
     }
 
-    // Input message builders. The caller has put the fields after the id in device order; the
-    // builder writes start pair, length, id, checksum and end pair, converts the multi-byte
-    // fields to the wire's big-endian order in place and returns the frame size to write.
-    static size_t buildInitializeDataSource(uint8_t (&frame)[33]);      // 128
-    static size_t buildSwitchToNmea(uint8_t (&frame)[32]);              // 129
-    static size_t buildPollSoftwareVersion(uint8_t (&frame)[10]);       // 132
-    static size_t buildSetMainSerialPort(uint8_t (&frame)[17]);         // 134
-    static size_t buildModeControl(uint8_t (&frame)[22]);               // 136
-    static size_t buildDopMaskControl(uint8_t (&frame)[13]);            // 137
-    static size_t buildDgpsControl(uint8_t (&frame)[11]);               // 138
-    static size_t buildElevationMask(uint8_t (&frame)[13]);             // 139
-    static size_t buildPowerMask(uint8_t (&frame)[11]);                 // 140
-    static size_t buildEditingResidual(uint8_t (&frame)[11]);           // 141
-    static size_t buildSteadyStateDetection(uint8_t (&frame)[10]);      // 142
-    static size_t buildStaticNavigation(uint8_t (&frame)[10]);          // 143
-    static size_t buildPollClockStatus(uint8_t (&frame)[10]);           // 144
-    static size_t buildSetDgpsSerialPort(uint8_t (&frame)[17]);         // 145
-    static size_t buildSetTricklePower(uint8_t (&frame)[17]);           // 151
-    static size_t buildPollNavigationParameters(uint8_t (&frame)[10]);  // 152
-    static size_t buildSetLowPowerAcquisition(uint8_t (&frame)[10]);    // 167
-
-    // The same for any id of the family: returns the frame size, or 0 (buffer untouched) for an
-    // id outside the family or a capacity below the frame size.
-    static size_t buildInputFrame(uint8_t messageId, uint8_t* frame, size_t capacity);
+    // Input message builders for what the program sends. The caller has put the fields after
+    // the id in device order; the builder writes start pair, length, id, checksum and end pair,
+    // converts the multi-byte fields to the wire's big-endian order in place and returns the
+    // frame size to write.
+    static size_t buildInitializeDataSource(uint8_t (&frame)[33]);  // 128
+    static size_t buildSwitchToNmea(uint8_t (&frame)[32]);          // 129
+    static size_t buildSetMainSerialPort(uint8_t (&frame)[17]);     // 134
 
 private:
     void frameStep();

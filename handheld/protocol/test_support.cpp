@@ -204,21 +204,8 @@ void recordAllSirfEvents(SirfStreamParser& p)
     p.onTracker = [](SirfStreamParser&, TrackerRecord r) {
         record("TRK " + describe(r));
     };
-    p.onVersion = [](SirfStreamParser&, VersionRecord r) {
-        const std::string text(r.text, sizeof r.text);
-        record("version " + text.substr(0, text.find('\0')));
-    };
     p.onClockStatus = [](SirfStreamParser&, ClockStatusRecord r) {
         record("CLK " + describe(r));
-    };
-    p.onAck = [](SirfStreamParser&, uint8_t id) {
-        record("ack " + integer(id));
-    };
-    p.onNak = [](SirfStreamParser&, uint8_t id) {
-        record("nak " + integer(id));
-    };
-    p.onOkToSend = [](SirfStreamParser&, bool ready) {
-        record(ready ? "ok to send" : "not ok to send");
     };
 }
 

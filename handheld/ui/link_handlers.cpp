@@ -103,6 +103,7 @@ void MainLinkView::installHandlers(NmeaStreamParser& nmea, SirfStreamParser& sir
     sirf.onGoodFrame = onSirfDetected;
     sirf.onNavData = onNavDataView;
     sirf.onTracker = onTrackerView;
+    sirf.onGeodeticNav = onGeodeticNavView;
     installTtffHandlers(nmea, sirf);
 }
 

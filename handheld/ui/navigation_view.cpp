@@ -318,3 +318,9 @@ void onNavDataView(SirfStreamParser&, NavDataRecord record)
     takePcDate();
     feed.onNavData(record, hostMilliseconds());
 }
+
+void onGeodeticNavView(SirfStreamParser&, GeodeticNavRecord record)
+{
+    takePcDate();
+    feed.onGeodeticNav(record);
+}

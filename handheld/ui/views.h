@@ -30,6 +30,8 @@ void onVtgView(NmeaStreamParser& parser, VtgRecord record);
 void onZdaView(NmeaStreamParser& parser, ZdaRecord record);
 void onSkyNavigationView(const SkyTable& sky);
 void onNavDataView(SirfStreamParser& parser, NavDataRecord record);
+// Message 41: the receiver's leap seconds for the UTC the view shows from message 2.
+void onGeodeticNavView(SirfStreamParser& parser, GeodeticNavRecord record);
 
 // Signal level view ("SignalWndClass"): satellite table and sky plot.
 void registerSignalLevelViewClass(HINSTANCE instance);

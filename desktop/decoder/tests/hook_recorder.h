@@ -13,18 +13,12 @@
 struct HookRecorder {
     std::vector<std::string> calls;
     std::vector<std::string> sentences;
-    std::vector<int32_t> lineErrors;
     std::vector<GgaData> ggas;
-    std::vector<GllData> glls;
     std::vector<GsaData> gsas;
     std::vector<GsvData> gsvs;
     std::vector<RmcData> rmcs;
     std::vector<VtgData> vtgs;
-    std::vector<MssData> msses;
     std::vector<ZdaData> zdas;
-    std::vector<std::string> proprietaryTexts;
-    std::vector<int32_t> proprietaryIds;
-    std::vector<uint8_t> okToSends;
 
     // Hooks carry no context pointer, so the recorder in charge is a single global.
     static HookRecorder*& current()
@@ -36,16 +30,6 @@ struct HookRecorder {
     explicit HookRecorder(NmeaDecoder& decoder)
     {
         current() = this;
-        decoder.onFix = [](NmeaDecoder*) {
-            current()->calls.push_back("onFix");
-        };
-        decoder.onNoFix = [](NmeaDecoder*) {
-            current()->calls.push_back("onNoFix");
-        };
-        decoder.onLineError = [](NmeaDecoder*, int32_t error) {
-            current()->calls.push_back("onLineError " + std::to_string(error));
-            current()->lineErrors.push_back(error);
-        };
         decoder.onLine = [](NmeaDecoder*) {
             current()->calls.push_back("onLine");
         };
@@ -55,9 +39,6 @@ struct HookRecorder {
         };
         decoder.onGga = [](const GgaData* r) {
             record("onGga", current()->ggas, r);
-        };
-        decoder.onGll = [](NmeaDecoder*, const GllData* r) {
-            record("onGll", current()->glls, r);
         };
         decoder.onGsa = [](NmeaDecoder*, const GsaData* r) {
             record("onGsa", current()->gsas, r);
@@ -71,20 +52,8 @@ struct HookRecorder {
         decoder.onVtg = [](const VtgData* r) {
             record("onVtg", current()->vtgs, r);
         };
-        decoder.onMss = [](NmeaDecoder*, const MssData* r) {
-            record("onMss", current()->msses, r);
-        };
         decoder.onZda = [](NmeaDecoder*, const ZdaData* r) {
             record("onZda", current()->zdas, r);
-        };
-        decoder.onProprietary = [](NmeaDecoder*, int32_t id, const char* text) {
-            current()->calls.push_back("onProprietary");
-            current()->proprietaryIds.push_back(id);
-            current()->proprietaryTexts.push_back(text);
-        };
-        decoder.onOkToSend = [](NmeaDecoder*, const uint8_t* value) {
-            current()->calls.push_back("onOkToSend");
-            current()->okToSends.push_back(*value);
         };
     }
     ~HookRecorder()

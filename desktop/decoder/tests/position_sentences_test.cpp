@@ -1,4 +1,4 @@
-// GGA, GLL, RMC, VTG and ZDA: whole records as stored, and when the fix hooks fire.
+// GGA, GLL, RMC, VTG and ZDA: whole records as stored.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,14 +27,14 @@ Calls run(NmeaDecoder& decoder, HookRecorder& recorder, const std::vector<std::s
     return calls;
 }
 
-TEST(GgaTest, StoresEveryFieldAsSentAndReportsTheFixFirst)
+TEST(GgaTest, StoresEveryFieldAsSent)
 {
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
     const Calls calls =
         run(decoder, recorder,
             {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,3.2,0120"});
-    EXPECT_EQ(calls, (Calls{"onFix", "onGga"}));
+    EXPECT_EQ(calls, (Calls{"onGga"}));
     GgaData expected{};
     expected.time = {12, 35, 19.0};
     expected.latitude = 4807.038;
@@ -62,7 +62,7 @@ TEST(GgaTest, EmptyFieldsGiveZeroNotThePreviousValue)
     const Calls calls = run(decoder, recorder,
                             {"GPGGA,123519,4807.038,S,01131.000,W,2,08,0.9,545.4,M,46.9,M,3.2,0120",
                              "GPGGA,1235,,,,,0,,,,M,,M,,"});
-    EXPECT_EQ(calls, (Calls{"onFix", "onGga", "onNoFix", "onGga"}));
+    EXPECT_EQ(calls, (Calls{"onGga", "onGga"}));
     EXPECT_EQ(decoder.GgaData, GgaData{}) << "a 4-character time leaves 00:00:00 too";
 }
 
@@ -70,47 +70,8 @@ TEST(GgaTest, MissingQualityFieldCountsAsNoFix)
 {
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
-    EXPECT_EQ(run(decoder, recorder, {"GPGGA,123519,4807.038,N"}), (Calls{"onNoFix", "onGga"}));
-}
-
-struct FixCase {
-    const char* name;
-    std::vector<std::string> bodies;
-    Calls calls;
-};
-
-// An RMC of the same minute and second as the last GGA reports no fix of its own: the
-// GGA already did. Hours are not compared.
-TEST(FixHookTest, RmcReportsOnlyWhenItsSecondDiffersFromTheLastGga)
-{
-    const std::vector<FixCase> cases = {
-        {"GGA then RMC of the same second",
-         {"GPGGA,123519,,,,,1", "GPRMC,123519,A"},
-         {"onFix", "onGga", "onRmc"}},
-        {"GGA without fix then RMC V of the same second",
-         {"GPGGA,123519,,,,,0", "GPRMC,123519,V"},
-         {"onNoFix", "onGga", "onRmc"}},
-        {"RMC A alone", {"GPRMC,123519,A"}, {"onFix", "onRmc"}},
-        {"RMC V alone", {"GPRMC,123519,V"}, {"onNoFix", "onRmc"}},
-        {"RMC without status alone", {"GPRMC,123519,"}, {"onFix", "onRmc"}},
-        {"GGA then RMC of the next second",
-         {"GPGGA,123519,,,,,1", "GPRMC,123520,V"},
-         {"onFix", "onGga", "onNoFix", "onRmc"}},
-        {"fractions must match exactly",
-         {"GPGGA,123519.00,,,,,1", "GPRMC,123519.50,A"},
-         {"onFix", "onGga", "onFix", "onRmc"}},
-        {"same minute and second of another hour",
-         {"GPGGA,113519,,,,,1", "GPRMC,123519,A"},
-         {"onFix", "onGga", "onRmc"}},
-        {"GLL, VTG and ZDA call no fix hook",
-         {"GPGLL,4807.038,N,01131.000,E,123519,A,A", "GPVTG,1,T", "GPZDA,123519,23,04,2009,00,00"},
-         {"onGll", "onVtg", "onZda"}},
-    };
-    for (const FixCase& c : cases) {
-        NmeaDecoder decoder;
-        HookRecorder recorder(decoder);
-        EXPECT_EQ(run(decoder, recorder, c.bodies), c.calls) << c.name;
-    }
+    EXPECT_EQ(run(decoder, recorder, {"GPGGA,123519,4807.038,N"}), (Calls{"onGga"}));
+    EXPECT_EQ(decoder.GgaData.fixQuality, 0);
 }
 
 TEST(RmcTest, StoresEveryFieldAndTheTwoDigitYear)
@@ -154,8 +115,7 @@ TEST(GllTest, StoresEveryField)
     expected.time = {22, 54, 44.5};
     expected.status = 'V';
     expected.mode = 'N';
-    ASSERT_EQ(recorder.glls.size(), 1u);
-    EXPECT_EQ(recorder.glls[0], expected);
+    EXPECT_EQ(decoder.GllData, expected);
 }
 
 TEST(VtgTest, StoresCoursesAndBothSpeedsButNotTheUnitLetters)

@@ -56,12 +56,30 @@ struct LineCase {
     const char* name;
     std::string input;
     Lines lines;                  // what reaches onSentence
-    std::vector<int32_t> errors;  // what reaches onLineError
+    std::vector<int32_t> errors;  // the lineError each abandoned line leaves
 };
 
 std::string repeated(size_t count, char c)
 {
     return std::string(count, c);
+}
+
+// The lineError of each abandoned line, seen by feeding one byte at a time: it is set when
+// the line is given up and cleared by the next complete line.
+std::vector<int32_t> lineErrorsOf(const std::string& input)
+{
+    NmeaDecoder decoder;
+    decoder.acceptBadChecksum = true;
+    std::vector<int32_t> errors;
+    int32_t last = kLineErrorNone;
+    for (char c : input) {
+        feedText(decoder, std::string(1, c));
+        decoder.poll();
+        if (decoder.lineError != kLineErrorNone && decoder.lineError != last)
+            errors.push_back(decoder.lineError);
+        last = decoder.lineError;
+    }
+    return errors;
 }
 
 // How bytes become lines: a line runs from "$" to LF, at most 199 bytes with its CR LF;
@@ -112,7 +130,7 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
         ASSERT_TRUE(feedText(decoder, c.input)) << c.name;
         EXPECT_EQ(decoder.poll(), !c.lines.empty()) << c.name;
         EXPECT_EQ(recorder.sentences, c.lines) << c.name;
-        EXPECT_EQ(recorder.lineErrors, c.errors) << c.name;
+        EXPECT_EQ(lineErrorsOf(c.input), c.errors) << c.name;
         EXPECT_FALSE(decoder.inSentence) << c.name;
     }
 }
@@ -245,18 +263,18 @@ struct DispatchCase {
 TEST(DispatchTest, MatchesTheAddressPrefixOnly)
 {
     const std::vector<DispatchCase> cases = {
-        {"GPGGA,,,,,,1", {"onFix", "onGga"}},
-        {"GPGGAX,,,,,,0", {"onNoFix", "onGga"}},
-        {"GPGLL", {"onGll"}},
+        {"GPGGA,,,,,,1", {"onGga"}},
+        {"GPGGAX,,,,,,0", {"onGga"}},
+        {"GPGLL", {}},
         {"GPGSA", {"onGsa"}},
         {"GPGSV,1,1,00", {"onGsv"}},
-        {"GPRMC,000001,V", {"onNoFix", "onRmc"}},
+        {"GPRMC,000001,V", {"onRmc"}},
         {"GPVTG", {"onVtg"}},
-        {"GPMSS", {"onMss"}},
+        {"GPMSS", {}},
         {"GPZDA", {"onZda"}},
-        {"PSRF150,1", {"onOkToSend"}},
-        {"PSRF1501", {"onOkToSend"}},
-        {"ZRQ,7", {"onProprietary"}},
+        {"PSRF150,1", {}},
+        {"PSRF1501", {}},
+        {"ZRQ,7", {}},
         {"ZRQ7", {}},
         {"PSRF15", {}},
         {"GPGG,1", {}},
@@ -272,6 +290,41 @@ TEST(DispatchTest, MatchesTheAddressPrefixOnly)
         Lines expected{"onLine", "onSentence"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
         EXPECT_EQ(recorder.calls, expected) << c.body;
+    }
+}
+
+// The sentences without a hook of their own are matched by the same prefixes (GLL from any
+// talker, MSS from GPS equipment only): their records are stored, and a near miss stores
+// nothing.
+TEST(DispatchTest, SentencesWithoutAHookStoreTheirRecord)
+{
+    struct Case {
+        std::string body;
+        double gllLatitude;
+        uint8_t mssStrength;
+        uint8_t okToSend;
+        bool proprietary;
+    };
+    const std::vector<Case> cases = {
+        {"GPGLL,4916.45,N", 4916.45, 0, 0, false},
+        {"GPGL,4916.45,N", 0.0, 0, 0, false},
+        {"GBGLL,4916.45,N", 4916.45, 0, 0, false},
+        {"GPMSS,55,27", 0.0, 55, 0, false},
+        {"GLMSS,55,27", 0.0, 0, 0, false},
+        {"GNMSS,55,27", 0.0, 0, 0, false},
+        {"PSRF150,1", 0.0, 0, 1, false},
+        {"PSRF15,1", 0.0, 0, 0, false},
+        {"ZRQ,7", 0.0, 0, 0, true},
+        {"ZRQ7", 0.0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        NmeaDecoder decoder;
+        feedText(decoder, nmeaSentence(c.body));
+        decoder.poll();
+        EXPECT_EQ(decoder.GllData.latitude, c.gllLatitude) << c.body;
+        EXPECT_EQ(decoder.MssData.signalStrength, c.mssStrength) << c.body;
+        EXPECT_EQ(decoder.okToSend, c.okToSend) << c.body;
+        EXPECT_EQ(decoder.proprietaryText[0] != '\0', c.proprietary) << c.body;
     }
 }
 

@@ -183,26 +183,23 @@ TEST(MssTest, StoresBeaconStatus)
     HookRecorder recorder(decoder);
     send(decoder, "GPMSS,55,27,318.0,100,1");
     const MssData expected{55, 27, 318.0, 100.0, 1};
-    ASSERT_EQ(recorder.msses.size(), 1u);
-    EXPECT_EQ(recorder.msses[0], expected);
+    EXPECT_EQ(decoder.MssData, expected);
 }
 
 TEST(OkToSendTest, HoldsTheDigitOfTheLastSentence)
 {
     NmeaDecoder decoder;
-    HookRecorder recorder(decoder);
-    send(decoder, "PSRF150,1");
-    send(decoder, "PSRF150,0");
-    send(decoder, "PSRF150,1");
-    send(decoder, "PSRF150,");
-    EXPECT_EQ(recorder.okToSends, (std::vector<uint8_t>{1, 0, 1, 0}));
-    EXPECT_EQ(decoder.okToSend, 0);
+    std::vector<uint8_t> held;
+    for (const char* body : {"PSRF150,1", "PSRF150,0", "PSRF150,1", "PSRF150,"}) {
+        send(decoder, body);
+        held.push_back(decoder.okToSend);
+    }
+    EXPECT_EQ(held, (std::vector<uint8_t>{1, 0, 1, 0}));
 }
 
-TEST(ProprietaryTest, CopiesTheWholeLineAndReadsTheIdentifier)
+TEST(ProprietaryTest, CopiesTheWholeLine)
 {
     NmeaDecoder decoder;
-    HookRecorder recorder(decoder);
     // 199 bytes: "$ZRQ,42," + padding + "*HH" CR LF.
     std::string body = "ZRQ,42,";
     body += std::string(199 - 1 - body.size() - 5, 'p');
@@ -210,13 +207,10 @@ TEST(ProprietaryTest, CopiesTheWholeLineAndReadsTheIdentifier)
     ASSERT_EQ(longest.size(), 199u);
     feedText(decoder, longest);
     decoder.poll();
+    EXPECT_EQ(std::string(decoder.proprietaryText), longest);
     send(decoder, "ZRQ,,short");
     send(decoder, "ZRQ");  // no comma: not this sentence
-
-    EXPECT_EQ(recorder.proprietaryIds, (std::vector<int32_t>{42, 0}));
-    ASSERT_EQ(recorder.proprietaryTexts.size(), 2u);
-    EXPECT_EQ(recorder.proprietaryTexts[0], longest);
-    EXPECT_EQ(recorder.proprietaryTexts[1], nmeaSentence("ZRQ,,short"));
+    EXPECT_EQ(std::string(decoder.proprietaryText), nmeaSentence("ZRQ,,short"));
     for (size_t i = nmeaSentence("ZRQ,,short").size(); i < sizeof decoder.proprietaryText; ++i)
         ASSERT_EQ(decoder.proprietaryText[i], '\0')
             << "nothing of the longer line is left at " << i;

@@ -134,7 +134,7 @@ TEST(SkyViewTest, UbloxM8EpochFillsPositionAndBothConstellations)
     EXPECT_EQ(recorder.ggas[0].fixQuality, 1);
     EXPECT_EQ(recorder.rmcs.size(), 1u);
     EXPECT_EQ(recorder.vtgs.size(), 1u);
-    EXPECT_EQ(recorder.glls.size(), 1u);
+    EXPECT_EQ(decoder.GllData.latitude, 5223.4410);
     EXPECT_EQ(recorder.gsas.size(), 2u);
     ASSERT_EQ(recorder.gsvs.size(), 1u) << "the GP group still gives Pelorin's GPS record";
     EXPECT_EQ(recorder.gsvs[0].slots[0].status, SatelliteStatusUsed)
@@ -231,12 +231,6 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
     SkyRecorder skies(decoder);
-    static std::vector<GnsData>* gnsSeen;
-    std::vector<GnsData> seen;
-    gnsSeen = &seen;
-    decoder.onGns = [](NmeaDecoder*, const GnsData* g) {
-        gnsSeen->push_back(*g);
-    };
     send(decoder, {
                       "GNRMC,063015.000,A,3110.4860,N,12128.1730,E,0.00,0.00,241226,,,A",
                       "GNGNS,063015.000,3110.4860,N,12128.1730,E,NA,14,0.8,14.2,8.1,,,V",
@@ -246,10 +240,9 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
                       "BDGSV,1,1,03,201,46,128,39,203,53,194,40,206,62,010,42",
                       "GNZDA,063015.000,24,12,2026,00,00",
                   });
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_STREQ(seen[0].modes, "NA");
-    EXPECT_EQ(seen[0].fixQuality, 1) << "the first mode that is not N";
-    EXPECT_EQ(seen[0].navigationStatus, 'V');
+    EXPECT_STREQ(decoder.GnsData.modes, "NA");
+    EXPECT_EQ(decoder.GnsData.fixQuality, 1) << "the first mode that is not N";
+    EXPECT_EQ(decoder.GnsData.navigationStatus, 'V');
     ASSERT_EQ(recorder.ggas.size(), 1u);
     EXPECT_EQ(recorder.ggas[0].latitude, 3110.4860);
     EXPECT_EQ(recorder.ggas[0].satellitesUsed, 14);
@@ -278,7 +271,7 @@ TEST(SkyViewTest, QuectelBeiDouTalkersAndGnsInPlaceOfGga)
                       "GNGNS,063016.000,3110.4861,N,12128.1731,E,AA,14,0.8,14.2,8.1,,,V",
                   });
     EXPECT_EQ(recorder.ggas.size(), 1u);
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_STREQ(decoder.GnsData.modes, "AA") << "the GNS is still read";
 }
 
 // An empty group of one constellation empties that constellation only.
@@ -702,21 +695,16 @@ struct TalkerCase {
 TEST(TalkerTest, StandardSentencesFromAnyTalker)
 {
     const std::vector<TalkerCase> cases = {
-        {"GNGGA,,,,,,1", {"onFix", "onGga"}},
-        {"GLGGA,,,,,,0", {"onNoFix", "onGga"}},
-        {"BDRMC,000001,V", {"onNoFix", "onRmc"}},
+        {"GNGGA,,,,,,1", {"onGga"}},
+        {"GLGGA,,,,,,0", {"onGga"}},
+        {"BDRMC,000001,V", {"onRmc"}},
         {"GAVTG", {"onVtg"}},
-        {"GBGLL", {"onGll"}},
         {"GQZDA", {"onZda"}},
         {"QZGSA", {"onGsa"}},
         {"XYGSA", {"onGsa"}},
         {"GNGSV,1,1,00", {}},
         {"GPGSV,1,1,00", {"onGsv"}},
-        {"GNMSS", {}},
-        {"GPMSS", {"onMss"}},
         {"PQGGA,,,,,,1", {}},
-        {"PSRF150,1", {"onOkToSend"}},
-        {"ZRQ,7", {"onProprietary"}},
         {"G1GGA,,,,,,1", {}},
         {"gnGGA,,,,,,1", {}},
         {"GNgga,,,,,,1", {}},

@@ -23,7 +23,6 @@ struct Outcome {
     std::vector<std::string> calls;
     std::vector<std::string> sentences;
     std::vector<GgaData> ggas;
-    std::vector<GllData> glls;
     std::vector<GsaData> gsas;
     std::vector<GsvData> gsvs;
     std::vector<RmcData> rmcs;
@@ -33,7 +32,7 @@ struct Outcome {
 
 Outcome outcomeOf(const HookRecorder& r)
 {
-    return {r.calls, r.sentences, r.ggas, r.glls, r.gsas, r.gsvs, r.rmcs, r.vtgs, r.zdas};
+    return {r.calls, r.sentences, r.ggas, r.gsas, r.gsvs, r.rmcs, r.vtgs, r.zdas};
 }
 
 void expectSame(const Outcome& actual, const Outcome& expected, const std::string& label)
@@ -41,7 +40,6 @@ void expectSame(const Outcome& actual, const Outcome& expected, const std::strin
     EXPECT_EQ(actual.calls, expected.calls) << label;
     EXPECT_EQ(actual.sentences, expected.sentences) << label;
     EXPECT_EQ(actual.ggas, expected.ggas) << label;
-    EXPECT_EQ(actual.glls, expected.glls) << label;
     EXPECT_EQ(actual.gsas, expected.gsas) << label;
     EXPECT_EQ(actual.gsvs, expected.gsvs) << label;
     EXPECT_EQ(actual.rmcs, expected.rmcs) << label;
@@ -67,20 +65,14 @@ Outcome decodedLineByLine()
 TEST(StreamTest, LineByLineDeliveryGivesTheExpectedHookSequence)
 {
     const Outcome reference = decodedLineByLine();
-    std::
-        vector<std::string>
-            second =
-                {
-                    "onLine",     "onSentence", "onFix",
-                    "onGga",      "onLine",     "onSentence",
-                    "onGll",      "onLine",     "onSentence",
-                    "onGsa",      "onLine",     "onSentence",
-                    "onLine",     "onSentence", "onLine",
-                    "onSentence", "onGsv",      "onLine",
-                    "onSentence", "onRmc",  // same second as the GGA: no fix hook of its own
-                    "onLine",     "onSentence", "onVtg",
-                    "onLine",     "onSentence", "onZda",
-                };
+    std::vector<std::string> second = {
+        "onLine", "onSentence",                // GGA
+        "onGga",  "onLine",     "onSentence",  // GLL: no hook of its own
+        "onLine", "onSentence", "onGsa",      "onLine",     "onSentence",
+        "onLine", "onSentence", "onLine",     "onSentence", "onGsv",
+        "onLine", "onSentence", "onRmc",      "onLine",     "onSentence",
+        "onVtg",  "onLine",     "onSentence", "onZda",
+    };
     std::vector<std::string> expected;
     for (int s = 0; s < kCaptureSeconds; ++s)
         expected.insert(expected.end(), second.begin(), second.end());
@@ -141,6 +133,7 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
     NmeaDecoder decoder;
     decoder.acceptBadChecksum = true;
     HookRecorder recorder(decoder);
+    bool abandoned = false;
     for (int sentence = 0; sentence < 20000; ++sentence) {
         std::string text = addresses[pickAddress(random)];
         const int n = length(random);
@@ -150,13 +143,14 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
         for (size_t at = 0; at < text.size(); at += 1000) {
             feedText(decoder, text.substr(at, 1000));
             decoder.poll();
+            abandoned = abandoned || decoder.lineError != kLineErrorNone;
         }
         ASSERT_GE(decoder.lineLength, 0);
         ASSERT_LT(decoder.lineLength, kNmeaLineSize);
         ASSERT_LT(std::strlen(decoder.proprietaryText), size_t(kNmeaLineSize));
     }
     EXPECT_GT(recorder.gsvs.size() + recorder.ggas.size(), 0u);
-    EXPECT_GT(recorder.lineErrors.size(), 0u);
+    EXPECT_TRUE(abandoned) << "no line was given up: the noise did not reach the limits";
 }
 
 }  // namespace
@@ -164,6 +158,7 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
 namespace {
 
 std::vector<uint64_t>* gStarts = nullptr;
+const NmeaDecoder* gDecoder = nullptr;
 
 }  // namespace
 
@@ -181,12 +176,12 @@ TEST(StreamTest, EachLineKnowsWhereItsFirstByteLies)
         NmeaDecoder decoder;
         std::vector<uint64_t> starts;
         gStarts = &starts;
+        gDecoder = &decoder;
         decoder.onGga = [](const GgaData*) {
+            gStarts->push_back(gDecoder->lineStartOffset());
         };
-        decoder.onSentence = nullptr;
-        decoder.onFix = nullptr;
-        decoder.onNoFix = [](NmeaDecoder* d) {
-            gStarts->push_back(d->lineStartOffset());
+        decoder.onRmc = [](const RmcData*) {
+            gStarts->push_back(gDecoder->lineStartOffset());
         };
         for (size_t at = 0; at < text.size(); at += chunk) {
             const std::string part = text.substr(at, chunk);
@@ -197,5 +192,6 @@ TEST(StreamTest, EachLineKnowsWhereItsFirstByteLies)
         EXPECT_EQ(decoder.bytesFed(), text.size()) << "chunks of " << chunk;
         EXPECT_EQ(starts, expected) << "chunks of " << chunk;
         gStarts = nullptr;
+        gDecoder = nullptr;
     }
 }

@@ -1,14 +1,20 @@
 // Replay of recorded receiver output through the handheld's receive path. Each capture in
-// captures/ is fed through dispatchReceived in several ways (NMEA mode, SiRF mode, detection
-// started at the wrong rate, large and tiny chunks from fixed seeds) and every handler call,
-// record, baud step and mode change is written as one line of text. The text must equal the
-// checked-in transcript in expected/: any change in what the program sees shows as a diff.
+// captures/ is fed through dispatchReceived in NMEA mode, in SiRF mode and with detection
+// started at 4800 (receiver at 38400, and at 4800), and every handler call, record, baud
+// step and mode change is written as one line of text. The text must equal the checked-in
+// transcript in expected/: any change in what the program sees shows as a diff.
 //
-// The merged sky table (onSky) of the NMEA runs goes to a transcript of its own,
+// NMEA and SiRF mode are fed in the reader's 2047-byte reads; how the bytes are cut must not
+// matter, which the chunking test checks by feeding them again in other cuts (one byte at a
+// time, random sizes). Only the idle scans ("no start", "no sync": a read that held no unit
+// start) and the bytes held at the end follow the cut, so that test leaves them out. Detection is fed in seeded random
+// chunks, since the hunt steps the rate between reads.
+//
+// The merged sky table (onSky) of the NMEA run goes to a transcript of its own,
 // expected/<capture>.sky.txt, so the transcripts of the older handler slots stay as they were.
 //
 // After a deliberate change of behaviour, remake the transcripts and review the diff:
-//   PELORIN_REGENERATE_REPLAY=1 build/native/handheld/protocol/handheld_replay_test
+//   PELORIN_UPDATE_GOLDENS=1 ctest -R Captures/Replay   (or run handheld_replay_test)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,6 +89,13 @@ bool writeFile(const std::string& path, const std::string& contents)
     return std::fclose(file) == 0 && written;
 }
 
+// The switch both replay suites share.
+bool updatingGoldens()
+{
+    const char* value = std::getenv("PELORIN_UPDATE_GOLDENS");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
 std::vector<std::string> skyEvents;
 
 std::string describeSky(const SkyTable& t)
@@ -151,29 +164,29 @@ public:
     }
 };
 
+// How the capture is cut into reads: sizes from smallest to largest, drawn from the seed.
+struct Cut {
+    size_t smallest;
+    size_t largest;
+    uint32_t seed;
+};
+
 struct ReplayRun {
     const char* name;
     int32_t mode;  // the mode the run starts in
-    size_t smallestChunk;
-    size_t largestChunk;
-    uint32_t seed;
+    Cut cut;
     int32_t receiverBaud;  // bytes at any other port rate arrive as noise
 };
 
 // 2047 bytes is the reader thread's largest read.
 constexpr ReplayRun kRuns[] = {
-    {"NMEA mode, 2047-byte chunks", ProtocolNmea, 2047, 2047, 0, 4800},
-    {"NMEA mode, chunks of 1 to 16 bytes, seed 1", ProtocolNmea, 1, 16, 1, 4800},
-    {"NMEA mode, chunks of 1 to 700 bytes, seed 2", ProtocolNmea, 1, 700, 2, 4800},
-    {"SiRF mode, 2047-byte chunks", ProtocolSirf, 2047, 2047, 0, 4800},
-    {"SiRF mode, chunks of 1 to 16 bytes, seed 3", ProtocolSirf, 1, 16, 3, 4800},
-    {"detect from 4800, receiver at 38400, chunks of 1 to 300 bytes, seed 4", ProtocolDetect, 1,
-     300, 4, 38400},
-    {"detect from 4800, receiver at 4800, chunks of 1 to 64 bytes, seed 5", ProtocolDetect, 1, 64,
-     5, 4800},
+    {"NMEA mode", ProtocolNmea, {2047, 2047, 0}, 4800},
+    {"SiRF mode", ProtocolSirf, {2047, 2047, 0}, 4800},
+    {"detect from 4800, receiver at 38400", ProtocolDetect, {1, 300, 4}, 38400},
+    {"detect from 4800, receiver at 4800", ProtocolDetect, {1, 64, 5}, 4800},
 };
 
-std::string replay(const Bytes& capture, const ReplayRun& run, std::string& skyText)
+std::string replay(const Bytes& capture, const ReplayRun& run, const Cut& cut, std::string& skyText)
 {
     static NmeaStreamParser* nmea = nullptr;
     static SirfStreamParser* sirf = nullptr;
@@ -186,11 +199,11 @@ std::string replay(const Bytes& capture, const ReplayRun& run, std::string& skyT
     ReceiveDispatcher dispatcher(*nmea, *sirf, port);
     installRecorders(*nmea, *sirf);
     currentMode = run.mode;
-    Lcg sizes(run.seed);
-    Lcg noise(run.seed + 1000u);
+    Lcg sizes(cut.seed);
+    Lcg noise(cut.seed + 1000u);
     Bytes chunk;
     for (size_t at = 0; at < capture.size();) {
-        const size_t wanted = sizes.between(run.smallestChunk, run.largestChunk);
+        const size_t wanted = sizes.between(cut.smallest, cut.largest);
         const size_t length = wanted < capture.size() - at ? wanted : capture.size() - at;
         // The receiver goes on sending while the port listens at a wrong rate.
         if (port.baud == run.receiverBaud) {
@@ -202,7 +215,6 @@ std::string replay(const Bytes& capture, const ReplayRun& run, std::string& skyT
                 byte = static_cast<uint8_t>(noise.next());
             }
         }
-        events().push_back("chunk " + std::to_string(length));
         dispatcher.dispatchReceived(currentMode, chunk.data(), chunk.size());
         at += length;
     }
@@ -256,13 +268,12 @@ TEST_P(Replay, TranscriptMatchesTheCheckedInOne)
     std::string transcript;
     std::string skyTranscript;
     for (const ReplayRun& run : kRuns) {
-        transcript += replay(capture, run, skyTranscript);
+        transcript += replay(capture, run, run.cut, skyTranscript);
     }
     const std::string expectedPaths[2] = {replayPath("expected/" + name + ".txt"),
                                           replayPath("expected/" + name + ".sky.txt")};
     const std::string* transcripts[2] = {&transcript, &skyTranscript};
-    const char* regenerate = std::getenv("PELORIN_REGENERATE_REPLAY");
-    if (regenerate != nullptr && regenerate[0] == '1') {
+    if (updatingGoldens()) {
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(writeFile(expectedPaths[i], *transcripts[i]))
                 << "cannot write " << expectedPaths[i];
@@ -272,9 +283,66 @@ TEST_P(Replay, TranscriptMatchesTheCheckedInOne)
     for (int i = 0; i < 2; ++i) {
         std::string expected;
         ASSERT_TRUE(readFile(expectedPaths[i], expected))
-            << "no transcript " << expectedPaths[i] << " (PELORIN_REGENERATE_REPLAY=1 writes it)";
+            << "no transcript " << expectedPaths[i] << " (PELORIN_UPDATE_GOLDENS=1 writes it)";
         if (expected != *transcripts[i]) {
             ADD_FAILURE() << expectedPaths[i] << ": " << firstDifference(expected, *transcripts[i]);
+        }
+    }
+}
+
+// The transcript without what follows the reads rather than the bytes: the idle scans, one
+// per read that held no unit start, and the bytes still held at the end (a tail too short to
+// judge waits for the next read).
+std::string withoutCutTraces(const std::string& transcript)
+{
+    std::string kept;
+    size_t from = 0;
+    while (from < transcript.size()) {
+        size_t end = transcript.find('\n', from);
+        end = end == std::string::npos ? transcript.size() : end + 1;
+        std::string line = transcript.substr(from, end - from);
+        if (line.compare(0, 8, "-- end: ") == 0) {
+            const size_t holds = line.find(", NMEA holds ");
+            const size_t baud = line.find(", baud index ");
+            if (holds != std::string::npos && baud != std::string::npos && holds < baud) {
+                line.erase(holds, baud - holds);
+            }
+        }
+        if (line != "no start\n" && line != "no sync\n") {
+            kept += line;
+        }
+        from = end;
+    }
+    return kept;
+}
+
+// However the reader cuts the stream, NMEA and SiRF mode see the same units and records as
+// in the checked-in reads: one byte at a time, small and large random reads.
+TEST_P(Replay, ChunkingDoesNotChangeTheTranscript)
+{
+    const std::string name = GetParam();
+    std::string captureText;
+    ASSERT_TRUE(readFile(replayPath("captures/" + name), captureText)) << name;
+    const Bytes capture(captureText.begin(), captureText.end());
+    const Cut cuts[] = {{1, 1, 0},  {1, 16, 1},   {1, 16, 3},     {1, 700, 2},
+                        {1, 64, 5}, {1, 2047, 6}, {300, 2047, 7}, {2, 3, 8}};
+    for (const ReplayRun& run : kRuns) {
+        if (run.mode == ProtocolDetect) {
+            continue;
+        }
+        std::string referenceSky;
+        const std::string reference = withoutCutTraces(replay(capture, run, run.cut, referenceSky));
+        for (const Cut& cut : cuts) {
+            std::string sky;
+            const std::string transcript = withoutCutTraces(replay(capture, run, cut, sky));
+            EXPECT_TRUE(transcript == reference)
+                << name << ", " << run.name << ", reads of " << cut.smallest << " to "
+                << cut.largest << " bytes, seed " << cut.seed << ": "
+                << firstDifference(reference, transcript);
+            EXPECT_TRUE(sky == referenceSky)
+                << name << ", " << run.name << ", reads of " << cut.smallest << " to "
+                << cut.largest << " bytes, seed " << cut.seed << ": "
+                << firstDifference(referenceSky, sky);
         }
     }
 }

@@ -105,6 +105,20 @@ void NavigationFeed::onNavData(const NavDataRecord& navData, int64_t hostMillise
     show(texts);
 }
 
+void NavigationFeed::onGeodeticNav(const GeodeticNavRecord& nav)
+{
+    // Before the receiver knows the date its UTC fields are zero: nothing to compare.
+    if (nav.utcYear == 0 || nav.utcMonth < 1 || nav.utcMonth > 12 || nav.utcDay < 1 ||
+        nav.utcDay > 31 || nav.utcHour > 23 || nav.utcMinute > 59)
+        return;
+    CivilDateTime utc{};
+    utc.date = CivilDate{nav.utcYear, nav.utcMonth, nav.utcDay};
+    utc.hour = nav.utcHour;
+    utc.minute = nav.utcMinute;
+    utc.second = nav.utcSecond;
+    clock_.noteReceiverUtc(nav.extendedWeek, nav.timeOfWeek, utc);
+}
+
 void NavigationFeed::reset()
 {
     clock_.reset();

@@ -39,6 +39,8 @@ public:
     void onZda(const ZdaRecord& zda, int64_t hostMilliseconds);
     void onSky(const SkyTable& sky);
     void onNavData(const NavDataRecord& navData, int64_t hostMilliseconds);
+    // SiRF message 41: GPS time beside UTC, the receiver's own leap seconds for the clock.
+    void onGeodeticNav(const GeodeticNavRecord& nav);
 
     const ReceiverClock& clock() const
     {

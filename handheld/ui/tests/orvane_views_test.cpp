@@ -710,3 +710,42 @@ TEST_F(OrvaneViewsTest, LongTextsFitTheirPlaces)
     }
     EXPECT_EQ(narrow(joined), sentence);
 }
+
+namespace {
+
+// Message 41 of the second navDataAt(second, true) stands for: GPS time beside the UTC the
+// receiver derives with its own leap seconds.
+std::string geodeticNavAt(int second, int leapSeconds)
+{
+    std::vector<uint8_t> p = {41};
+    putBig16(p, 0);  // navigation valid
+    putBig16(p, 0);  // navigation type
+    putBig16(p, 2400);
+    putBig32(p, 360000000u + static_cast<uint32_t>(second) * 1000u);  // ms of the week
+    const int utcSecond = 4 * 3600 + second - leapSeconds;
+    putBig16(p, 2026);
+    p.push_back(1);
+    p.push_back(8);
+    p.push_back(static_cast<uint8_t>(utcSecond / 3600));
+    p.push_back(static_cast<uint8_t>(utcSecond % 3600 / 60));
+    putBig16(p, static_cast<uint32_t>(utcSecond % 60) * 1000u);
+    p.resize(91, 0);
+    return sirfFrame(p);
+}
+
+}  // namespace
+
+// A SiRF receiver that says its leap seconds in message 41 has the navigation view's UTC
+// follow it instead of the built-in 18 s.
+TEST_F(OrvaneViewsTest, SirfUtcUsesTheReceiversLeapSeconds)
+{
+    connectInMode(ProtocolSirf, 9600);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 8000 && navText(12) != L"03:59:53") {
+        device.send(geodeticNavAt(10, 17) + navDataAt(10, true));
+        pumpUntil([] { return navText(12) == L"03:59:53"; }, 200);
+    }
+    EXPECT_EQ(navText(12), L"03:59:53")
+        << "GPS 04:00:10 less the receiver's 17 s; reads " << narrow(navText(12));
+    window->command(IDM_DISCONNECT);
+}

@@ -78,24 +78,6 @@ inline void line(const std::string& text)
         *currentTranscript() += text + "\n";
 }
 
-inline void onFix(NmeaDecoder*)
-{
-    line("onFix");
-}
-
-inline void onNoFix(NmeaDecoder*)
-{
-    line("onNoFix");
-}
-
-inline void onLineError(NmeaDecoder* decoder, int32_t error)
-{
-    std::string out;
-    appendf(out, "onLineError %d length %d", static_cast<int>(error),
-            static_cast<int>(decoder->lineLength));
-    line(out);
-}
-
 inline void onLine(NmeaDecoder* decoder)
 {
     std::string out;
@@ -117,16 +99,6 @@ inline void onGga(const GgaData* g)
             g->fixQuality, g->satellitesUsed, g->hdop, g->altitude);
     appendf(out, " geoid %.17g age %.17g station %u", g->geoidSeparation, g->dgpsAge,
             g->dgpsStation);
-    line(out);
-}
-
-inline void onGll(NmeaDecoder*, const GllData* g)
-{
-    std::string out;
-    appendf(out, "onGll lat %.17g %s lon %.17g %s time ", g->latitude,
-            charText(g->northSouth).c_str(), g->longitude, charText(g->eastWest).c_str());
-    appendTime(out, g->time);
-    out += " status " + charText(g->status) + " mode " + charText(g->mode);
     line(out);
 }
 
@@ -172,14 +144,6 @@ inline void onVtg(const VtgData* v)
     line(out);
 }
 
-inline void onMss(NmeaDecoder*, const MssData* m)
-{
-    std::string out;
-    appendf(out, "onMss strength %u snr %u frequency %.17g rate %.17g channel %u",
-            m->signalStrength, m->signalToNoise, m->beaconFrequency, m->beaconBitRate, m->channel);
-    line(out);
-}
-
 inline void onZda(NmeaDecoder*, const ZdaData* z)
 {
     std::string out = "onZda time ";
@@ -187,20 +151,6 @@ inline void onZda(NmeaDecoder*, const ZdaData* z)
     out += " date ";
     appendDate(out, z->date);
     appendf(out, " zone %d:%u", z->localZoneHours, z->localZoneMinutes);
-    line(out);
-}
-
-inline void onProprietary(NmeaDecoder*, int32_t identifier, const char* text)
-{
-    std::string out;
-    appendf(out, "onProprietary %d \"", static_cast<int>(identifier));
-    line(out + escaped(text) + "\"");
-}
-
-inline void onOkToSend(NmeaDecoder*, const uint8_t* okToSend)
-{
-    std::string out;
-    appendf(out, "onOkToSend %u", *okToSend);
     line(out);
 }
 
@@ -235,21 +185,14 @@ inline void onSky(NmeaDecoder*, const SkyView* sky)
 // Installs every hook of the decoder, each writing to the current transcript.
 inline void recordAllHooks(NmeaDecoder& decoder)
 {
-    decoder.onFix = onFix;
-    decoder.onNoFix = onNoFix;
-    decoder.onLineError = onLineError;
     decoder.onLine = onLine;
     decoder.onSentence = onSentence;
     decoder.onGga = onGga;
-    decoder.onGll = onGll;
     decoder.onGsa = onGsa;
     decoder.onGsv = onGsv;
     decoder.onRmc = onRmc;
     decoder.onVtg = onVtg;
-    decoder.onMss = onMss;
     decoder.onZda = onZda;
-    decoder.onProprietary = onProprietary;
-    decoder.onOkToSend = onOkToSend;
 }
 
 }  // namespace replay

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gps_time.h"
+#include "sirf_stream_parser.h"
 
 namespace {
 
@@ -48,7 +49,102 @@ NavDataRecord navAt(const CivilDateTime& gps, int weekModulo)
     return nav;
 }
 
+void putBig(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+// A message 41 frame as the receiver sends it: GPS week and time of week beside its UTC.
+std::vector<uint8_t> geodeticNavFrame(const CivilDateTime& gps, const CivilDateTime& utc)
+{
+    int64_t week = 0;
+    double timeOfWeek = 0.0;
+    gpsTimeOf(gps, week, timeOfWeek);
+    std::vector<uint8_t> payload(91, 0);
+    payload[0] = 41;
+    putBig(payload, 5, static_cast<uint32_t>(week), 2);
+    putBig(payload, 7, static_cast<uint32_t>(std::llround(timeOfWeek * 1000.0)), 4);
+    putBig(payload, 11, static_cast<uint32_t>(utc.date.year), 2);
+    payload[13] = static_cast<uint8_t>(utc.date.month);
+    payload[14] = static_cast<uint8_t>(utc.date.day);
+    payload[15] = static_cast<uint8_t>(utc.hour);
+    payload[16] = static_cast<uint8_t>(utc.minute);
+    putBig(payload, 17, static_cast<uint32_t>(std::llround(utc.second * 1000.0)), 2);
+    std::vector<uint8_t> frame = {0xA0, 0xA2, 0, 91};
+    uint32_t sum = 0;
+    for (uint8_t byte : payload) {
+        frame.push_back(byte);
+        sum += byte;
+    }
+    frame.push_back(static_cast<uint8_t>((sum & 0x7FFF) >> 8));
+    frame.push_back(static_cast<uint8_t>(sum & 0xFF));
+    frame.push_back(0xB0);
+    frame.push_back(0xB3);
+    return frame;
+}
+
+NavigationFeed* geodeticFeed = nullptr;
+
 }  // namespace
+
+// Message 41 through the parser as the program installs it: the receiver's own leap seconds
+// set the UTC shown from message 2's GPS time. Its UTC fields read zero until the receiver
+// knows the date; then the built-in offset stays.
+TEST(NavigationFeed, GeodeticNavigationGivesTheReceiversLeapSeconds)
+{
+    struct Case {
+        const char* name;
+        CivilDateTime utc;  // what message 41 says beside GPS 2026-12-25 00:00:10
+        LeapSecondSource source;
+        int leapSeconds;
+        std::string date, time;
+    };
+    const Case cases[] = {
+        {"17 s",
+         {{2026, 12, 24}, 23, 59, 53.0},
+         LeapSecondSource::Receiver,
+         17,
+         "2026-12-24",
+         "23:59:53"},
+        {"19 s",
+         {{2026, 12, 24}, 23, 59, 51.0},
+         LeapSecondSource::Receiver,
+         19,
+         "2026-12-24",
+         "23:59:51"},
+        {"UTC not yet known",
+         {{0, 0, 0}, 0, 0, 0.0},
+         LeapSecondSource::BuiltIn,
+         18,
+         "2026-12-24",
+         "23:59:52"},
+    };
+    const CivilDateTime gps{{2026, 12, 25}, 0, 0, 10.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationFeed feed;
+        std::vector<Shown> shown;
+        feed.setSink(record, &shown);
+        feed.setReferenceDate(CivilDate{2026, 12, 24});
+        SirfStreamParser parser;
+        geodeticFeed = &feed;
+        parser.onGeodeticNav = [](SirfStreamParser&, GeodeticNavRecord nav) {
+            geodeticFeed->onGeodeticNav(nav);
+        };
+        const std::vector<uint8_t> frame = geodeticNavFrame(gps, c.utc);
+        parser.append(frame.data(), frame.size());
+        EXPECT_TRUE(parser.process());
+        geodeticFeed = nullptr;
+        EXPECT_EQ(feed.clock().leapSecondSource(), c.source);
+        EXPECT_EQ(feed.clock().leapSeconds(), c.leapSeconds);
+        EXPECT_TRUE(shown.empty()) << "message 41 writes no row of its own";
+        feed.onNavData(navAt(gps, 0), 3000);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].date, c.date);
+        EXPECT_EQ(shown[0].time, c.time);
+    }
+}
 
 // SiRF's GPS time shown as UTC: less the built-in 18 s, or the receiver's own offset once
 // its NMEA time was seen beside its GPS time; across midnight, a year end and with a 10-bit
