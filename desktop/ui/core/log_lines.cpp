@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+int logLineLength(const char* sentence)
+{
+    int length = 0;
+    while (length < kLogLineRoom - 1 && sentence[length] != '\0')
+        ++length;
+    while (length > 0 && (sentence[length - 1] == '\r' || sentence[length - 1] == '\n'))
+        --length;
+    return length;
+}
+
 int LogLines::append(const char* text, int length)
 {
     if (length < 0)

@@ -18,6 +18,10 @@
 
 constexpr int kLogLineRoom = 200;  // bytes of one line, its NUL included
 
+// How much of a received sentence the log shows: at most kLogLineRoom - 1 bytes, without
+// the line end, which would draw as two boxes.
+int logLineLength(const char* sentence);
+
 class LogLines {
 public:
     // Adds a line (cut to kLogLineRoom - 1 bytes) as the newest row. Returns how many

@@ -1,5 +1,6 @@
 #include "slow_line.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "baud_rates.h"
@@ -12,9 +13,13 @@ constexpr uint32_t kWindowMask = (1u << kSlowLineWindow) - 1u;
 // A GSV message of four satellites, when none has been seen to measure.
 constexpr uint32_t kGsvMessageBytes = 70;
 
+// The fields of a line where they lie in it: no copies, read as far as a field of
+// kFieldSize - 1 characters reaches (no rule here looks further).
 struct Fields {
-    char text[kMaxFields][kFieldSize];
+    const char* at[kMaxFields];
+    uint8_t length[kMaxFields];
     int count;
+    size_t lineLength;  // the whole line's, CR LF included
 };
 
 int hexDigit(char c)
@@ -28,14 +33,19 @@ int hexDigit(char c)
     return -1;
 }
 
+uint8_t cappedLength(const char* from, const char* to)
+{
+    const std::ptrdiff_t n = to - from;
+    return static_cast<uint8_t>(n < kFieldSize - 1 ? n : kFieldSize - 1);
+}
+
 // The fields between "$" and "*" of a line with a good checksum; false for any other line.
 bool splitLine(const char* line, Fields& f)
 {
     if (line[0] != '$')
         return false;
     f.count = 1;
-    int length = 0;
-    f.text[0][0] = '\0';
+    f.at[0] = line + 1;
     uint8_t sum = 0;
     const char* p = line + 1;
     for (; *p != '\0' && *p != '*'; ++p) {
@@ -43,34 +53,40 @@ bool splitLine(const char* line, Fields& f)
         if (*p == ',') {
             if (f.count == kMaxFields)
                 return false;
-            f.text[f.count - 1][length] = '\0';
-            ++f.count;
-            length = 0;
-            f.text[f.count - 1][0] = '\0';
-            continue;
+            f.length[f.count - 1] = cappedLength(f.at[f.count - 1], p);
+            f.at[f.count++] = p + 1;
         }
-        if (length < kFieldSize - 1)
-            f.text[f.count - 1][length++] = *p;
     }
-    f.text[f.count - 1][length] = '\0';
+    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], p);
     if (*p != '*')
         return false;
     const int high = hexDigit(p[1]);
     const int low = p[1] != '\0' ? hexDigit(p[2]) : -1;
-    return high >= 0 && low >= 0 && ((high << 4) | low) == sum;
+    if (high < 0 || low < 0 || ((high << 4) | low) != sum)
+        return false;
+    f.lineLength = static_cast<size_t>(p - line) + std::strlen(p);
+    return true;
 }
 
+// A unit's key ("GPGGA", "GPGSV/1", "GNGSA3"): its address and type letters.
 bool typeIs(const char* address, const char* type)
 {
     const size_t n = std::strlen(address);
     return n == 5 && std::strcmp(address + 2, type) == 0;
 }
 
-int smallNumber(const char* field)
+// The line's own address, already known to be five letters.
+bool addressIs(const Fields& f, const char* type)
 {
-    if (field[0] < '0' || field[0] > '9' || field[1] != '\0')
+    return std::memcmp(f.at[0] + 2, type, 3) == 0;
+}
+
+int smallNumber(const Fields& f, int field)
+{
+    if (field >= f.count || f.length[field] != 1)
         return -1;
-    return field[0] - '0';
+    const char c = f.at[field][0];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 // The system a GSV talker reports, as GSA's system ids count them.
@@ -100,8 +116,9 @@ uint16_t announcedBits(uint8_t messages)
 
 SlowLineUnit* findUnit(SlowLineWatch& w, const char* key)
 {
+    // Keys are padded with NULs to their size: compared whole.
     for (int i = 0; i < w.unitCount; ++i)
-        if (std::strcmp(w.units[i].key, key) == 0)
+        if (std::memcmp(w.units[i].key, key, sizeof w.units[i].key) == 0)
             return &w.units[i];
     if (w.unitCount == kSlowLineUnits)
         return nullptr;  // more kinds than any receiver sends: the rest goes uncounted
@@ -246,16 +263,20 @@ void closeEpoch(SlowLineWatch& w)
     w.spilled = false;
 }
 
-// The time field of a sentence that carries one, or nullptr.
-const char* timeField(const Fields& f, bool& leader)
+// The time field of a sentence that carries one into `time`; false when it has none.
+bool timeField(const Fields& f, bool& leader, char (&time)[kFieldSize])
 {
-    const char* address = f.text[0];
-    leader = typeIs(address, "GGA") || typeIs(address, "RMC");
-    if ((leader || typeIs(address, "ZDA") || typeIs(address, "GNS")) && f.count > 1)
-        return f.text[1];
-    if (typeIs(address, "GLL") && f.count > 5)
-        return f.text[5];
-    return nullptr;
+    leader = addressIs(f, "GGA") || addressIs(f, "RMC");
+    int field = 0;
+    if ((leader || addressIs(f, "ZDA") || addressIs(f, "GNS")) && f.count > 1)
+        field = 1;
+    else if (addressIs(f, "GLL") && f.count > 5)
+        field = 5;
+    if (field == 0)
+        return false;
+    std::memcpy(time, f.at[field], f.length[field]);
+    time[f.length[field]] = '\0';
+    return true;
 }
 
 }  // namespace
@@ -269,16 +290,17 @@ void resetSlowLine(SlowLineWatch& watch)
 
 void slowLineSentence(SlowLineWatch& w, const char* line)
 {
-    Fields f;
-    if (line == nullptr || !splitLine(line, f))
+    // Proprietary lines answer commands, they are no part of the second.
+    if (line == nullptr || line[0] != '$' || line[1] == 'P')
         return;
-    const char* address = f.text[0];
-    if (std::strlen(address) != 5 || address[0] == 'P')
-        return;  // proprietary lines answer commands, they are no part of the second
+    Fields f;
+    if (!splitLine(line, f) || f.length[0] != 5)
+        return;
+    const char* address = f.at[0];
 
     bool leader = false;
-    const char* time = timeField(f, leader);
-    if (time != nullptr && time[0] != '\0' && std::strncmp(time, w.epochTime, 11) != 0) {
+    char time[kFieldSize];
+    if (timeField(f, leader, time) && time[0] != '\0' && std::strncmp(time, w.epochTime, 11) != 0) {
         if (leader) {
             if (w.inEpoch)
                 closeEpoch(w);
@@ -292,19 +314,21 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
     if (!w.inEpoch)
         return;  // the first epoch is whole only from its first position on
 
-    const uint16_t bytes = static_cast<uint16_t>(std::strlen(line));
-    char key[sizeof SlowLineUnit::key];
-    std::memcpy(key, address, 6);
-    if (typeIs(address, "GSV")) {
-        const int total = f.count > 1 ? smallNumber(f.text[1]) : -1;
-        const int number = f.count > 2 ? smallNumber(f.text[2]) : -1;
+    const uint16_t bytes = static_cast<uint16_t>(f.lineLength);
+    char key[sizeof SlowLineUnit::key] = {};
+    std::memcpy(key, address, 5);
+    if (addressIs(f, "GSV")) {
+        const int total = smallNumber(f, 1);
+        const int number = smallNumber(f, 2);
         if (total < 1 || number < 1 || number > total)
             return;
         // "$GPGSV,total,number,inview" and four fields a satellite, then a signal id.
         const bool signal = f.count > 4 && (f.count - 4) % 4 == 1;
         key[5] = '/';
-        key[6] = signal ? f.text[f.count - 1][0] : '-';
-        key[7] = '\0';
+        if (signal)
+            key[6] = f.length[f.count - 1] > 0 ? f.at[f.count - 1][0] : '\0';
+        else
+            key[6] = '-';
         SlowLineUnit* u = findUnit(w, key);
         if (u == nullptr)
             return;
@@ -319,20 +343,20 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
     }
     uint8_t system = 0;
     uint8_t used = 0;
-    if (typeIs(address, "GSA")) {
-        const int id = f.count > 18 ? smallNumber(f.text[18]) : -1;
+    if (addressIs(f, "GSA")) {
+        const int id = f.count > 18 ? smallNumber(f, 18) : -1;
         if (id >= 1 && id <= 6) {
             system = static_cast<uint8_t>(id);
             key[5] = static_cast<char>('0' + id);
-            key[6] = '\0';
         }
         for (int i = 3; i <= 14 && i < f.count; ++i)
-            if (f.text[i][0] != '\0')
+            if (f.length[i] != 0)
                 ++used;
     }
-    if (typeIs(address, "GGA") && f.count > 7) {
-        for (const char* p = f.text[7]; *p >= '0' && *p <= '9' && used < 100; ++p)
-            used = static_cast<uint8_t>(used * 10 + (*p - '0'));
+    if (addressIs(f, "GGA") && f.count > 7) {
+        const char* p = f.at[7];
+        for (int i = 0; i < f.length[7] && p[i] >= '0' && p[i] <= '9' && used < 100; ++i)
+            used = static_cast<uint8_t>(used * 10 + (p[i] - '0'));
     }
     SlowLineUnit* u = findUnit(w, key);
     if (u == nullptr)
