@@ -91,12 +91,24 @@ int main()
     });
     report("core", alone, coreSentences);
 
-    static NmeaDecoder program;
-    program.acceptBadChecksum = true;
     dashboardReadings = &readings;
     dashboardClock = readClock;
     dashboardChanged = noteChanged;
     noteConnection(readings, true, 0);
+    // The dashboard's hooks without the log, to tell the two apart.
+    static NmeaDecoder dashboard;
+    dashboard.acceptBadChecksum = true;
+    installDashboardHooks(dashboard, countSentence);
+    uint64_t dashboardSentences = 0;
+    const bench::Figure hooks = bench::measure(stream.size(), [&] {
+        sentences = 0;
+        decodeAll(dashboard, stream);
+        dashboardSentences = sentences;
+    });
+    report("dashboard", hooks, dashboardSentences);
+
+    static NmeaDecoder program;
+    program.acceptBadChecksum = true;
     installDashboardHooks(program, logSentence);
     uint64_t bodySentences = 0;
     const bench::Figure bodies = bench::measure(stream.size(), [&] {
@@ -110,11 +122,12 @@ int main()
 #ifndef NDEBUG
     std::printf("  (not an optimised build: the figures mean nothing)\n");
 #endif
-    if (coreSentences == 0 || coreSentences != bodySentences) {
+    if (coreSentences == 0 || coreSentences != bodySentences ||
+        coreSentences != dashboardSentences) {
         std::fprintf(stderr, "the two paths took %llu and %llu sentences\n",
                      static_cast<unsigned long long>(coreSentences),
                      static_cast<unsigned long long>(bodySentences));
         return 1;
     }
-    return alone.allocations == 0 && bodies.allocations == 0 ? 0 : 2;
+    return alone.allocations == 0 && hooks.allocations == 0 && bodies.allocations == 0 ? 0 : 2;
 }

@@ -4,9 +4,7 @@
 
 int logLineLength(const char* sentence)
 {
-    int length = 0;
-    while (length < kLogLineRoom - 1 && sentence[length] != '\0')
-        ++length;
+    int length = static_cast<int>(strnlen(sentence, kLogLineRoom - 1));
     while (length > 0 && (sentence[length - 1] == '\r' || sentence[length - 1] == '\n'))
         --length;
     return length;

@@ -39,32 +39,57 @@ uint8_t cappedLength(const char* from, const char* to)
     return static_cast<uint8_t>(n < kFieldSize - 1 ? n : kFieldSize - 1);
 }
 
+// Ends the field being read at `comma` and starts the next one after it.
+bool addField(Fields& f, const char* comma)
+{
+    if (f.count == kMaxFields)
+        return false;
+    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], comma);
+    f.at[f.count++] = comma + 1;
+    return true;
+}
+
 // The fields between "$" and "*" of a line with a good checksum; false for any other line.
+// Eight bytes at a time: the checksum as one XOR of words, the commas from a mask of them.
 bool splitLine(const char* line, Fields& f)
 {
     if (line[0] != '$')
         return false;
-    f.count = 1;
-    f.at[0] = line + 1;
-    uint8_t sum = 0;
+    const size_t lineLength = std::strlen(line);
     const char* p = line + 1;
-    for (; *p != '\0' && *p != '*'; ++p) {
-        sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(*p));
-        if (*p == ',') {
-            if (f.count == kMaxFields)
-                return false;
-            f.length[f.count - 1] = cappedLength(f.at[f.count - 1], p);
-            f.at[f.count++] = p + 1;
-        }
-    }
-    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], p);
-    if (*p != '*')
+    const auto* star = static_cast<const char*>(std::memchr(p, '*', lineLength - 1));
+    if (star == nullptr)
         return false;
-    const int high = hexDigit(p[1]);
-    const int low = p[1] != '\0' ? hexDigit(p[2]) : -1;
+    f.count = 1;
+    f.at[0] = p;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kCommas = 0x2C2C2C2C2C2C2C2Cull;
+    uint64_t words = 0;
+    for (; star - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        words ^= word;
+        const uint64_t x = word ^ kCommas;
+        // The top bit of each byte that is a comma, exactly (no borrow between bytes).
+        uint64_t commas = ~(((x & kLow7) + kLow7) | x | kLow7);
+        for (; commas != 0; commas &= commas - 1)
+            if (!addField(f, p + __builtin_ctzll(commas) / 8))
+                return false;
+    }
+    uint8_t sum = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        sum = static_cast<uint8_t>(sum ^ (words >> shift));
+    for (; p < star; ++p) {
+        sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(*p));
+        if (*p == ',' && !addField(f, p))
+            return false;
+    }
+    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], star);
+    const int high = hexDigit(star[1]);
+    const int low = star[1] != '\0' ? hexDigit(star[2]) : -1;
     if (high < 0 || low < 0 || ((high << 4) | low) != sum)
         return false;
-    f.lineLength = static_cast<size_t>(p - line) + std::strlen(p);
+    f.lineLength = lineLength;
     return true;
 }
 
@@ -116,12 +141,18 @@ uint16_t announcedBits(uint8_t messages)
 
 SlowLineUnit* findUnit(SlowLineWatch& w, const char* key)
 {
-    // Keys are padded with NULs to their size: compared whole.
-    for (int i = 0; i < w.unitCount; ++i)
-        if (std::memcmp(w.units[i].key, key, sizeof w.units[i].key) == 0)
+    // Keys are padded with NULs to their size: compared whole. A receiver sends its units
+    // in the same order every second, so the search starts after the last one found.
+    const int start = w.nextUnit < w.unitCount ? w.nextUnit : 0;
+    for (int n = 0, i = start; n < w.unitCount; ++n, i = i + 1 < w.unitCount ? i + 1 : 0) {
+        if (std::memcmp(w.units[i].key, key, sizeof w.units[i].key) == 0) {
+            w.nextUnit = i + 1;
             return &w.units[i];
+        }
+    }
     if (w.unitCount == kSlowLineUnits)
         return nullptr;  // more kinds than any receiver sends: the rest goes uncounted
+    w.nextUnit = w.unitCount + 1;
     SlowLineUnit& u = w.units[w.unitCount++];
     std::memset(&u, 0, sizeof u);
     const size_t length = strnlen(key, sizeof u.key - 1);
@@ -252,12 +283,15 @@ void closeEpoch(SlowLineWatch& w)
     // Units not seen in the window are forgotten, the rest start the next epoch.
     int kept = 0;
     for (int i = 0; i < w.unitCount; ++i) {
-        SlowLineUnit u = w.units[i];
+        SlowLineUnit& u = w.units[i];
         u.history <<= 1;
         u.messagesSeen = 0;
         u.thisEpoch = 0;
-        if ((u.history & kWindowMask) != 0)
-            w.units[kept++] = u;
+        if ((u.history & kWindowMask) == 0)
+            continue;
+        if (kept != i)
+            w.units[kept] = u;
+        ++kept;
     }
     w.unitCount = kept;
     w.spilled = false;
