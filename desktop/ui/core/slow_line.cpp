@@ -13,13 +13,18 @@ constexpr uint32_t kWindowMask = (1u << kSlowLineWindow) - 1u;
 // A GSV message of four satellites, when none has been seen to measure.
 constexpr uint32_t kGsvMessageBytes = 70;
 
-// The fields of a line where they lie in it: no copies, read as far as a field of
-// kFieldSize - 1 characters reaches (no rule here looks further).
+// The fields of a line where they lie in it: no copies. A field is read as far as
+// kFieldSize - 1 characters (no rule here looks further).
 struct Fields {
-    const char* at[kMaxFields];
-    uint8_t length[kMaxFields];
+    const char* at[kMaxFields + 1];  // at[count]: just past the "*" that ends the last
     int count;
     size_t lineLength;  // the whole line's, CR LF included
+
+    int length(int field) const
+    {
+        const std::ptrdiff_t n = at[field + 1] - 1 - at[field];
+        return n < kFieldSize - 1 ? static_cast<int>(n) : kFieldSize - 1;
+    }
 };
 
 int hexDigit(char c)
@@ -33,18 +38,11 @@ int hexDigit(char c)
     return -1;
 }
 
-uint8_t cappedLength(const char* from, const char* to)
-{
-    const std::ptrdiff_t n = to - from;
-    return static_cast<uint8_t>(n < kFieldSize - 1 ? n : kFieldSize - 1);
-}
-
 // Ends the field being read at `comma` and starts the next one after it.
 bool addField(Fields& f, const char* comma)
 {
     if (f.count == kMaxFields)
         return false;
-    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], comma);
     f.at[f.count++] = comma + 1;
     return true;
 }
@@ -84,7 +82,7 @@ bool splitLine(const char* line, Fields& f)
         if (*p == ',' && !addField(f, p))
             return false;
     }
-    f.length[f.count - 1] = cappedLength(f.at[f.count - 1], star);
+    f.at[f.count] = star + 1;
     const int high = hexDigit(star[1]);
     const int low = star[1] != '\0' ? hexDigit(star[2]) : -1;
     if (high < 0 || low < 0 || ((high << 4) | low) != sum)
@@ -108,7 +106,7 @@ bool addressIs(const Fields& f, const char* type)
 
 int smallNumber(const Fields& f, int field)
 {
-    if (field >= f.count || f.length[field] != 1)
+    if (field >= f.count || f.length(field) != 1)
         return -1;
     const char c = f.at[field][0];
     return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -308,8 +306,9 @@ bool timeField(const Fields& f, bool& leader, char (&time)[kFieldSize])
         field = 5;
     if (field == 0)
         return false;
-    std::memcpy(time, f.at[field], f.length[field]);
-    time[f.length[field]] = '\0';
+    const int length = f.length(field);
+    std::memcpy(time, f.at[field], static_cast<size_t>(length));
+    time[length] = '\0';
     return true;
 }
 
@@ -328,7 +327,7 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
     if (line == nullptr || line[0] != '$' || line[1] == 'P')
         return;
     Fields f;
-    if (!splitLine(line, f) || f.length[0] != 5)
+    if (!splitLine(line, f) || f.length(0) != 5)
         return;
     const char* address = f.at[0];
 
@@ -360,7 +359,7 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
         const bool signal = f.count > 4 && (f.count - 4) % 4 == 1;
         key[5] = '/';
         if (signal)
-            key[6] = f.length[f.count - 1] > 0 ? f.at[f.count - 1][0] : '\0';
+            key[6] = f.length(f.count - 1) > 0 ? f.at[f.count - 1][0] : '\0';
         else
             key[6] = '-';
         SlowLineUnit* u = findUnit(w, key);
@@ -384,12 +383,12 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
             key[5] = static_cast<char>('0' + id);
         }
         for (int i = 3; i <= 14 && i < f.count; ++i)
-            if (f.length[i] != 0)
+            if (f.length(i) != 0)
                 ++used;
     }
     if (addressIs(f, "GGA") && f.count > 7) {
         const char* p = f.at[7];
-        for (int i = 0; i < f.length[7] && p[i] >= '0' && p[i] <= '9' && used < 100; ++i)
+        for (int i = 0, n = f.length(7); i < n && p[i] >= '0' && p[i] <= '9' && used < 100; ++i)
             used = static_cast<uint8_t>(used * 10 + (p[i] - '0'));
     }
     SlowLineUnit* u = findUnit(w, key);
