@@ -38,12 +38,13 @@ echo "== native build (benchmarks and the host tools the Win32 tests use)"
 if [ ! -f "$build/native/build.ninja" ]; then
     (cd "$here" && cmake --preset native -B "$build/native" >/dev/null) || exit 1
 fi
-ninja -C "$build/native" -j "$jobs" decoder_bench handheld_bench skingen_bench \
-    ptybridge skingen receiver-sim || exit 1
+ninja -C "$build/native" -j "$jobs" decoder_bench handheld_bench pelorin_decode_bench \
+    orvane_decode_bench skingen_bench ptybridge skingen receiver-sim || exit 1
 buildType=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/native/CMakeCache.txt")
 
 echo "== native benchmarks ($buildType)"
-for bench in bench/decoder_bench bench/handheld_bench tools/skingen/skingen_bench; do
+for bench in bench/decoder_bench bench/handheld_bench bench/pelorin_decode_bench \
+    bench/orvane_decode_bench tools/skingen/skingen_bench; do
     name=$(basename "$bench")
     echo "-- $name"
     if ! "$build/native/$bench" 2>&1 | tee "$logs/$name.log"; then

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "dashboard_layout.h"
 #include "drawing_objects.h"
+#include "log_lines.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
 #include "sentence_log_view.h"
@@ -131,12 +132,7 @@ void logSentence(const char* line)
     HWND log = sentenceLogWindow();
     if (!log)
         return;
-    // The line end would draw as two boxes; the log shows the sentence only.
-    int length = 0;
-    while (length < kNmeaLineSize - 1 && line[length] != '\0')
-        ++length;
-    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n'))
-        --length;
+    const int length = logLineLength(line);
     // The lines of one poll go into the log's memory only; it draws when the batch ends,
     // at the end of the poll or, for lines from anywhere else, from the message loop.
     appendLogLine(log, line, length);

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "link_values.h"
+#include "message_batch.h"
 #include "message_line.h"
 #include "resource_ids.h"
 #include "views.h"
@@ -18,13 +19,7 @@ std::atomic<bool> redrawHeld{false};
 // Lines of the chunk being decoded, by the thread that decodes it (the reader, or the
 // window's own thread for a network or replay source); handed to the list at the end of the
 // chunk, from the reader in one window message, so a fast receiver costs one cross-thread
-// call per chunk instead of several per line. Only the newest kMessageListLines can ever be
-// shown.
-struct MessageBatch {
-    int first = 0;  // ring start
-    int count = 0;
-    wchar_t lines[kMessageListLines][kMessageLineChars + 1];
-};
+// call per chunk instead of several per line.
 MessageBatch batch;
 // The window's own thread is decoding a chunk: its lines are batched like the reader's.
 bool windowThreadBatching = false;
@@ -33,21 +28,6 @@ bool onListThread()
 {
     return messageList != nullptr &&
            GetWindowThreadProcessId(messageList, nullptr) == GetCurrentThreadId();
-}
-
-void queueLine(const wchar_t* line)
-{
-    int slot = (batch.first + batch.count) % kMessageListLines;
-    if (batch.count == kMessageListLines) {
-        slot = batch.first;
-        batch.first = (batch.first + 1) % kMessageListLines;
-    } else {
-        ++batch.count;
-    }
-    int i = 0;
-    for (; i < kMessageLineChars && line[i] != L'\0'; ++i)
-        batch.lines[slot][i] = line[i];
-    batch.lines[slot][i] = L'\0';
 }
 
 void trimAndSelect()
@@ -69,21 +49,18 @@ void appendLine(const wchar_t* line)
 
 void listText(const char* text)
 {
-    char16_t line[kMessageLineChars + 1];
-    if (!messageLineFromText(protocolMode.load(), text, line))
+    const int length = messageLineLength(protocolMode.load(), text);
+    if (length < 0)
         return;
-    wchar_t wide[kMessageLineChars + 1];
-    for (int i = 0; i <= kMessageLineChars; ++i) {
-        wide[i] = static_cast<wchar_t>(line[i]);
-        if (line[i] == u'\0')
-            break;
-    }
     // On the list's own thread a line outside a chunk goes in at once; the others wait for
-    // the chunk's end.
-    if (!windowThreadBatching && onListThread())
+    // the chunk's end, as they came: only those the list takes are widened.
+    if (!windowThreadBatching && onListThread()) {
+        wchar_t wide[kMessageLineChars + 1];
+        widenMessageLine(text, length, wide);
         appendLine(wide);
-    else
-        queueLine(wide);
+    } else {
+        batch.add(text, length);
+    }
 }
 
 }  // namespace
@@ -98,20 +75,18 @@ void flushMessageLines()
 {
     if (windowThreadBatching && onListThread()) {
         windowThreadBatching = false;
-        if (batch.count > 0)
+        if (batch.count() > 0)
             takeMessageBatch(reinterpret_cast<LPARAM>(&batch));
-        batch.first = 0;
-        batch.count = 0;
+        batch.clear();
         return;
     }
-    if (batch.count == 0)
+    if (batch.count() == 0)
         return;
     HWND list = messageList;
     HWND owner = list != nullptr ? GetParent(list) : nullptr;
     if (owner != nullptr)
         SendMessageW(owner, kMessageBatchMessage, 0, reinterpret_cast<LPARAM>(&batch));
-    batch.first = 0;
-    batch.count = 0;
+    batch.clear();
 }
 
 void takeMessageBatch(LPARAM lParam)
@@ -122,10 +97,11 @@ void takeMessageBatch(LPARAM lParam)
     // The list repaints what came when the timer lets it, not at each addition.
     setMessageListRedraw(false);
     // Only what can stay in the list is added.
-    for (int i = 0; i < lines->count; ++i)
-        SendMessageW(
-            messageList, LB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>(lines->lines[(lines->first + i) % kMessageListLines]));
+    for (int i = 0; i < lines->count(); ++i) {
+        wchar_t wide[kMessageLineChars + 1];
+        widenMessageLine(lines->line(i), lines->length(i), wide);
+        SendMessageW(messageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
+    }
     trimAndSelect();
 }
 

@@ -10,6 +10,7 @@
 #include "navigation_ages.h"
 #include "navigation_feed.h"
 #include "navigation_texts.h"
+#include "shown_texts.h"
 #include "views.h"
 
 namespace {
@@ -120,18 +121,16 @@ const wchar_t* titleFor(bool isStale, uint32_t rowsStale)
     return (rowsStale & kPositionRows) != 0 ? kLastPositionTitle : kTitle;
 }
 
-// What each control shows, so a value that did not change costs no window message and no
-// repaint (most rows stay the same from one epoch to the next). Reader thread, and the
-// view's creation before the reader starts.
-char shownTexts[kNavigationControlCount][kUsedListTextSize];
+// What each control shows. Reader thread, and the view's creation before the reader starts.
+ShownTexts shownTexts;
+static_assert(kNavigationControlCount <= ShownTexts::kRows, "a row for each control");
 
 template <size_t N>
 void setText(int index, const char (&text)[N])
 {
     static_assert(N <= kUsedListTextSize, "fits the cache");
-    if (std::strncmp(shownTexts[index], text, N) == 0)
+    if (!shownTexts.change(index, text, N))
         return;
-    std::strncpy(shownTexts[index], text, kUsedListTextSize - 1);
     wchar_t wide[N];
     size_t i = 0;
     for (; i + 1 < N && text[i] != '\0'; ++i)
@@ -202,7 +201,7 @@ LRESULT CALLBACK navigationViewProc(HWND window, UINT message, WPARAM wParam, LP
             SendMessageW(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
         feed.setSink(showTexts, nullptr);
-        std::memset(shownTexts, 0, sizeof shownTexts);
+        shownTexts.forget();
         AcquireSRWLockExclusive(&agesLock);
         ages.forget();
         ReleaseSRWLockExclusive(&agesLock);

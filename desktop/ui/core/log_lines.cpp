@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+int logLineLength(const char* sentence)
+{
+    int length = static_cast<int>(strnlen(sentence, kLogLineRoom - 1));
+    while (length > 0 && (sentence[length - 1] == '\r' || sentence[length - 1] == '\n'))
+        --length;
+    return length;
+}
+
 int LogLines::append(const char* text, int length)
 {
     if (length < 0)
@@ -10,10 +18,16 @@ int LogLines::append(const char* text, int length)
         length = kLogLineRoom - 1;
     int dropped = 0;
     if (count_ == kSentenceLogLimit) {
-        if (selected_[first_])
-            --selectedCount_;
+        if (flagged_[first_]) {
+            flagged_[first_] = false;
+            --flaggedCount_;
+        }
         first_ = (first_ + 1) % kSentenceLogLimit;
         --count_;
+        ++firstSerial_;
+        // The range keeps only lines still held (empty once its last one went).
+        if (rangeFirst_ < firstSerial_)
+            rangeFirst_ = firstSerial_;
         dropped = 1;
         caret_ = caret_ > 0 ? caret_ - 1 : (caret_ == 0 ? 0 : -1);
         anchor_ = anchor_ > 0 ? anchor_ - 1 : (anchor_ == 0 ? 0 : -1);
@@ -23,7 +37,6 @@ int LogLines::append(const char* text, int length)
         std::memcpy(text_[slot], text, static_cast<size_t>(length));
     text_[slot][length] = '\0';
     length_[slot] = static_cast<uint8_t>(length);
-    selected_[slot] = false;
     ++count_;
     if (length > widest_)
         widest_ = length;
@@ -34,9 +47,10 @@ int LogLines::append(const char* text, int length)
 
 void LogLines::clear()
 {
+    deselectAll();
     first_ = 0;
     count_ = 0;
-    selectedCount_ = 0;
+    firstSerial_ = 0;
     widest_ = 0;
     caret_ = -1;
     anchor_ = -1;
@@ -52,18 +66,80 @@ int LogLines::length(int row) const
     return held(row) ? length_[slotOf(row)] : 0;
 }
 
+int LogLines::selectedCount() const
+{
+    if (scattered_)
+        return flaggedCount_;
+    return rangeEmpty() ? 0 : static_cast<int>(rangeLast_ - rangeFirst_ + 1);
+}
+
 bool LogLines::selected(int row) const
 {
-    return held(row) && selected_[slotOf(row)];
+    if (!held(row))
+        return false;
+    if (scattered_)
+        return flagged_[slotOf(row)];
+    const int64_t serial = serialOf(row);
+    return serial >= rangeFirst_ && serial <= rangeLast_;
+}
+
+void LogLines::scatter()
+{
+    if (!rangeEmpty())
+        for (int64_t serial = rangeFirst_; serial <= rangeLast_; ++serial)
+            flagged_[slotOf(static_cast<int>(serial - firstSerial_))] = true;
+    flaggedCount_ = selectedCount();
+    rangeFirst_ = 0;
+    rangeLast_ = -1;
+    scattered_ = true;
+}
+
+void LogLines::deselectAll()
+{
+    if (scattered_) {
+        // Only after Ctrl made gaps: once, until the next Ctrl.
+        std::memset(flagged_, 0, sizeof flagged_);
+        flaggedCount_ = 0;
+        scattered_ = false;
+    }
+    rangeFirst_ = 0;
+    rangeLast_ = -1;
 }
 
 void LogLines::select(int row, bool on)
 {
     if (!held(row))
         return;
-    bool& flag = selected_[slotOf(row)];
+    if (!scattered_) {
+        const int64_t serial = serialOf(row);
+        const bool inside = serial >= rangeFirst_ && serial <= rangeLast_;
+        if (on) {
+            if (rangeEmpty()) {
+                rangeFirst_ = rangeLast_ = serial;
+                return;
+            }
+            if (inside)
+                return;
+            if (serial == rangeFirst_ - 1 || serial == rangeLast_ + 1) {
+                (serial < rangeFirst_ ? rangeFirst_ : rangeLast_) = serial;
+                return;
+            }
+        } else {
+            if (!inside)
+                return;
+            if (serial == rangeFirst_ || serial == rangeLast_) {
+                if (serial == rangeFirst_)
+                    ++rangeFirst_;
+                else
+                    --rangeLast_;
+                return;
+            }
+        }
+        scatter();  // a gap: one flag per row from here on
+    }
+    bool& flag = flagged_[slotOf(row)];
     if (flag != on)
-        selectedCount_ += on ? 1 : -1;
+        flaggedCount_ += on ? 1 : -1;
     flag = on;
 }
 
@@ -74,21 +150,49 @@ void LogLines::selectRange(int first, int last, bool on)
         first = last;
         last = swap;
     }
-    for (int row = clamp(first); row <= clamp(last) && held(row); ++row)
+    first = clamp(first);
+    last = clamp(last);
+    if (!held(first))
+        return;
+    if (!scattered_) {
+        const int64_t a = serialOf(first), b = serialOf(last);
+        if (on && (rangeEmpty() || (a <= rangeLast_ + 1 && b >= rangeFirst_ - 1))) {
+            // Joins (or is) the range.
+            if (rangeEmpty() || a < rangeFirst_)
+                rangeFirst_ = a;
+            if (rangeEmpty() || b > rangeLast_)
+                rangeLast_ = b;
+            return;
+        }
+        if (!on) {
+            if (rangeEmpty() || b < rangeFirst_ || a > rangeLast_)
+                return;
+            if (a <= rangeFirst_ && b >= rangeLast_) {
+                deselectAll();
+                return;
+            }
+            if (a <= rangeFirst_) {
+                rangeFirst_ = b + 1;
+                return;
+            }
+            if (b >= rangeLast_) {
+                rangeLast_ = a - 1;
+                return;
+            }
+        }
+        scatter();
+    }
+    for (int row = first; row <= last; ++row)
         select(row, on);
 }
 
 void LogLines::selectAll(bool on)
 {
-    if (!on) {
-        if (selectedCount_ == 0)
-            return;
-        for (int row = 0; row < count_; ++row)
-            selected_[slotOf(row)] = false;
-        selectedCount_ = 0;
-        return;
+    deselectAll();
+    if (on && count_ > 0) {
+        rangeFirst_ = serialOf(0);
+        rangeLast_ = serialOf(count_ - 1);
     }
-    selectRange(0, count_ - 1, true);
 }
 
 int LogLines::clamp(int row) const
@@ -156,6 +260,7 @@ void LogLines::followNewest()
 {
     if (count_ == 0)
         return;
+    // Held as a range, the old selection goes at no cost whatever the log holds.
     selectAll(false);
     select(count_ - 1, true);
     caret_ = anchor_ = count_ - 1;

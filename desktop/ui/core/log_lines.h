@@ -6,6 +6,10 @@
 //
 // The selection follows an extended-selection list: a click selects one row, Shift extends
 // from the anchor, Ctrl toggles one row, and the caret is the row the keyboard moves.
+// It is held as one range of lines while it is one (following the stream, a click, a
+// Shift range, select all), so a line added while following costs the same however many
+// lines are held; only Ctrl, which can leave gaps, turns it into one flag per row until
+// the next plain selection.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,10 @@
 #include "dashboard_layout.h"
 
 constexpr int kLogLineRoom = 200;  // bytes of one line, its NUL included
+
+// How much of a received sentence the log shows: at most kLogLineRoom - 1 bytes, without
+// the line end, which would draw as two boxes.
+int logLineLength(const char* sentence);
 
 class LogLines {
 public:
@@ -38,10 +46,7 @@ public:
     void select(int row, bool on);
     void selectRange(int first, int last, bool on);  // rows first..last, either order
     void selectAll(bool on);
-    int selectedCount() const
-    {
-        return selectedCount_;
-    }
+    int selectedCount() const;
 
     // -1 while the log is empty.
     int caret() const
@@ -73,14 +78,32 @@ private:
     {
         return row >= 0 && row < count_;
     }
+    // A line's serial stays while its row number moves down as older lines drop.
+    int64_t serialOf(int row) const
+    {
+        return firstSerial_ + row;
+    }
+    bool rangeEmpty() const
+    {
+        return rangeLast_ < rangeFirst_;
+    }
     int clamp(int row) const;
+    // The range as one flag per row, for a selection that may get gaps.
+    void scatter();
+    void deselectAll();
 
     char text_[kSentenceLogLimit][kLogLineRoom] = {};
     uint8_t length_[kSentenceLogLimit] = {};
-    bool selected_[kSentenceLogLimit] = {};
     int first_ = 0;  // slot of row 0
     int count_ = 0;
-    int selectedCount_ = 0;
+    int64_t firstSerial_ = 0;  // serial of row 0
+    // Unless scattered, the selection is the held lines of serials rangeFirst_..rangeLast_
+    // (none when last < first) and every flag is clear.
+    int64_t rangeFirst_ = 0;
+    int64_t rangeLast_ = -1;
+    bool scattered_ = false;
+    bool flagged_[kSentenceLogLimit] = {};  // by slot, while scattered
+    int flaggedCount_ = 0;
     int widest_ = 0;
     int caret_ = -1;
     int anchor_ = -1;

@@ -1,5 +1,6 @@
 #include "slow_line.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "baud_rates.h"
@@ -12,9 +13,18 @@ constexpr uint32_t kWindowMask = (1u << kSlowLineWindow) - 1u;
 // A GSV message of four satellites, when none has been seen to measure.
 constexpr uint32_t kGsvMessageBytes = 70;
 
+// The fields of a line where they lie in it: no copies. A field is read as far as
+// kFieldSize - 1 characters (no rule here looks further).
 struct Fields {
-    char text[kMaxFields][kFieldSize];
+    const char* at[kMaxFields + 1];  // at[count]: just past the "*" that ends the last
     int count;
+    size_t lineLength;  // the whole line's, CR LF included
+
+    int length(int field) const
+    {
+        const std::ptrdiff_t n = at[field + 1] - 1 - at[field];
+        return n < kFieldSize - 1 ? static_cast<int>(n) : kFieldSize - 1;
+    }
 };
 
 int hexDigit(char c)
@@ -28,49 +38,78 @@ int hexDigit(char c)
     return -1;
 }
 
+// Ends the field being read at `comma` and starts the next one after it.
+bool addField(Fields& f, const char* comma)
+{
+    if (f.count == kMaxFields)
+        return false;
+    f.at[f.count++] = comma + 1;
+    return true;
+}
+
 // The fields between "$" and "*" of a line with a good checksum; false for any other line.
+// Eight bytes at a time: the checksum as one XOR of words, the commas from a mask of them.
 bool splitLine(const char* line, Fields& f)
 {
     if (line[0] != '$')
         return false;
-    f.count = 1;
-    int length = 0;
-    f.text[0][0] = '\0';
-    uint8_t sum = 0;
+    const size_t lineLength = std::strlen(line);
     const char* p = line + 1;
-    for (; *p != '\0' && *p != '*'; ++p) {
-        sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(*p));
-        if (*p == ',') {
-            if (f.count == kMaxFields)
-                return false;
-            f.text[f.count - 1][length] = '\0';
-            ++f.count;
-            length = 0;
-            f.text[f.count - 1][0] = '\0';
-            continue;
-        }
-        if (length < kFieldSize - 1)
-            f.text[f.count - 1][length++] = *p;
-    }
-    f.text[f.count - 1][length] = '\0';
-    if (*p != '*')
+    const auto* star = static_cast<const char*>(std::memchr(p, '*', lineLength - 1));
+    if (star == nullptr)
         return false;
-    const int high = hexDigit(p[1]);
-    const int low = p[1] != '\0' ? hexDigit(p[2]) : -1;
-    return high >= 0 && low >= 0 && ((high << 4) | low) == sum;
+    f.count = 1;
+    f.at[0] = p;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kCommas = 0x2C2C2C2C2C2C2C2Cull;
+    uint64_t words = 0;
+    for (; star - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        words ^= word;
+        const uint64_t x = word ^ kCommas;
+        // The top bit of each byte that is a comma, exactly (no borrow between bytes).
+        uint64_t commas = ~(((x & kLow7) + kLow7) | x | kLow7);
+        for (; commas != 0; commas &= commas - 1)
+            if (!addField(f, p + __builtin_ctzll(commas) / 8))
+                return false;
+    }
+    uint8_t sum = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        sum = static_cast<uint8_t>(sum ^ (words >> shift));
+    for (; p < star; ++p) {
+        sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(*p));
+        if (*p == ',' && !addField(f, p))
+            return false;
+    }
+    f.at[f.count] = star + 1;
+    const int high = hexDigit(star[1]);
+    const int low = star[1] != '\0' ? hexDigit(star[2]) : -1;
+    if (high < 0 || low < 0 || ((high << 4) | low) != sum)
+        return false;
+    f.lineLength = lineLength;
+    return true;
 }
 
+// A unit's key ("GPGGA", "GPGSV/1", "GNGSA3"): its address and type letters.
 bool typeIs(const char* address, const char* type)
 {
     const size_t n = std::strlen(address);
     return n == 5 && std::strcmp(address + 2, type) == 0;
 }
 
-int smallNumber(const char* field)
+// The line's own address, already known to be five letters.
+bool addressIs(const Fields& f, const char* type)
 {
-    if (field[0] < '0' || field[0] > '9' || field[1] != '\0')
+    return std::memcmp(f.at[0] + 2, type, 3) == 0;
+}
+
+int smallNumber(const Fields& f, int field)
+{
+    if (field >= f.count || f.length(field) != 1)
         return -1;
-    return field[0] - '0';
+    const char c = f.at[field][0];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 // The system a GSV talker reports, as GSA's system ids count them.
@@ -100,11 +139,18 @@ uint16_t announcedBits(uint8_t messages)
 
 SlowLineUnit* findUnit(SlowLineWatch& w, const char* key)
 {
-    for (int i = 0; i < w.unitCount; ++i)
-        if (std::strcmp(w.units[i].key, key) == 0)
+    // Keys are padded with NULs to their size: compared whole. A receiver sends its units
+    // in the same order every second, so the search starts after the last one found.
+    const int start = w.nextUnit < w.unitCount ? w.nextUnit : 0;
+    for (int n = 0, i = start; n < w.unitCount; ++n, i = i + 1 < w.unitCount ? i + 1 : 0) {
+        if (std::memcmp(w.units[i].key, key, sizeof w.units[i].key) == 0) {
+            w.nextUnit = i + 1;
             return &w.units[i];
+        }
+    }
     if (w.unitCount == kSlowLineUnits)
         return nullptr;  // more kinds than any receiver sends: the rest goes uncounted
+    w.nextUnit = w.unitCount + 1;
     SlowLineUnit& u = w.units[w.unitCount++];
     std::memset(&u, 0, sizeof u);
     const size_t length = strnlen(key, sizeof u.key - 1);
@@ -235,27 +281,35 @@ void closeEpoch(SlowLineWatch& w)
     // Units not seen in the window are forgotten, the rest start the next epoch.
     int kept = 0;
     for (int i = 0; i < w.unitCount; ++i) {
-        SlowLineUnit u = w.units[i];
+        SlowLineUnit& u = w.units[i];
         u.history <<= 1;
         u.messagesSeen = 0;
         u.thisEpoch = 0;
-        if ((u.history & kWindowMask) != 0)
-            w.units[kept++] = u;
+        if ((u.history & kWindowMask) == 0)
+            continue;
+        if (kept != i)
+            w.units[kept] = u;
+        ++kept;
     }
     w.unitCount = kept;
     w.spilled = false;
 }
 
-// The time field of a sentence that carries one, or nullptr.
-const char* timeField(const Fields& f, bool& leader)
+// The time field of a sentence that carries one into `time`; false when it has none.
+bool timeField(const Fields& f, bool& leader, char (&time)[kFieldSize])
 {
-    const char* address = f.text[0];
-    leader = typeIs(address, "GGA") || typeIs(address, "RMC");
-    if ((leader || typeIs(address, "ZDA") || typeIs(address, "GNS")) && f.count > 1)
-        return f.text[1];
-    if (typeIs(address, "GLL") && f.count > 5)
-        return f.text[5];
-    return nullptr;
+    leader = addressIs(f, "GGA") || addressIs(f, "RMC");
+    int field = 0;
+    if ((leader || addressIs(f, "ZDA") || addressIs(f, "GNS")) && f.count > 1)
+        field = 1;
+    else if (addressIs(f, "GLL") && f.count > 5)
+        field = 5;
+    if (field == 0)
+        return false;
+    const int length = f.length(field);
+    std::memcpy(time, f.at[field], static_cast<size_t>(length));
+    time[length] = '\0';
+    return true;
 }
 
 }  // namespace
@@ -269,16 +323,17 @@ void resetSlowLine(SlowLineWatch& watch)
 
 void slowLineSentence(SlowLineWatch& w, const char* line)
 {
-    Fields f;
-    if (line == nullptr || !splitLine(line, f))
+    // Proprietary lines answer commands, they are no part of the second.
+    if (line == nullptr || line[0] != '$' || line[1] == 'P')
         return;
-    const char* address = f.text[0];
-    if (std::strlen(address) != 5 || address[0] == 'P')
-        return;  // proprietary lines answer commands, they are no part of the second
+    Fields f;
+    if (!splitLine(line, f) || f.length(0) != 5)
+        return;
+    const char* address = f.at[0];
 
     bool leader = false;
-    const char* time = timeField(f, leader);
-    if (time != nullptr && time[0] != '\0' && std::strncmp(time, w.epochTime, 11) != 0) {
+    char time[kFieldSize];
+    if (timeField(f, leader, time) && time[0] != '\0' && std::strncmp(time, w.epochTime, 11) != 0) {
         if (leader) {
             if (w.inEpoch)
                 closeEpoch(w);
@@ -292,19 +347,21 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
     if (!w.inEpoch)
         return;  // the first epoch is whole only from its first position on
 
-    const uint16_t bytes = static_cast<uint16_t>(std::strlen(line));
-    char key[sizeof SlowLineUnit::key];
-    std::memcpy(key, address, 6);
-    if (typeIs(address, "GSV")) {
-        const int total = f.count > 1 ? smallNumber(f.text[1]) : -1;
-        const int number = f.count > 2 ? smallNumber(f.text[2]) : -1;
+    const uint16_t bytes = static_cast<uint16_t>(f.lineLength);
+    char key[sizeof SlowLineUnit::key] = {};
+    std::memcpy(key, address, 5);
+    if (addressIs(f, "GSV")) {
+        const int total = smallNumber(f, 1);
+        const int number = smallNumber(f, 2);
         if (total < 1 || number < 1 || number > total)
             return;
         // "$GPGSV,total,number,inview" and four fields a satellite, then a signal id.
         const bool signal = f.count > 4 && (f.count - 4) % 4 == 1;
         key[5] = '/';
-        key[6] = signal ? f.text[f.count - 1][0] : '-';
-        key[7] = '\0';
+        if (signal)
+            key[6] = f.length(f.count - 1) > 0 ? f.at[f.count - 1][0] : '\0';
+        else
+            key[6] = '-';
         SlowLineUnit* u = findUnit(w, key);
         if (u == nullptr)
             return;
@@ -319,20 +376,20 @@ void slowLineSentence(SlowLineWatch& w, const char* line)
     }
     uint8_t system = 0;
     uint8_t used = 0;
-    if (typeIs(address, "GSA")) {
-        const int id = f.count > 18 ? smallNumber(f.text[18]) : -1;
+    if (addressIs(f, "GSA")) {
+        const int id = f.count > 18 ? smallNumber(f, 18) : -1;
         if (id >= 1 && id <= 6) {
             system = static_cast<uint8_t>(id);
             key[5] = static_cast<char>('0' + id);
-            key[6] = '\0';
         }
         for (int i = 3; i <= 14 && i < f.count; ++i)
-            if (f.text[i][0] != '\0')
+            if (f.length(i) != 0)
                 ++used;
     }
-    if (typeIs(address, "GGA") && f.count > 7) {
-        for (const char* p = f.text[7]; *p >= '0' && *p <= '9' && used < 100; ++p)
-            used = static_cast<uint8_t>(used * 10 + (*p - '0'));
+    if (addressIs(f, "GGA") && f.count > 7) {
+        const char* p = f.at[7];
+        for (int i = 0, n = f.length(7); i < n && p[i] >= '0' && p[i] <= '9' && used < 100; ++i)
+            used = static_cast<uint8_t>(used * 10 + (p[i] - '0'));
     }
     SlowLineUnit* u = findUnit(w, key);
     if (u == nullptr)

@@ -46,6 +46,7 @@ struct SlowLineWatch {
     uint32_t cutHistory;  // bit k: the epoch k before the one being read was cut
     int judged;           // epochs judged, at most kSlowLineWindow counted
     uint32_t lineRate;    // the port's rate when known (set by the program), 0 otherwise
+    int nextUnit;         // where the next line's unit most likely is: they come in order
 
     // From the last judged epoch.
     int cutPercent;

@@ -1,14 +1,12 @@
 #include "message_line.h"
 
-bool messageLineFromText(int32_t protocolMode, const char* text,
-                         char16_t (&line)[kMessageLineChars + 1])
+#include <cstring>
+
+int messageLineLength(int32_t protocolMode, const char* text)
 {
-    line[0] = u'\0';
     if (protocolMode != 1 && protocolMode != 2)
-        return false;
-    size_t length = 0;
-    while (length < 200 && text[length] != '\0')
-        ++length;
+        return -1;
+    size_t length = strnlen(text, 200);
     // Only the line end itself goes: a sentence cut short without CR LF keeps its last
     // characters.
     if (protocolMode == 1) {
@@ -19,8 +17,16 @@ bool messageLineFromText(int32_t protocolMode, const char* text,
     }
     if (length > static_cast<size_t>(kMessageLineChars))
         length = kMessageLineChars;
-    for (size_t i = 0; i < length; ++i)
-        line[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    line[length] = u'\0';
+    return static_cast<int>(length);
+}
+
+bool messageLineFromText(int32_t protocolMode, const char* text,
+                         char16_t (&line)[kMessageLineChars + 1])
+{
+    line[0] = u'\0';
+    const int length = messageLineLength(protocolMode, text);
+    if (length < 0)
+        return false;
+    widenMessageLine(text, length, line);
     return true;
 }

@@ -1,7 +1,9 @@
 #include "navigation_texts.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+
+#include "fixed_text.h"
 
 #include "geodetic.h"
 
@@ -12,21 +14,78 @@ constexpr char kNone[] = "none";
 constexpr double kKnotsToKmh = 1.852;
 constexpr double kPi = 3.14159265358979323846;
 
+// One text built from pieces and cut as snprintf cuts it at the text's size. The numbers
+// come from formatFixed and formatInteger: what printf writes, at a fraction of its cost.
+class Text {
+public:
+    Text& add(const char* piece)
+    {
+        while (*piece != '\0' && length_ < kRoom)
+            buffer_[length_++] = *piece++;
+        return *this;
+    }
+    Text& add(char c)
+    {
+        if (length_ < kRoom)
+            buffer_[length_++] = c;
+        return *this;
+    }
+    Text& fixed(double value, int decimals)
+    {
+        const int n = formatFixed(value, decimals, buffer_ + length_, kRoom + 1 - length_);
+        length_ += n < static_cast<int>(kRoom - length_) ? static_cast<size_t>(n) : kRoom - length_;
+        return *this;
+    }
+    Text& integer(int value, int width = 0)
+    {
+        const int n = formatInteger(value, width, buffer_ + length_, kRoom + 1 - length_);
+        length_ += n < static_cast<int>(kRoom - length_) ? static_cast<size_t>(n) : kRoom - length_;
+        return *this;
+    }
+    size_t length() const
+    {
+        return length_;
+    }
+    // The bytes alone, no NUL.
+    void copyTo(char* out) const
+    {
+        std::memcpy(out, buffer_, length_);
+    }
+    template <size_t N>
+    void into(char (&text)[N]) const
+    {
+        const size_t n = length_ < N - 1 ? length_ : N - 1;
+        std::memcpy(text, buffer_, n);
+        text[n] = '\0';
+    }
+
+private:
+    // Room for three of the longest numbers formatFixed writes (1e308 to six places).
+    static constexpr size_t kRoom = 1023;
+    char buffer_[kRoom + 1];
+    size_t length_ = 0;
+};
+
 template <size_t N>
 void put(char (&text)[N], const char* value)
 {
-    std::snprintf(text, N, "%s", value);
+    Text().add(value).into(text);
 }
 
 void formatMotion(double speedKmh, double headingDegrees, NavigationTexts& texts)
 {
-    std::snprintf(texts.speed, sizeof texts.speed, "%.1f km/h", speedKmh);
+    Text().fixed(speedKmh, 1).add(" km/h").into(texts.speed);
     // A receiver standing still has no heading worth showing.
     if (speedKmh < 0.5)
         put(texts.heading, "-");
     else
-        std::snprintf(texts.heading, sizeof texts.heading, "%.0f\xB0", headingDegrees);
+        Text().fixed(headingDegrees, 0).add('\xB0').into(texts.heading);
     texts.rows |= RowSpeed | RowHeading;
+}
+
+void formatClock(int hours, int minutes, int seconds, char (&text)[kNavigationTextSize])
+{
+    Text().integer(hours, 2).add(':').integer(minutes, 2).add(':').integer(seconds, 2).into(text);
 }
 
 }  // namespace
@@ -47,7 +106,7 @@ void formatTimeOfDay(uint8_t hours, uint8_t minutes, double seconds,
         wholeSeconds = 59;
     else if (seconds > 0.0)
         wholeSeconds = static_cast<int>(seconds);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, wholeSeconds);
+    formatClock(hours, minutes, wholeSeconds, text);
 }
 
 void formatTimeOfDayMilliseconds(int32_t millisecondOfDay, char (&text)[kNavigationTextSize])
@@ -55,13 +114,18 @@ void formatTimeOfDayMilliseconds(int32_t millisecondOfDay, char (&text)[kNavigat
     const int32_t day = 86400 * 1000;
     const int32_t time = millisecondOfDay < 0 ? 0 : millisecondOfDay % day;
     const int seconds = static_cast<int>(time / 1000);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
+    formatClock(seconds / 3600, seconds / 60 % 60, seconds % 60, text);
 }
 
 void formatDate(const CivilDate& date, char (&text)[kNavigationTextSize])
 {
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    Text()
+        .integer(date.year, 4)
+        .add('-')
+        .integer(date.month, 2)
+        .add('-')
+        .integer(date.day, 2)
+        .into(text);
 }
 
 void formatUsedSatellites(const uint8_t* prns, int count, char (&text)[kUsedListTextSize])
@@ -71,11 +135,12 @@ void formatUsedSatellites(const uint8_t* prns, int count, char (&text)[kUsedList
     size_t used = 0;
     text[0] = '\0';
     for (int i = 0; i < count; ++i) {
-        int written = std::snprintf(text + used, sizeof text - used, i == 0 ? "%d" : ", %d",
-                                    static_cast<int>(static_cast<int8_t>(prns[i])));
-        if (written < 0 || used + static_cast<size_t>(written) >= sizeof text)
+        Text piece;
+        piece.add(i == 0 ? "" : ", ").integer(static_cast<int8_t>(prns[i]));
+        if (used + piece.length() >= sizeof text)
             break;
-        used += static_cast<size_t>(written);
+        piece.copyTo(text + used);
+        used += piece.length();
     }
     text[used] = '\0';
 }
@@ -92,15 +157,17 @@ bool usedSatellitesFromSky(const SkyTable& sky, char (&text)[kUsedListTextSize])
         const SkySatellite& s = sky.satellites[i];
         if (!s.used)
             continue;
-        int written =
-            std::snprintf(built + length, sizeof built - length, "%s%c%d", length == 0 ? "" : ", ",
-                          gnssSystemLetter(s.system), static_cast<int>(s.number));
-        if (written < 0 || length + static_cast<size_t>(written) >= sizeof built)
+        Text piece;
+        piece.add(length == 0 ? "" : ", ")
+            .add(gnssSystemLetter(s.system))
+            .integer(static_cast<int>(s.number));
+        if (length + piece.length() >= sizeof built)
             break;  // what fits is shown; the count row has the whole number
-        length += static_cast<size_t>(written);
+        piece.copyTo(built + length);
+        length += piece.length();
     }
     built[length] = '\0';
-    std::snprintf(text, sizeof text, "%s", built);
+    put(text, built);
     return true;
 }
 
@@ -134,9 +201,9 @@ NavigationTexts navigationTextsFromGga(const GgaRecord& gga)
     texts.rows =
         RowPosition | RowLatitude | RowLongitude | RowAltitude | RowTime | RowSatsUsed | RowHdop;
     formatTimeOfDay(gga.time.hours, gga.time.minutes, gga.time.seconds, texts.time);
-    std::snprintf(texts.satsUsed, sizeof texts.satsUsed, "%02d", gga.satellitesUsed);
+    Text().integer(gga.satellitesUsed, 2).into(texts.satsUsed);
     if (gga.hdop > 0.0)
-        std::snprintf(texts.hdop, sizeof texts.hdop, "%.1f", gga.hdop);
+        Text().fixed(gga.hdop, 1).into(texts.hdop);
     else
         put(texts.hdop, kNone);
     if (gga.satellitesUsed == 0)
@@ -159,12 +226,11 @@ NavigationTexts navigationTextsFromGga(const GgaRecord& gga)
     EcefPosition ecef;
     geodeticToEcef(geodetic, ecef);
 
-    std::snprintf(texts.position, sizeof texts.position, "%.0f %.0f %.0f", ecef.x, ecef.y, ecef.z);
-    std::snprintf(texts.latitude, sizeof texts.latitude, "%.5f %c", latitudeDegrees,
-                  gga.latitudeHemisphere);
-    std::snprintf(texts.longitude, sizeof texts.longitude, "%.5f %c", longitudeDegrees,
-                  gga.longitudeHemisphere);
-    std::snprintf(texts.altitude, sizeof texts.altitude, "%.1f m MSL", gga.altitude);
+    Text().fixed(ecef.x, 0).add(' ').fixed(ecef.y, 0).add(' ').fixed(ecef.z, 0).into(
+        texts.position);
+    Text().fixed(latitudeDegrees, 5).add(' ').add(gga.latitudeHemisphere).into(texts.latitude);
+    Text().fixed(longitudeDegrees, 5).add(' ').add(gga.longitudeHemisphere).into(texts.longitude);
+    Text().fixed(gga.altitude, 1).add(" m MSL").into(texts.altitude);
     return texts;
 }
 
@@ -190,9 +256,9 @@ NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const R
     } else {
         formatTimeOfDay(navData.hours, navData.minutes, navData.seconds, texts.time);
     }
-    std::snprintf(texts.satsUsed, sizeof texts.satsUsed, "%02d", navData.satellitesInFix);
+    Text().integer(navData.satellitesInFix, 2).into(texts.satsUsed);
     if (navData.hdop > 0.0f)
-        std::snprintf(texts.hdop, sizeof texts.hdop, "%.1f", static_cast<double>(navData.hdop));
+        Text().fixed(static_cast<double>(navData.hdop), 1).into(texts.hdop);
     else
         put(texts.hdop, kNone);
     if (navData.satellitesInFix > 0)
@@ -210,22 +276,37 @@ NavigationTexts navigationTextsFromNavData(const NavDataRecord& navData, const R
         put(texts.heading, kNoFix);
         return texts;
     }
-    std::snprintf(texts.position, sizeof texts.position, "%d %d %d", static_cast<int>(navData.x),
-                  static_cast<int>(navData.y), static_cast<int>(navData.z));
-    std::snprintf(texts.velocity, sizeof texts.velocity, "%.3f %.3f %.3f",
-                  static_cast<double>(navData.vx), static_cast<double>(navData.vy),
-                  static_cast<double>(navData.vz));
+    Text()
+        .integer(static_cast<int>(navData.x))
+        .add(' ')
+        .integer(static_cast<int>(navData.y))
+        .add(' ')
+        .integer(static_cast<int>(navData.z))
+        .into(texts.position);
+    Text()
+        .fixed(static_cast<double>(navData.vx), 3)
+        .add(' ')
+        .fixed(static_cast<double>(navData.vy), 3)
+        .add(' ')
+        .fixed(static_cast<double>(navData.vz), 3)
+        .into(texts.velocity);
     EcefPosition ecef;
     ecef.x = navData.x;
     ecef.y = navData.y;
     ecef.z = navData.z;
     GeodeticPosition geodetic;
     ecefToGeodetic(ecef, geodetic);
-    std::snprintf(texts.latitude, sizeof texts.latitude, "%.5f %c", std::fabs(geodetic.latitude),
-                  geodetic.latitude < 0.0 ? 'S' : 'N');
-    std::snprintf(texts.longitude, sizeof texts.longitude, "%.5f %c", std::fabs(geodetic.longitude),
-                  geodetic.longitude < 0.0 ? 'W' : 'E');
-    std::snprintf(texts.altitude, sizeof texts.altitude, "%.1f m ellipsoid", geodetic.height);
+    Text()
+        .fixed(std::fabs(geodetic.latitude), 5)
+        .add(' ')
+        .add(geodetic.latitude < 0.0 ? 'S' : 'N')
+        .into(texts.latitude);
+    Text()
+        .fixed(std::fabs(geodetic.longitude), 5)
+        .add(' ')
+        .add(geodetic.longitude < 0.0 ? 'W' : 'E')
+        .into(texts.longitude);
+    Text().fixed(geodetic.height, 1).add(" m ellipsoid").into(texts.altitude);
     double speedKmh = 0.0, heading = 0.0;
     motionFromEcef(ecef.x, ecef.y, ecef.z, navData.vx, navData.vy, navData.vz, speedKmh, heading);
     formatMotion(speedKmh, heading, texts);

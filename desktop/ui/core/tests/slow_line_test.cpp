@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,4 +179,91 @@ TEST(SlowLineTest, WaitsForEnoughEpochsAndStartsAgainOnReset)
     slowLineSentence(watch, "$GNGGA,100002.000,4807.0380,N,01131.0020,E,1,36*00\r\n");
     slowLineSentence(watch, "$GNGGA,100002.000,4807.0380,N");
     EXPECT_FALSE(watch.inEpoch);
+}
+
+namespace {
+
+std::string sentence(const std::string& body, const char* end = "")
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X", sum);
+    if (std::strcmp(end, "lower") == 0)
+        std::snprintf(tail, sizeof tail, "*%02x", sum);
+    else if (std::strcmp(end, "wrong") == 0)
+        std::snprintf(tail, sizeof tail, "*%02X", sum ^ 1u);
+    else if (std::strcmp(end, "none") == 0)
+        tail[0] = '\0';
+    return "$" + body + tail + "\r\n";
+}
+
+std::string fields(int count)
+{
+    std::string body = "GPXYZ";
+    for (int i = 1; i < count; ++i)
+        body += "," + std::to_string(i);
+    return body;
+}
+
+}  // namespace
+
+// Each line, after an epoch's first position, counts in its own unit only when it came whole
+// (its checksum good), and a unit is known by its address, a GSV group's signal and a GSA
+// list's system.
+TEST(SlowLineTest, CountsEachWholeLineInItsUnit)
+{
+    const std::string gsv = "GPGSV,3,1,11,04,40,083,46,05,17,308,41,09,07,344,39,12,77,090,45";
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* unit;  // nullptr: counted nowhere
+        int used;
+    };
+    const Case cases[] = {
+        {"a GSV message", sentence(gsv), "GPGSV/-", 0},
+        {"a GSV message of a signal", sentence(gsv + ",1"), "GPGSV/1", 0},
+        {"a GSV message with an empty signal field", sentence(gsv + ","), "GPGSV/", 0},
+        {"a GSA list of a system, lower-case checksum",
+         sentence("GNGSA,A,3,65,66,72,81,,,,,,,,,1.1,0.6,0.9,2", "lower"), "GNGSA2", 4},
+        {"a GSA list without a system", sentence("GPGSA,A,3,04,05,09,,,,,,,,,,2.5,1.3,2.1"),
+         "GPGSA", 3},
+        {"the position again, its count read",
+         sentence("GPGGA,120000.00,4807.0,N,01131.0,E,1,09,0.9,545.4,M,46.9,M,,"), "GPGGA", 9},
+        {"a count of more than fifteen characters is read as far as fifteen",
+         sentence("GPGGA,120000.00,4807.0,N,01131.0,E,1,000000000000000007,0.9,545.4,M,46.9,M,,"),
+         "GPGGA", 0},
+        {"twenty-four fields", sentence(fields(24)), "GPXYZ", 0},
+        {"a wrong checksum", sentence(gsv, "wrong"), nullptr, 0},
+        {"no checksum", sentence(gsv, "none"), nullptr, 0},
+        {"twenty-five fields", sentence(fields(25)), nullptr, 0},
+        {"a proprietary line", sentence("PGRMZ,246,f,3"), nullptr, 0},
+        {"an address of six letters", sentence("GPGSVX,3,1,11"), nullptr, 0},
+        {"a message number of more than fifteen characters",
+         sentence("GPGSV,0000000000000000003,1,11,04,40,083,46"), nullptr, 0},
+        {"no dollar", sentence(gsv).substr(1), nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SlowLineWatch watch{};
+        slowLineSentence(
+            watch,
+            sentence("GPGGA,120000.00,4807.0,N,01131.0,E,1,08,0.9,545.4,M,46.9,M,,").c_str());
+        const int before = watch.unitCount;
+        slowLineSentence(watch, c.line.c_str());
+        const SlowLineUnit* found = nullptr;
+        for (int i = 0; i < watch.unitCount; ++i)
+            if (c.unit != nullptr && std::strcmp(watch.units[i].key, c.unit) == 0)
+                found = &watch.units[i];
+        if (c.unit == nullptr) {
+            EXPECT_EQ(watch.unitCount, before) << c.what;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(found->bytes, c.line.size()) << c.what;
+        if (!found->gsv) {
+            EXPECT_EQ(found->used, c.used) << c.what;
+        }
+        EXPECT_EQ(found->history & 1u, 1u) << c.what;
+    }
 }
