@@ -1,13 +1,17 @@
 // Pelorin when the receiver stops: old satellites grey in the sky view and the bars as the
 // readouts do, and a receiver pulled from the PC (the system's device notice for its port,
 // or a read that fails because the line is gone) closes the port, darkens the lamps, puts
-// the button back to Connect and says "receiver unplugged". Screenshots at 100 % and 200 %.
+// the button back to Connect and says "receiver unplugged". A network receiver that cannot be
+// reached says why, and the COM Port readout names a network or file source. Screenshots at
+// 100 % and 200 %.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <dbt.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app_state.h"
@@ -17,6 +21,7 @@
 #include "main_window.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
 #include "startup.h"
@@ -247,6 +252,68 @@ TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
                  reinterpret_cast<LPARAM>(&other));
     pumpMessages(100);
     EXPECT_TRUE(portIsOpen());
+}
+
+// A loopback port where nothing listens: it was bound a moment ago and closed.
+uint16_t refusingPort()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}
+
+// Instead of the COM port: a network receiver nobody answers for says so in the status box,
+// and the COM Port readout says TCP; a recording's says FILE.
+TEST_P(ReceiverLoss, ANetworkOrFileSourceSaysWhatItIs)
+{
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    const std::wstring recording = std::wstring(folder) + L"\\loss-replay.raw";
+    {
+        std::ofstream out(std::string(recording.begin(), recording.end()), std::ios::binary);
+        out << "\r\n\r\n";
+    }
+    struct Case {
+        const char* shot;
+        ReceiverSourceKind kind;
+        const char* status;  // the status box's words; nullptr: not checked
+        const wchar_t* readout;
+    };
+    const Case cases[] = {
+        {"network-refused", ReceiverSourceKind::Network, "cannot connect: connection refused",
+         L"TCP"},
+        {"recording", ReceiverSourceKind::Recording, nullptr, L"FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        resetSourceSettings();
+        sourceSettings.kind = c.kind;
+        lstrcpynW(sourceSettings.networkHost, L"127.0.0.1", kNetworkHostLength);
+        sourceSettings.networkPort = refusingPort();
+        lstrcpynW(sourceSettings.recordingPath, recording.c_str(), MAX_PATH);
+        ASSERT_TRUE(openOtherSource(mainWindow));
+        if (c.status) {
+            EXPECT_TRUE(pumpUntil([&] { return shownStatus() == c.status; }, 8000))
+                << shownStatus();
+        }
+        pumpMessages(200);
+        EXPECT_EQ(
+            std::wstring(portReadoutText(openSourceKind(), portSettings.portName, kPortNameLength)),
+            c.readout);
+        saveShot(c.shot, GetParam());
+        closeOtherSource();
+    }
+    resetSourceSettings();
+    DeleteFileW(recording.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, ReceiverLoss, ::testing::Values(96, 192));
