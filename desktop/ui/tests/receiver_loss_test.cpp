@@ -1,8 +1,9 @@
 // Pelorin when the receiver stops: old satellites grey in the sky view and the bars as the
 // readouts do, and a receiver pulled from the PC (the system's device notice for its port,
 // or a read that fails because the line is gone) closes the port, darkens the lamps, puts
-// the button back to Connect and says "receiver unplugged". A network receiver that cannot be
-// reached says why, and the COM Port readout names a network or file source. Screenshots at
+// the button back to Connect and says "receiver unplugged". A line too slow for the
+// receiver's output is said in the status box, a network receiver that cannot be reached says
+// why, and the COM Port readout names a network or file source. Screenshots at
 // 100 % and 200 %.
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -24,6 +25,7 @@
 #include "receiver_sources.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
+#include "slow_line_captures.h"
 #include "startup.h"
 #include "ui_test_support.h"
 #include "virtual_receiver.h"
@@ -252,6 +254,23 @@ TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
                  reinterpret_cast<LPARAM>(&other));
     pumpMessages(100);
     EXPECT_TRUE(portIsOpen());
+}
+
+// What a line too slow for the receiver brings (the simulator's multi-GNSS second cut at
+// 4800): the status box says so and names the rate that carries the whole second.
+TEST_P(ReceiverLoss, ATooSlowLineIsSaidInTheStatusBox)
+{
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
+    ASSERT_TRUE(portIsOpen());
+    std::string bytes;
+    for (const std::string& line : simulatorAt4800())
+        bytes += line + "\r\n";
+    ASSERT_TRUE(device_.send(bytes));
+    EXPECT_TRUE(pumpUntil([] { return shownStatus().rfind("line too slow", 0) == 0; }, 5000))
+        << shownStatus();
+    EXPECT_NE(shownStatus().find("use 38400"), std::string::npos) << shownStatus();
+    saveShot("slow-line", GetParam());
 }
 
 // A loopback port where nothing listens: it was bound a moment ago and closed.
