@@ -256,6 +256,31 @@ TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
     EXPECT_TRUE(portIsOpen());
 }
 
+// A receiver that has lost its fix still sends dilutions (the last fix's, or 99.9): the DOP
+// line stays empty until a fix comes.
+TEST_P(ReceiverLoss, DilutionsWithoutAFixAreNotShown)
+{
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
+    ASSERT_TRUE(portIsOpen());
+    const DashboardReadings& r = dashboard.readings;
+    auto dopLine = [&r] {
+        char text[96];
+        formatDopLine(r, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(device_.send(nmeaSentence("GPGGA,094127,,,,,0,00,1.2,,M,,M,,") +
+                             nmeaSentence("GPGSA,A,1,,,,,,,,,,,,,2.1,1.2,1.7") +
+                             nmeaSentence("GPRMC,094127,V,,,,,,,241226,,")));
+    ASSERT_TRUE(pumpUntil([&r] { return r.hdopKnown && r.pdopKnown && r.date.known; }, 5000));
+    pumpMessages(200);
+    EXPECT_EQ(dopLine(), "") << "no fix";
+    saveShot("dops-hidden-no-fix", GetParam());
+    ASSERT_TRUE(device_.send(epoch()));
+    ASSERT_TRUE(pumpUntil([&r] { return r.fixValid; }, 5000));
+    EXPECT_EQ(dopLine(), "HDOP 0.9  PDOP 1.8  VDOP 1.5") << "with the fix";
+}
+
 // What a line too slow for the receiver brings (the simulator's multi-GNSS second cut at
 // 4800): the status box says so and names the rate that carries the whole second.
 TEST_P(ReceiverLoss, ATooSlowLineIsSaidInTheStatusBox)
