@@ -1,7 +1,8 @@
 // Pelorin when the receiver stops: old satellites grey in the sky view and the bars as the
 // readouts do, and a receiver pulled from the PC (the system's device notice for its port,
 // or a read that fails because the line is gone) closes the port, darkens the lamps, puts
-// the button back to Connect and says "receiver unplugged". A line too slow for the
+// the button back to Connect and says "receiver unplugged", and a restart without one is
+// refused in words over the window. A line too slow for the
 // receiver's output is said in the status box, a network receiver that cannot be reached says
 // why, and the COM Port readout names a network or file source. Screenshots at
 // 100 % and 200 %.
@@ -16,13 +17,16 @@
 #include <string>
 
 #include "app_state.h"
+#include "dialog_ids.h"
 #include "dashboard_hooks.h"
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
+#include "modal_deadline.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
 #include "receiver_sources.h"
+#include "reset_panel.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
 #include "slow_line_captures.h"
@@ -254,6 +258,68 @@ TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
                  reinterpret_cast<LPARAM>(&other));
     pumpMessages(100);
     EXPECT_TRUE(portIsOpen());
+}
+
+// What the restart refusal's message box showed, read from inside its modal loop.
+struct RefusalSeen {
+    bool opened = false;
+    bool overWindow = false;
+    std::wstring text;
+};
+RefusalSeen refusalSeen;
+
+BOOL CALLBACK collectText(HWND child, LPARAM)
+{
+    wchar_t text[256] = L"";
+    GetWindowTextW(child, text, 256);
+    refusalSeen.text += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+// HW Reset, a restart chosen and OK with no receiver connected: a message box over the
+// window says why nothing was sent.
+TEST_P(ReceiverLoss, ARestartWithoutAReceiverIsRefusedOverTheWindow)
+{
+    ASSERT_FALSE(portIsOpen());
+    refusalSeen = RefusalSeen{};
+    SendMessageW(mainWindow, WM_COMMAND, IDM_HWRESET, 0);
+    ASSERT_NE(resetPanelWindow, nullptr);
+    for (int tick = 0; tick < 6; ++tick)
+        SendMessageW(resetPanelWindow, WM_TIMER, TIMER_FADE, 0);
+    SendDlgItemMessageW(resetPanelWindow, IDC_RESET_COLD_START, BM_CLICK, 0, 0);
+    static int dpi = 96;
+    dpi = GetParam();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND box = FindWindowW(L"#32770", L"Restart");
+        if (!box || !IsWindowVisible(box))
+            return;
+        KillTimer(nullptr, id);
+        refusalSeen.opened = true;
+        EnumChildWindows(box, collectText, 0);
+        RECT main{}, over{};
+        GetWindowRect(mainWindow, &main);
+        GetWindowRect(box, &over);
+        refusalSeen.overWindow = over.left >= main.left && over.right <= main.right &&
+                                 over.top >= main.top && over.bottom <= main.bottom;
+        UpdateWindow(box);
+        char name[96];
+        std::snprintf(name, sizeof name, "pelorin-restart-refused-%d.bmp", dpi * 100 / 96);
+        CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+        saveWindowCapture(mainWindow, windowsPathOf(std::string(PELORIN_ARTIFACT_DIR "/") + name));
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ASSERT_NE(timer, 0u);
+    {
+        ModalDeadline deadline("the restart refusal's message box to open and be answered");
+        SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_FALSE(deadline.expired()) << deadline.report();
+    }
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(refusalSeen.opened) << "no message box said why";
+    EXPECT_NE(refusalSeen.text.find(L"No receiver is connected."), std::wstring::npos)
+        << narrow(refusalSeen.text);
+    EXPECT_TRUE(refusalSeen.overWindow);
+    pumpMessages(100);
 }
 
 // A receiver that has lost its fix still sends dilutions (the last fix's, or 99.9): the DOP
