@@ -71,13 +71,13 @@ TEST(SlowLine, PelorinNamesTheSlowLineAndTheRate)
         },
         20000))
         << "the status box's tip: \"" << narrow(tip) << "\"; simulator: " << sim.lastStatus();
-    // Three more epochs of the cut output, the sky built from what got through.
+    // Two more epochs of the cut output, the sky built from what got through.
     waitUntil(
         [&] {
             readFixLine();
             return false;
         },
-        6000);
+        4000);
     int used = 0, inView = 0;
     ASSERT_FALSE(fixLines.empty()) << "the fix line's tip never showed";
     EXPECT_TRUE(usedAndInView(fixLines.back(), used, inView) && inView > 0)
