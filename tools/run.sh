@@ -18,8 +18,9 @@ receiver, or on a real receiver with --device.
 
 Options:
   --device PATH       a real receiver (a /dev/tty... path) instead of the simulator, as COM1
-  --baud N            the line rate: 4800 9600 19200 38400 57600 (default: the rate
-                      Pelorin saved, else 38400; 4800 with --classic)
+  --baud N            the line rate: 4800 9600 19200 38400 57600 (default for pelorin:
+                      the rate it saved, else 38400, or 4800 with --classic; for orvane:
+                      38400, which it finds by stepping through the rates)
   --protocol P        what the simulated receiver speaks: nmea or sirf
                       (default: nmea for pelorin, sirf for orvane, which detects it)
   --classic           a GPS-only receiver (only $GP sentences) instead of a modern

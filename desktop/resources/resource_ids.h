@@ -49,7 +49,7 @@
 #define IDM_SETCLOCK 40007
 #define IDM_HWRESET  40008
 
-// Tooltip tools: the satellite range, then the main window's three.
+// Tooltip tools: the satellite range, then the main window's own.
 #define IDT_SATELLITE_FIRST 40010
 #define IDT_SATELLITE_LAST  40050
 #define IDT_SETCLOCK_TIP    40051
@@ -61,6 +61,8 @@
 #define IDT_SKY_SATELLITE_LAST  41199
 #define IDT_SIGNAL_BAR_FIRST    42000
 #define IDT_SIGNAL_BAR_LAST     42199
+/* The main window's fix line, clear of the satellite range and the PRNs past it. */
+#define IDT_FIX_LINE_TIP 43000
 
 // The TTFF bench (right-click menu of the main window).
 #define IDM_TTFF_BENCH 40061

@@ -32,16 +32,18 @@ constexpr DWORD kFactsLifetimeMs = 5000;
 constexpr int64_t kStampLifetimeMs = 1500;
 const CalendarTime kNoTime{1970, 1, 1, 0, 0, 0, 0};
 
-// The reader's last chunks: when each arrived and where it lies in everything fed. The
-// reader writes an entry, then the count (release); the UI thread reads the count
-// (acquire) and the entries the reader cannot yet have reused.
+// The reader's last chunks: when each was handed over (its last byte in) and where it lies
+// in everything fed. The reader writes an entry, then the count (release); the UI thread
+// reads the count (acquire) and the entries the reader cannot yet have reused.
 struct ChunkNote {
     int64_t arrivalUs;
     uint64_t start;  // offset of its first byte
     uint32_t count;
     bool afterPause;  // the line was quiet before it
 };
-constexpr uint32_t kChunkNotes = 64;
+// A slow line may hand over each byte alone: the notes reach back past the longest line
+// and the UI thread's usual lag behind the reader.
+constexpr uint32_t kChunkNotes = 1024;
 ChunkNote chunkNotes[kChunkNotes];
 std::atomic<uint32_t> chunkNotesWritten{0};
 // Reader thread only.
@@ -106,9 +108,11 @@ uint32_t lineRateForClock()
     return openSourceKind() == ReceiverSourceKind::SerialPort ? portSettings.baudRate : 0;
 }
 
-// When the first byte of the line being dispatched came: the arrival of the chunk holding
-// it, and the bytes before it in that chunk at the line rate (ten bits each). Without a
-// rate only a line at the start of a chunk after a pause is timed. False when untimed.
+// When the first byte of the line being dispatched came. A chunk is stamped when it is
+// handed over, after its last byte: the line's "$" came the bytes from it to the chunk's end
+// earlier, at the line rate (ten bits each). Without a rate (a network receiver's chunks
+// come whole) only a line at the start of a chunk after a pause is timed, by the chunk's
+// arrival. False when untimed.
 bool lineStartTime(int64_t& us)
 {
     const uint64_t at = decoder.lineStartOffset();
@@ -129,7 +133,8 @@ bool lineStartTime(int64_t& us)
             us = note.arrivalUs;
             return true;
         }
-        us = note.arrivalUs + static_cast<int64_t>(before * 10000000ull / rate);
+        const uint64_t fromLineStart = note.count - before;
+        us = note.arrivalUs - static_cast<int64_t>(fromLineStart * 10000000ull / rate);
         return true;
     }
     return false;

@@ -22,8 +22,9 @@ extern const wchar_t kClockFromNetworkKey[];
 bool clockFromNetworkAllowed();
 extern const wchar_t kClockLogPath[];  // ".\Pelorin-clock.log", beside the INI
 
-// A chunk of `count` bytes arrived (reader thread), before it is fed to the decoder: the
-// first sentence of each new time is timed by its first byte from these arrivals.
+// A chunk of `count` bytes arrived (reader thread), its last byte just in, before it is fed
+// to the decoder: the first sentence of each new time is timed by its first byte from these
+// arrivals and the line rate.
 void noteClockArrival(uint32_t count);
 // Gate facts and offset samples, from the decoder hooks.
 void noteGgaForClock(const GgaData& gga);

@@ -48,6 +48,18 @@ void showSourceStatusTip(HWND window)
     setToolTip(window, RECT{box.left, box.top, box.right, box.bottom}, text, IDT_STATUS_TIP);
 }
 
+// The fix line in the tooltip's plain font: its narrow face is small at 100 %.
+void showFixLineTip(HWND window)
+{
+    char line[96];
+    formatFixLine(dashboard.readings, line, sizeof line);
+    wchar_t text[96];
+    if (MultiByteToWideChar(CP_ACP, 0, line, -1, text, 96) == 0)
+        text[0] = L'\0';
+    const PixelRect& box = kFixLineRect;
+    setToolTip(window, RECT{box.left, box.top, box.right, box.bottom}, text, IDT_FIX_LINE_TIP);
+}
+
 // Beside the settings file: the folder the program runs in.
 const wchar_t* recordingFolder()
 {
@@ -126,6 +138,7 @@ LRESULT onTimer(HWND window, UINT_PTR id)
     case TIMER_FRESHNESS:
         refreshFreshness();
         showSourceStatusTip(window);
+        showFixLineTip(window);
         return 1;
     case TIMER_POLL:
         reportRecordingFailure(window);

@@ -20,7 +20,7 @@ constexpr size_t kToolTextCapacity = 512;
 
 bool isMainFamily(UINT id)
 {
-    return id >= IDT_SETCLOCK_TIP && id <= IDT_STATUS_TIP;
+    return (id >= IDT_SETCLOCK_TIP && id <= IDT_STATUS_TIP) || id == IDT_FIX_LINE_TIP;
 }
 
 // The record both the query and the update use, at the platform's own size of the

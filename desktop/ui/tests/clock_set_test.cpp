@@ -165,16 +165,6 @@ std::wstring clockTip()
     return text;
 }
 
-// One timed epoch: its first chunk arrives after a pause (as the reader would note it),
-// then GGA and RMC of that second.
-void epoch(const std::string& time, const std::string& ddmmyy = "241226")
-{
-    advanceProgramTicks(170);
-    const std::string text = gga(time, 1, 8) + rmc(time, 'A', ddmmyy);
-    noteClockArrival(static_cast<uint32_t>(text.size()));
-    feed(text);
-}
-
 const int64_t kEpochBase = msSinceEpoch(CalendarTime{2026, 12, 24, 8, 0, 0, 0});
 
 // The receiver's time field at `second` seconds past 08:00:00 UTC.
@@ -194,6 +184,27 @@ void pcAhead(int second, int aheadMs)
         static_cast<WORD>(t.year),   static_cast<WORD>(t.month),       0,
         static_cast<WORD>(t.day),    static_cast<WORD>(t.hour),        static_cast<WORD>(t.minute),
         static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
+}
+
+// How long `bytes` take on the line as the port is set (ten bits a byte), in the whole
+// milliseconds a PC clock moves on by in that time.
+int wireMs(size_t bytes)
+{
+    const uint32_t rate = portSettings.baudRate;
+    return rate == 0 ? 0 : static_cast<int>(bytes * 10000 / rate);
+}
+
+// One timed epoch after a pause: GGA and RMC of that second in one chunk. The reader's stamp
+// is taken when the chunk's last byte is in, so the PC clock has moved on by the chunk's
+// time on the line since its first byte left the receiver.
+void epoch(int second, int pcAheadMs, const std::string& ddmmyy = "241226")
+{
+    advanceProgramTicks(170);
+    const std::string time = timeOf(second);
+    const std::string text = gga(time, 1, 8) + rmc(time, 'A', ddmmyy);
+    pcAhead(second, pcAheadMs + wireMs(text.size()));
+    noteClockArrival(static_cast<uint32_t>(text.size()));
+    feed(text);
 }
 
 class ClockSetTest : public ::testing::Test {
@@ -350,14 +361,14 @@ TEST_F(ClockSetTest, ASilentReceiverShutsTheGate)
     EXPECT_EQ(currentClockGate(), ClockGate::Open) << "heard again";
 }
 
-// Each epoch is timed from its first chunk's arrival; the receiver latency (250 ms from
-// the settings file) is allowed for; the set moves the clock by the averaged offset, in UTC.
+// Each epoch is timed by its first byte (its chunk's arrival less the chunk's time on the
+// line); the receiver latency (250 ms from the settings file) is allowed for; the set moves
+// the clock by the averaged offset, in UTC.
 TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)
 {
     EXPECT_EQ(receiverLatencyMs(), 250);
     for (int second = 1; second <= 4; ++second) {
-        pcAhead(second, 1750);  // 250 ms latency + the PC 1.5 s fast
-        epoch(timeOf(second));
+        epoch(second, 1750);  // 250 ms latency + the PC 1.5 s fast
     }
     ASSERT_EQ(clockOffset().size(), 4);
     // The arrival stamps and the fake PC clock both stand still between epochs.
@@ -389,24 +400,63 @@ TEST_F(ClockSetTest, OffsetFromEpochArrivalsSetsTheClockInUtcAndLogsIt)
     EXPECT_NE(line.find("fix GGA"), std::string::npos) << line;
 }
 
+// One second of a receiver's output: 430 to 460 bytes, 900 to 960 ms at 4800 baud, GGA
+// first and the date (RMC) after the satellites.
+std::string fullSecond(int s)
+{
+    const std::string t = timeOf(s);
+    std::string text =
+        gga(t, 1, 8) + nmeaSentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.9,1.0,1.6");
+    for (int m = 1; m <= 3; ++m)
+        text += nmeaSentence("GPGSV,3," + std::to_string(m) +
+                             ",12,01,40,100,30,02,40,100,30,03,40,100,30,04,40,100,30");
+    text += rmc(t, 'A', "241226") + nmeaSentence("GPVTG,084.4,T,,M,022.4,N,041.5,K,A");
+    while (text.size() < 430)
+        text += nmeaSentence("GPTXT,01,01,02,PAD");
+    return text;
+}
+
+// Seconds 1..`seconds` of fullSecond on a line at `lineRate`, each second's first byte leaving
+// the receiver `latencyMs` after the second and the PC clock `pcAheadMs` ahead of GPS time.
+// The reader hands the stream over in chunks of `chunk` bytes (0: one second's output at a
+// time), and stamps each when its last byte is in: ticks and the fake PC clock stand there,
+// in whole milliseconds.
+void playLine(uint32_t lineRate, size_t chunk, int seconds, int latencyMs, int pcAheadMs)
+{
+    std::string stream;
+    std::vector<double> doneMs;  // when each byte's last bit is in
+    std::vector<size_t> secondEnds;
+    const double byteMs = 10000.0 / lineRate;
+    for (int s = 1; s <= seconds; ++s) {
+        const std::string text = fullSecond(s);
+        ASSERT_LT(text.size() * byteMs, 1000.0 - 50.0) << "the second must fit the line";
+        for (size_t i = 0; i < text.size(); ++i)
+            doneMs.push_back(s * 1000.0 + latencyMs + (i + 1) * byteMs);
+        stream += text;
+        secondEnds.push_back(stream.size());
+    }
+    int64_t heldMs = 0;
+    size_t nextSecond = 0;
+    for (size_t at = 0; at < stream.size();) {
+        const size_t end =
+            chunk == 0 ? secondEnds[nextSecond++] : std::min(at + chunk, stream.size());
+        const int64_t lineMs = std::lround(doneMs[end - 1]);
+        if (lineMs > heldMs) {
+            advanceProgramTicks(static_cast<uint64_t>(lineMs - heldMs));
+            heldMs = lineMs;
+        }
+        pcAhead(0, static_cast<int>(heldMs) + pcAheadMs);
+        noteClockArrival(static_cast<uint32_t>(end - at));
+        feed(stream.substr(at, end - at));
+        at = end;
+    }
+}
+
 // A GPS receiver that fills a 4800 line: about 87 ms of quiet between its seconds, and the
 // reader's chunks each a few bytes. Each epoch is timed by the first byte of its first
 // sentence of a new time; without the line rate the preview says why it cannot measure.
 TEST_F(ClockSetTest, AFullSlowLineIsTimedFromItsSentences)
 {
-    // One second of output: 430 to 460 bytes, 900 to 960 ms at 4800 baud.
-    auto second = [](int s) {
-        const std::string t = timeOf(s);
-        std::string text =
-            gga(t, 1, 8) + nmeaSentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.9,1.0,1.6");
-        for (int m = 1; m <= 3; ++m)
-            text += nmeaSentence("GPGSV,3," + std::to_string(m) +
-                                 ",12,01,40,100,30,02,40,100,30,03,40,100,30,04,40,100,30");
-        text += rmc(t, 'A', "241226") + nmeaSentence("GPVTG,084.4,T,,M,022.4,N,041.5,K,A");
-        while (text.size() < 430)
-            text += nmeaSentence("GPTXT,01,01,02,PAD");
-        return text;
-    };
     struct Case {
         const char* name;
         DWORD rate;  // as the port is set; 0 unknown
@@ -421,29 +471,8 @@ TEST_F(ClockSetTest, AFullSlowLineIsTimedFromItsSentences)
     for (const Case& c : cases) {
         forgetClockFacts();
         portSettings.baudRate = c.rate;
-        constexpr int kPcAheadMs = 1500, kLatencyMs = 250, kChunk = 5;
-        const double byteMs = 10000.0 / 4800.0;
-        // Ticks and the fake PC clock follow the line, in whole milliseconds.
-        int64_t heldMs = 0;
-        auto moveTo = [&heldMs](int64_t lineMs) {
-            if (lineMs > heldMs) {
-                advanceProgramTicks(static_cast<uint64_t>(lineMs - heldMs));
-                heldMs = lineMs;
-            }
-            pcAhead(0, static_cast<int>(heldMs) + kPcAheadMs);
-        };
-        for (int s = 1; s <= 5; ++s) {
-            const std::string text = second(s);
-            ASSERT_LT(text.size(), 470u) << "the second must fit the line";
-            const double startMs = s * 1000.0 + kLatencyMs;
-            for (size_t at = 0; at < text.size(); at += kChunk) {
-                const size_t n = std::min<size_t>(kChunk, text.size() - at);
-                // The reader wakes on the chunk's first byte.
-                moveTo(static_cast<int64_t>(std::lround(startMs + at * byteMs)));
-                noteClockArrival(static_cast<uint32_t>(n));
-                feed(text.substr(at, n));
-            }
-        }
+        constexpr int kPcAheadMs = 1500, kLatencyMs = 250;
+        playLine(4800, 5, 5, kLatencyMs, kPcAheadMs);
         EXPECT_EQ(clockOffset().size(), c.samples) << c.name;
         if (c.samples > 1) {
             EXPECT_NEAR(static_cast<double>(clockOffset().offsetMs()), kPcAheadMs, 3) << c.name;
@@ -454,6 +483,38 @@ TEST_F(ClockSetTest, AFullSlowLineIsTimedFromItsSentences)
         formatClockTimingProblem(why, 512);
         EXPECT_NE(std::wstring(why).find(c.says), std::wstring::npos)
             << c.name << ": " << narrow(why);
+    }
+    portSettings.baudRate = savedRate;
+}
+
+// However the reader cuts the stream, from a byte at a time to a whole second at once, each
+// epoch is timed by the first byte of its GGA: the chunk's stamp less the time its bytes from
+// that "$" on took on the line. A chunk may hold the end of one second, the pause and the
+// start of the next.
+TEST_F(ClockSetTest, TheOffsetIsTheSameForEveryChunking)
+{
+    struct Case {
+        uint32_t rate;
+        size_t chunk;  // 0: one second's output in one chunk
+    };
+    const Case cases[] = {
+        {4800, 1},   {4800, 5}, {4800, 64},  {4800, 200}, {4800, 0},   {9600, 1},
+        {9600, 333}, {9600, 0}, {38400, 16}, {38400, 0},  {115200, 1}, {115200, 0},
+    };
+    const DWORD savedRate = portSettings.baudRate;
+    constexpr int kPcAheadMs = -2300, kLatencyMs = 250;
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.rate) + " baud, " +
+            (c.chunk == 0 ? std::string("a second's output") : std::to_string(c.chunk) + " bytes") +
+            " a chunk";
+        forgetClockFacts();
+        portSettings.baudRate = c.rate;
+        playLine(c.rate, c.chunk, 5, kLatencyMs, kPcAheadMs);
+        EXPECT_EQ(clockOffset().size(), 5) << name;
+        EXPECT_NEAR(static_cast<double>(clockOffset().offsetMs()), kPcAheadMs, 2) << name;
+        EXPECT_LE(clockOffset().spreadMs(), 2) << name;
+        EXPECT_EQ(clockTimingProblem(), ClockTimingProblem::None) << name;
     }
     portSettings.baudRate = savedRate;
 }
@@ -480,8 +541,7 @@ TEST_F(ClockSetTest, BigAndBackwardStepsAreConfirmedFirst)
         shown.clear();
         answer = c.answer;
         for (int second = 30; second < 33; ++second) {
-            pcAhead(second, c.pcAheadMs);
-            epoch(timeOf(second));
+            epoch(second, c.pcAheadMs);
         }
         pcAhead(33, c.pcAheadMs - 250);
         ASSERT_EQ(clockOffset().size(), 3) << c.what;
@@ -510,8 +570,7 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
         setTimes.clear();
         shown.clear();
         for (int second = 40; second < 43; ++second) {
-            pcAhead(second, 1250);
-            epoch(timeOf(second));
+            epoch(second, 1250);
         }
         useTestClock(readFakePc, c.setUtc, c.enableRight);
         EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Refused) << c.what;
@@ -531,8 +590,7 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
 TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
 {
     for (int second = 50; second < 54; ++second) {
-        pcAhead(second, 250 + 800);
-        epoch(timeOf(second));
+        epoch(second, 250 + 800);
     }
     pcAhead(54, 800);
     static std::vector<std::wstring> texts;

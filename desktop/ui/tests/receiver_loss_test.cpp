@@ -1,24 +1,35 @@
 // Pelorin when the receiver stops: old satellites grey in the sky view and the bars as the
 // readouts do, and a receiver pulled from the PC (the system's device notice for its port,
 // or a read that fails because the line is gone) closes the port, darkens the lamps, puts
-// the button back to Connect and says "receiver unplugged". Screenshots at 100 % and 200 %.
+// the button back to Connect and says "receiver unplugged", and a restart without one is
+// refused in words over the window. A line too slow for the
+// receiver's output is said in the status box, a network receiver that cannot be reached says
+// why, and the COM Port readout names a network or file source. Screenshots at
+// 100 % and 200 %.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <dbt.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app_state.h"
+#include "dialog_ids.h"
 #include "dashboard_hooks.h"
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
+#include "modal_deadline.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
+#include "receiver_sources.h"
+#include "reset_panel.h"
 #include "resource_ids.h"
 #include "satellite_views.h"
+#include "slow_line_captures.h"
 #include "startup.h"
 #include "ui_test_support.h"
 #include "virtual_receiver.h"
@@ -247,6 +258,172 @@ TEST_P(ReceiverLoss, APulledReceiverIsCalledUnplugged)
                  reinterpret_cast<LPARAM>(&other));
     pumpMessages(100);
     EXPECT_TRUE(portIsOpen());
+}
+
+// What the restart refusal's message box showed, read from inside its modal loop.
+struct RefusalSeen {
+    bool opened = false;
+    bool overWindow = false;
+    std::wstring text;
+};
+RefusalSeen refusalSeen;
+
+BOOL CALLBACK collectText(HWND child, LPARAM)
+{
+    wchar_t text[256] = L"";
+    GetWindowTextW(child, text, 256);
+    refusalSeen.text += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+// HW Reset, a restart chosen and OK with no receiver connected: a message box over the
+// window says why nothing was sent.
+TEST_P(ReceiverLoss, ARestartWithoutAReceiverIsRefusedOverTheWindow)
+{
+    ASSERT_FALSE(portIsOpen());
+    refusalSeen = RefusalSeen{};
+    SendMessageW(mainWindow, WM_COMMAND, IDM_HWRESET, 0);
+    ASSERT_NE(resetPanelWindow, nullptr);
+    for (int tick = 0; tick < 6; ++tick)
+        SendMessageW(resetPanelWindow, WM_TIMER, TIMER_FADE, 0);
+    SendDlgItemMessageW(resetPanelWindow, IDC_RESET_COLD_START, BM_CLICK, 0, 0);
+    static int dpi = 96;
+    dpi = GetParam();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND box = FindWindowW(L"#32770", L"Restart");
+        if (!box || !IsWindowVisible(box))
+            return;
+        KillTimer(nullptr, id);
+        refusalSeen.opened = true;
+        EnumChildWindows(box, collectText, 0);
+        RECT main{}, over{};
+        GetWindowRect(mainWindow, &main);
+        GetWindowRect(box, &over);
+        refusalSeen.overWindow = over.left >= main.left && over.right <= main.right &&
+                                 over.top >= main.top && over.bottom <= main.bottom;
+        UpdateWindow(box);
+        char name[96];
+        std::snprintf(name, sizeof name, "pelorin-restart-refused-%d.bmp", dpi * 100 / 96);
+        CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+        saveWindowCapture(mainWindow, windowsPathOf(std::string(PELORIN_ARTIFACT_DIR "/") + name));
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ASSERT_NE(timer, 0u);
+    {
+        ModalDeadline deadline("the restart refusal's message box to open and be answered");
+        SendMessageW(resetPanelWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_FALSE(deadline.expired()) << deadline.report();
+    }
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(refusalSeen.opened) << "no message box said why";
+    EXPECT_NE(refusalSeen.text.find(L"No receiver is connected."), std::wstring::npos)
+        << narrow(refusalSeen.text);
+    EXPECT_TRUE(refusalSeen.overWindow);
+    pumpMessages(100);
+}
+
+// A receiver that has lost its fix still sends dilutions (the last fix's, or 99.9): the DOP
+// line stays empty until a fix comes.
+TEST_P(ReceiverLoss, DilutionsWithoutAFixAreNotShown)
+{
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
+    ASSERT_TRUE(portIsOpen());
+    const DashboardReadings& r = dashboard.readings;
+    auto dopLine = [&r] {
+        char text[96];
+        formatDopLine(r, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(device_.send(nmeaSentence("GPGGA,094127,,,,,0,00,1.2,,M,,M,,") +
+                             nmeaSentence("GPGSA,A,1,,,,,,,,,,,,,2.1,1.2,1.7") +
+                             nmeaSentence("GPRMC,094127,V,,,,,,,241226,,")));
+    ASSERT_TRUE(pumpUntil([&r] { return r.hdopKnown && r.pdopKnown && r.date.known; }, 5000));
+    pumpMessages(200);
+    EXPECT_EQ(dopLine(), "") << "no fix";
+    saveShot("dops-hidden-no-fix", GetParam());
+    ASSERT_TRUE(device_.send(epoch()));
+    ASSERT_TRUE(pumpUntil([&r] { return r.fixValid; }, 5000));
+    EXPECT_EQ(dopLine(), "HDOP 0.9  PDOP 1.8  VDOP 1.5") << "with the fix";
+}
+
+// What a line too slow for the receiver brings (the simulator's multi-GNSS second cut at
+// 4800): the status box says so and names the rate that carries the whole second.
+TEST_P(ReceiverLoss, ATooSlowLineIsSaidInTheStatusBox)
+{
+    SendMessageW(mainWindow, WM_COMMAND, MAKEWPARAM(IDM_CONNECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(mainWindow, IDM_CONNECT)));
+    ASSERT_TRUE(portIsOpen());
+    std::string bytes;
+    for (const std::string& line : simulatorAt4800())
+        bytes += line + "\r\n";
+    ASSERT_TRUE(device_.send(bytes));
+    EXPECT_TRUE(pumpUntil([] { return shownStatus().rfind("line too slow", 0) == 0; }, 5000))
+        << shownStatus();
+    EXPECT_NE(shownStatus().find("use 38400"), std::string::npos) << shownStatus();
+    saveShot("slow-line", GetParam());
+}
+
+// A loopback port where nothing listens: it was bound a moment ago and closed.
+uint16_t refusingPort()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}
+
+// Instead of the COM port: a network receiver nobody answers for says so in the status box,
+// and the COM Port readout says TCP; a recording's says FILE.
+TEST_P(ReceiverLoss, ANetworkOrFileSourceSaysWhatItIs)
+{
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    const std::wstring recording = std::wstring(folder) + L"\\loss-replay.raw";
+    {
+        std::ofstream out(std::string(recording.begin(), recording.end()), std::ios::binary);
+        out << "\r\n\r\n";
+    }
+    struct Case {
+        const char* shot;
+        ReceiverSourceKind kind;
+        const char* status;  // the status box's words; nullptr: not checked
+        const wchar_t* readout;
+    };
+    const Case cases[] = {
+        {"network-refused", ReceiverSourceKind::Network, "cannot connect: connection refused",
+         L"TCP"},
+        {"recording", ReceiverSourceKind::Recording, nullptr, L"FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        resetSourceSettings();
+        sourceSettings.kind = c.kind;
+        lstrcpynW(sourceSettings.networkHost, L"127.0.0.1", kNetworkHostLength);
+        sourceSettings.networkPort = refusingPort();
+        lstrcpynW(sourceSettings.recordingPath, recording.c_str(), MAX_PATH);
+        ASSERT_TRUE(openOtherSource(mainWindow));
+        if (c.status) {
+            EXPECT_TRUE(pumpUntil([&] { return shownStatus() == c.status; }, 8000))
+                << shownStatus();
+        }
+        pumpMessages(200);
+        EXPECT_EQ(
+            std::wstring(portReadoutText(openSourceKind(), portSettings.portName, kPortNameLength)),
+            c.readout);
+        saveShot(c.shot, GetParam());
+        closeOtherSource();
+    }
+    resetSourceSettings();
+    DeleteFileW(recording.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, ReceiverLoss, ::testing::Values(96, 192));

@@ -168,6 +168,7 @@ struct Step {
     std::vector<std::string> sentences;  // bodies; empty: the step is the Connect click
     std::function<bool()> taken;         // the readings show the step was decoded
     std::vector<const char*> changes;
+    const char* shot = nullptr;  // the state's screenshot at 100 and 200 %, by this name
 };
 
 std::vector<Step> session()
@@ -181,7 +182,8 @@ std::vector<Step> session()
         {"a time without a fix",
          {"GPGGA,094127,,,,,0,00,,,M,,M,,"},
          [&] { return r.time.known; },
-         {"time", "date source", "data lamp", "status"}},
+         {"time", "date source", "data lamp", "status"},
+         "no-fix-pc-date"},
         {"position and fix",
          {"GPGGA,094128,2503.1234,N,12130.5000,E,1,08,0.9,35.2,M,15.1,M,,"},
          [&] { return r.position.known && r.fixValid; },
@@ -197,7 +199,8 @@ std::vector<Step> session()
         {"dilution of precision",
          {"GPGSA,A,3,04,05,09,12,24,25,29,31,,,,,1.8,0.9,1.5"},
          [&] { return r.pdopKnown; },
-         {"DOP line"}},
+         {"DOP line"},
+         "fix-receiver-date"},
         {"satellites",
          {"GPGSV,2,1,08,04,64,284,45,05,33,213,41,09,18,048,38,12,77,118,47",
           "GPGSV,2,2,08,24,22,310,40,25,49,096,44,29,11,160,33,31,05,258,30"},
@@ -308,6 +311,14 @@ void playSessionSteps(HWND window, VirtualReceiver& device)
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         const Screen whole = capture(window);
         ASSERT_EQ(shown.width, whole.width);
+        if (step.shot && (displayScale.dpi == 96 || displayScale.dpi == 192)) {
+            char name[96];
+            std::snprintf(name, sizeof name, "pelorin-%s-%d.bmp", step.shot,
+                          displayScale.dpi * 100 / 96);
+            CreateDirectoryW(windowsPathOf(PELORIN_ARTIFACT_DIR).c_str(), nullptr);
+            EXPECT_TRUE(saveWindowCapture(
+                window, windowsPathOf(std::string(PELORIN_ARTIFACT_DIR "/") + name)));
+        }
         for (const char* name : step.changes) {
             const Area* area = areaNamed(name);
             ASSERT_NE(area, nullptr) << name;

@@ -9,11 +9,14 @@
 #include <atomic>
 #include <cstring>
 #include <cwctype>
+#include <string>
 #include <vector>
 
 #include "app_state.h"
 #include "device_notices.h"
 #include "main_window.h"
+#include "message_boxes.h"
+#include "modal_deadline.h"
 #include "orvane_test_support.h"
 #include "pelorin_version.h"
 #include "resource_ids.h"
@@ -54,6 +57,77 @@ int visibleViews()
     for (HWND view : {messageListWindow(), navigationViewWindow(), signalLevelViewWindow()})
         visible += IsWindowVisible(view) ? 1 : 0;
     return visible;
+}
+
+std::wstring artifactPath(const char* name)
+{
+    std::string path = std::string("Z:") + ORVANE_ARTIFACT_DIR + "/" + name;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return std::wstring(path.begin(), path.end());
+}
+
+// What is on the screen within `area` (screen coordinates) as a 24-bit BMP: a window with
+// another one over it.
+void saveScreenPicture(const RECT& area, const std::wstring& path)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const DWORD imageBytes = (((width * 3) + 3) & ~3) * height;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageBytes;
+    std::vector<uint8_t> file(header.bfSize);
+    memcpy(file.data(), &header, sizeof header);
+    info.bmiHeader.biSizeImage = imageBytes;
+    memcpy(file.data() + sizeof header, &info.bmiHeader, sizeof info.bmiHeader);
+    memcpy(file.data() + header.bfOffBits, pixels, imageBytes);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    CreateDirectoryW(artifactPath("").c_str(), nullptr);
+    writeWholeFile(path, file.data(), file.size());
+}
+
+// The real box of a notice, seen from inside its modal loop.
+struct BoxSeen {
+    bool opened = false;
+    RECT box{};
+    RECT window{};
+};
+BoxSeen boxSeen;
+HWND boxOwner = nullptr;
+
+void CALLBACK shootBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = FindWindowW(L"#32770", L"Error!");
+    if (box == nullptr || !IsWindowVisible(box))
+        return;
+    KillTimer(nullptr, timer);
+    boxSeen.opened = true;
+    GetWindowRect(box, &boxSeen.box);
+    GetWindowRect(boxOwner, &boxSeen.window);
+    UpdateWindow(box);
+    RECT both{};
+    UnionRect(&both, &boxSeen.box, &boxSeen.window);
+    saveScreenPicture(both, artifactPath("orvane_message_box.bmp"));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -348,6 +422,27 @@ TEST_F(OrvaneWindowTest, ButtonsMenusAndNoticesWithoutAPort)
     EXPECT_EQ(recordedBoxes()[0].text, L"Couldn't open the Serial   COM99: port!");
     EXPECT_EQ(recordedBoxes()[0].caption, L"Error!");
     recordedBoxes().clear();
+    // The same notice as the user sees it: the system's box, centred over the window.
+    // Away from the screen's edges, which a box wider than the window keeps clear of.
+    SetWindowPos(window.handle(), nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    setMessageBoxHandler(nullptr);
+    boxSeen = BoxSeen{};
+    boxOwner = window.handle();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, shootBox);
+    ASSERT_NE(timer, 0u);
+    {
+        ModalDeadline deadline("the notice \"Error!\" to open and be answered");
+        SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_CONNECT_BUTTON, TRUE);
+        window.command(IDM_CONNECT_BUTTON);
+        EXPECT_FALSE(deadline.expired()) << deadline.report();
+    }
+    KillTimer(nullptr, timer);
+    answerMessageBoxes();
+    ASSERT_TRUE(boxSeen.opened) << "no box opened";
+    EXPECT_NEAR((boxSeen.box.left + boxSeen.box.right) / 2,
+                (boxSeen.window.left + boxSeen.window.right) / 2, 2);
+    EXPECT_NEAR((boxSeen.box.top + boxSeen.box.bottom) / 2,
+                (boxSeen.window.top + boxSeen.window.bottom) / 2, 2);
 
     SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, TRUE);
     window.command(IDM_PAUSE);
@@ -624,14 +719,20 @@ TEST_F(OrvaneWindowTest, StatusPartsHoldTheirWidestWords)
     RECT last{};
     SendMessageW(bar, SB_GETRECT, 4, reinterpret_cast<LPARAM>(&last));
     EXPECT_GT(last.right - last.left, 0) << "no room left for the last part";
+    const wchar_t* widest[4] = {};
     for (int part = 0; part < 4; ++part) {
         RECT box{};
         ASSERT_TRUE(SendMessageW(bar, SB_GETRECT, part, reinterpret_cast<LPARAM>(&box)));
+        LONG widestCx = -1;
         for (const wchar_t* word : kStatusPartSamples[part].words) {
             if (word == nullptr)
                 break;
             SIZE size{};
             GetTextExtentPoint32W(dc, word, static_cast<int>(wcslen(word)), &size);
+            if (size.cx > widestCx) {
+                widestCx = size.cx;
+                widest[part] = word;
+            }
             // The part's border and the text's inset take a few pixels on each side.
             EXPECT_LE(size.cx + 6, box.right - box.left)
                 << "part " << part << " cuts " << narrow(std::wstring(word));
@@ -639,4 +740,11 @@ TEST_F(OrvaneWindowTest, StatusPartsHoldTheirWidestWords)
     }
     SelectObject(dc, old);
     ReleaseDC(bar, dc);
+    // The picture: each part with its widest words.
+    for (int part = 0; part < 4; ++part)
+        if (widest[part])
+            SendMessageW(bar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(widest[part]));
+    UpdateWindow(bar);
+    CreateDirectoryW(artifactPath("").c_str(), nullptr);
+    EXPECT_TRUE(saveWindowPicture(window.handle(), artifactPath("orvane_status_parts.bmp")));
 }

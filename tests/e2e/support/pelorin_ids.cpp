@@ -12,3 +12,4 @@ const wchar_t* const kPelorinSentenceLogClass = L"" PELORIN_LOG_CLASS;
 const int kPelorinFixIndicatorBitmap = IDB_FIX_INDICATOR;
 const int kPelorinColdStartRadio = IDC_RESET_COLD_START;
 const int kPelorinStatusTip = IDT_STATUS_TIP;
+const int kPelorinFixLineTip = IDT_FIX_LINE_TIP;

@@ -13,7 +13,8 @@ extern const int kPelorinSentenceLog;
 extern const wchar_t* const kPelorinSentenceLogClass;
 extern const int kPelorinFixIndicatorBitmap;
 extern const int kPelorinColdStartRadio;
-extern const int kPelorinStatusTip;  // the status box's tooltip, a tool of the main window
+extern const int kPelorinStatusTip;   // the status box's tooltip, a tool of the main window
+extern const int kPelorinFixLineTip;  // the fix line's ("3D fix  8/12 used"), likewise
 
 // ---- Orvane
 extern const int kOrvaneExit;
