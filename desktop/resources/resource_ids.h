@@ -49,9 +49,7 @@
 #define IDM_SETCLOCK 40007
 #define IDM_HWRESET  40008
 
-// Tooltip tools: the satellite range, then the main window's own.
-#define IDT_SATELLITE_FIRST 40010
-#define IDT_SATELLITE_LAST  40050
+// Tooltip tools: the main window's own.
 #define IDT_SETCLOCK_TIP    40051
 #define IDT_DATA_LED_TIP    40052
 #define IDT_SYNC_LED_TIP    40053
@@ -61,8 +59,12 @@
 #define IDT_SKY_SATELLITE_LAST  41199
 #define IDT_SIGNAL_BAR_FIRST    42000
 #define IDT_SIGNAL_BAR_LAST     42199
-/* The main window's fix line, clear of the satellite range and the PRNs past it. */
+/* The main window's fix line. */
 #define IDT_FIX_LINE_TIP 43000
+/* The classic sky view's satellites by PRN: every PRN a sentence can carry (SBAS is sent
+   as 33..64 or as 120..158), so no satellite's tool falls among the main window's. */
+#define IDT_SATELLITE_FIRST 44000
+#define IDT_SATELLITE_LAST  44999
 
 // The TTFF bench (right-click menu of the main window).
 #define IDM_TTFF_BENCH 40061

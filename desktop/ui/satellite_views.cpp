@@ -477,7 +477,8 @@ void updateSatelliteToolTips()
         const PixelPoint centre = skyPosition(slot.elevation, slot.azimuth);
         RECT tool{centre.x - kSkyMarkerWidth / 2, centre.y - kSkyMarkerHeight / 2,
                   centre.x + kSkyMarkerWidth / 2, centre.y + kSkyMarkerHeight / 2};
-        setToolTip(trackingView, tool, text, IDT_SATELLITE_FIRST + slot.prn);
+        if (slot.prn <= IDT_SATELLITE_LAST - IDT_SATELLITE_FIRST)
+            setToolTip(trackingView, tool, text, IDT_SATELLITE_FIRST + slot.prn);
         if (signalView) {
             const int left = signalLabelLeft(i);
             setToolTip(signalView,

@@ -14,7 +14,7 @@ extern HWND signalBarToolTipWindow;  // the signal bars' tips (42000..42199)
 // rectangle and text up to date.
 void setToolTip(HWND owner, const RECT& rect, const wchar_t* text, UINT id);
 
-// Drops satellite tools (40010..40050) whose PRN is no longer among the satellites in view
+// Drops satellite tools (IDT_SATELLITE_FIRST..LAST) whose PRN is no longer among the satellites in view
 // of the satellite table. Tools of PRNs above 40 lie past the range and stay.
 void pruneSatelliteToolTips();
 

@@ -118,31 +118,34 @@ TEST(MainToolTips, ThreeBalloonTipsOnTheSetClockButtonAndTheLeds)
 }
 
 // Each satellite drawn on the sky view gets a plain tip over its marker; a satellite that
-// leaves the table loses its tip at the next paint, a moved marker moves its tip, and a
-// PRN above 40 (past the satellite range) keeps its tip for good.
+// leaves the table loses its tip at the next paint and a moved marker moves its tip, for
+// every PRN: also SBAS numbers, 41 to 44 among them, which once landed among the main
+// window's tools and kept their tips for good.
 TEST(SatelliteToolTips, FollowTheMarkersAndLeaveWithTheirSatellite)
 {
     const GsvSlot a = slot(5, 40, 90), b = slot(12, 10, 200), c = slot(33, 75, 300),
-                  high = slot(45, 20, 45);
-    paintSky({a, b, c, high});
+                  high = slot(45, 20, 45), sbas = slot(42, 30, 180), egnos = slot(123, 25, 150);
+    paintSky({a, b, c, high, sbas, egnos});
     ASSERT_NE(satelliteToolTipWindow, nullptr);
     EXPECT_NE(satelliteToolTipWindow, mainToolTipWindow);
     EXPECT_FALSE(GetWindowLongPtrW(satelliteToolTipWindow, GWL_STYLE) & TTS_BALLOON);
-    EXPECT_EQ(toolsOf(satelliteToolTipWindow), (std::map<UINT, Tool>{{40015, markerTool(a)},
-                                                                     {40022, markerTool(b)},
-                                                                     {40043, markerTool(c)},
-                                                                     {40055, markerTool(high)}}));
+    const auto tool = [](const GsvSlot& s) {
+        return std::make_pair(static_cast<UINT>(IDT_SATELLITE_FIRST + s.prn), markerTool(s));
+    };
+    EXPECT_EQ(
+        toolsOf(satelliteToolTipWindow),
+        (std::map<UINT, Tool>{tool(a), tool(b), tool(c), tool(high), tool(sbas), tool(egnos)}));
+    EXPECT_EQ(toolsOf(mainToolTipWindow).count(IDT_SATELLITE_FIRST + 42), 0u);
 
     // 12 has gone, 5 has moved.
     const GsvSlot aMoved = slot(5, 55, 120);
-    paintSky({aMoved, c, high});
+    paintSky({aMoved, c, high, sbas, egnos});
     EXPECT_EQ(toolsOf(satelliteToolTipWindow),
-              (std::map<UINT, Tool>{
-                  {40015, markerTool(aMoved)}, {40043, markerTool(c)}, {40055, markerTool(high)}}));
+              (std::map<UINT, Tool>{tool(aMoved), tool(c), tool(high), tool(sbas), tool(egnos)}));
 
-    // Only the high PRN is left when the table empties.
+    // Nothing is left when the table empties.
     paintSky({});
-    EXPECT_EQ(toolsOf(satelliteToolTipWindow), (std::map<UINT, Tool>{{40055, markerTool(high)}}));
+    EXPECT_EQ(toolsOf(satelliteToolTipWindow), (std::map<UINT, Tool>{}));
 }
 
 // Pruning removes every stale tool, also runs of neighbours (each removal moves the later
@@ -159,14 +162,14 @@ TEST(SatelliteToolTips, PruningVisitsEveryTool)
     dashboard.satellites.slots[0].prn = 4;
     pruneSatelliteToolTips();
     std::map<UINT, Tool> left = toolsOf(satelliteToolTipWindow);
-    left.erase(40055);  // from the test before, when run together
-    EXPECT_EQ(left, (std::map<UINT, Tool>{{40014, {owner, RECT{0, 0, 10, 10}, L"kept"}},
-                                          {39000, {owner, RECT{0, 0, 10, 10}, L"outside"}}}));
+    EXPECT_EQ(left,
+              (std::map<UINT, Tool>{{IDT_SATELLITE_FIRST + 4, {owner, RECT{0, 0, 10, 10}, L"kept"}},
+                                    {39000, {owner, RECT{0, 0, 10, 10}, L"outside"}}}));
     // Only the first satellitesInView slots count, never more than 12.
     dashboard.satellites.satellitesInView = 0;
     pruneSatelliteToolTips();
     left = toolsOf(satelliteToolTipWindow);
-    EXPECT_EQ(left.count(40014), 0u);
+    EXPECT_EQ(left.count(IDT_SATELLITE_FIRST + 4), 0u);
     EXPECT_EQ(left.count(39000), 1u);
 }
 
