@@ -156,7 +156,7 @@ void paintFace(HDC dc)
     SetTextColor(dc, RGB(0, 0, 0));
     drawCentred(dc, kPortNameRect,
                 portReadoutText(sourceSettings.kind, portSettings.portName, kPortNameLength));
-    formatBaudRate(portSettings.baudRate, text, sizeof text);
+    baudReadoutText(sourceSettings.kind, portSettings.baudRate, text, sizeof text);
     // A rate still being tried reads as a question.
     if (baudHuntRunning())
         lstrcatA(text, "?");
@@ -179,6 +179,15 @@ const wchar_t* portReadoutText(ReceiverSourceKind kind, const wchar_t* portName,
         break;
     }
     return portNameSuffix(portName, capacity);
+}
+
+void baudReadoutText(ReceiverSourceKind kind, uint32_t baudRate, char* out, size_t size)
+{
+    if (kind == ReceiverSourceKind::Network) {
+        lstrcpynA(out, "-", static_cast<int>(size));
+        return;
+    }
+    formatBaudRate(baudRate, out, size);
 }
 
 void formatShownStatus(char* out, size_t size)

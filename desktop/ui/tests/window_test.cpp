@@ -818,6 +818,21 @@ TEST(PortReadout, ShowsThePortNumberOrTheKindOfSource)
         EXPECT_EQ(std::wstring(portReadoutText(c.kind, port, kPortNameLength)), c.shown)
             << static_cast<int>(c.kind);
     }
+    // A network receiver has no line rate: the Baud Rate box shows none rather than the
+    // serial port's; a file keeps the rate that paces a raw capture.
+    const struct {
+        ReceiverSourceKind kind;
+        const char* shown;
+    } rates[] = {
+        {ReceiverSourceKind::SerialPort, "4800"},
+        {ReceiverSourceKind::Network, "-"},
+        {ReceiverSourceKind::Recording, "4800"},
+    };
+    for (const auto& r : rates) {
+        char text[32];
+        baudReadoutText(r.kind, 4800, text, sizeof text);
+        EXPECT_STREQ(text, r.shown) << static_cast<int>(r.kind);
+    }
 }
 
 namespace {
