@@ -14,6 +14,13 @@ CalendarTime ManualClock::utcNow() const
     return calendarFromMs(us >= 0 ? us / 1000 : -((-us + 999) / 1000));
 }
 
+void ManualClock::setTicksMs(uint64_t ms)
+{
+    const CalendarTime utc = utcNow();
+    us_.store(ms * 1000);
+    setUtc(utc);
+}
+
 void ManualClock::setUtc(const CalendarTime& utc)
 {
     utcBaseUs_.store(msSinceEpoch(utc) * 1000 - static_cast<int64_t>(us_.load()));

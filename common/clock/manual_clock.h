@@ -1,5 +1,8 @@
 // A clock a test moves by hand: it stands still until advanced, and its UTC moves with its
 // ticks. Safe to read from a reader thread while the test steps it.
+//
+// A test that needs real time for a while (a window's own timers) lets the ticks run on
+// another clock's (runTicksOn); the UTC then stands where the test set it.
 #pragma once
 
 #include <atomic>
@@ -15,11 +18,13 @@ public:
 
     uint64_t ticksMs() const override
     {
-        return us_.load() / 1000;
+        const ProgramTime* free = freeTicks_.load();
+        return free != nullptr ? free->ticksMs() : us_.load() / 1000;
     }
     uint64_t ticksUs() const override
     {
-        return us_.load();
+        const ProgramTime* free = freeTicks_.load();
+        return free != nullptr ? free->ticksUs() : us_.load();
     }
     CalendarTime utcNow() const override;
     int localOffsetMinutes(const CalendarTime&) const override
@@ -42,9 +47,12 @@ public:
     }
     // The PC's clock is set (or read) to `utc` now; the ticks do not move.
     void setUtc(const CalendarTime& utc);
-    void setTicksMs(uint64_t ms)
+    // The ticks stand at `ms`; the PC's clock goes on from where it stood.
+    void setTicksMs(uint64_t ms);
+    // The ticks are `clock`'s until held again (nullptr: held at the last stepped value).
+    void runTicksOn(const ProgramTime* clock)
     {
-        us_.store(ms * 1000);
+        freeTicks_.store(clock);
     }
     void setLocalOffsetMinutes(int minutes)
     {
@@ -60,5 +68,6 @@ private:
     // UTC in microseconds since the epoch minus the ticks: the two move together.
     std::atomic<int64_t> utcBaseUs_;
     std::atomic<int> offsetMinutes_{0};
+    std::atomic<const ProgramTime*> freeTicks_{nullptr};
     std::atomic<int64_t> buildDayMs_;
 };

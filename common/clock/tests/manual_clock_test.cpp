@@ -41,11 +41,30 @@ TEST(ManualClock, StepsMoveTicksAndUtcTogether)
 
     clock.setTicksMs(0xFFFFFFFFull + 10);
     EXPECT_EQ(clock.ticks32(), 9u) << "32-bit ticks wrap as GetTickCount does";
+    EXPECT_TRUE(clock.utcNow() == at(2026, 3, 1, 12, 1, 0)) << "moving the ticks keeps the UTC";
 
     clock.setLocalOffsetMinutes(-60);
     clock.setBuildDate(at(2027, 1, 3, 0, 0, 0));
     EXPECT_EQ(clock.localOffsetMinutes(clock.utcNow()), -60);
     EXPECT_TRUE(clock.buildDate() == at(2027, 1, 3, 0, 0, 0));
+}
+
+// Ticks run on another clock leave the UTC where it stood; held again they go on from the
+// value the test last stepped to.
+TEST(ManualClock, TicksRunOnAnotherClockLeaveTheUtcStill)
+{
+    ManualClock clock(at(2026, 12, 24, 8, 0, 0), 1000);
+    ManualClock other(at(2000, 1, 1, 0, 0, 0), 777000);
+    clock.runTicksOn(&other);
+    EXPECT_EQ(clock.ticksMs(), 777000u);
+    other.advanceMs(5);
+    EXPECT_EQ(clock.ticksMs(), 777005u);
+    EXPECT_EQ(clock.ticksUs(), 777005000u);
+    EXPECT_TRUE(clock.utcNow() == at(2026, 12, 24, 8, 0, 0));
+    clock.runTicksOn(nullptr);
+    EXPECT_EQ(clock.ticksMs(), 1000u);
+    clock.advanceMs(250);
+    EXPECT_TRUE(clock.utcNow() == at(2026, 12, 24, 8, 0, 0, 250));
 }
 
 // A reader thread sees the steps as they are made and never a time going back.

@@ -47,10 +47,6 @@ BOOL refuseSetUtc(const SYSTEMTIME* utc)
     SetLastError(ERROR_PRIVILEGE_NOT_HELD);
     return FALSE;
 }
-void readFakePc(SYSTEMTIME* utc)
-{
-    *utc = fakePc;
-}
 int rightRequests = 0;
 BOOL grantRight()
 {
@@ -109,7 +105,7 @@ public:
         WritePrivateProfileStringW(kSettingsSection, kReceiverLatencyKey, L"250", kSettingsPath);
 
         initializeProgram(GetModuleHandleW(nullptr));
-        useTestClock(readFakePc, fakeSetUtc, grantRight);
+        useTestClock(fakePc, fakeSetUtc, grantRight);
         // The epochs' arrivals and the receiver's silence are timed by the test's ticks.
         holdProgramTicks(7000000);
         clockMessageBox = recordMessage;
@@ -166,10 +162,11 @@ std::wstring clockTip()
 }
 
 // One timed epoch: its first chunk arrives after a pause (as the reader would note it),
-// then GGA and RMC of that second.
+// then GGA and RMC of that second. The PC's clock reads at the arrival what the test set.
 void epoch(const std::string& time, const std::string& ddmmyy = "241226")
 {
     advanceProgramTicks(170);
+    setTestPcUtc(fakePc);
     const std::string text = gga(time, 1, 8) + rmc(time, 'A', ddmmyy);
     noteClockArrival(static_cast<uint32_t>(text.size()));
     feed(text);
@@ -194,6 +191,7 @@ void pcAhead(int second, int aheadMs)
         static_cast<WORD>(t.year),   static_cast<WORD>(t.month),       0,
         static_cast<WORD>(t.day),    static_cast<WORD>(t.hour),        static_cast<WORD>(t.minute),
         static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
+    setTestPcUtc(fakePc);
 }
 
 class ClockSetTest : public ::testing::Test {
@@ -201,7 +199,7 @@ protected:
     void SetUp() override
     {
         forgetClockFacts();
-        useTestClock(readFakePc, fakeSetUtc, grantRight);
+        useTestClock(fakePc, fakeSetUtc, grantRight);
         clockSetDialogRunner = countDialog;
         setTimes.clear();
         shown.clear();
@@ -209,6 +207,7 @@ protected:
         dialogRuns = 0;
         rightRequests = 0;
         fakePc = SYSTEMTIME{2026, 12, 4, 24, 8, 0, 2, 500};
+        setTestPcUtc(fakePc);
     }
 };
 
@@ -319,7 +318,7 @@ TEST_F(ClockSetTest, TheBuildDateDecidesAgainstTheReceiversDate)
          L"before this program was built"},
     };
     for (const Case& c : cases) {
-        useTestClock(readFakePc, fakeSetUtc, grantRight, c.build);
+        useTestClock(fakePc, fakeSetUtc, grantRight, c.build);
         forgetClockFacts();
         dialogRuns = 0;
         feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
@@ -513,7 +512,7 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
             pcAhead(second, 1250);
             epoch(timeOf(second));
         }
-        useTestClock(readFakePc, c.setUtc, c.enableRight);
+        useTestClock(fakePc, c.setUtc, c.enableRight);
         EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Refused) << c.what;
         EXPECT_EQ(setTimes.size(), c.setCalls) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
