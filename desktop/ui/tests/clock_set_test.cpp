@@ -534,6 +534,8 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
         epoch(timeOf(second));
     }
     pcAhead(54, 800);
+    // The local line is in the clock's time zone, not the machine's.
+    testClock().setLocalOffsetMinutes(-330);
     static std::vector<std::wstring> texts;
     static bool overOwner = false;
     static bool setEnabled = false;
@@ -578,7 +580,7 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
     };
     EXPECT_TRUE(has(texts[0], L"Receiver time (UTC): 2026-12-24 08:00:53")) << texts[0].size();
     EXPECT_TRUE(has(texts[1], L"PC time (UTC): 2026-12-24 08:00:54.800"));
-    EXPECT_TRUE(has(texts[1], L"PC time (local): "));
+    EXPECT_TRUE(has(texts[1], L"PC time (local): 2026-12-24 02:30:54.800")) << narrow(texts[1]);
     EXPECT_NEAR(numberAfter(texts[2], L"PC - GPS: "), 0.8, 0.03)
         << std::string(texts[2].begin(), texts[2].end());
     EXPECT_TRUE(has(texts[2], L"averaged over 4 epochs"));

@@ -46,12 +46,12 @@ BOOL recordClockSetting(const SYSTEMTIME* local)
     return TRUE;
 }
 
+// The program's time zone is its clock's (kLocalOffsetMinutes), whatever the machine's.
+constexpr int kLocalOffsetMinutes = 90;
 SYSTEMTIME localOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
 {
-    SYSTEMTIME utc{year, month, 0, day, hour, minute, second, ms};
-    SYSTEMTIME local{};
-    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-    return local;
+    return systemTimeFrom(
+        testClock().toLocal(CalendarTime{year, month, day, hour, minute, second, ms}));
 }
 
 bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
@@ -78,6 +78,7 @@ public:
 
         initializeProgram(GetModuleHandleW(nullptr));
         useTestClock(kFakePcUtc, recordClockSetting);
+        testClock().setLocalOffsetMinutes(kLocalOffsetMinutes);
         setupDialogRunner = cancelSetupDialog;
         clockSetDialogRunner = countClockDialog;
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
@@ -265,6 +266,8 @@ TEST_F(MainWindowTest, GgaAcrossMidnightTakesTheNearestDate)
     setTestPcUtc(SYSTEMTIME{2026, 12, 4, 31, 23, 59, 58, 0});
     feed(nmeaSentence("GPGGA,000002,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2027, 1, 1, 0, 0, 2, 0)));
+    EXPECT_TRUE(sameTime(dashboard.displayTime, SYSTEMTIME{2027, 1, 5, 1, 1, 30, 2, 0}))
+        << "shown in the clock's time zone, 1 h 30 min ahead";
 
     setTestPcUtc(SYSTEMTIME{2027, 1, 5, 1, 0, 0, 3, 0});
     feed(nmeaSentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
