@@ -153,10 +153,7 @@ bool RecordingFiles::toggle(const wchar_t* folder, wchar_t* text, int capacity, 
         return true;
     }
     SYSTEMTIME now{};
-    if (clock_.localNow != nullptr)
-        clock_.localNow(&now);
-    else
-        GetLocalTime(&now);
+    readLocal(*clock_, &now);
     wchar_t name[64];
     defaultRecordingName(now, name, 64);
     failureTaken_ = false;
@@ -204,11 +201,11 @@ bool recordingActive()
 }
 
 void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show,
-                            const RecordingClock* clock)
+                            const ProgramTime& clock)
 {
     std::unique_ptr<wchar_t[]> text(new wchar_t[kRecordingMessageCapacity]);
     bool warning = false;
-    programRecording().setClock(clock != nullptr ? *clock : RecordingClock{});
+    programRecording().setClock(clock);
     if (programRecording().toggle(folder, text.get(), kRecordingMessageCapacity, &warning))
         show(owner, text.get(), warning);
 }

@@ -8,17 +8,10 @@
 #include <memory>
 
 #include "capture_recorder.h"
+#include "system_clock.h"
 
 // "Recording-20261224-071405" for a local time.
 void defaultRecordingName(const SYSTEMTIME& localTime, wchar_t* name, int capacity);
-
-// The clock a recording reads: the index's milliseconds and the local time that names the
-// files. A program with a clock of its own hands it over; a member left null is the
-// platform's (GetTickCount64, GetLocalTime).
-struct RecordingClock {
-    uint64_t (*ticksMs)() = nullptr;
-    void (*localNow)(SYSTEMTIME* local) = nullptr;
-};
 
 class RecordingFiles {
 public:
@@ -41,11 +34,12 @@ public:
         if (!recording())
             writer_ = writer != nullptr ? writer : &RecordingFiles::writeFile;
     }
-    // Only while idle: the reader thread reads it during a recording.
-    void setClock(const RecordingClock& clock)
+    // Only while idle: the clock of the index's milliseconds and of the local time that
+    // names the files; the reader thread reads it during a recording.
+    void setClock(const ProgramTime& clock)
     {
         if (!recording())
-            clock_ = clock;
+            clock_ = &clock;
     }
 
     bool recording() const
@@ -79,10 +73,10 @@ private:
     void removeEmptyFiles();
     uint64_t ticksMs() const
     {
-        return clock_.ticksMs != nullptr ? clock_.ticksMs() : GetTickCount64();
+        return clock_->ticksMs();
     }
 
-    RecordingClock clock_;
+    const ProgramTime* clock_ = &systemClock();
     FileWriter writer_ = &RecordingFiles::writeFile;
 
     std::unique_ptr<CaptureRecorder> recorder_;  // megabytes of ring: never on a stack
@@ -105,8 +99,8 @@ bool recordingActive();
 // How a program shows the recording's words (its own message box); `warning` for a failure.
 using ShowRecordingMessage = void (*)(HWND owner, const wchar_t* text, bool warning);
 // The Record command: starts or stops the program's recording and says what happened; a
-// recording started reads `clock` (nullptr: the platform's).
+// recording started reads `clock`, the program's.
 void toggleProgramRecording(HWND owner, const wchar_t* folder, ShowRecordingMessage show,
-                            const RecordingClock* clock = nullptr);
+                            const ProgramTime& clock);
 // Call now and then: a recording that ended by itself is reported once; true when it was.
 bool reportProgramRecordingFailure(HWND owner, ShowRecordingMessage show);

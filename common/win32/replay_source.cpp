@@ -145,6 +145,8 @@ bool ReplaySource::play()
     state_ = ReplayState::Playing;
     if (thread_ == nullptr) {
         stopRequested_ = false;
+        // The play is timed from the press, not from the thread's first step.
+        threadStartMs_ = clock_->ticksMs();
         thread_ = CreateThread(nullptr, 0, &ReplaySource::threadMain, this, 0, nullptr);
         if (thread_ == nullptr) {
             state_ = ReplayState::Paused;
@@ -202,11 +204,11 @@ DWORD WINAPI ReplaySource::threadMain(void* self)
 
 void ReplaySource::run()
 {
-    // Real time, not a program's clock: it measures the real Sleep steps that pace the play.
-    ULONGLONG last = GetTickCount64();
+    // The steps sleep in real time; what they play is what the clock says has passed.
+    uint64_t last = threadStartMs_;
     while (!stopRequested_.load()) {
         Sleep(kStepMs);
-        const ULONGLONG now = GetTickCount64();
+        const uint64_t now = clock_->ticksMs();
         const uint64_t elapsed = now - last;
         last = now;
 

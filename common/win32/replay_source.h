@@ -19,6 +19,7 @@
 #include "capture_index_reader.h"
 #include "replay_pacer.h"
 #include "replay_timeline.h"
+#include "system_clock.h"
 
 enum class ReplayState : int32_t { Closed, Paused, Playing, Finished };
 
@@ -43,6 +44,13 @@ public:
     void setSpeed(double speed);
     // Moves to the read holding byte `offset` (for a position slider).
     void seek(uint64_t offset);
+    // Only while closed: the clock whose passing milliseconds pace the play (the system's;
+    // a test steps its own).
+    void setClock(const ProgramTime& clock)
+    {
+        if (state() == ReplayState::Closed)
+            clock_ = &clock;
+    }
 
     // Before delivering a chunk the thread asks this, if set: how many bytes the program can
     // take now (its receive buffer's room). A chunk never holds more; at 0 the thread waits a
@@ -81,7 +89,7 @@ private:
     void run();
     void stopThread();
     void releaseFiles();
-    // One step of the replay thread: the bytes due after `elapsed` ms of real time.
+    // One step of the replay thread: the bytes due after `elapsed` ms of the clock.
     void playStep(uint64_t elapsed);
     static size_t readFileAt(void* file, uint64_t offset, void* buffer, size_t length);
 
@@ -96,6 +104,8 @@ private:
     ReplayTimeline timeline_;
     ReceiverSourceCallbacks callbacks_;
     HANDLE thread_ = nullptr;
+    const ProgramTime* clock_ = &systemClock();
+    uint64_t threadStartMs_ = 0;  // written before the thread starts
     std::atomic<bool> stopRequested_{false};
     std::atomic<ReplayState> state_{ReplayState::Closed};
     std::atomic<double> speed_{1.0};

@@ -305,7 +305,7 @@ void TcpSource::readUntilClosed()
                 continue;
             return;
         }
-        reconnectBackoffData(&backoff_, GetTickCount(), static_cast<uint32_t>(n));
+        reconnectBackoffData(&backoff_, clock->ticks32(), static_cast<uint32_t>(n));
         if (callbacks_.onData != nullptr)
             callbacks_.onData(callbacks_.context, chunk, static_cast<DWORD>(n));
     }

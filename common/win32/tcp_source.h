@@ -13,6 +13,7 @@
 
 #include "receiver_source.h"
 #include "reconnect_backoff.h"
+#include "system_clock.h"
 
 #include <atomic>
 
@@ -79,6 +80,8 @@ public:
     // one: the wait after it is the first again.
     DWORD steadyDataMs = 5000;
     DWORD steadyDataBytes = 16384;
+    // While idle: the clock that times how long a connection's data flowed.
+    const ProgramTime* clock = &systemClock();
     // The wait before the attempt now scheduled (or the last one).
     DWORD retryWaitMs() const
     {

@@ -1,13 +1,16 @@
 #include "thread_join.h"
 
+#include "system_clock.h"
+
 bool joinThreadPumpingSent(HANDLE thread, DWORD limitMs)
 {
     if (thread == nullptr)
         return true;
-    // Real time: this bounds a wait on a thread, it decides nothing the user sees.
-    const ULONGLONG start = GetTickCount64();
+    // The system's time, never a program's: this bounds a real wait on a thread, it decides
+    // nothing the user sees.
+    const uint64_t start = systemClock().ticksMs();
     for (;;) {
-        const ULONGLONG elapsed = GetTickCount64() - start;
+        const uint64_t elapsed = systemClock().ticksMs() - start;
         if (elapsed >= limitMs)
             break;
         const DWORD result = MsgWaitForMultipleObjects(

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "file_path.h"
+#include "system_clock.h"
 #include "ttff_bench.h"
 #include "ttff_ids.h"
 
@@ -81,10 +82,7 @@ void resultsFolder(const TtffBenchHost& host, wchar_t* folder)
 bool nameCsv(BenchSession& s)
 {
     SYSTEMTIME st{};
-    if (s.host->utcNow != nullptr)
-        s.host->utcNow(&st);
-    else
-        GetSystemTime(&st);
+    readUtc(s.host->clock != nullptr ? *s.host->clock : systemClock(), &st);
     std::unique_ptr<wchar_t[]> folder(new wchar_t[kLongPathCapacity + 1]);
     resultsFolder(*s.host, folder.get());
     wchar_t name[48];

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "program_time.h"
 #include "ttff_tracker.h"
 
 struct TtffBenchHost {
@@ -31,8 +32,8 @@ struct TtffBenchHost {
     void (**trialEndedListener)(const TrialResult& trial);
     // Where the CSV files go (the settings' folder); nullptr or "" for the current folder.
     const wchar_t* (*resultsFolder)();
-    // The program's clock in UTC, which names the CSV file; nullptr for GetSystemTime.
-    void (*utcNow)(SYSTEMTIME* utc) = nullptr;
+    // The program's clock, whose UTC names the CSV file; nullptr for the system's.
+    const ProgramTime* clock = nullptr;
 };
 
 // Shows the bench over `owner` until the user closes it; a second call while it is open

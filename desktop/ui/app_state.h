@@ -68,7 +68,7 @@ extern bool baudAuto;
 extern DWORD autoBaudRate;
 
 // The program's clock: every reading of time and the clock set go through it; tests put
-// their own readings here. Starts as the platform's; resetProgramState leaves it alone.
+// their own clock here. Starts as the system's; resetProgramState leaves it alone.
 extern ProgramClock programClock;
 
 extern HINSTANCE appInstance;  // for every resource load

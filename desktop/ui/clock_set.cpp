@@ -275,7 +275,7 @@ ClockGate currentClockGate()
                  : kind == ReceiverSourceKind::Network ? ClockSource::Network
                                                        : ClockSource::SerialPort;
     now.networkAllowed = clockFromNetworkAllowed();
-    return clockGate(now, pcUtcNow(), programClock.buildDate);
+    return clockGate(now, pcUtcNow(), programClock.buildDate());
 }
 
 const ClockOffsetEstimator& clockOffset()

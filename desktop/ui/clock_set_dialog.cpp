@@ -50,17 +50,9 @@ void showTexts(HWND dialog)
     }
     SetDlgItemTextW(dialog, IDC_CLOCK_RECEIVER, text);
 
-    SYSTEMTIME pcUtc{}, pcLocal{};
-    programClock.readUtc(&pcUtc);
-    formatClockTime(CalendarTime{pcUtc.wYear, pcUtc.wMonth, pcUtc.wDay, pcUtc.wHour, pcUtc.wMinute,
-                                 pcUtc.wSecond, pcUtc.wMilliseconds},
-                    when, 32);
-    if (SystemTimeToTzSpecificLocalTime(nullptr, &pcUtc, &pcLocal))
-        formatClockTime(CalendarTime{pcLocal.wYear, pcLocal.wMonth, pcLocal.wDay, pcLocal.wHour,
-                                     pcLocal.wMinute, pcLocal.wSecond, pcLocal.wMilliseconds},
-                        local, 32);
-    else
-        std::swprintf(local, 32, L"unknown");
+    const CalendarTime pcUtc = programClock.time->utcNow();
+    formatClockTime(pcUtc, when, 32);
+    formatClockTime(programClock.time->toLocal(pcUtc), local, 32);
     std::swprintf(text, 512, L"PC time (UTC): %ls\nPC time (local): %ls", when, local);
     SetDlgItemTextW(dialog, IDC_CLOCK_PC, text);
 

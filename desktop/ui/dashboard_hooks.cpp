@@ -57,10 +57,7 @@ void takeTime(const UtcTimeOfDay& time)
         dateForReceiverTime(dashboard.readings.date, toCalendarTime(pcUtc), time.hours,
                             time.minutes, clampedGpsSecond(time.seconds));
     const SYSTEMTIME combined = toSystemTime(shown.utc);
-    SYSTEMTIME local{};
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &combined, &local))
-        return;
-    dashboard.displayTime = local;
+    dashboard.displayTime = programClock.toLocal(combined);
     dashboard.utcDisplayTime = combined;
     dashboard.timeValid = TRUE;
     dashboard.dateFromPc = shown.fromReceiver ? FALSE : TRUE;

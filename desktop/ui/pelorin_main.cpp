@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "startup.h"
+#include "system_clock.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    return runPelorin(instance);
+    return runPelorin(instance, systemClock());
 }

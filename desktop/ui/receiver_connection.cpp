@@ -144,12 +144,12 @@ void stepBaudHunt()
     }
 }
 
-// The poll pacer alone reads the platform's ticks, not the program's clock: it paces the
+// The poll pacer alone reads the system's ticks, not the program's clock: it paces the
 // polls against the real timers of the message loop (SetTimer), which a test's clock does
 // not move.
 DWORD pacerNow()
 {
-    return GetTickCount();
+    return systemClock().ticks32();
 }
 
 void pollReceiver()

@@ -147,6 +147,7 @@ bool openOtherSource(HWND owner)
                      sourceSettings.networkHost);
             MessageBoxW(owner, error, L"Network Source", MB_OK | MB_ICONINFORMATION);
         }
+        networkSource.clock = programClock.time;
         networkOpen =
             networkSource.start(sourceSettings.networkHost,
                                 static_cast<uint16_t>(sourceSettings.networkPort), callbacks);
@@ -159,6 +160,7 @@ bool openOtherSource(HWND owner)
         return networkOpen;
     case ReceiverSourceKind::Recording:
         replaySource.receiveRoom = &replayRoom;
+        replaySource.setClock(*programClock.time);
         replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
                                        callbacks, error, MAX_PATH + 100);
         if (!replayOpen) {
@@ -237,22 +239,9 @@ void sourceStatus(wchar_t* text, int capacity)
     }
 }
 
-namespace {
-// The recording reads the program's clock (the reader thread too: plain function calls).
-uint64_t recordingTicks()
-{
-    return programClock.ticks();
-}
-void recordingLocalNow(SYSTEMTIME* local)
-{
-    programClock.readLocal(local);
-}
-}  // namespace
-
 void toggleRecording(HWND owner, const wchar_t* folder)
 {
-    const RecordingClock clock{recordingTicks, recordingLocalNow};
-    toggleProgramRecording(owner, folder, showRecordingMessage, &clock);
+    toggleProgramRecording(owner, folder, showRecordingMessage, *programClock.time);
 }
 
 bool reportRecordingFailure(HWND owner)

@@ -50,8 +50,9 @@ void initializeProgram(HINSTANCE instance)
     startDisplayTime();
 }
 
-int runPelorin(HINSTANCE instance)
+int runPelorin(HINSTANCE instance, const ProgramTime& time)
 {
+    programClock = platformClock(time);
     HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
     if (!mutex)
         return 0;

@@ -35,11 +35,6 @@ void pelorinStopTrial()
         ttffTracker.stop(ttffNowMs());
 }
 
-void pelorinUtcNow(SYSTEMTIME* utc)
-{
-    programClock.readUtc(utc);
-}
-
 }  // namespace
 
 void runTtffBench(HWND owner)
@@ -58,7 +53,7 @@ void runTtffBench(HWND owner)
         serviceTtff,
         &trialEndedListener,
         nullptr,
-        pelorinUtcNow,
+        programClock.time,
     };
     runTtffBenchWindow(owner, host);
 }

@@ -22,6 +22,7 @@ constexpr int kSourceFileCharacters = 1024;
 
 TcpSource networkSource;
 ReplaySource replaySource;
+const ProgramTime* sourcesClock = &systemClock();
 ReplayControls replayControls;
 bool networkOpen = false;
 bool replayOpen = false;
@@ -246,6 +247,11 @@ void saveSourceSettings(const wchar_t* directory)
     CloseHandle(file);
 }
 
+void useOtherSourceClock(const ProgramTime& clock)
+{
+    sourcesClock = &clock;
+}
+
 bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD count),
                       void (*statusChanged)())
 {
@@ -269,6 +275,7 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
                      kSourceFileName, sourceSettings.networkHost);
             showMessageBox(owner, error, L"Network Source", MB_OK | MB_ICONINFORMATION);
         }
+        networkSource.clock = sourcesClock;
         networkOpen =
             networkSource.start(sourceSettings.networkHost,
                                 static_cast<uint16_t>(sourceSettings.networkPort), callbacks);
@@ -281,6 +288,7 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
     }
     if (sourceSettings.kind == SourceKind::Recording) {
         replaySource.receiveRoom = &replayRoom;
+        replaySource.setClock(*sourcesClock);
         replayOpen = replaySource.open(sourceSettings.recordingPath, sourceSettings.recordingBaud,
                                        callbacks, error, MAX_PATH + 100);
         if (!replayOpen) {
@@ -356,11 +364,11 @@ void setReplayRoomQuery(bool (*hasRoom)())
     replayHasRoom = hasRoom;
 }
 
-void toggleRecording(HWND owner, const wchar_t* directory, const RecordingClock& clock)
+void toggleRecording(HWND owner, const wchar_t* directory, const ProgramTime& clock)
 {
     wchar_t folder[MAX_PATH];
     settingsFolder(directory, folder);
-    toggleProgramRecording(owner, folder, showRecordingMessage, &clock);
+    toggleProgramRecording(owner, folder, showRecordingMessage, clock);
 }
 
 bool reportRecordingFailure(HWND owner)

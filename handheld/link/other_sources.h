@@ -28,6 +28,9 @@ void saveSourceSettings(const wchar_t* directory);
 // "Error!" box over owner.
 bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD count),
                       void (*statusChanged)());
+// The clock that paces a replay and times a network receiver's data (the system's until the
+// program hands over its own); takes effect at the next start.
+void useOtherSourceClock(const ProgramTime& clock);
 // Ends the source's thread (bounded, never waiting on it without carrying out sent
 // messages) and drops what it received that was not decoded yet.
 void stopOtherSource();
@@ -48,7 +51,7 @@ void setReplayRoomQuery(bool (*hasRoom)());
 
 // Records beside Pelorin.dat (`directory`, or the program's folder when empty); a recording
 // started reads the program's `clock`.
-void toggleRecording(HWND owner, const wchar_t* directory, const RecordingClock& clock);
+void toggleRecording(HWND owner, const wchar_t* directory, const ProgramTime& clock);
 bool reportRecordingFailure(HWND owner);
 
 // The port dialog's and the Tools menu's choices; true when a source was chosen.

@@ -15,8 +15,8 @@
 // The command pages read and write nmeaRateText, sirfPageBaud and nmeaPageBaud directly
 // (user-interface thread only).
 
-// The program's clock: every reading of time goes through it; tests put their own readings
-// here. Starts as the platform's.
+// The program's clock: every reading of time goes through it; tests put their own clock
+// here. Starts as the system's.
 extern OrvaneClock orvaneClock;
 
 // The main window while it exists, else nullptr.

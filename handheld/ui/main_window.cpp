@@ -86,16 +86,6 @@ std::atomic<uint32_t> readerStatusChanges[kStatusParts] = {};
 ReaderStatus windowThreadStatus[kStatusParts];  // the window's thread only
 MainLinkView mainLinkView;
 
-// The recording reads the program's clock (the reader thread too: plain function calls).
-uint64_t recordingTicks()
-{
-    return orvaneClock.ticks();
-}
-void recordingLocalNow(SYSTEMTIME* local)
-{
-    orvaneClock.readLocal(local);
-}
-
 void loadString(HINSTANCE instance, UINT id, wchar_t (&text)[101])
 {
     if (LoadStringW(instance, id, text, 101) <= 0)
@@ -278,8 +268,7 @@ bool onCommand(HWND window, int command)
         recoverReceiver(window);
         return true;
     case IDM_RECORD:
-        toggleRecording(window, state.settingsDirectory,
-                        RecordingClock{recordingTicks, recordingLocalNow});
+        toggleRecording(window, state.settingsDirectory, *orvaneClock.time);
         CheckMenuItem(GetMenu(window), IDM_RECORD, recordingActive() ? MF_CHECKED : MF_UNCHECKED);
         return true;
     case IDM_REPLAY_FILE:
@@ -505,6 +494,7 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
     loadString(instance, IDS_APP_CLASS, className);
     loadString(instance, IDS_APP_TITLE, title);
     state = MainWindowState{};
+    useOtherSourceClock(*orvaneClock.time);
     state.instance = instance;
     if (options.settingsDirectory != nullptr)
         wcsncpy(state.settingsDirectory, options.settingsDirectory, MAX_PATH - 1);
@@ -536,6 +526,8 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
 
 int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options)
 {
+    if (options.clock != nullptr)
+        orvaneClock.time = options.clock;
     wchar_t className[101], title[101];
     loadString(instance, IDS_APP_CLASS, className);
     loadString(instance, IDS_APP_TITLE, title);

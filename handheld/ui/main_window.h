@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+class ProgramTime;
+
 struct OrvaneOptions {
     // Where "Pelorin.dat", the sources file, recordings and TTFF files live; nullptr for the
     // program's own directory.
@@ -12,6 +14,8 @@ struct OrvaneOptions {
     // Where an earlier version kept them (the program's folder): a file settingsDirectory
     // lacks is taken over from there. nullptr: none.
     const wchar_t* oldSettingsDirectory = nullptr;
+    // What the program reads time from (the system's clock); nullptr keeps the one it has.
+    const ProgramTime* clock = nullptr;
 };
 
 // The four window classes (main, "NavWndClass", "SignalWndClass", "LEDWndClass").

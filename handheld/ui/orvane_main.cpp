@@ -3,6 +3,7 @@
 
 #include "data_folder.h"
 #include "main_window.h"
+#include "system_clock.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
@@ -10,6 +11,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // beside the program are taken over from there.
     static wchar_t folder[MAX_PATH], oldFolder[MAX_PATH];
     OrvaneOptions options;
+    options.clock = &systemClock();
     if (settingsDirArgument(GetCommandLineW(), folder)) {
         options.settingsDirectory = folder;
     } else if (userDataFolder(folder)) {

@@ -17,11 +17,6 @@ const wchar_t* orvaneStartProblem()
     return nullptr;
 }
 
-void orvaneUtcNow(SYSTEMTIME* utc)
-{
-    orvaneClock.readUtc(utc);
-}
-
 }  // namespace
 
 void runTtffBench(HWND owner)
@@ -39,7 +34,7 @@ void runTtffBench(HWND owner)
         serviceTtff,
         &trialEndedListener,
         ttffResultsDirectory,
-        orvaneUtcNow,
+        orvaneClock.time,
     };
     runTtffBenchWindow(owner, host);
 }

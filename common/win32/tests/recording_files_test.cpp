@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "capture_index.h"
+#include "manual_clock.h"
 #include "replay_source.h"
 #include "source_test_support.h"
 
 namespace {
 
-// The recording's clock, set by the test: reads a tenth of a second apart get an index entry
-// each.
-std::atomic<uint64_t> fakeTicks{0};
-uint64_t readFakeTicks()
-{
-    return fakeTicks.load();
-}
+// The recording's clock, stepped by the test: reads a tenth of a second apart get an index
+// entry each.
+ManualClock fakeClock;
 
 // A disk that takes `writesLeft` more writes and then no more.
 std::atomic<int> writesLeft{0};
@@ -46,7 +43,7 @@ TEST(RecordingFiles, RecordThenReplay)
 {
     const std::wstring folder = makeTestFolder(L"record");
     RecordingFiles files;
-    files.setClock(RecordingClock{&readFakeTicks, nullptr});
+    files.setClock(fakeClock);
     wchar_t error[300];
     ASSERT_TRUE(files.start(folder.c_str(), L"Recording-test", error, 300));
     EXPECT_TRUE(files.recording());
@@ -56,7 +53,7 @@ TEST(RecordingFiles, RecordThenReplay)
         files.record(reinterpret_cast<const uint8_t*>(chunk.data()),
                      static_cast<DWORD>(chunk.size()));
         sent += chunk;
-        fakeTicks += 100;
+        fakeClock.advanceMs(100);
     }
     files.stop();
     EXPECT_FALSE(files.recording());
@@ -95,6 +92,10 @@ TEST(RecordingFiles, ToggleSaysWhatHappened)
 {
     const std::wstring folder = makeTestFolder(L"toggle");
     RecordingFiles files;
+    // The files are named from the local time of the recording's clock.
+    ManualClock clock(CalendarTime{2026, 12, 31, 23, 59, 30, 0});
+    clock.setLocalOffsetMinutes(90);
+    files.setClock(clock);
     wchar_t text[400];
     bool warning = true;
     EXPECT_FALSE(files.toggle(folder.c_str(), text, 400, &warning));
@@ -104,6 +105,8 @@ TEST(RecordingFiles, ToggleSaysWhatHappened)
     EXPECT_FALSE(warning);
     EXPECT_NE(std::wstring(text).find(L"saved as"), std::wstring::npos);
     EXPECT_NE(std::wstring(text).find(L"(8 bytes)"), std::wstring::npos);
+    EXPECT_NE(std::wstring(text).find(L"Recording-20270101-012930.raw"), std::wstring::npos)
+        << narrowForTrace(text);
     EXPECT_FALSE(files.recording());
     EXPECT_FALSE(files.takeFailure(text, 400)) << "a stop by the user is no failure";
     ASSERT_TRUE(files.toggle((folder + L"\\missing").c_str(), text, 400, &warning));
@@ -147,7 +150,7 @@ TEST(RecordingFiles, LongFoldersKeepWholeNamesOrAreRefused)
                       : L"C:\\" + std::wstring(c.folderLength, L'x');
         const std::wstring name = L"Recording-20261224-071405";
         RecordingFiles files;
-        files.setClock(RecordingClock{&readFakeTicks, nullptr});
+        files.setClock(fakeClock);
         std::vector<wchar_t> error(40000);
         const bool started = files.start(folder.c_str(), name.c_str(), error.data(), 40000);
         ASSERT_EQ(started, c.records) << narrowForTrace(error.data());
@@ -158,7 +161,7 @@ TEST(RecordingFiles, LongFoldersKeepWholeNamesOrAreRefused)
         }
         const std::string sent = "$GPGGA,1*00\r\n$GPRMC,2*00\r\n";
         files.record(reinterpret_cast<const uint8_t*>(sent.data()), 13);
-        fakeTicks += 100;
+        fakeClock.advanceMs(100);
         files.record(reinterpret_cast<const uint8_t*>(sent.data()) + 13, 13);
         files.stop();
         const std::wstring raw = folder + L"\\" + name + L".raw";

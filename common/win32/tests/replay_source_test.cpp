@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture_index.h"
+#include "manual_clock.h"
 #include "source_ids.h"
 #include "source_test_support.h"
 #include "source_windows.h"
@@ -17,16 +18,11 @@ namespace {
 struct Collected {
     std::mutex lock;
     std::string bytes;
-    ULONGLONG firstAt = 0;
-    ULONGLONG lastAt = 0;
 
     static void onData(void* context, const uint8_t* data, DWORD count)
     {
         auto* self = static_cast<Collected*>(context);
         std::lock_guard<std::mutex> guard(self->lock);
-        if (self->bytes.empty())
-            self->firstAt = GetTickCount64();
-        self->lastAt = GetTickCount64();
         self->bytes.append(reinterpret_cast<const char*>(data), count);
     }
     std::string text()
@@ -48,7 +44,12 @@ std::string epochs(int count)
     return text;
 }
 
-// A recording with an index: bytes in order, at the recorded pace divided by the speed.
+// The replay thread steps every few milliseconds: a clock the test stepped shows in what it
+// delivered within a step or two. What must not come stays away for as many steps.
+constexpr DWORD kSettleMs = 100;
+
+// A recording with an index: bytes in order, at the recorded pace divided by the speed, timed
+// by the clock the test steps.
 TEST(ReplaySource, PlaysARecordingAtItsPaceAndSpeed)
 {
     const std::wstring folder = makeTestFolder(L"replay");
@@ -63,21 +64,32 @@ TEST(ReplaySource, PlaysARecordingAtItsPaceAndSpeed)
     writeFileBytes(folder + L"\\r.idx", index);
 
     Collected collected;
+    ManualClock clock;
     ReplaySource replay;
+    replay.setClock(clock);
     wchar_t error[200];
     ASSERT_TRUE(
         replay.open((folder + L"\\r.raw").c_str(), 4800, collected.callbacks(), error, 200));
     EXPECT_TRUE(replay.hasIndex());
     EXPECT_EQ(replay.durationMilliseconds(), 9000u);
     replay.setSpeed(5.0);
-    const ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(replay.play());
-    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 10000));
+    // The read at 0 ms is due at once, the next only when the clock moves.
+    ASSERT_TRUE(waitFor([&] { return collected.text().size() == line; }, 5000))
+        << collected.text().size();
+    Sleep(kSettleMs);
+    EXPECT_EQ(collected.text(), raw.substr(0, line));
+    // 1.1 s at x5 is 5.5 s of the recording: its reads at 0 ... 5 s.
+    clock.advanceMs(1100);
+    ASSERT_TRUE(waitFor([&] { return collected.text().size() == 6 * line; }, 5000))
+        << collected.text().size();
+    Sleep(kSettleMs);
+    EXPECT_EQ(collected.text(), raw.substr(0, 6 * line));
+    EXPECT_EQ(replay.state(), ReplayState::Playing);
+    EXPECT_EQ(replay.positionMilliseconds(), 5500u);
+    clock.advanceMs(1000);
+    ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));
     EXPECT_EQ(collected.text(), raw);
-    // 9 s of recording at x5 is 1.8 s: not all at once, and not at x1.
-    const ULONGLONG took = GetTickCount64() - start;
-    EXPECT_GT(took, 1400u);
-    EXPECT_LT(took, 6000u);
 }
 
 // A bare capture is paced as the chosen line would carry it; pause holds the position.
@@ -87,20 +99,26 @@ TEST(ReplaySource, PacesABareCaptureByBaudRateAndPauses)
     const std::string raw = epochs(20);  // ~1100 bytes: ~1.1 s at 9600 baud
     writeFileBytes(folder + L"\\capture.nmea", raw);
     Collected collected;
+    ManualClock clock;
     ReplaySource replay;
+    replay.setClock(clock);
     wchar_t error[200];
     ASSERT_TRUE(
         replay.open((folder + L"\\capture.nmea").c_str(), 9600, collected.callbacks(), error, 200));
     EXPECT_FALSE(replay.hasIndex());
     ASSERT_TRUE(replay.play());
-    Sleep(300);
+    // 300 ms of a 9600-baud line: 288 bytes.
+    clock.advanceMs(300);
+    ASSERT_TRUE(waitFor([&] { return replay.position() == 288u; }, 5000)) << replay.position();
     replay.pause();
-    Sleep(50);
-    const uint64_t held = replay.position();
-    EXPECT_GT(held, 0u);
-    EXPECT_LT(held, raw.size());
-    Sleep(300);
-    EXPECT_EQ(replay.position(), held);
+    Sleep(kSettleMs);
+    EXPECT_EQ(replay.position(), 288u);
+    EXPECT_EQ(collected.text(), raw.substr(0, 288));
+    // Paused, the clock's passing moves nothing.
+    clock.advanceMs(300);
+    Sleep(kSettleMs);
+    EXPECT_EQ(replay.position(), 288u);
+    EXPECT_EQ(collected.text(), raw.substr(0, 288));
     replay.setSpeed(0.0);  // as fast as possible
     ASSERT_TRUE(replay.play());
     ASSERT_TRUE(waitFor([&] { return replay.state() == ReplayState::Finished; }, 5000));

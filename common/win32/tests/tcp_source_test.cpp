@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "manual_clock.h"
 #include "source_test_support.h"
 
 namespace {
@@ -207,13 +208,18 @@ TEST(TcpSource, WaitsLongerAfterConnectionsThatBringNothing)
     const BackoffCase cases[] = {
         {"accepted and closed at once", 0, 160},
         {"a line and closed", 1, 160},
-        {"data for the steady time", 400, 20},
+        {"data for less than the steady time", 299, 160},
+        {"data for the steady time", 300, 20},
     };
     for (const BackoffCase& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server;
         Collected collected;
+        // The data's times are the source's clock, stepped here: a loaded machine changes
+        // nothing.
+        ManualClock clock;
         TcpSource source;
+        source.clock = &clock;
         source.firstRetryMs = 20;
         source.longestRetryMs = 160;
         source.steadyDataMs = 300;
@@ -225,8 +231,8 @@ TEST(TcpSource, WaitsLongerAfterConnectionsThatBringNothing)
             ASSERT_TRUE(waitFor([&] { return source.connectionCount() == connection; }, 10000));
             const bool steadyOne = c.dataMs > 1 && connection == 4;
             if (c.dataMs > 0) {
-                // One line; on the connection that is to be steady, lines for the whole time,
-                // each waited for before the next goes, so the source saw them spread out.
+                // One line; on the connection that is to be steady, another once the steady
+                // time has passed, waited for, so the source saw them that far apart.
                 const auto sendLine = [&] {
                     const size_t before = collected.text().size();
                     send(client, "$GPRMC\r\n", 8, 0);
@@ -234,13 +240,8 @@ TEST(TcpSource, WaitsLongerAfterConnectionsThatBringNothing)
                 };
                 ASSERT_TRUE(sendLine());
                 if (steadyOne) {
-                    const ULONGLONG firstSeen = GetTickCount64();
-                    // The last line goes after the time is up, so it reaches the source later.
-                    for (bool last = false; !last;) {
-                        Sleep(20);
-                        last = GetTickCount64() - firstSeen >= static_cast<ULONGLONG>(c.dataMs);
-                        ASSERT_TRUE(sendLine());
-                    }
+                    clock.advanceMs(c.dataMs);
+                    ASSERT_TRUE(sendLine());
                 }
             }
             closesocket(client);

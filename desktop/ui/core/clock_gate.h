@@ -11,16 +11,7 @@
 #include "gps_clock.h"
 
 constexpr int kClockGateSatellites = 4;
-constexpr int64_t kMsPerDay = 86400000;
 constexpr int64_t kGpsWeekCycleDays = 1024 * 7;
-
-// Milliseconds since 1970-01-01 00:00 UTC of a calendar time (proleptic Gregorian).
-int64_t msSinceEpoch(const CalendarTime& utc);
-CalendarTime calendarFromMs(int64_t ms);
-
-// The build's date as the build writes it, YYYYMMDD (20261224), as midnight UTC of that
-// day; false for a number that is no calendar day.
-bool buildDateFromYmd(long ymd, CalendarTime& date);
 
 // RMC sends the year in two digits.
 int fullYearFromRmc(int twoDigits);

@@ -6,21 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct CalendarTime {
-    int year;
-    int month;  // 1..12
-    int day;    // 1..31
-    int hour;
-    int minute;
-    int second;
-    int milliseconds;
-};
-
-inline bool operator==(const CalendarTime& a, const CalendarTime& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.milliseconds == b.milliseconds;
-}
+#include "calendar_time.h"
 
 int daysInMonth(int year, int month);
 

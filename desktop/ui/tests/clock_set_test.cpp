@@ -47,10 +47,6 @@ BOOL refuseSetUtc(const SYSTEMTIME* utc)
     SetLastError(ERROR_PRIVILEGE_NOT_HELD);
     return FALSE;
 }
-void readFakePc(SYSTEMTIME* utc)
-{
-    *utc = fakePc;
-}
 int rightRequests = 0;
 BOOL grantRight()
 {
@@ -109,7 +105,7 @@ public:
         WritePrivateProfileStringW(kSettingsSection, kReceiverLatencyKey, L"250", kSettingsPath);
 
         initializeProgram(GetModuleHandleW(nullptr));
-        useTestClock(readFakePc, fakeSetUtc, grantRight);
+        useTestClock(fakePc, fakeSetUtc, grantRight);
         // The epochs' arrivals and the receiver's silence are timed by the test's ticks.
         holdProgramTicks(7000000);
         clockMessageBox = recordMessage;
@@ -184,6 +180,7 @@ void pcAhead(int second, int aheadMs)
         static_cast<WORD>(t.year),   static_cast<WORD>(t.month),       0,
         static_cast<WORD>(t.day),    static_cast<WORD>(t.hour),        static_cast<WORD>(t.minute),
         static_cast<WORD>(t.second), static_cast<WORD>(t.milliseconds)};
+    setTestPcUtc(fakePc);
 }
 
 // How long `bytes` take on the line as the port is set (ten bits a byte), in the whole
@@ -212,7 +209,7 @@ protected:
     void SetUp() override
     {
         forgetClockFacts();
-        useTestClock(readFakePc, fakeSetUtc, grantRight);
+        useTestClock(fakePc, fakeSetUtc, grantRight);
         clockSetDialogRunner = countDialog;
         setTimes.clear();
         shown.clear();
@@ -220,6 +217,7 @@ protected:
         dialogRuns = 0;
         rightRequests = 0;
         fakePc = SYSTEMTIME{2026, 12, 4, 24, 8, 0, 2, 500};
+        setTestPcUtc(fakePc);
     }
 };
 
@@ -330,7 +328,7 @@ TEST_F(ClockSetTest, TheBuildDateDecidesAgainstTheReceiversDate)
          L"before this program was built"},
     };
     for (const Case& c : cases) {
-        useTestClock(readFakePc, fakeSetUtc, grantRight, c.build);
+        useTestClock(fakePc, fakeSetUtc, grantRight, c.build);
         forgetClockFacts();
         dialogRuns = 0;
         feed(gga("080000.00", 1, 8) + rmc("080000.00", 'A', "241226"));
@@ -572,7 +570,7 @@ TEST_F(ClockSetTest, ARefusalIsReportedInWords)
         for (int second = 40; second < 43; ++second) {
             epoch(second, 1250);
         }
-        useTestClock(readFakePc, c.setUtc, c.enableRight);
+        useTestClock(fakePc, c.setUtc, c.enableRight);
         EXPECT_EQ(setPcClockFromGps(mainWindow), ClockSetOutcome::Refused) << c.what;
         EXPECT_EQ(setTimes.size(), c.setCalls) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
@@ -593,6 +591,8 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
         epoch(second, 250 + 800);
     }
     pcAhead(54, 800);
+    // The local line is in the clock's time zone, not the machine's.
+    testClock().setLocalOffsetMinutes(-330);
     static std::vector<std::wstring> texts;
     static bool overOwner = false;
     static bool setEnabled = false;
@@ -637,7 +637,7 @@ TEST_F(ClockSetTest, ThePreviewDialogShowsTheOffsetAndSets)
     };
     EXPECT_TRUE(has(texts[0], L"Receiver time (UTC): 2026-12-24 08:00:53")) << texts[0].size();
     EXPECT_TRUE(has(texts[1], L"PC time (UTC): 2026-12-24 08:00:54.800"));
-    EXPECT_TRUE(has(texts[1], L"PC time (local): "));
+    EXPECT_TRUE(has(texts[1], L"PC time (local): 2026-12-24 02:30:54.800")) << narrow(texts[1]);
     EXPECT_NEAR(numberAfter(texts[2], L"PC - GPS: "), 0.8, 0.03)
         << std::string(texts[2].begin(), texts[2].end());
     EXPECT_TRUE(has(texts[2], L"averaged over 4 epochs"));

@@ -25,10 +25,7 @@
 
 namespace {
 
-void readFakeUtc(SYSTEMTIME* utc)
-{
-    *utc = SYSTEMTIME{2026, 12, 4, 24, 8, 35, 0, 0};
-}
+const SYSTEMTIME kFakeUtc{2026, 12, 4, 24, 8, 35, 0, 0};
 BOOL refuseClockSetting(const SYSTEMTIME*)
 {
     return FALSE;
@@ -48,7 +45,7 @@ public:
     {
         workDirectory.enter(L"state");
         initializeProgram(GetModuleHandleW(nullptr));
-        useTestClock(readFakeUtc, refuseClockSetting);
+        useTestClock(kFakeUtc, refuseClockSetting);
         setupDialogRunner = cancelSetupDialog;
         holdProgramTicks(1000000);
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app_state.h"
 #include "startup.h"
 #include "ui_test_support.h"
 
@@ -108,7 +109,7 @@ TEST(PelorinProgram, NoWindowMeansAFailureExitNotAWindowlessProcess)
     const std::wstring directory = makeDirectory();
     SetCurrentDirectoryW(directory.c_str());
     const DWORD start = GetTickCount();
-    EXPECT_NE(runPelorin(GetModuleHandleW(nullptr)), 0);
+    EXPECT_NE(runPelorin(GetModuleHandleW(nullptr), *programClock.time), 0);
     EXPECT_LT(GetTickCount() - start, 10000u);
     SetCurrentDirectoryW(previous);
     UnregisterClassW(L"Tarsel Pelorin", GetModuleHandleW(nullptr));

@@ -12,6 +12,7 @@
 #include "resource_ids.h"
 #include "settings.h"
 #include "setup_dialog.h"
+#include "ui_test_support.h"
 #include "virtual_receiver.h"
 
 #include <commctrl.h>
@@ -780,33 +781,27 @@ TEST_F(SetupDialogTest, AfterAFailureTheDialogSaysWhy)
 
 namespace {
 
-uint64_t huntNow = 0;
-uint64_t huntClock()
-{
-    return huntNow;
-}
-
 // The hunt's clock in the test's hand; the session's own clock again afterwards.
 class HuntClock {
 public:
-    HuntClock() : saved_(programClock.ticks)
+    HuntClock() : saved_(programClock.time)
     {
-        huntNow = 50000;
-        programClock.ticks = huntClock;
+        holdProgramTicks(50000);
     }
     ~HuntClock()
     {
-        programClock.ticks = saved_;
+        releaseProgramTicks();
+        programClock.time = saved_;
     }
     // The listening time of one rate passes and the hunt's timer ticks.
     void nextRate(HWND main) const
     {
-        huntNow += kBaudHuntListenMs;
+        advanceProgramTicks(kBaudHuntListenMs);
         SendMessageW(main, WM_TIMER, TIMER_BAUD_HUNT, 0);
     }
 
 private:
-    ReadTicks saved_;
+    const ProgramTime* saved_;
 };
 
 }  // namespace

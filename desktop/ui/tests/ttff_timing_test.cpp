@@ -10,15 +10,11 @@
 #include "app_state.h"
 #include "dashboard_hooks.h"
 #include "ttff_timing.h"
+#include "ui_test_support.h"
 
 namespace {
 
 // The program's ticks stand still unless a test moves them: the times are exact.
-uint64_t heldTicks = 0;
-uint64_t readHeldTicks()
-{
-    return heldTicks;
-}
 
 std::string sentence(const char* body)
 {
@@ -68,8 +64,7 @@ protected:
     void SetUp() override
     {
         resetProgramState();
-        heldTicks = 900000;
-        programClock.ticks = readHeldTicks;
+        holdProgramTicks(900000);
         ttffTracker = TtffTracker{};
         registerHooks();
         registerHooks();  // twice, as a restarted session would: each hook still runs once
@@ -100,10 +95,10 @@ TEST_F(PelorinTtff, ColdStartReadoutRunsThenShowsTheFix)
     restart(RestartModeCold);
     EXPECT_TRUE(startsWith(readout(), "Cold start: waiting for first fix... 0.0")) << readout();
     EXPECT_NE(readout().find("waiting for first fix..."), std::string::npos) << readout();
-    heldTicks += 2000;
+    advanceProgramTicks(2000);
     receive({kSilentGsv, kNoFixGga});
     EXPECT_TRUE(ttffTracker.running());
-    heldTicks += 32200;
+    advanceProgramTicks(32200);
     receive({kTrackedGsv, kFix3dGsa, kFixGga, kDatedRmc});
     EXPECT_FALSE(ttffTracker.running()) << readout();
     EXPECT_TRUE(startsWith(readout(), "Cold start: first fix 34.2 s")) << readout();

@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -99,11 +100,6 @@ int countDifferences(const PixelSurface& surface, int x, int y, const BitmapImag
 
 namespace {
 
-SYSTEMTIME lookingPcUtc{};
-void readLookingPc(SYSTEMTIME* utc)
-{
-    *utc = lookingPcUtc;
-}
 BOOL refuseToSetTheClock(const SYSTEMTIME*)
 {
     ADD_FAILURE() << "this test never sets the clock";
@@ -114,51 +110,61 @@ INT_PTR openNoDialog(HWND)
     return 1;
 }
 
-uint64_t heldUs = 0;
-uint64_t heldTicks()
+// Its ticks run on the system's until a test holds them.
+ManualClock& sessionClock()
 {
-    return heldUs / 1000;
-}
-uint64_t heldPreciseUs()
-{
-    return heldUs;
+    static ManualClock* clock = [] {
+        auto* made = new ManualClock;
+        made->runTicksOn(&systemClock());
+        return made;
+    }();
+    return *clock;
 }
 
 }  // namespace
 
-void useTestClock(ReadUtcClock readUtc, SetUtcClock setUtc, EnableClockRight enableRight,
+ManualClock& testClock()
+{
+    return sessionClock();
+}
+
+void useTestClock(const SYSTEMTIME& pcUtc, SetUtcClock setUtc, EnableClockRight enableRight,
                   const CalendarTime& buildDate)
 {
-    programClock.readUtc = readUtc;
+    setTestPcUtc(pcUtc);
+    testClock().setLocalOffsetMinutes(0);
+    testClock().setBuildDate(buildDate);
+    programClock.time = &testClock();
     programClock.setUtc = setUtc;
     programClock.enableRight = enableRight;
-    programClock.buildDate = buildDate;
+}
+
+void setTestPcUtc(const SYSTEMTIME& utc)
+{
+    testClock().setUtc(calendarFrom(utc));
 }
 
 void holdProgramTicks(uint64_t startMs)
 {
-    heldUs = startMs * 1000;
-    programClock.ticks = heldTicks;
-    programClock.preciseUs = heldPreciseUs;
+    testClock().runTicksOn(nullptr);
+    testClock().setTicksMs(startMs);
+    programClock.time = &testClock();
 }
 
 void advanceProgramTicks(uint64_t ms)
 {
-    heldUs += ms * 1000;
+    testClock().advanceMs(ms);
 }
 
 void releaseProgramTicks()
 {
-    const ProgramClock platform = platformClock();
-    programClock.ticks = platform.ticks;
-    programClock.preciseUs = platform.preciseUs;
+    testClock().runTicksOn(&systemClock());
 }
 
 void initializeProgramToLook(const SYSTEMTIME& pcUtc)
 {
     initializeProgram(GetModuleHandleW(nullptr));
-    lookingPcUtc = pcUtc;
-    useTestClock(readLookingPc, refuseToSetTheClock);
+    useTestClock(pcUtc, refuseToSetTheClock);
     setupDialogRunner = openNoDialog;
     clockSetDialogRunner = openNoDialog;
 }

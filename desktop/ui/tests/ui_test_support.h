@@ -11,6 +11,7 @@
 
 #include "message_pump.h"
 #include "nmea_text.h"
+#include "manual_clock.h"
 #include "program_clock.h"
 #include "test_texts.h"
 
@@ -85,15 +86,21 @@ private:
 // clock gate decides on what the receiver says, whatever day the test was built.
 constexpr CalendarTime kTestBuildDate{2026, 1, 1, 0, 0, 0, 0};
 
-// The program's PC clock in the test's hand: what it reads, how a set goes and the build
-// date. The ticks stay the platform's unless the test holds them too (below).
-void useTestClock(ReadUtcClock readUtc, SetUtcClock setUtc, EnableClockRight enableRight = nullptr,
+// The program's clock in the test's hand, a ManualClock: the PC's UTC it reads (in a time
+// zone of UTC unless the test sets an offset), how a set goes and the build date. The ticks
+// stay the system's unless the test holds them too (below).
+ManualClock& testClock();
+void useTestClock(const SYSTEMTIME& pcUtc, SetUtcClock setUtc,
+                  EnableClockRight enableRight = nullptr,
                   const CalendarTime& buildDate = kTestBuildDate);
+// The PC's clock reads `utc` now.
+void setTestPcUtc(const SYSTEMTIME& utc);
 // The program's ticks (and its precise time) stand still at `startMs` until the test
-// advances them: what the program times by them, the test moves without waiting.
+// advances them, and the PC's UTC moves with them: what the program times by them, the
+// test moves without waiting.
 void holdProgramTicks(uint64_t startMs);
 void advanceProgramTicks(uint64_t ms);
-// Back to the platform's ticks.
+// Back to the system's ticks; the PC's UTC stands where it was.
 void releaseProgramTicks();
 
 // The program started as a window test that only looks needs it: initialized, with a PC

@@ -37,11 +37,7 @@ INT_PTR cancelSetupDialog(HWND)
     return 1;
 }
 
-SYSTEMTIME fakePcUtc{2026, 6, 1, 15, 12, 0, 5, 250};
-void readFakeUtc(SYSTEMTIME* utc)
-{
-    *utc = fakePcUtc;
-}
+const SYSTEMTIME kFakePcUtc{2026, 6, 1, 15, 12, 0, 5, 250};
 
 std::vector<SYSTEMTIME> clockSettings;
 BOOL recordClockSetting(const SYSTEMTIME* local)
@@ -50,12 +46,12 @@ BOOL recordClockSetting(const SYSTEMTIME* local)
     return TRUE;
 }
 
+// The program's time zone is its clock's (kLocalOffsetMinutes), whatever the machine's.
+constexpr int kLocalOffsetMinutes = 90;
 SYSTEMTIME localOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
 {
-    SYSTEMTIME utc{year, month, 0, day, hour, minute, second, ms};
-    SYSTEMTIME local{};
-    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-    return local;
+    return systemTimeFrom(
+        testClock().toLocal(CalendarTime{year, month, day, hour, minute, second, ms}));
 }
 
 bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
@@ -81,7 +77,8 @@ public:
         workDirectory.enter(L"window");
 
         initializeProgram(GetModuleHandleW(nullptr));
-        useTestClock(readFakeUtc, recordClockSetting);
+        useTestClock(kFakePcUtc, recordClockSetting);
+        testClock().setLocalOffsetMinutes(kLocalOffsetMinutes);
         setupDialogRunner = cancelSetupDialog;
         clockSetDialogRunner = countClockDialog;
         ASSERT_NE(createMainWindow(GetModuleHandleW(nullptr)), nullptr);
@@ -237,7 +234,7 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
     pressButton(IDM_SETCLOCK);
     EXPECT_TRUE(clockSettings.empty()) << "no GGA time yet: the clock must not be set";
 
-    fakePcUtc = SYSTEMTIME{2026, 6, 1, 15, 12, 0, 5, 250};
+    setTestPcUtc(SYSTEMTIME{2026, 6, 1, 15, 12, 0, 5, 250});
     feed(nmeaSentence("GPGGA,,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_FALSE(dashboard.timeValid);
     EXPECT_TRUE(sameTime(dashboard.displayTime, before));
@@ -266,11 +263,13 @@ TEST_F(MainWindowTest, GgaTimeNeedsACompleteField)
 // Just before the PC's midnight the receiver is already in the next day (and year).
 TEST_F(MainWindowTest, GgaAcrossMidnightTakesTheNearestDate)
 {
-    fakePcUtc = SYSTEMTIME{2026, 12, 4, 31, 23, 59, 58, 0};
+    setTestPcUtc(SYSTEMTIME{2026, 12, 4, 31, 23, 59, 58, 0});
     feed(nmeaSentence("GPGGA,000002,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2027, 1, 1, 0, 0, 2, 0)));
+    EXPECT_TRUE(sameTime(dashboard.displayTime, SYSTEMTIME{2027, 1, 5, 1, 1, 30, 2, 0}))
+        << "shown in the clock's time zone, 1 h 30 min ahead";
 
-    fakePcUtc = SYSTEMTIME{2027, 1, 5, 1, 0, 0, 3, 0};
+    setTestPcUtc(SYSTEMTIME{2027, 1, 5, 1, 0, 0, 3, 0});
     feed(nmeaSentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2026, 12, 31, 23, 59, 59, 0)));
 }
@@ -279,7 +278,7 @@ TEST_F(MainWindowTest, GgaAcrossMidnightTakesTheNearestDate)
 // not on the PC's, across the receiver's midnight too, and the "PC" mark goes.
 TEST_F(MainWindowTest, TheReceiversDateReplacesThePcs)
 {
-    fakePcUtc = SYSTEMTIME{2027, 1, 0, 3, 12, 0, 0, 0};
+    setTestPcUtc(SYSTEMTIME{2027, 1, 0, 3, 12, 0, 0, 0});
     feed(nmeaSentence("GPGGA,235958,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
     EXPECT_TRUE(dashboard.dateFromPc);
     EXPECT_TRUE(sameTime(dashboard.displayTime, localOf(2027, 1, 3, 23, 59, 58, 0)));
@@ -772,7 +771,7 @@ TEST_F(MainWindowTest, SessionScreenshot)
     baudAuto = false;
     pressButton(IDM_CONNECT);
     EXPECT_TRUE(portIsOpen());
-    fakePcUtc = SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0};
+    setTestPcUtc(SYSTEMTIME{2026, 12, 4, 24, 9, 41, 0, 0});
     const char* session[] = {
         "GPGGA,094127,2503.1234,N,12130.5000,E,1,07,1.1,38.2,M,15.1,M,,",
         "GPGSA,A,3,05,07,09,13,17,24,28,,,,,,2.1,1.1,1.8",

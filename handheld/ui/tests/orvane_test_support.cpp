@@ -7,6 +7,7 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "message_boxes.h"
+#include "other_sources.h"
 #include "resource_ids.h"
 
 namespace {
@@ -17,20 +18,16 @@ int recordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT)
     return IDOK;
 }
 
-// The reader thread reads them: atomics, the UTC time as FILETIME units.
-std::atomic<uint64_t> heldTicks{0};
-std::atomic<uint64_t> testUtcFileTime{0};
-
-uint64_t readHeldTicks()
+// The reader thread reads it too. Its ticks run on the system's until a test holds them;
+// never destroyed, as a reader thread may outlive a test.
+ManualClock& sessionClock()
 {
-    return heldTicks.load();
-}
-
-void readTestUtc(SYSTEMTIME* utc)
-{
-    const uint64_t units = testUtcFileTime.load();
-    FILETIME time{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
-    FileTimeToSystemTime(&time, utc);
+    static ManualClock* clock = [] {
+        auto* made = new ManualClock;
+        made->runTicksOn(&systemClock());
+        return made;
+    }();
+    return *clock;
 }
 
 }  // namespace
@@ -53,28 +50,41 @@ SYSTEMTIME utcAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD s
 
 const SYSTEMTIME kTestPcUtc = utcAt(2026, 12, 24, 8, 0, 0);
 
+ManualClock& testClock()
+{
+    return sessionClock();
+}
+
 void useTestUtc(const SYSTEMTIME& utc)
 {
-    FILETIME time{};
-    SystemTimeToFileTime(&utc, &time);
-    testUtcFileTime.store(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
-    orvaneClock.readUtc = readTestUtc;
+    testClock().setUtc(calendarFrom(utc));
+    testClock().setLocalOffsetMinutes(0);
+    useTestClock();
 }
 
 void holdProgramTicks(uint64_t startMs)
 {
-    heldTicks.store(startMs);
-    orvaneClock.ticks = readHeldTicks;
+    testClock().runTicksOn(nullptr);
+    testClock().setTicksMs(startMs);
+    useTestClock();
 }
 
 void advanceProgramTicks(uint64_t ms)
 {
-    heldTicks += ms;
+    testClock().advanceMs(ms);
+}
+
+void useTestClock()
+{
+    orvaneClock.time = &testClock();
+    useOtherSourceClock(testClock());
 }
 
 void usePlatformClock()
 {
-    orvaneClock = platformOrvaneClock();
+    testClock().runTicksOn(&systemClock());
+    orvaneClock.time = &systemClock();
+    useOtherSourceClock(systemClock());
 }
 
 std::vector<RecordedBox>& recordedBoxes()

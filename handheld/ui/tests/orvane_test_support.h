@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "manual_clock.h"
 #include "message_pump.h"
 #include "settings_record.h"
 #include "test_texts.h"
@@ -36,17 +37,22 @@ bool menuItemChecked(int command);
 bool menuItemGrayed(int command);
 bool toolbarButtonChecked(int command);
 
-// The program's clock in the test's hand. The PC's UTC clock reads a fixed time (it does not
-// move by itself); every OrvaneWindow starts with kTestPcUtc, so no test depends on today.
+// The program's clock in the test's hand, a ManualClock. The PC's UTC clock reads a fixed
+// time (it does not move by itself while the ticks are the system's); every OrvaneWindow
+// starts with kTestPcUtc, so no test depends on today.
 SYSTEMTIME utcAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
 extern const SYSTEMTIME kTestPcUtc;  // 2026-12-24 08:00:00 UTC
+ManualClock& testClock();
+// The program (and its replays and network sources) read testClock().
+void useTestClock();
 void useTestUtc(const SYSTEMTIME& utc);
-// The program's ticks stand still at `startMs` until the test advances them: what the
-// program times by them (the restart timing, the receiver watch, the navigation values),
-// the test moves without waiting. Keep `startMs` above 0: 0 means "never" to some timing.
+// The program's ticks stand still at `startMs` until the test advances them, and the PC's
+// UTC moves with them: what the program times by them (the restart timing, the receiver
+// watch, the navigation values), the test moves without waiting. Keep `startMs` above 0:
+// 0 means "never" to some timing.
 void holdProgramTicks(uint64_t startMs);
 void advanceProgramTicks(uint64_t ms);
-// Back to the platform's ticks and UTC clock.
+// Back to the system's clock.
 void usePlatformClock();
 
 // Sets the port text the next connect opens ("Serial   COM20:" for COM20).
