@@ -325,3 +325,8 @@ write("file_path_fuzzer", "long_drive", bytes([14, 12, 0x83, 0x7F]) + b"C:\\deep
 write("file_path_fuzzer", "share", bytes([20, 6, 0x02, 0x40]) + b"\\\\server\\share/x\\" + b"TTFF-1" + b".csv")
 write("file_path_fuzzer", "relative", bytes([6, 3, 0x03, 0x02]) + b"..\\" + b"r" + b".raw")
 write("file_path_fuzzer", "prefixed", bytes([12, 2, 0x81, 0x7F]) + b"\\\\?\\C:\\x\\" + b"ab" + b".raw")
+
+# The shared NMEA core: whole streams, so line endings, noise and long lines come too.
+write("nmea_core_fuzzer", "endings", sentences["gga"].replace(b"\r\n", b"\n") + sentences["rmc"].replace(b"\r\n", b"\r") + sentences["vtg"] + b"\r")
+write("nmea_core_fuzzer", "damaged", b"noise" + sentences["gsa"][:20] + sentences["zda"] + b"$GPVTG,1,T*00\r\n" + b"$" + b"A" * 300 + b"\r\n" + b"\x80" + sentences["gll"])
+write("nmea_core_fuzzer", "rtk", nmea("GNGNS,101500.00,4807.0380123,N,01131.00024,E,RR,12,0.5,545.4,46.9,1.0,0000,S") + nmea("GPGSV,1,1,01,05,40,090,41,1"))
