@@ -55,9 +55,6 @@ write("dashboard_state_fuzzer", "cycle", cycle)
 write("dashboard_state_fuzzer", "cycles", cycle * 3)
 
 # Field reader: the index comes from the end of the input, the line is the rest.
-write("desktop_fields_fuzzer", "gga", sentences["gga"] + b"\x02")
-write("desktop_fields_fuzzer", "numbers", b" -1.5e3,+12,0x1F,.5,,*\x01")
-write("desktop_fields_fuzzer", "rmc", sentences["rmc"] + b"\x09")
 
 # Command builders and settings values: the integers come from the end of the input.
 write("desktop_commands_fuzzer", "hot", bytes(range(24)) + b"\x01\x01\x80\x25\x00\x00")

@@ -49,10 +49,11 @@ bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out)
     for (; i < length; ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            if (++count > kNmeaDecimalDigits)
-                return false;
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
-            scale += point ? 1 : 0;
+            // Past the digits held exactly only the value takes the rest.
+            if (++count <= kNmeaDecimalDigits) {
+                digits = digits * 10 + static_cast<uint64_t>(c - '0');
+                scale += point ? 1 : 0;
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -62,7 +63,7 @@ bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out)
     if (count == 0)
         return false;
     double value;
-    if (digits <= kExactMantissa) {
+    if (count <= kNmeaDecimalDigits && digits <= kExactMantissa) {
         // An exact integer over an exact power of ten: one correctly rounded division.
         value = static_cast<double>(digits) / kPowersOfTen[scale];
     } else {
@@ -137,11 +138,11 @@ bool twoDigits(const char* text, uint8_t& out)
 
 }  // namespace
 
-bool readNmeaTime(const char* text, size_t length, NmeaTime& out)
+bool readNmeaTime(const char* text, size_t length, NmeaFieldTime& out)
 {
     if (length < 6 || (length > 6 && text[6] != '.'))
         return false;
-    NmeaTime time;
+    NmeaFieldTime time;
     NmeaDecimal seconds;
     if (!twoDigits(text, time.hours) || !twoDigits(text + 2, time.minutes) || !isDigit(text[4]) ||
         !isDigit(text[5]) || !readNmeaDecimal(text + 4, length - 4, seconds) || seconds.negative)
@@ -155,9 +156,9 @@ bool readNmeaTime(const char* text, size_t length, NmeaTime& out)
     return true;
 }
 
-bool readNmeaDate(const char* text, size_t length, NmeaDate& out)
+bool readNmeaDate(const char* text, size_t length, NmeaFieldDate& out)
 {
-    NmeaDate date;
+    NmeaFieldDate date;
     if (length != 6 || !twoDigits(text, date.day) || !twoDigits(text + 2, date.month) ||
         !twoDigits(text + 4, date.year))
         return false;

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// A decimal number as written: [+-]digits[.digits]. value is the correctly rounded double
-// of the text; digits and scale are the text exactly (value == digits / 10^scale, signed).
+// A decimal number as written: [+-]digits[.digits], as many digits as the line holds.
+// value is the correctly rounded double of the text; digits and scale are the text exactly
+// (digits / 10^scale, signed) up to kNmeaDecimalDigits digits, and its first that many
+// beyond.
 struct NmeaDecimal {
     double value = 0.0;
     uint64_t digits = 0;  // every digit, the point left out
@@ -15,7 +17,7 @@ struct NmeaDecimal {
     bool negative = false;
 };
 
-// At most this many digits in all: every value a receiver sends, exact in 64 bits.
+// Digits held exactly in 64 bits: more than any receiver sends.
 constexpr int kNmeaDecimalDigits = 18;
 
 bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out);
@@ -30,22 +32,22 @@ bool readNmeaChar(const char* text, size_t length, char& out);
 bool readNmeaHexDigit(const char* text, size_t length, uint8_t& out);
 
 // hhmmss[.s...]: hours 0..23, minutes 0..59, seconds below 61 (a leap second).
-struct NmeaTime {
+struct NmeaFieldTime {
     uint8_t hours = 0;
     uint8_t minutes = 0;
     double seconds = 0.0;   // ss.sss as sent, correctly rounded
     uint32_t fraction = 0;  // the digits after the point
     uint8_t fractionDigits = 0;
 };
-bool readNmeaTime(const char* text, size_t length, NmeaTime& out);
+bool readNmeaTime(const char* text, size_t length, NmeaFieldTime& out);
 
 // ddmmyy: day 1..31, month 1..12, the year's two digits.
-struct NmeaDate {
+struct NmeaFieldDate {
     uint8_t day = 0;
     uint8_t month = 0;
     uint8_t year = 0;
 };
-bool readNmeaDate(const char* text, size_t length, NmeaDate& out);
+bool readNmeaDate(const char* text, size_t length, NmeaFieldDate& out);
 
 // A latitude (ddmm.mmmm) or longitude (dddmm.mmmm) with its hemisphere field. ddmm is the
 // number as sent; degrees is signed (south and west negative) and computed from the exact

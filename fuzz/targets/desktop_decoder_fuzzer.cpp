@@ -233,10 +233,10 @@ void onSky(NmeaDecoder* decoder, const SkyView* sky)
         FUZZ_CHECK(sky->satellites[i].number == 0 && sky->satellites[i].signalCount == 0);
 }
 
-std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
+std::unique_ptr<NmeaDecoder> makeDecoder(bool logBadChecksum)
 {
     auto decoder = std::make_unique<NmeaDecoder>();
-    decoder->acceptBadChecksum = acceptBadChecksum;
+    decoder->logBadChecksum = logBadChecksum;
     decoder->onFix = onFix;
     decoder->onNoFix = onFix;
     decoder->onLineError = onLineError;
@@ -297,9 +297,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> whole = linesFedInChunks(data, size, acceptBad, nullptr);
     const std::vector<std::string> cut = linesFedInChunks(data, size, acceptBad, &cutter);
     FUZZ_CHECK(whole == cut);
+    // Only a line with a wrong sum is kept from the parsers; the log may still show it.
     if (!acceptBad) {
         for (const std::string& line : whole)
-            FUZZ_CHECK(checksumValid(line.c_str()));
+            FUZZ_CHECK(line.size() >= 2 &&
+                       nmeaChecksumAccepted(checkNmeaChecksum(line.data(), line.size() - 2)));
     }
 
     // Now as the serial thread may really deliver: chunks larger than the room left, several

@@ -86,7 +86,10 @@ void checkFields(const std::string& line)
         NmeaDecimal d;
         if (readNmeaDecimal(text, n, d)) {
             FUZZ_CHECK(std::isfinite(d.value) && d.scale <= kNmeaDecimalDigits);
-            FUZZ_CHECK((d.value < 0) == (d.negative && d.digits != 0));
+            // The sign is the text's; digits held mean a value (they may be the first
+            // eighteen zeros of a longer one).
+            FUZZ_CHECK(d.value == 0 || (d.value < 0) == d.negative);
+            FUZZ_CHECK(d.digits == 0 || d.value != 0);
         }
         int32_t integer;
         if (readNmeaInteger(text, n, integer))
@@ -94,11 +97,11 @@ void checkFields(const std::string& line)
         uint8_t hex;
         if (readNmeaHexDigit(text, n, hex))
             FUZZ_CHECK(hex < 16 && n == 1);
-        NmeaTime time;
+        NmeaFieldTime time;
         if (readNmeaTime(text, n, time))
             FUZZ_CHECK(time.hours < 24 && time.minutes < 60 && time.seconds >= 0 &&
                        time.seconds < 61);
-        NmeaDate date;
+        NmeaFieldDate date;
         if (readNmeaDate(text, n, date))
             FUZZ_CHECK(date.day >= 1 && date.day <= 31 && date.month >= 1 && date.month <= 12 &&
                        date.year < 100);

@@ -23,7 +23,8 @@ const std::vector<DecimalCase> kDecimals = {
     {"+3", true, 3.0, 3, 0},
     {".5", true, 0.5, 5, 1},
     {"7.", true, 7.0, 7, 0},
-    {"0.000000000000000001", false, 0, 0, 0},  // more digits than are held exactly
+    // More digits than are held exactly: the value still takes them all.
+    {"1.0123456789012345678", true, 1.0123456789012345678, 101234567890123456, 17},
     {"", false, 0, 0, 0},
     {"x", false, 0, 0, 0},
     {"12a", false, 0, 0, 0},
@@ -129,7 +130,7 @@ const std::vector<TimeCase> kTimes = {
 TEST(NmeaFieldValues, TimeOfDay)
 {
     for (const TimeCase& c : kTimes) {
-        NmeaTime t;
+        NmeaFieldTime t;
         t.hours = 77;
         EXPECT_EQ(readNmeaTime(c.text, std::strlen(c.text), t), c.present) << c.text;
         if (!c.present) {
@@ -150,10 +151,10 @@ TEST(NmeaFieldValues, Date)
         {"241226", true},  {"010100", true}, {"321226", false},  {"241326", false},
         {"001226", false}, {"24122", false}, {"2412260", false}, {"24x226", false}};
     for (const auto& [text, present] : cases) {
-        NmeaDate d;
+        NmeaFieldDate d;
         EXPECT_EQ(readNmeaDate(text, std::strlen(text), d), present) << text;
     }
-    NmeaDate d;
+    NmeaFieldDate d;
     ASSERT_TRUE(readNmeaDate("241226", 6, d));
     EXPECT_EQ(d.day, 24);
     EXPECT_EQ(d.month, 12);

@@ -102,7 +102,7 @@ TEST(StreamTest, RandomChunksGiveTheSameHooksAndRecords)
         std::uniform_int_distribution<size_t> small(1, 40), large(1, 2047);
         std::bernoulli_distribution pollNow(0.5);
         NmeaDecoder decoder;
-        decoder.acceptBadChecksum = false;  // every sentence of the capture has a good sum
+        decoder.logBadChecksum = false;  // every sentence of the capture has a good sum
         HookRecorder recorder(decoder);
         size_t at = 0, unpolled = 0;
         while (at < kStream.size()) {
@@ -139,7 +139,7 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
     std::uniform_int_distribution<size_t> pickChar(0, sizeof alphabet - 2);
     std::uniform_int_distribution<int> length(0, 260);
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     HookRecorder recorder(decoder);
     for (int sentence = 0; sentence < 20000; ++sentence) {
         std::string text = addresses[pickAddress(random)];
