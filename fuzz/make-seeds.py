@@ -109,12 +109,10 @@ write("handheld_dispatch_fuzzer", "multi_gnss_dual_band_lf", b"1" + multi[5400:7
 write("handheld_dispatch_fuzzer", "detect_multi_gnss_crcrlf", b"0" + multi[-2400:])
 
 # Text: part selector, then the text.
-write("handheld_text_fuzzer", "numbers", b"\x00 -12.5e3,4807.038,N")
-write("handheld_text_fuzzer", "time", b"\x00" + b"123519.123")
-write("handheld_text_fuzzer", "gga", b"\x01" + sentences["gga"])
-write("handheld_text_fuzzer", "gsv", b"\x01" + sentences["gsv1"])
-write("handheld_text_fuzzer", "rmc", b"\x01" + sentences["rmc"])
-write("handheld_text_fuzzer", "commands", b"\x02" + bytes(range(64)))
+write("handheld_text_fuzzer", "gga", b"\x00" + sentences["gga"])
+write("handheld_text_fuzzer", "gsv", b"\x00" + sentences["gsv1"])
+write("handheld_text_fuzzer", "rmc", b"\x00" + sentences["rmc"])
+write("handheld_text_fuzzer", "commands", b"\x01" + bytes(range(64)))
 
 # Pelorin.dat: the new-file record, a used one, a cut one, an overlong one.
 def record(mode, port, baud, rates, sirf, nmea_baud):
