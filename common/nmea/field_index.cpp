@@ -29,21 +29,30 @@ void NmeaFieldIndex::index(const char* line, size_t length)
     const size_t first = hasStart ? 1 : 0;
     if (end < first)
         end = first;
-    count_ = 1;
     starts_[0] = static_cast<uint8_t>(first);
-    // Eight bytes at a time, the commas found as a bit mask: fields are short.
-    for (size_t base = first; base < end; base += 8) {
-        uint64_t word = 0;
-        const size_t n = end - base < 8 ? end - base : 8;
-        std::memcpy(&word, line + base, n);  // the bytes past the end read as 0
+    // Eight bytes at a time, the commas found as a bit mask: fields are short. The last
+    // bytes, fewer than eight, one by one: nothing past the line is read.
+    int count = 1;
+    size_t base = first;
+    for (; base + 8 <= end; base += 8) {
+        uint64_t word;
+        std::memcpy(&word, line + base, sizeof word);
         uint64_t commas = bytesEqual(word, ',');
         while (commas != 0) {
             const size_t i = base + static_cast<size_t>(__builtin_ctzll(commas)) / 8;
             commas &= commas - 1;
-            ends_[count_ - 1] = static_cast<uint8_t>(i);
-            starts_[count_] = static_cast<uint8_t>(i + 1);
-            ++count_;
+            ends_[count - 1] = static_cast<uint8_t>(i);
+            starts_[count] = static_cast<uint8_t>(i + 1);
+            ++count;
         }
     }
-    ends_[count_ - 1] = static_cast<uint8_t>(end);
+    for (; base < end; ++base) {
+        if (line[base] == ',') {
+            ends_[count - 1] = static_cast<uint8_t>(base);
+            starts_[count] = static_cast<uint8_t>(base + 1);
+            ++count;
+        }
+    }
+    ends_[count - 1] = static_cast<uint8_t>(end);
+    count_ = count;
 }

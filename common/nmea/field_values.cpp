@@ -43,21 +43,28 @@ bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out)
     if (i < length && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     const size_t numberStart = i;
+    // Whole digits, then a point and the fraction's; past the digits held exactly only the
+    // value takes the rest.
     uint64_t digits = 0;
     int count = 0, scale = 0;
-    bool point = false;
     for (; i < length; ++i) {
-        const char c = text[i];
-        if (isDigit(c)) {
-            // Past the digits held exactly only the value takes the rest.
-            if (++count <= kNmeaDecimalDigits) {
-                digits = digits * 10 + static_cast<uint64_t>(c - '0');
-                scale += point ? 1 : 0;
-            }
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
+        const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit > 9)
+            break;
+        if (++count <= kNmeaDecimalDigits)
+            digits = digits * 10 + digit;
+    }
+    if (i < length) {
+        if (text[i] != '.')
             return false;
+        for (++i; i < length; ++i) {
+            const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+            if (digit > 9)
+                return false;
+            if (++count <= kNmeaDecimalDigits) {
+                digits = digits * 10 + digit;
+                ++scale;
+            }
         }
     }
     if (count == 0)
@@ -78,7 +85,7 @@ bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out)
     return true;
 }
 
-bool readNmeaInteger(const char* text, size_t length, int32_t& out)
+bool readNmeaIntegerInFull(const char* text, size_t length, int32_t& out)
 {
     size_t i = 0;
     bool negative = false;
@@ -143,15 +150,34 @@ bool readNmeaTime(const char* text, size_t length, NmeaFieldTime& out)
     if (length < 6 || (length > 6 && text[6] != '.'))
         return false;
     NmeaFieldTime time;
-    NmeaDecimal seconds;
-    if (!twoDigits(text, time.hours) || !twoDigits(text + 2, time.minutes) || !isDigit(text[4]) ||
-        !isDigit(text[5]) || !readNmeaDecimal(text + 4, length - 4, seconds) || seconds.negative)
+    uint8_t seconds = 0;
+    if (!twoDigits(text, time.hours) || !twoDigits(text + 2, time.minutes) ||
+        !twoDigits(text + 4, seconds) || time.hours > 23 || time.minutes > 59 || seconds > 60)
         return false;
-    if (time.hours > 23 || time.minutes > 59 || seconds.value >= 61.0)
-        return false;
-    time.seconds = seconds.value;
-    time.fractionDigits = seconds.scale;
-    time.fraction = static_cast<uint32_t>(seconds.digits % kDecimalPowers[seconds.scale]);
+    const size_t fractionDigits = length > 7 ? length - 7 : 0;
+    if (fractionDigits > 12) {
+        // More than any receiver sends: the general reading keeps what it can.
+        NmeaDecimal value;
+        if (!readNmeaDecimal(text + 4, length - 4, value) || value.negative || value.value >= 61.0)
+            return false;
+        time.seconds = value.value;
+        time.fractionDigits = value.scale;
+        time.fraction = value.digits % kDecimalPowers[value.scale];
+        out = time;
+        return true;
+    }
+    uint64_t fraction = 0;
+    for (size_t i = 7; i < length; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit > 9)
+            return false;
+        fraction = fraction * 10 + digit;
+    }
+    // ss.sss as one exact integer over an exact power of ten: correctly rounded.
+    const uint64_t all = seconds * kDecimalPowers[fractionDigits] + fraction;
+    time.seconds = static_cast<double>(all) / kPowersOfTen[fractionDigits];
+    time.fraction = fraction;
+    time.fractionDigits = static_cast<uint8_t>(fractionDigits);
     out = time;
     return true;
 }

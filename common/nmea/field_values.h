@@ -23,7 +23,23 @@ constexpr int kNmeaDecimalDigits = 18;
 bool readNmeaDecimal(const char* text, size_t length, NmeaDecimal& out);
 
 // [+-]digits, in the 32-bit range.
-bool readNmeaInteger(const char* text, size_t length, int32_t& out);
+bool readNmeaIntegerInFull(const char* text, size_t length, int32_t& out);
+
+// The same; up to nine plain digits (nearly every field) are read here in line.
+inline bool readNmeaInteger(const char* text, size_t length, int32_t& out)
+{
+    if (length == 0 || length > 9)
+        return readNmeaIntegerInFull(text, length, out);
+    uint32_t value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit > 9)
+            return readNmeaIntegerInFull(text, length, out);
+        value = value * 10 + digit;
+    }
+    out = static_cast<int32_t>(value);
+    return true;
+}
 
 // One character, if the field is exactly one (a status or mode letter).
 bool readNmeaChar(const char* text, size_t length, char& out);
@@ -36,7 +52,7 @@ struct NmeaFieldTime {
     uint8_t hours = 0;
     uint8_t minutes = 0;
     double seconds = 0.0;   // ss.sss as sent, correctly rounded
-    uint32_t fraction = 0;  // the digits after the point
+    uint64_t fraction = 0;  // the digits after the point
     uint8_t fractionDigits = 0;
 };
 bool readNmeaTime(const char* text, size_t length, NmeaFieldTime& out);

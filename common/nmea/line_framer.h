@@ -32,7 +32,8 @@ public:
     // next call.
     size_t take(const uint8_t* bytes, size_t length, NmeaFrameEvent& event);
 
-    // The last complete line, NUL-terminated, without its ending.
+    // The last complete line, ending in CR LF whatever it came with, NUL-terminated;
+    // lineLength() characters before the CR LF.
     const char* line() const
     {
         return line_;
@@ -69,7 +70,7 @@ private:
     State state_ = State::Idle;
     char ending_ = '\0';
     size_t length_ = 0;
-    char line_[kNmeaLineLimit + 1] = {};
+    char line_[kNmeaLineLimit + 3] = {};
 };
 
 // True for the characters that start a line.

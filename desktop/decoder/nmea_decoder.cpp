@@ -88,10 +88,7 @@ void NmeaDecoder::takeLine()
     const size_t textLength = framer.lineLength();
     // The line's ending was the last byte taken; its start lies the text before that.
     lineStart = bytesTaken - 1 - textLength;
-    std::memcpy(lineBuffer, framer.line(), textLength);
-    lineBuffer[textLength] = '\r';
-    lineBuffer[textLength + 1] = '\n';
-    lineBuffer[textLength + 2] = '\0';
+    std::memcpy(lineBuffer, framer.line(), textLength + 3);
     lineLength = static_cast<int32_t>(textLength + 2);
     checksum = checkNmeaChecksum(lineBuffer, textLength);
     if (onLine)

@@ -53,7 +53,7 @@ int32_t millisecondsOfDay(const char* text, size_t length)
     NmeaFieldTime time;
     if (!readNmeaTime(text, length, time))
         return -1;
-    uint32_t fraction = time.fraction;
+    uint64_t fraction = time.fraction;
     for (int digits = time.fractionDigits; digits > 3; --digits)
         fraction /= 10;
     for (int digits = time.fractionDigits; digits < 3; ++digits)
@@ -104,15 +104,13 @@ bool NmeaStreamParser::frameHeld()
         if (event != NmeaFrameEvent::Line)
             continue;
         const size_t length = framer_.lineLength();
-        std::memcpy(lineText_, framer_.line(), length);
-        std::memcpy(lineText_ + length, "\r\n", 3);
-        checksum_ = checkNmeaChecksum(lineText_, length);
+        checksum_ = checkNmeaChecksum(framer_.line(), length);
         s.unitFound = true;
         cutLine = true;
         if (onSentence != nullptr) {
-            onSentence(*this, lineText_);
+            onSentence(*this, framer_.line());
         }
-        handleLine(lineText_, length, checksum_);
+        handleLine(framer_.line(), length, checksum_);
     }
     if (framer_.inLine()) {
         s.scanPos = static_cast<int32_t>(count - framer_.heldLength());
@@ -257,17 +255,6 @@ double NmeaStreamParser::real(int field) const
 {
     NmeaDecimal value;
     return readNmeaDecimal(fields_.text(field), fields_.length(field), value) ? value.value : 0.0;
-}
-
-int64_t NmeaStreamParser::integer(int field) const
-{
-    int32_t value;
-    return readNmeaInteger(fields_.text(field), fields_.length(field), value) ? value : 0;
-}
-
-char NmeaStreamParser::letter(int field) const
-{
-    return fields_.present(field) ? fields_.text(field)[0] : '\0';
 }
 
 NmeaTimeOfDay NmeaStreamParser::timeOfDay(int field) const

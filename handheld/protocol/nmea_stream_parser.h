@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "field_index.h"
+#include "field_values.h"
 #include "line_framer.h"
 #include "receiver_records.h"
 #include "sentence_checksum.h"
@@ -184,8 +185,15 @@ private:
     void collectGsv(const char* talker);
     // A field's value, or 0 when it is empty or holds no value of its kind.
     double real(int field) const;
-    int64_t integer(int field) const;
-    char letter(int field) const;
+    int64_t integer(int field) const
+    {
+        int32_t value;
+        return readNmeaInteger(fields_.text(field), fields_.length(field), value) ? value : 0;
+    }
+    char letter(int field) const
+    {
+        return fields_.present(field) ? fields_.text(field)[0] : '\0';
+    }
     NmeaTimeOfDay timeOfDay(int field) const;
     // The system a GSA speaks for (satellite_numbering.h; Unknown for a mixed list), read
     // once per GSA with its satellite numbers, which collectGsa then adds.
@@ -207,7 +215,7 @@ private:
     StreamBuffer stream_;
     NmeaLineFramer framer_;
     NmeaChecksum checksum_ = NmeaChecksum::Missing;
-    char lineText_[kNmeaLineLimit + 3] = {};  // the line being handled, with CR LF
+    char lineText_[kNmeaLineLimit + 3] = {};  // a line handed to handleSentence, with CR LF
     NmeaFieldIndex fields_;
     GgaRecord gga_;
     GllRecord gll_;

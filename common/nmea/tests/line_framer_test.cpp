@@ -26,7 +26,7 @@ std::vector<std::string> framed(const std::string& stream, size_t chunk)
             done += took;
             switch (event) {
             case NmeaFrameEvent::Line:
-                EXPECT_EQ(framer.lineLength(), std::string(framer.line()).size());
+                EXPECT_EQ(std::string(framer.line()).substr(framer.lineLength()), "\r\n");
                 events.push_back("L:" + std::string(framer.line(), framer.lineLength()));
                 break;
             case NmeaFrameEvent::TooLong:
@@ -79,6 +79,38 @@ TEST(NmeaLineFramer, CutsLinesWhateverTheEndingAndChunking)
     for (const FramingCase& c : kCases) {
         for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}})
             EXPECT_EQ(framed(c.stream, chunk), c.events) << c.name << ", chunks of " << chunk;
+    }
+}
+
+// The framer reads eight bytes at a time: a byte that ends or breaks a line must be found
+// wherever it falls in the word, and a tab, which is text, must not stop the line.
+TEST(NmeaLineFramer, EveryStopByteAtEveryPlace)
+{
+    struct Stop {
+        char byte;
+        std::vector<std::string> events;  // for "$" + n * 'A' + byte + "B\r\n"
+    };
+    for (size_t n = 0; n < 20; ++n) {
+        const std::string head = "$" + std::string(n, 'A');
+        const std::vector<Stop> stops = {
+            {'\t', {"L:" + head + "\tB"}},
+            {'\r', {"L:" + head}},
+            {'\n', {"L:" + head}},
+            {'$', {"C", "L:$B"}},
+            {'!', {"C", "L:!B"}},
+            {'\x7f', {"B"}},
+            {'\x01', {"B"}},
+            {'\x1f', {"B"}},
+            {static_cast<char>(0x80), {"B"}},
+            {static_cast<char>(0xFF), {"B"}},
+            {' ', {"L:" + head + " B"}},
+            {'~', {"L:" + head + "~B"}},
+        };
+        for (const Stop& stop : stops) {
+            const std::string stream = head + stop.byte + "B\r\n";
+            EXPECT_EQ(framed(stream, 4096), stop.events)
+                << n << " characters, then byte " << static_cast<int>(stop.byte & 0xFF);
+        }
     }
 }
 
