@@ -29,7 +29,7 @@ void recordChange(uint32_t areas)
 size_t sentences = 0;
 void countSentence(const char* line)
 {
-    FUZZ_CHECK(line != nullptr && line[0] == '$');
+    FUZZ_CHECK(line != nullptr && (line[0] == '$' || line[0] == '!'));
     ++sentences;
 }
 

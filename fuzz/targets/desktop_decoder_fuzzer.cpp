@@ -57,12 +57,14 @@ uint32_t truncatedUnsigned(double value)
 
 void onSentence(const char* line)
 {
-    // The line is the decoder's buffer; a NUL received inside a line only shortens its text.
+    // The line is the decoder's buffer: from its start ('$', or '!' of the encapsulated
+    // form) to CR LF, no NUL or other control byte inside.
     const NmeaDecoder& d = *currentDecoder;
     FUZZ_CHECK(line == d.lineBuffer);
     const int32_t n = d.lineLength;
-    FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && line[0] == '$' && line[n - 2] == '\r' &&
-               line[n - 1] == '\n' && line[n] == '\0');
+    FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && (line[0] == '$' || line[0] == '!') &&
+               line[n - 2] == '\r' && line[n - 1] == '\n' && line[n] == '\0');
+    FUZZ_CHECK(std::strlen(line) == static_cast<size_t>(n));
     if (recordedLines != nullptr)
         recordedLines->emplace_back(line, static_cast<size_t>(n));
 }
