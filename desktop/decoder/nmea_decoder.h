@@ -80,7 +80,7 @@ struct NmeaDecoder {
     SkyHook onSky = nullptr;                  // once per epoch: all satellites of all systems
 
     bool inSentence = false;  // a "$" or "!" was taken and a line is being assembled
-    int32_t lineLength = 0;   // bytes stored in lineBuffer
+    int32_t lineLength = 0;   // of the line being assembled, or in lineBuffer while dispatched
 
     // Last decoded sentence of each type, reused in place.
     ::GgaData GgaData;
