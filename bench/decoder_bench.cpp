@@ -125,7 +125,7 @@ int main()
         sentences += appendSecond(stream, second);
 
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = false;  // the checksum test is part of the work measured
+    decoder.logBadChecksum = false;  // the checksum test is part of the work measured
     decoder.onSentence = [](const char*) {
         ++sentencesSeen;
     };

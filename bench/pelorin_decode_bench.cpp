@@ -81,7 +81,7 @@ int main()
                 stream.size() / (1024.0 * 1024.0), bench::kRuns);
 
     static NmeaDecoder core;
-    core.acceptBadChecksum = true;
+    core.logBadChecksum = true;
     core.onSentence = countSentence;
     uint64_t coreSentences = 0;
     const bench::Figure alone = bench::measure(stream.size(), [&] {
@@ -97,7 +97,7 @@ int main()
     noteConnection(readings, true, 0);
     // The dashboard's hooks without the log, to tell the two apart.
     static NmeaDecoder dashboard;
-    dashboard.acceptBadChecksum = true;
+    dashboard.logBadChecksum = true;
     installDashboardHooks(dashboard, countSentence);
     uint64_t dashboardSentences = 0;
     const bench::Figure hooks = bench::measure(stream.size(), [&] {
@@ -108,7 +108,7 @@ int main()
     report("dashboard", hooks, dashboardSentences);
 
     static NmeaDecoder program;
-    program.acceptBadChecksum = true;
+    program.logBadChecksum = true;
     installDashboardHooks(program, logSentence);
     uint64_t bodySentences = 0;
     const bench::Figure bodies = bench::measure(stream.size(), [&] {

@@ -55,9 +55,6 @@ write("dashboard_state_fuzzer", "cycle", cycle)
 write("dashboard_state_fuzzer", "cycles", cycle * 3)
 
 # Field reader: the index comes from the end of the input, the line is the rest.
-write("desktop_fields_fuzzer", "gga", sentences["gga"] + b"\x02")
-write("desktop_fields_fuzzer", "numbers", b" -1.5e3,+12,0x1F,.5,,*\x01")
-write("desktop_fields_fuzzer", "rmc", sentences["rmc"] + b"\x09")
 
 # Command builders and settings values: the integers come from the end of the input.
 write("desktop_commands_fuzzer", "hot", bytes(range(24)) + b"\x01\x01\x80\x25\x00\x00")
@@ -116,12 +113,10 @@ write("orvane_handlers_fuzzer", "sirf_receiver_leap_seconds",
       b"2\x2e\x0b\x17\x14" + frame(payloads["geodetic"]) + frame(nav))
 
 # Text: part selector, then the text.
-write("handheld_text_fuzzer", "numbers", b"\x00 -12.5e3,4807.038,N")
-write("handheld_text_fuzzer", "time", b"\x00" + b"123519.123")
-write("handheld_text_fuzzer", "gga", b"\x01" + sentences["gga"])
-write("handheld_text_fuzzer", "gsv", b"\x01" + sentences["gsv1"])
-write("handheld_text_fuzzer", "rmc", b"\x01" + sentences["rmc"])
-write("handheld_text_fuzzer", "commands", b"\x02" + bytes(range(64)))
+write("handheld_text_fuzzer", "gga", b"\x00" + sentences["gga"])
+write("handheld_text_fuzzer", "gsv", b"\x00" + sentences["gsv1"])
+write("handheld_text_fuzzer", "rmc", b"\x00" + sentences["rmc"])
+write("handheld_text_fuzzer", "commands", b"\x01" + bytes(range(64)))
 
 # Pelorin.dat: the new-file record, a used one, a cut one, an overlong one.
 def record(mode, port, baud, rates, sirf, nmea_baud):
@@ -329,3 +324,8 @@ write("file_path_fuzzer", "long_drive", bytes([14, 12, 0x83, 0x7F]) + b"C:\\deep
 write("file_path_fuzzer", "share", bytes([20, 6, 0x02, 0x40]) + b"\\\\server\\share/x\\" + b"TTFF-1" + b".csv")
 write("file_path_fuzzer", "relative", bytes([6, 3, 0x03, 0x02]) + b"..\\" + b"r" + b".raw")
 write("file_path_fuzzer", "prefixed", bytes([12, 2, 0x81, 0x7F]) + b"\\\\?\\C:\\x\\" + b"ab" + b".raw")
+
+# The shared NMEA core: whole streams, so line endings, noise and long lines come too.
+write("nmea_core_fuzzer", "endings", sentences["gga"].replace(b"\r\n", b"\n") + sentences["rmc"].replace(b"\r\n", b"\r") + sentences["vtg"] + b"\r")
+write("nmea_core_fuzzer", "damaged", b"noise" + sentences["gsa"][:20] + sentences["zda"] + b"$GPVTG,1,T*00\r\n" + b"$" + b"A" * 300 + b"\r\n" + b"\x80" + sentences["gll"])
+write("nmea_core_fuzzer", "rtk", nmea("GNGNS,101500.00,4807.0380123,N,01131.00024,E,RR,12,0.5,545.4,46.9,1.0,0000,S") + nmea("GPGSV,1,1,01,05,40,090,41,1"))

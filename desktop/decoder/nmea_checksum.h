@@ -1,16 +1,21 @@
-// The NMEA checksum: exclusive-or of everything between "$" and "*", written as two
-// hexadecimal digits after "*". The one place Pelorin computes it, for the sentences it
-// receives and the commands it sends.
+// The NMEA checksum as Pelorin's commands carry it and its baud search judges a line:
+// exclusive-or of everything between "$" and "*", two hexadecimal digits after "*". The
+// rule itself is common/nmea's (sentence_checksum.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// The exclusive-or of `length` characters (for a sentence, those between "$" and "*").
-uint8_t nmeaChecksum(const char* text, size_t length);
+#include "sentence_checksum.h"
 
-// `line` is one complete NUL-terminated line including its CR LF. The declared sum is
-// read as upper-case hexadecimal only, so a lower-case digit makes the test fail.
-bool checksumValid(const char* line);
-// The same for a line of `length` characters (its strlen).
+// The exclusive-or of `length` characters (for a sentence, those between "$" and "*").
+inline uint8_t nmeaChecksum(const char* text, size_t length)
+{
+    return nmeaXor(text, length);
+}
+
+// `line` is one complete line, its ending (CR LF, LF, CR) included or not: true only when
+// it carries "*hh" and the sum matches.
 bool checksumValid(const char* line, size_t length);
+// The same for a NUL-terminated line.
+bool checksumValid(const char* line);

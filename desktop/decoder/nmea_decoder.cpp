@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "nmea_checksum.h"
-
 NmeaDecoder::NmeaDecoder()
 {
     // memset rather than value-initialisation so padding bytes are zero too: the UI
@@ -42,132 +40,66 @@ bool NmeaDecoder::poll()
 {
     bool tookLine = false;
     pollBudget = ReceiveRing.size();
-    uint32_t length = 0;
-    while (polledBytes(length), length > 0) {
-        if (!inSentence) {
-            // Anything before a "$" is noise from the middle of a sentence.
-            const uint8_t* bytes = polledBytes(length);
-            const void* dollar = std::memchr(bytes, '$', length);
-            if (dollar == nullptr) {
-                takePolled(length);
-                continue;
-            }
-            takePolled(static_cast<uint32_t>(static_cast<const uint8_t*>(dollar) - bytes) + 1);
-            lineStart = bytesTaken - 1;
-            lineBuffer[0] = '$';
-            lineLength = 1;
-            inSentence = true;
-            continue;
-        }
-        if (buildLine()) {
-            if (onLine)
-                onLine(this);
-            // A NUL received inside the line ends its text.
-            const void* nul = std::memchr(lineBuffer, '\0', static_cast<size_t>(lineLength));
-            const size_t textLength =
-                nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - lineBuffer)
-                               : static_cast<size_t>(lineLength);
-            if (acceptBadChecksum || checksumValid(lineBuffer, textLength)) {
-                if (onSentence)
-                    onSentence(lineBuffer);
-                dispatch(lineBuffer, textLength);
-            }
-            inSentence = false;
-            lineLength = 0;
-            lineError = kLineErrorNone;
-            tookLine = true;
-        }
+    while (buildLine()) {
+        takeLine();
+        tookLine = true;
     }
     return tookLine;
 }
 
-namespace {
-
-// The first byte of [bytes, bytes + length) that is LF or has its top bit set, else
-// `length`. Eight bytes at a time: a line is mostly plain text.
-uint32_t lineStopIn(const uint8_t* bytes, uint32_t length)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    uint32_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const uint64_t lineFeeds = word ^ (kOnes * '\n');
-        // A zero byte of lineFeeds is an LF; high bits of word are top-bit bytes.
-        if ((((lineFeeds - kOnes) & ~lineFeeds) | word) & kHighBits)
-            break;
-    }
-    for (; i < length; ++i) {
-        if (bytes[i] == '\n' || bytes[i] >= 0x80)
-            return i;
-    }
-    return length;
-}
-
-}  // namespace
-
+// Frames what this poll may take until a line is complete (true) or the bytes run out.
+// A line given up leaves its lineError for the program to read.
 bool NmeaDecoder::buildLine()
 {
     uint32_t length = 0;
     while (true) {
         const uint8_t* bytes = polledBytes(length);
         if (length == 0)
-            break;
-        // Plain bytes that still fit: the one that makes the line 199 bytes long ends it.
-        const uint32_t room = static_cast<uint32_t>(kNmeaLineSize - 1 - lineLength);
-        const uint32_t window = length < room ? length : room;
-        const uint32_t plain = lineStopIn(bytes, window);
-        std::memcpy(lineBuffer + lineLength, bytes, plain);
-        lineLength += static_cast<int32_t>(plain);
-        if (plain == window) {
-            takePolled(plain);
-            // Checked after the line-end test so that a line whose 199th byte is its LF
-            // still completes, and the NUL still fits in the 200-byte buffer.
-            if (lineLength >= kNmeaLineSize - 1) {
-                lineLength = 0;
-                inSentence = false;
-                lineError = kLineErrorTooLong;
-                return false;
-            }
-            continue;
-        }
-        takePolled(plain + 1);
-        if (bytes[plain] >= 0x80) {
-            lineLength = 0;
-            inSentence = false;
-            lineError = kLineErrorHighBitByte;
             return false;
-        }
-        if (finishLine())
+        NmeaFrameEvent event;
+        const size_t took = framer.take(bytes, length, event);
+        takePolled(static_cast<uint32_t>(took));
+        inSentence = framer.inLine();
+        lineLength = inSentence ? static_cast<int32_t>(framer.heldLength()) : 0;
+        switch (event) {
+        case NmeaFrameEvent::Line:
             return true;
-        lineLength = 0;
-        inSentence = false;
-        lineError = kLineErrorTooLong;
-        return false;
+        case NmeaFrameEvent::TooLong:
+        case NmeaFrameEvent::Binary:
+            // The error stands until the next line begins.
+            lineError =
+                event == NmeaFrameEvent::TooLong ? kLineErrorTooLong : kLineErrorHighBitByte;
+            break;
+        case NmeaFrameEvent::Cut:
+        case NmeaFrameEvent::None:
+            if (inSentence)
+                lineError = kLineErrorNone;
+            break;
+        }
     }
-    lineError = kLineErrorNone;
-    return false;
 }
 
-// Bridges and recorders drop the CR, and one receiver family sends CR CR LF: every line
-// leaves here ending in exactly one CR LF, as the checksum test and the sentence log
-// expect. False when the line with its CR LF would pass the 199-byte cap.
-bool NmeaDecoder::finishLine()
+// Every line leaves here ending in exactly one CR LF, whatever it came with, as the
+// sentence log and the hooks have always had it.
+void NmeaDecoder::takeLine()
 {
-    while (lineLength >= 3 && lineBuffer[lineLength - 1] == '\r' &&
-           lineBuffer[lineLength - 2] == '\r')
-        --lineLength;
-    const bool hasCr = lineLength >= 2 && lineBuffer[lineLength - 1] == '\r';
-    const int32_t length = lineLength + (hasCr ? 1 : 2);
-    if (length > kNmeaLineSize - 1)
-        return false;
-    if (!hasCr)
-        lineBuffer[lineLength++] = '\r';
-    lineBuffer[lineLength++] = '\n';
-    lineBuffer[lineLength] = '\0';
-    inSentence = false;
-    return true;
+    const size_t textLength = framer.lineLength();
+    // The line's ending was the last byte taken; its start lies the text before that.
+    lineStart = bytesTaken - 1 - textLength;
+    std::memcpy(lineBuffer, framer.line(), textLength + 3);
+    lineLength = static_cast<int32_t>(textLength + 2);
+    checksum = checkNmeaChecksum(lineBuffer, textLength);
+    if (onLine)
+        onLine(this);
+    if (nmeaChecksumAccepted(checksum)) {
+        if (onSentence)
+            onSentence(lineBuffer);
+        dispatch(lineBuffer, textLength);
+    } else if (logBadChecksum && onSentence) {
+        onSentence(lineBuffer);
+    }
+    lineLength = 0;
+    lineError = kLineErrorNone;
 }
 
 namespace {

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "nmea_fields.h"
+#include "field_index.h"
+#include "line_framer.h"
 #include "nmea_records.h"
 #include "receive_ring.h"
 #include "receiver_commands.h"
+#include "sentence_checksum.h"
 #include "sky_builder.h"
 #include "sky_view.h"
 
@@ -32,12 +34,13 @@ using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
 // Once per completed epoch with the merged table of every constellation (sky_view.h).
 using SkyHook = void (*)(NmeaDecoder* decoder, const SkyView* sky);
 
-constexpr int kNmeaLineSize = 200;  // the longest line is 199 bytes before its NUL
+// The longest line is 199 bytes before its NUL: the framer's bound and CR LF.
+constexpr int kNmeaLineSize = static_cast<int>(kNmeaLineLimit) + 3;
 constexpr int kCommandBufferSize = 200;
 
 // lineError values.
 constexpr int32_t kLineErrorNone = 0;
-constexpr int32_t kLineErrorHighBitByte = 1;  // a byte of 0x80 or above abandoned the line
+constexpr int32_t kLineErrorHighBitByte = 1;  // a byte that is no text abandoned the line
 constexpr int32_t kLineErrorTooLong = 2;      // no line end within 199 bytes
 
 struct NmeaDecoder {
@@ -45,12 +48,13 @@ struct NmeaDecoder {
     NmeaDecoder(const NmeaDecoder&) = delete;
     NmeaDecoder& operator=(const NmeaDecoder&) = delete;
 
-    // When set, complete lines are dispatched even with a missing or wrong checksum.
-    bool acceptBadChecksum = false;
+    // A line with a wrong checksum is never dispatched (a missing one is accepted). When
+    // set, it still reaches onSentence, for the sentence log, with lineChecksum() Wrong.
+    bool logBadChecksum = false;
 
     // Hooks, assigned directly by the application before the first poll.
-    LineHook onLine = nullptr;          // a complete line, before its checksum test
-    SentenceHook onSentence = nullptr;  // a line accepted for dispatch
+    LineHook onLine = nullptr;          // a complete line, before it is dispatched
+    SentenceHook onSentence = nullptr;  // a line accepted for dispatch (or logged, above)
     GgaHook onGga = nullptr;
     GsaHook onGsa = nullptr;
     GsvHook onGsv = nullptr;  // once per cycle, after its last message
@@ -59,8 +63,8 @@ struct NmeaDecoder {
     ZdaHook onZda = nullptr;
     SkyHook onSky = nullptr;  // once per epoch: all satellites of all systems
 
-    bool inSentence = false;  // a "$" was taken and a line is being assembled
-    int32_t lineLength = 0;   // bytes stored in lineBuffer
+    bool inSentence = false;  // a "$" or "!" was taken and a line is being assembled
+    int32_t lineLength = 0;   // of the line being assembled, or in lineBuffer while dispatched
 
     // Last decoded sentence of each type, reused in place.
     ::GgaData GgaData;
@@ -82,7 +86,7 @@ struct NmeaDecoder {
 
     ::ReceiveRing ReceiveRing;  // shared with the serial reader thread
 
-    char lineBuffer[kNmeaLineSize];  // "$" .. CR LF, then NUL
+    char lineBuffer[kNmeaLineSize];  // "$" .. CR LF, then NUL, whatever ending it came with
     char commandBuffer[kCommandBufferSize];
 
     // Reader thread: appends bytes to the ring. False when the ring filled up; that byte
@@ -112,10 +116,16 @@ struct NmeaDecoder {
     // The fields of the line being dispatched, indexed once: what a sentence's hook (onGga,
     // onRmc, ...) should use to look at a field beyond the record, for example the width
     // of GGA's time field: lineFields().length(1). Valid inside those hooks (not in onLine
-    // or onSentence, which run before the line is indexed); the rules of readField().
-    const NmeaLineFields& lineFields() const
+    // or onSentence, which run before the line is indexed).
+    const NmeaFieldIndex& lineFields() const
     {
         return fields;
+    }
+
+    // The checksum verdict of the last complete line: valid from onLine on.
+    NmeaChecksum lineChecksum() const
+    {
+        return checksum;
     }
 
     // Where the "$" of the line being dispatched lies in everything fed so far (0 for the
@@ -142,7 +152,9 @@ private:
     uint64_t bytesTaken = 0;  // UI thread: taken from the ring since construction
     uint64_t lineStart = 0;   // of the line being assembled or dispatched
 
-    NmeaLineFields fields;  // of the line being dispatched
+    NmeaLineFramer framer;
+    NmeaChecksum checksum = NmeaChecksum::Missing;
+    NmeaFieldIndex fields;  // of the line being dispatched
     SkyBuilder sky;         // the epoch being built
     uint32_t skyEpochs = 0;
 
@@ -157,8 +169,8 @@ private:
     bool ggaSinceGns = false;  // a GGA came after the last GNS
 
     bool buildLine();
+    void takeLine();
     void dispatch(const char* line, size_t length);
-    bool finishLine();
     void endSkyEpoch();
     void endSkyEpochAtPosition();
 

@@ -116,10 +116,11 @@ void NmeaDecoder::parseGns(const char*)
     storeChar(fields, 3, gns.northSouth);
     storeReal(fields, 4, gns.longitude);
     storeChar(fields, 5, gns.eastWest);
-    char modes[kNmeaFieldSize];
-    if (fields.read(6, modes)) {
-        std::memcpy(gns.modes, modes, kGnsModeSize - 1);
-        gns.modes[kGnsModeSize - 1] = '\0';
+    if (fields.present(6)) {
+        // One letter per system; the record holds the first eight.
+        const size_t n = fields.length(6) < kGnsModeSize - 1 ? fields.length(6) : kGnsModeSize - 1;
+        std::memcpy(gns.modes, fields.text(6), n);
+        gns.modes[n] = '\0';
         for (const char* m = gns.modes; *m != '\0'; ++m) {
             if (*m != 'N') {
                 gns.fixQuality = qualityOfMode(*m);

@@ -19,6 +19,9 @@ bool appendChecksum(char* text, size_t capacity)
     // wrong characters.
     if (n < 2 || text[0] != '$' || text[n - 1] != '*')
         return false;
+    // A '*' inside would end the sentence there for every receiver, whatever sum follows.
+    if (std::memchr(text, '*', n - 1) != nullptr)
+        return false;
     if (n + 4 + 1 > capacity)
         return false;
     std::snprintf(text + n, capacity - n, "%02X\r\n", nmeaChecksum(text + 1, n - 2));

@@ -31,6 +31,6 @@ struct NavInitRequest {
 
 // Appends the checksum of the characters between the leading "$" and the closing "*" as
 // two upper-case hexadecimal digits followed by CR LF. False, with the text unchanged,
-// unless the text begins with "$" and ends with "*" and the result fits in capacity bytes
-// (terminating NUL included).
+// unless the text begins with "$", ends with its only "*" and the result fits in capacity
+// bytes (terminating NUL included).
 bool appendChecksum(char* text, size_t capacity);

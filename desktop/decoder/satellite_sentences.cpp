@@ -16,7 +16,7 @@ bool isGpsTalker(const char* line)
 
 // The system a GSA speaks for, from its layout after the DOPs, its talker and its
 // numbers (satellite_numbering.h); Unknown for a mixed list, where each number decides.
-GnssSystem gsaSystem(const NmeaLineFields& fields, const char* line, const int* numbers)
+GnssSystem gsaSystem(const NmeaFieldIndex& fields, const char* line, const int* numbers)
 {
     constexpr int32_t kFirstExtra = 18;  // the field after the VDOP
     NmeaFieldText extra[2] = {};
@@ -31,12 +31,11 @@ GnssSystem gsaSystem(const NmeaLineFields& fields, const char* line, const int* 
 }
 
 // A satellite number field: 1..999, or 0 for none.
-uint16_t satelliteNumber(const NmeaLineFields& fields, int32_t index)
+uint16_t satelliteNumber(const NmeaFieldIndex& fields, int32_t index)
 {
-    char field[kNmeaFieldSize];
-    if (!fields.read(index, field))
+    int32_t number;
+    if (!fieldInteger(fields, index, number))
         return 0;
-    const int32_t number = decimalToInteger(field);
     return number >= 1 && number <= 999 ? static_cast<uint16_t>(number) : 0;
 }
 
@@ -103,7 +102,7 @@ SatelliteStatus statusOf(const GsvSlot& slot, const uint16_t* usedPrns, int used
 
 // NMEA 4.11 puts the signal id after the last satellite: the fields after the three
 // counts are then one more than a multiple of four. One hexadecimal digit, 1..F.
-uint8_t gsvSignalId(const NmeaLineFields& fields)
+uint8_t gsvSignalId(const NmeaFieldIndex& fields)
 {
     const int32_t afterCounts = fields.count() - 4;
     if (afterCounts < 1 || afterCounts % 4 != 1)
@@ -155,10 +154,10 @@ void NmeaDecoder::parseGsv(const char* line)
         // leaves the GPS record's member as it was.
         int32_t number = 0, elevation = 0, azimuth = 0, snr = 0;
         const bool inMessage = first < satelliteEnd;
-        const bool hasNumber = inMessage && fields.integer(first, number);
-        const bool hasElevation = inMessage && fields.integer(first + 1, elevation);
-        const bool hasAzimuth = inMessage && fields.integer(first + 2, azimuth);
-        const bool hasSnr = inMessage && fields.integer(first + 3, snr);
+        const bool hasNumber = inMessage && fieldInteger(fields, first, number);
+        const bool hasElevation = inMessage && fieldInteger(fields, first + 1, elevation);
+        const bool hasAzimuth = inMessage && fieldInteger(fields, first + 2, azimuth);
+        const bool hasSnr = inMessage && fieldInteger(fields, first + 3, snr);
         if (slots != nullptr && k < 4) {
             GsvSlot& slot = slots[k];
             if (hasNumber)

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "app_state.h"
 #include "dashboard_layout.h"
 #include "drawing_objects.h"
@@ -125,6 +127,12 @@ void createChildViews(HWND parent)
                                     signalViewProc, 0);
 }
 
+namespace {
+
+constexpr char kBadChecksumMark[] = "  (bad checksum)";
+
+}  // namespace
+
 void logSentence(const char* line)
 {
     if (dashboard.logPaused || !signalView)
@@ -132,7 +140,15 @@ void logSentence(const char* line)
     HWND log = sentenceLogWindow();
     if (!log)
         return;
-    const int length = logLineLength(line);
+    int length = logLineLength(line);
+    // A line with a wrong checksum is shown for what it is; no readout took it.
+    char marked[kNmeaLineSize + sizeof kBadChecksumMark];
+    if (decoder.lineChecksum() == NmeaChecksum::Wrong) {
+        std::memcpy(marked, line, static_cast<size_t>(length));
+        std::memcpy(marked + length, kBadChecksumMark, sizeof kBadChecksumMark - 1);
+        length += static_cast<int>(sizeof kBadChecksumMark - 1);
+        line = marked;
+    }
     // The lines of one poll go into the log's memory only; it draws when the batch ends,
     // at the end of the poll or, for lines from anywhere else, from the message loop.
     appendLogLine(log, line, length);

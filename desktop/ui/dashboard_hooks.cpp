@@ -284,6 +284,6 @@ void registerHooks()
     decoder.onRmc = onRmc;
     decoder.onZda = onZda;
     decoder.onLine = noteLineForBaudHunt;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     installTtffHooks();
 }

@@ -7,7 +7,6 @@
 #include "dashboard_layout.h"
 #include "dashboard_paint.h"
 #include "main_window.h"
-#include "nmea_checksum.h"
 #include "setup_dialog.h"
 
 SetupDialogRunner setupDialogRunner = runSetupDialog;
@@ -87,7 +86,7 @@ bool baudHuntFoundNothing = false;
 void noteLineForBaudHunt(NmeaDecoder* lineDecoder)
 {
     if (baudHunt.running && lineDecoder->lineLength > 0 &&
-        checksumValid(lineDecoder->lineBuffer, static_cast<size_t>(lineDecoder->lineLength)))
+        lineDecoder->lineChecksum() == NmeaChecksum::Good)
         baudHunt.noteValidSentence();
 }
 

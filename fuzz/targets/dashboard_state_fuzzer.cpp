@@ -29,7 +29,7 @@ void recordChange(uint32_t areas)
 size_t sentences = 0;
 void countSentence(const char* line)
 {
-    FUZZ_CHECK(line != nullptr && line[0] == '$');
+    FUZZ_CHECK(line != nullptr && (line[0] == '$' || line[0] == '!'));
     ++sentences;
 }
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dashboardClock = fuzzClock;
     dashboardChanged = recordChange;
     installDashboardHooks(*decoder, countSentence);
-    decoder->acceptBadChecksum = (size & 1) != 0;
+    decoder->logBadChecksum = (size & 1) != 0;
 
     ChunkCutter cutter(data, size, 0x5eed);
     clockMs = static_cast<uint32_t>(cutter.next());  // wraps through zero on some inputs

@@ -57,12 +57,14 @@ uint32_t truncatedUnsigned(double value)
 
 void onSentence(const char* line)
 {
-    // The line is the decoder's buffer; a NUL received inside a line only shortens its text.
+    // The line is the decoder's buffer: from its start ('$', or '!' of the encapsulated
+    // form) to CR LF, no NUL or other control byte inside.
     const NmeaDecoder& d = *currentDecoder;
     FUZZ_CHECK(line == d.lineBuffer);
     const int32_t n = d.lineLength;
-    FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && line[0] == '$' && line[n - 2] == '\r' &&
-               line[n - 1] == '\n' && line[n] == '\0');
+    FUZZ_CHECK(n >= 3 && n < kNmeaLineSize && (line[0] == '$' || line[0] == '!') &&
+               line[n - 2] == '\r' && line[n - 1] == '\n' && line[n] == '\0');
+    FUZZ_CHECK(std::strlen(line) == static_cast<size_t>(n));
     if (recordedLines != nullptr)
         recordedLines->emplace_back(line, static_cast<size_t>(n));
 }
@@ -207,10 +209,10 @@ void onSky(NmeaDecoder* decoder, const SkyView* sky)
         FUZZ_CHECK(sky->satellites[i].number == 0 && sky->satellites[i].signalCount == 0);
 }
 
-std::unique_ptr<NmeaDecoder> makeDecoder(bool acceptBadChecksum)
+std::unique_ptr<NmeaDecoder> makeDecoder(bool logBadChecksum)
 {
     auto decoder = std::make_unique<NmeaDecoder>();
-    decoder->acceptBadChecksum = acceptBadChecksum;
+    decoder->logBadChecksum = logBadChecksum;
     decoder->onLine = onLine;
     decoder->onSentence = onSentence;
     decoder->onGga = onGga;
@@ -264,9 +266,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> whole = linesFedInChunks(data, size, acceptBad, nullptr);
     const std::vector<std::string> cut = linesFedInChunks(data, size, acceptBad, &cutter);
     FUZZ_CHECK(whole == cut);
+    // Only a line with a wrong sum is kept from the parsers; the log may still show it.
     if (!acceptBad) {
         for (const std::string& line : whole)
-            FUZZ_CHECK(checksumValid(line.c_str()));
+            FUZZ_CHECK(line.size() >= 2 &&
+                       nmeaChecksumAccepted(checkNmeaChecksum(line.data(), line.size() - 2)));
     }
 
     // Now as the serial thread may really deliver: chunks larger than the room left, several

@@ -91,7 +91,7 @@ void listLine(const char* text)
 // NMEA handlers.
 void onSentence(NmeaStreamParser&, const char* line)
 {
-    FUZZ_CHECK(line[0] == '$');
+    FUZZ_CHECK(line[0] == '$' || line[0] == '!');
     note("S:" + std::string(line));
     listLine(line);
 }

@@ -1,15 +1,14 @@
-// The handheld NMEA text handling below the stream: field conversions, the address lexer,
-// the checksum test, the field table and sentence handling on lines of any length and
-// content (not only what the line cutter produces), and the "$PSRF10x" builders with
-// arbitrary values. The first input byte picks the part; the rest is its text.
+// The handheld NMEA text handling below the stream: sentence handling on lines of any length
+// and content (not only what the line cutter produces), its checksum verdict and fields
+// against the shared core's, and the "$PSRF10x" builders with arbitrary values. The first
+// input byte picks the part; the rest is its text. (The field readers themselves are
+// common/nmea's, fuzzed by nmea_core_fuzzer.)
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <memory>
 #include <string>
 
-#include "field_lexer.h"
 #include "fuzz_support.h"
-#include "nmea_field_reading.h"
 #include "nmea_stream_parser.h"
 
 namespace {
@@ -23,43 +22,25 @@ std::unique_ptr<char[]> textCopy(const uint8_t* data, size_t size)
     return text;
 }
 
-void conversions(const uint8_t* data, size_t size)
-{
-    const auto text = textCopy(data, size);
-    readFloating(text.get());
-    readInteger(text.get());
-    readNmeaTimeOfDay(text.get());
-    uint8_t year = 1, month = 2, day = 3;
-    readDate(text.get(), year, month, day);
-
-    // The lexer is given a length and no terminator.
-    std::unique_ptr<char[]> raw(new char[size == 0 ? 1 : size]);
-    if (size > 0)
-        std::memcpy(raw.get(), data, size);
-    FieldLexer lexer(raw.get(), size);
-    for (int i = 0; i < 64; ++i) {
-        const TokenKind kind = lexer.next();
-        FUZZ_CHECK(terminatedWithin(lexer.text(), FieldLexer::kTokenTextSize));
-        lexer.asInteger();
-        lexer.asDouble();
-        lexer.startsWith("GPGGA");
-        if (kind == TokenNone && lexer.text()[0] == '\0')
-            break;
-    }
-}
-
 void sentences(const uint8_t* data, size_t size)
 {
     // Any line the parser might be handed, up to the stream buffer's size.
     if (size > static_cast<size_t>(kStreamBufferSize))
         size = kStreamBufferSize;
     const auto line = textCopy(data, size);
-    nmeaChecksumOk(line.get());
     auto parser = std::make_unique<NmeaStreamParser>();
     parser->handleSentence(line.get());
-    parser->splitFields(line.get());
-    for (int slot = -1; slot <= kNmeaFieldSlots; ++slot) {
-        FUZZ_CHECK(terminatedWithin(parser->field(slot), kFieldSlotSize));
+    // The verdict is the core's on the line without its ending; no sentence without a start.
+    size_t n = std::strlen(line.get());
+    while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n'))
+        --n;
+    const bool sentence = n > 0 && n <= kNmeaLineLimit && (line[0] == '$' || line[0] == '!');
+    FUZZ_CHECK(parser->lineChecksum() ==
+               (sentence ? checkNmeaChecksum(line.get(), n) : NmeaChecksum::Wrong));
+    const NmeaFieldIndex& fields = parser->fields();
+    for (int i = -1; i <= fields.count(); ++i) {
+        if (fields.text(i) != nullptr)
+            FUZZ_CHECK(fields.length(i) <= kNmeaLineLimit);
     }
     parser->decodeGga();
     parser->decodeGll();
@@ -67,6 +48,8 @@ void sentences(const uint8_t* data, size_t size)
     parser->decodeGsv();
     parser->decodeRmc();
     parser->decodeVtg();
+    parser->decodeGns();
+    parser->decodeZda();
 }
 
 // "*", the lower-case sum of everything after the first character, CR LF.
@@ -127,11 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 2) {
     case 0:
-        conversions(data + 1, size - 1);
-        break;
-    case 1:
         sentences(data + 1, size - 1);
         break;
     default:

@@ -1,7 +1,24 @@
 // "$PSRF10x" input sentences. The 8-bit fields arrive as uint8_t and so print as 0 to 255.
 #include <cstdio>
+#include <cstring>
 
 #include "nmea_stream_parser.h"
+
+bool nmeaCommandChecksum(char* text, size_t capacity)
+{
+    const void* nul = std::memchr(text, '\0', capacity);
+    if (nul == nullptr) {
+        return false;
+    }
+    const size_t length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    // "hh", CR, LF and the NUL must fit behind the '*'.
+    if (length < 2 || text[length - 1] != '*' || length + 5 > capacity) {
+        return false;
+    }
+    const unsigned sum = nmeaXor(text + 1, length - 2);
+    std::snprintf(text + length, capacity - length, "%02x\r\n", sum);
+    return true;
+}
 
 const char* NmeaStreamParser::buildPsrf100(uint8_t protocol, int32_t baud, uint8_t dataBits,
                                            uint8_t stopBits, uint8_t parity)

@@ -112,30 +112,36 @@ TEST_F(NmeaFramingTest, BytesWithoutStartAreDiscarded)
     EXPECT_EQ(small.streamBuffer().count, 3);
 }
 
-// Bridges and recorders drop the CR, and one receiver family doubles it: such lines are
-// shown and decoded like CR LF lines.
+// Bridges and recorders drop the CR or the LF, and one receiver family doubles the CR: such
+// lines are shown with CR LF and decoded like CR LF lines.
 TEST_F(NmeaFramingTest, LineEndingsWithoutOrWithTwoCarriageReturnsDecode)
 {
     std::string bare = vtg;
     bare.erase(bare.size() - 2, 1);
     std::string doubled = vtg;
     doubled.insert(doubled.size() - 2, "\r");
+    std::string crOnly = vtg;
+    crOnly.erase(crOnly.size() - 1, 1);
     parser.onVtg = [](NmeaStreamParser&, VtgRecord) {
         events().push_back("VTG");
     };
-    for (const std::string& line : {bare, doubled}) {
+    for (const std::string& line : {bare, doubled, crOnly}) {
         events().clear();
         EXPECT_TRUE(feed(line));
-        EXPECT_THAT(events(), ElementsAre(lineEvent(line), "VTG")) << line;
+        EXPECT_THAT(events(), ElementsAre(lineEvent(vtg), "VTG")) << line;
     }
 }
 
-// A '$' that is never followed by a line feed must not block the stream: once the buffer
-// cannot take the next chunk, the held start is given up and later sentences get through.
+// A '$' that is never followed by a line end must not block the stream: once the line
+// passes the longest a line may be, it is given up and later sentences get through.
 TEST_F(NmeaFramingTest, EndlessLineDoesNotStallTheStream)
 {
-    EXPECT_FALSE(feed("$" + std::string(4094, 'x')));
-    EXPECT_EQ(parser.streamBuffer().count, 4095);
+    EXPECT_FALSE(feed("$" + std::string(300, 'x')));
+    EXPECT_EQ(parser.streamBuffer().count, 0);
+    EXPECT_THAT(events(), ElementsAre("no start"));
+    events().clear();
+    EXPECT_FALSE(feed("$" + std::string(kNmeaLineLimit - 1, 'x')));
+    EXPECT_EQ(parser.streamBuffer().count, static_cast<int32_t>(kNmeaLineLimit)) << "still held";
     EXPECT_TRUE(feed(vtg));
     EXPECT_THAT(events(), ElementsAre(lineEvent(vtg)));
     EXPECT_EQ(held(), "");

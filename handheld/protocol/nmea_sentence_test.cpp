@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "field_lexer.h"
 #include "nmea_stream_parser.h"
 #include "test_support.h"
 
@@ -56,17 +55,20 @@ struct TimeCase {
 };
 
 // Time fields: hhmmss with or without a fraction; anything else (too short, no '.' at
-// index 6) leaves the time zero; missing fraction digits count as 0; a field longer than
-// 10 characters is cut to 10.
+// index 6, no time of day) leaves the time zero; missing fraction digits count as 0; every
+// fraction digit sent is kept.
 TEST_F(NmeaSentenceTest, TimeFieldsWithAnyNumberOfFractionDigits)
 {
     const TimeCase cases[] = {
         {"123519.000", 12, 35, 19.0},
         {"123519.00", 12, 35, 19.0},
         {"123519.0", 12, 35, 19.0},
-        {"123519.25", 12, 35, 19.0 + 0.1 * 2 + 0.01 * 5},
-        {"235959.999", 23, 59, 59.0 + 0.1 * 9 + 0.01 * 9 + 0.001 * 9},
-        {"235959.9999", 23, 59, 59.0 + 0.1 * 9 + 0.01 * 9 + 0.001 * 9},
+        {"123519.25", 12, 35, 19.25},
+        {"235959.999", 23, 59, 59.999},
+        {"235959.9999", 23, 59, 59.9999},
+        {"235959.123456", 23, 59, 59.123456},
+        {"246000", 0, 0, 0.0},
+        {"12x519", 0, 0, 0.0},
         {"123519.", 12, 35, 19.0},
         {"123519", 12, 35, 19.0},
         {"12351", 0, 0, 0.0},
@@ -150,13 +152,13 @@ TEST_F(NmeaSentenceTest, AddressSelectsTheHandling)
         {nmeaSentence("GPXYZ,1,2"), {"good sentence"}},
         {badXyz, {}},
         {nmeaSentence("PSRF150,1"), {"good sentence"}},
-        // A longer address that starts with a type name is that type. The checksum digits
-        // land in the slot after the last field, here the first used satellite.
-        {nmeaSentence("GPGSAX,A,3"), {"GSA A 3 [68,0,0,0,0,0,0,0,0,0,0,0] 0 0 0", "good sentence"}},
+        // A longer address that starts with a type name is that type. The checksum is no
+        // field: the first used satellite stays empty.
+        {nmeaSentence("GPGSAX,A,3"), {"GSA A 3 [0,0,0,0,0,0,0,0,0,0,0,0] 0 0 0", "good sentence"}},
         // Shorter than a type name: unknown.
         {nmeaSentence("GPGS,A,3"), {"good sentence"}},
-        // Punctuation is a one-character word and therefore an address.
-        {nmeaSentence(",1,2"), {"good sentence"}},
+        // An empty address is none.
+        {nmeaSentence(",1,2"), {}},
         // A number or a single letter is no address: not even the checksum is tested.
         {nmeaSentence("1GPGGA,1"), {}},
         {nmeaSentence("G,1"), {}},
@@ -169,60 +171,80 @@ TEST_F(NmeaSentenceTest, AddressSelectsTheHandling)
 
 struct ChecksumCase {
     const char* line;
-    bool good;
+    NmeaChecksum verdict;
+    bool goodSentence;  // counts for protocol detection
 };
 
+// The one checksum rule (common/nmea): a good sum or none is decoded, only a good one counts
+// for detection, a wrong one is nothing; any line ending.
 TEST(NmeaChecksumTest, ChecksumRules)
 {
     const ChecksumCase cases[] = {
-        {"$*00\r\n", true},
-        {"$A*41\r\n", true},
-        {"$GPXYZ,1*15\r\n", false},  // sum is 0x51
-        {"$GPXYZ,1*51\r\n", true},
-        {"$GPXYZ,m*0D\r\n", true},
-        {"$GPXYZ,m*0d\r\n", false},  // lower-case letter in the low digit
-        {"$GPXYZ,1,2*4F\r\n", true},
-        {"$GPXYZ,1,2*4f\r\n", false},
-        {"$A*41\n", true},         // a bare line feed ends a line too
-        {"$A*41\r\r\n", true},     // as does CR CR LF
-        {"$A*41\r\r\r\n", false},  // but no longer run of CRs
-        {"$A*4\n", false},
-        {"A*41\r\n", false},  // no '$'
-        {"$*0\r\n", false},   // too short
-        {"", false},
-        {"$A*4G\r\n", false},
+        {"$*00\r\n", NmeaChecksum::Good, false},  // no address
+        {"$AB*03\r\n", NmeaChecksum::Good, true},
+        {"$GPXYZ,1*15\r\n", NmeaChecksum::Wrong, false},  // sum is 0x51
+        {"$GPXYZ,1*51\r\n", NmeaChecksum::Good, true},
+        {"$GPXYZ,m*0D\r\n", NmeaChecksum::Good, true},
+        {"$GPXYZ,m*0d\r\n", NmeaChecksum::Good, true},  // lower case counts
+        {"$GPXYZ,1,2*4f\r\n", NmeaChecksum::Good, true},
+        {"$AB*03\n", NmeaChecksum::Good, true},      // a bare line feed ends a line too
+        {"$AB*03\r\r\n", NmeaChecksum::Good, true},  // as does CR CR LF
+        {"$AB*03\r", NmeaChecksum::Good, true},      // and CR alone
+        {"$AB*0\n", NmeaChecksum::Wrong, false},
+        {"$AB*0G\r\n", NmeaChecksum::Wrong, false},
+        {"$GPXYZ,1\r\n", NmeaChecksum::Missing, false},  // decoded, but no proof
+        {"AB*03\r\n", NmeaChecksum::Wrong, false},       // no '$': no sentence at all
     };
     for (const ChecksumCase& c : cases) {
-        EXPECT_EQ(nmeaChecksumOk(c.line), c.good) << c.line;
+        NmeaStreamParser parser;
+        static int goodSentences = 0;
+        goodSentences = 0;
+        parser.onGoodSentence = [](NmeaStreamParser&) {
+            ++goodSentences;
+        };
+        parser.handleSentence(c.line);
+        EXPECT_EQ(parser.lineChecksum(), c.verdict) << c.line;
+        EXPECT_EQ(goodSentences, c.goodSentence ? 1 : 0) << c.line;
     }
-    // Lower case does not matter when the digits hold no letters.
-    EXPECT_TRUE(nmeaChecksumOk(nmeaSentence("GPXYZ,5").c_str()));
 }
 
-// Fields are cut at ',', '*', CR and LF; each keeps at most 10 characters; only 24 slots.
-TEST_F(NmeaSentenceTest, SplitFieldsBoundsEveryField)
+// A wrong sum keeps a sentence from every record; a missing one does not.
+TEST_F(NmeaSentenceTest, MissingChecksumIsDecoded)
 {
-    parser.splitFields("$GPXYZ,ABCDEFGHIJKLMNO,x,,y*4A\r\n");
-    const std::vector<std::string> expected = {"GPXYZ", "ABCDEFGHIJ", "x", "", "y", "4A", "", ""};
+    handle("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\r\n");
+    EXPECT_EQ(parser.vtg().speedKmh, 10.2);
+    handle("$GPVTG,054.7,T,034.4,M,005.5,N,099.9,K*00\r\n");
+    EXPECT_EQ(parser.vtg().speedKmh, 10.2);
+}
+
+// Fields are cut at ',' up to the '*'; none is shortened and there is no cap on how many.
+TEST_F(NmeaSentenceTest, FieldsKeepEveryCharacter)
+{
+    handle(nmeaSentence("GPXYZ,ABCDEFGHIJKLMNO,x,,y"));
+    const std::vector<std::string> expected = {"GPXYZ", "ABCDEFGHIJKLMNO", "x", "", "y"};
+    ASSERT_EQ(parser.fields().count(), 5);
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(parser.field(static_cast<int>(i)), expected[i]) << i;
+        const int field = static_cast<int>(i);
+        EXPECT_EQ(std::string(parser.fields().text(field), parser.fields().length(field)),
+                  expected[i])
+            << i;
     }
-    std::string many = "$A";
+    std::string many = "A";
     for (int i = 1; i <= 25; ++i) {
         many += "," + std::to_string(i);
     }
-    parser.splitFields(many.c_str());
-    EXPECT_STREQ(parser.field(19), "19");
-    EXPECT_STREQ(parser.field(23), "23");
-    EXPECT_STREQ(parser.field(24), "");
-    EXPECT_EQ(parser.fieldCount(), kNmeaFieldSlots);  // counted as far as the table goes
-    EXPECT_STREQ(parser.field(-1), "");
+    handle(nmeaSentence(many));
+    EXPECT_EQ(parser.fieldCount(), 25);
+    EXPECT_EQ(std::string(parser.fields().text(25), parser.fields().length(25)), "25");
+    EXPECT_EQ(parser.fields().text(26), nullptr);
 }
 
-TEST_F(NmeaSentenceTest, FifteenCharacterFieldKeepsTen)
+// An RTK receiver's last digits are centimetres: every digit sent is kept.
+TEST_F(NmeaSentenceTest, EveryDigitOfAPositionIsKept)
 {
-    handle(nmeaSentence("GPGGA,123519.000,4807.03812345,N"));
-    EXPECT_DOUBLE_EQ(parser.gga().latitude, 4807.03812);
+    handle(nmeaSentence("GPGGA,123519.000,4807.03812345,N,01131.00024,E"));
+    EXPECT_EQ(parser.gga().latitude, 4807.03812345);
+    EXPECT_EQ(parser.gga().longitude, 1131.00024);
 }
 
 const char* const kGsaBody = "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1";
@@ -293,57 +315,14 @@ TEST_F(NmeaSentenceTest, OtherTypesGiveWholeRecords)
     }
 }
 
-// Malformed numbers read as 0 and never as special values.
+// Malformed numbers read as 0 and never as special values, nor as the number they begin
+// with.
 TEST_F(NmeaSentenceTest, MalformedNumbersReadAsZero)
 {
     handle(nmeaSentence("GPVTG,nan,T,inf,M,0x1A,N,-.,K"));
     EXPECT_EQ(describe(parser.vtg()), "0 T 0 M 0 N 0 K");
     handle(nmeaSentence("GPVTG, 12.5e1x,T,-3,M,1e,N,+.5,K"));
-    EXPECT_EQ(describe(parser.vtg()), "125 T -3 M 1 N 0.5 K");
-}
-
-struct TokenCase {
-    const char* line;
-    std::vector<std::pair<std::string, TokenKind>> tokens;
-};
-
-TEST(FieldLexerTest, TokenRules)
-{
-    const TokenCase cases[] = {
-        {"$GPGGA,1.5",
-         {{"$", TokenWord}, {"GPGGA", TokenWord}, {",", TokenWord}, {"1.5", TokenNumber}}},
-        {" \r\n G,", {{"G", TokenNone}, {",", TokenWord}}},
-        {"-12.5e+3x", {{"-12.5e+3", TokenNumber}, {"x", TokenNone}}},
-        {"_a1 b2", {{"_a1", TokenWord}, {"b2", TokenWord}}},
-        {"", {}},
-    };
-    for (const TokenCase& c : cases) {
-        FieldLexer lexer(c.line, std::string(c.line).size());
-        for (const auto& expected : c.tokens) {
-            EXPECT_EQ(lexer.next(), expected.second) << c.line;
-            EXPECT_EQ(lexer.text(), expected.first) << c.line;
-        }
-        EXPECT_EQ(lexer.next(), TokenNone) << c.line;
-        EXPECT_STREQ(lexer.text(), "") << c.line;
-    }
-    FieldLexer number("-42,", 4);
-    number.next();
-    EXPECT_EQ(number.asInteger(), -42);
-    EXPECT_DOUBLE_EQ(number.asDouble(), -42.0);
-}
-
-TEST(FieldLexerTest, LongTokenIsCutAndLengthIsRespected)
-{
-    const std::string word(300, 'A');
-    FieldLexer lexer(word.c_str(), word.size());
-    EXPECT_EQ(lexer.next(), TokenWord);
-    EXPECT_EQ(std::string(lexer.text()), std::string(254, 'A'));
-    EXPECT_TRUE(lexer.startsWith("AAAAA"));
-    EXPECT_EQ(lexer.next(), TokenNone);
-
-    FieldLexer bounded("GPGGA,GPGLL", 5);
-    EXPECT_EQ(bounded.next(), TokenWord);
-    EXPECT_EQ(bounded.next(), TokenNone);
+    EXPECT_EQ(describe(parser.vtg()), "0 T -3 M 0 N 0.5 K");
 }
 
 }  // namespace

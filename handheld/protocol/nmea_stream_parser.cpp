@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "field_values.h"
 #include "gnss_system.h"
 
 namespace {
@@ -14,41 +15,16 @@ enum SentenceType { Gga, Gll, Gsa, Gsv, Rmc, Vtg, Gns, Zda, SentenceTypeCount };
 constexpr char kSentenceNames[SentenceTypeCount][4] = {"GGA", "GLL", "GSA", "GSV",
                                                        "RMC", "VTG", "GNS", "ZDA"};
 
-bool isAddressBlank(char c)
+bool isLetter(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isLetterOrUnderscore(char c)
+// An address is two characters or more and starts with a letter: lines whose address is a
+// single letter, a number or nothing are not sentences at all, whatever their checksum.
+bool isAddress(const char* address, size_t length)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool continuesAddress(char c)
-{
-    return isLetterOrUnderscore(c) || (c >= '0' && c <= '9');
-}
-
-// The address starts after the '$' and any blanks. Lines whose address is a single letter,
-// a number or nothing are not sentences at all: not even their checksum is looked at.
-const char* findAddress(const char* line)
-{
-    // Without its '$' no line passes the checksum test, so nothing is done with it.
-    if (line[0] != '$') {
-        return nullptr;
-    }
-    const char* at = line + 1;
-    while (isAddressBlank(*at)) {
-        ++at;
-    }
-    const char first = *at;
-    if (first == '\0' || (first >= '0' && first <= '9') || first == '-') {
-        return nullptr;
-    }
-    if (isLetterOrUnderscore(first) && !continuesAddress(at[1])) {
-        return nullptr;
-    }
-    return at;
+    return length >= 2 && isLetter(address[0]);
 }
 
 // A standard sentence from any talker: two upper-case letters, then the sentence name
@@ -70,46 +46,21 @@ int sentenceTypeOf(const char* address)
     return SentenceTypeCount;
 }
 
-// ',', '*', CR and LF close a field; NUL ends the line. A table: this test runs on every
-// character of every sentence.
-struct FieldEnds {
-    bool ends[256] = {};
-    constexpr FieldEnds()
-    {
-        ends[static_cast<unsigned char>(',')] = true;
-        ends[static_cast<unsigned char>('*')] = true;
-        ends[static_cast<unsigned char>('\r')] = true;
-        ends[static_cast<unsigned char>('\n')] = true;
-        ends[0] = true;
-    }
-};
-constexpr FieldEnds kFieldEnds;
-
-inline bool isFieldEnd(char c)
+// The time of day as milliseconds, fraction digits past the third left out; -1 when the
+// field is not a time (empty before the receiver knows it).
+int32_t millisecondsOfDay(const char* text, size_t length)
 {
-    return kFieldEnds.ends[static_cast<unsigned char>(c)];
-}
-
-// hhmmss with an optional fraction, as milliseconds of the day; -1 when the field is not a
-// time (empty before the receiver knows it).
-int32_t millisecondsOfDay(const char* text)
-{
-    for (int i = 0; i < 6; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return -1;
-        }
-    }
-    const int32_t hours = (text[0] - '0') * 10 + (text[1] - '0');
-    const int32_t minutes = (text[2] - '0') * 10 + (text[3] - '0');
-    const int32_t seconds = (text[4] - '0') * 10 + (text[5] - '0');
-    int32_t milliseconds = 0;
-    if (text[6] == '.') {
-        int32_t scale = 100;
-        for (int i = 7; text[i] >= '0' && text[i] <= '9' && scale > 0; ++i, scale /= 10) {
-            milliseconds += (text[i] - '0') * scale;
-        }
-    }
-    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+    NmeaFieldTime time;
+    if (!readNmeaTime(text, length, time))
+        return -1;
+    uint64_t fraction = time.fraction;
+    for (int digits = time.fractionDigits; digits > 3; --digits)
+        fraction /= 10;
+    for (int digits = time.fractionDigits; digits < 3; ++digits)
+        fraction *= 10;
+    const int32_t seconds = static_cast<int32_t>(time.seconds);
+    return ((time.hours * 60 + time.minutes) * 60 + seconds) * 1000 +
+           static_cast<int32_t>(fraction);
 }
 
 }  // namespace
@@ -126,79 +77,96 @@ bool NmeaStreamParser::process()
         return false;
     }
     stream_.scanPos = 0;
-    bool cutLine = false;
-    if (stream_.count >= 4) {
-        do {
-            lineStep();
-            if (!stream_.unitFound) {
-                break;
-            }
-            cutLine = true;
-        } while (stream_.scanPos + 3 < stream_.count);
-    }
+    // Fewer than four bytes hold no sentence worth a look yet.
+    const bool cutLine = stream_.count >= 4 && frameHeld();
     stream_.compact();
     return cutLine;
 }
 
-void NmeaStreamParser::lineStep()
+// Frames the held bytes from their start. A line not yet ended stays held (scanPos is its
+// '$'), so the framer starts afresh on every call and the buffer stays the one record of
+// what is pending.
+bool NmeaStreamParser::frameHeld()
 {
     StreamBuffer& s = stream_;
-    // A '$' in the very last byte is a sentence whose rest has not arrived yet: keep it.
-    const void* dollar =
-        std::memchr(s.data + s.scanPos, kSentenceStart, static_cast<size_t>(s.count - s.scanPos));
-    if (dollar == nullptr) {
-        if (onNoStart != nullptr) {
-            onNoStart(*this);
-        }
-        if (s.count != 0) {
-            s.discard();
-        }
-        return;
-    }
-    const int32_t start = static_cast<int32_t>(static_cast<const uint8_t*>(dollar) - s.data);
-    s.scanPos = start;
+    framer_.reset();
     s.unitFound = false;
-    const void* lineFeed =
-        std::memchr(s.data + start + 1, '\n', static_cast<size_t>(s.count - start - 1));
-    if (lineFeed == nullptr) {
-        return;  // the partial line waits for the next chunk
+    bool cutLine = false;
+    size_t at = 0;
+    size_t afterEvent = 0;  // where the bytes after the last framing event begin
+    const size_t count = static_cast<size_t>(s.count);
+    while (at < count) {
+        NmeaFrameEvent event;
+        at += framer_.take(s.data + at, count - at, event);
+        if (event == NmeaFrameEvent::None)
+            break;
+        afterEvent = at;
+        if (event != NmeaFrameEvent::Line)
+            continue;
+        const size_t length = framer_.lineLength();
+        checksum_ = checkNmeaChecksum(framer_.line(), length);
+        s.unitFound = true;
+        cutLine = true;
+        if (onSentence != nullptr) {
+            onSentence(*this, framer_.line());
+        }
+        handleLine(framer_.line(), length, checksum_);
     }
-    const int32_t end = static_cast<int32_t>(static_cast<const uint8_t*>(lineFeed) - s.data);
-    const size_t lineLength = static_cast<size_t>(end - start + 1);
-    std::memcpy(lineText_, s.data + start, lineLength);
-    lineText_[lineLength] = '\0';
-    s.unitFound = true;
-    if (onSentence != nullptr) {
-        onSentence(*this, lineText_);
+    if (framer_.inLine()) {
+        s.scanPos = static_cast<int32_t>(count - framer_.heldLength());
+        return cutLine;
     }
-    handleSentence(lineText_);
-    s.scanPos = end + 1;
+    // What followed the last line (its line end aside) held no start: report it.
+    while (afterEvent < count && (s.data[afterEvent] == '\r' || s.data[afterEvent] == '\n'))
+        ++afterEvent;
+    if (count - afterEvent >= 4 && onNoStart != nullptr) {
+        onNoStart(*this);
+    }
+    s.scanPos = s.count;
+    return cutLine;
 }
 
 void NmeaStreamParser::handleSentence(const char* line)
 {
-    const char* address = findAddress(line);
-    if (address == nullptr) {
+    size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n'))
+        --length;
+    // No start, or longer than any line the framer gives: no sentence.
+    if (length == 0 || !isNmeaLineStart(static_cast<uint8_t>(line[0])) || length > kNmeaLineLimit) {
+        checksum_ = NmeaChecksum::Wrong;
         return;
     }
-    const int type = sentenceTypeOf(address);
-    if (!nmeaChecksumOk(line)) {
+    // A copy of our own, so the fields stay readable after the caller's line is gone.
+    std::memcpy(lineText_, line, length);
+    std::memcpy(lineText_ + length, "\r\n", 3);
+    checksum_ = checkNmeaChecksum(lineText_, length);
+    handleLine(lineText_, length, checksum_);
+}
+
+void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum verdict)
+{
+    if (length == 0 || line[0] != kSentenceStart || !nmeaChecksumAccepted(verdict)) {
         return;
     }
+    fields_.index(line, length);
+    const char* address = fields_.text(0);
+    if (!isAddress(address, fields_.length(0))) {
+        return;
+    }
+    const int type = fields_.length(0) >= 5 ? sentenceTypeOf(address) : SentenceTypeCount;
     if (type != SentenceTypeCount) {
         const char talker[2] = {address[0], address[1]};
         const bool gpsTalker = talker[0] == 'G' && talker[1] == 'P';
-        splitFields(line);
         switch (type) {
         case Gga:
-            noteEpochTime(field(1));
+            noteEpochTime(1);
             epochsSinceGga_ = 0;
             decodeGga();
             if (onGga != nullptr)
                 onGga(*this, gga_);
             break;
         case Gll:
-            noteEpochTime(field(5));
+            noteEpochTime(5);
             decodeGll();
             if (onGll != nullptr)
                 onGll(*this, gll_);
@@ -228,7 +196,7 @@ void NmeaStreamParser::handleSentence(const char* line)
             }
             break;
         case Rmc:
-            noteEpochTime(field(1));
+            noteEpochTime(1);
             decodeRmc();
             if (onRmc != nullptr)
                 onRmc(*this, rmc_);
@@ -239,7 +207,7 @@ void NmeaStreamParser::handleSentence(const char* line)
                 onVtg(*this, vtg_);
             break;
         case Gns:
-            noteEpochTime(field(1));
+            noteEpochTime(1);
             if (epochsSinceGga_ >= 2) {
                 decodeGns();
                 if (onGga != nullptr)
@@ -247,21 +215,22 @@ void NmeaStreamParser::handleSentence(const char* line)
             }
             break;
         case Zda:
-            noteEpochTime(field(1));
+            noteEpochTime(1);
             decodeZda();
             if (onZda != nullptr)
                 onZda(*this, zda_);
             break;
         }
     }
-    if (onGoodSentence != nullptr) {
+    // Detection wants proof: a line without a sum could be noise at a wrong rate.
+    if (verdict == NmeaChecksum::Good && onGoodSentence != nullptr) {
         onGoodSentence(*this);
     }
 }
 
-void NmeaStreamParser::noteEpochTime(const char* timeField)
+void NmeaStreamParser::noteEpochTime(int timeField)
 {
-    const int32_t time = millisecondsOfDay(timeField);
+    const int32_t time = millisecondsOfDay(fields_.text(timeField), fields_.length(timeField));
     if (time >= 0 && time != lastEpochTime_) {
         lastEpochTime_ = time;
         if (epochsSinceGga_ < 2) {
@@ -282,61 +251,22 @@ void NmeaStreamParser::publishSky()
     }
 }
 
-void NmeaStreamParser::splitFields(const char* line)
+double NmeaStreamParser::real(int field) const
 {
-    // The line step's own copy has room behind it; anybody else's line may end anywhere.
-    if (line == lineText_) {
-        splitFieldsOf<true>(line);
-    } else {
-        splitFieldsOf<false>(line);
-    }
+    NmeaDecimal value;
+    return readNmeaDecimal(fields_.text(field), fields_.length(field), value) ? value.value : 0.0;
 }
 
-template <bool padded>
-void NmeaStreamParser::splitFieldsOf(const char* line)
+NmeaTimeOfDay NmeaStreamParser::timeOfDay(int field) const
 {
-    // The '$' is not part of the address.
-    if (*line == '$') {
-        ++line;
+    NmeaTimeOfDay time;
+    NmeaFieldTime read;
+    if (readNmeaTime(fields_.text(field), fields_.length(field), read)) {
+        time.hours = read.hours;
+        time.minutes = read.minutes;
+        time.seconds = read.seconds;
     }
-    int slot = 0;
-    int commas = 0;
-    bool starSeen = false;
-    const char* at = line;
-    while (slot < kNmeaFieldSlots) {
-        const char* start = at;
-        while (!isFieldEnd(*at)) {
-            ++at;
-        }
-        // A field keeps its first characters; the rest are not stored.
-        size_t length = static_cast<size_t>(at - start);
-        if (length > kFieldSlotSize - 1) {
-            length = kFieldSlotSize - 1;
-        }
-        if (padded) {
-            std::memcpy(fields_[slot], start, kFieldBlock);
-        } else {
-            std::memcpy(fields_[slot], start, length);
-        }
-        fields_[slot][length] = '\0';
-        ++slot;
-        const char end = *at;
-        if (end == '\0') {
-            break;
-        }
-        if (end == ',' && !starSeen) {
-            ++commas;
-        } else if (end == '*') {
-            starSeen = true;
-        }
-        ++at;
-    }
-    // Only the slots the previous line filled can hold text: clear those, not the table.
-    for (int stale = slot; stale < slotsFilled_; ++stale) {
-        fields_[stale][0] = '\0';
-    }
-    slotsFilled_ = slot;
-    fieldCount_ = commas;
+    return time;
 }
 
 void NmeaStreamParser::updateFixFlag(bool fixed)

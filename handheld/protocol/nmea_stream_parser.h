@@ -10,8 +10,11 @@
 // constellation is in the sky table. GNS gives the GgaRecord and onGga when a receiver
 // sends it instead of GGA (no GGA in the last two epochs).
 //
-// Lines end with CR LF, a bare LF (bridges and recorders that drop the CR) or CR CR LF;
-// the checksum is found before whichever ending the line has.
+// Framing, the checksum rule and the field readers are common/nmea's: a line ends at CR
+// or LF (CR LF, a bare LF, a bare CR, CR CR LF), a '$' inside a line starts a new one, a
+// line longer than kNmeaLineLimit is given up. A line with a wrong checksum is decoded by
+// nothing (onSentence still shows it, lineChecksum() Wrong); one without a checksum is
+// decoded, but only a good checksum counts for onGoodSentence (protocol detection).
 //
 // Threads: append/process and everything they call (decoders, handlers) run on the reader
 // thread. Handlers run inside process and must not append to or process the same parser.
@@ -22,7 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "field_index.h"
+#include "field_values.h"
+#include "line_framer.h"
 #include "receiver_records.h"
+#include "sentence_checksum.h"
 #include "sky_table.h"
 #include "stream_buffer.h"
 
@@ -38,25 +45,12 @@ using NmeaZdaHandler = void (*)(NmeaStreamParser& parser, ZdaRecord record);
 // The merged satellites of one epoch; the reference is valid only during the call.
 using NmeaSkyHandler = void (*)(NmeaStreamParser& parser, const SkyTable& sky);
 using NmeaFixChangeHandler = void (*)(NmeaStreamParser& parser, bool fixed);
-// The complete line from '$' through the line feed, NUL-terminated, before its checksum is
-// tested. Valid only during the call.
+// The complete line from '$', ending in CR LF whatever it came with, NUL-terminated, before
+// it is decoded; parser.lineChecksum() is its verdict. Valid only during the call.
 using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line);
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
 
-constexpr int kNmeaFieldSlots = 24;  // address, 21 fields of a 4.11 GSV, its checksum
-// One slot of the field table: a field keeps 10 characters and a NUL (the desktop decoder
-// keeps longer fields; the two sizes are not interchangeable).
-constexpr int kFieldSlotSize = 11;
 constexpr int kNmeaCommandSize = 200;
-
-// The NMEA checksum of the characters from begin up to end (exclusive): their XOR. The one
-// checksum of the program: received lines and built commands both use it.
-unsigned nmeaXor(const char* begin, const char* end);
-
-// True when the line's checksum is good: the XOR of everything between '$' and '*' equals
-// the two upper-case hexadecimal digits that precede the line's ending (CR LF, LF or
-// CR CR LF).
-bool nmeaChecksumOk(const char* line);
 
 // Completes a command text that ends with '*' with the XOR of the characters between '$' and
 // that '*', as two lower-case hexadecimal digits, and CR LF. Returns false (text unchanged)
@@ -102,22 +96,25 @@ public:
         stream_.discard();
     }
 
-    // One complete NUL-terminated line from '$' (normally ending with CR LF).
+    // One complete NUL-terminated line from '$' (its ending, if any, is left out).
     void handleSentence(const char* line);
-    // Fills the field table from a line: slot 0 the address, slot i the i-th field.
-    void splitFields(const char* line);
-    // Text of one field slot ("" for a slot out of range).
-    const char* field(int slot) const
+    // The verdict on the line handled last.
+    NmeaChecksum lineChecksum() const
     {
-        return slot < 0 || slot >= kNmeaFieldSlots ? "" : fields_[slot];
+        return checksum_;
     }
-    // Data fields of the line split last (commas before the '*', at most kNmeaFieldSlots).
+    // The fields of the line handled last: field 0 the address, field i the i-th field.
+    const NmeaFieldIndex& fields() const
+    {
+        return fields_;
+    }
+    // Data fields of that line (its commas before the '*').
     int fieldCount() const
     {
-        return fieldCount_;
+        return fields_.count() - 1;
     }
 
-    // The decoders work on the field table filled by splitFields.
+    // The decoders work on the fields of the line being handled.
     bool decodeGga();
     bool decodeGll();
     bool decodeGsa();
@@ -180,11 +177,24 @@ public:
     const char* buildPsrf105(uint8_t value);
 
 private:
-    void lineStep();
+    bool frameHeld();
+    void handleLine(const char* text, size_t length, NmeaChecksum verdict);
     void updateFixFlag(bool fixed);
-    void noteEpochTime(const char* timeField);
+    void noteEpochTime(int timeField);
     void publishSky();
     void collectGsv(const char* talker);
+    // A field's value, or 0 when it is empty or holds no value of its kind.
+    double real(int field) const;
+    int64_t integer(int field) const
+    {
+        int32_t value;
+        return readNmeaInteger(fields_.text(field), fields_.length(field), value) ? value : 0;
+    }
+    char letter(int field) const
+    {
+        return fields_.present(field) ? fields_.text(field)[0] : '\0';
+    }
+    NmeaTimeOfDay timeOfDay(int field) const;
     // The system a GSA speaks for (satellite_numbering.h; Unknown for a mixed list), read
     // once per GSA with its satellite numbers, which collectGsa then adds.
     GnssSystem readGsaSystem(const char* talker);
@@ -203,15 +213,10 @@ private:
 
     FixFlag fixFlag_ = false;
     StreamBuffer stream_;
-    // Fields are copied in blocks of kFieldBlock bytes: the slots have that stride and the
-    // line area that much room behind its longest line.
-    static constexpr size_t kFieldBlock = 16;
-    static_assert(kFieldSlotSize <= static_cast<int>(kFieldBlock), "a field fits its block");
-    template <bool padded>
-    void splitFieldsOf(const char* line);
-
-    char lineText_[kStreamBufferSize + 1 + kFieldBlock] = {};  // the line being handled
-    char fields_[kNmeaFieldSlots][kFieldBlock] = {};
+    NmeaLineFramer framer_;
+    NmeaChecksum checksum_ = NmeaChecksum::Missing;
+    char lineText_[kNmeaLineLimit + 3] = {};  // a line handed to handleSentence, with CR LF
+    NmeaFieldIndex fields_;
     GgaRecord gga_;
     GllRecord gll_;
     GsaRecord gsa_;
@@ -220,9 +225,7 @@ private:
     RmcRecord rmc_;
     VtgRecord vtg_;
     ZdaRecord zda_;
-    int fieldCount_ = 0;
     int gsaNumbers_[12] = {};  // the satellite slots of the GSA being read, -1 when empty
-    int slotsFilled_ = 0;      // slots of fields_ that may hold text
     int epochsSinceGga_ = 2;
     int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
     SkyTableBuilder sky_;

@@ -1,6 +1,7 @@
 // The development view's message list: the newest 100 lines of raw traffic, last one
 // selected, repainted about once a second while data flows.
 #include <atomic>
+#include <cstring>
 #include <cwchar>
 
 #include "link_values.h"
@@ -130,9 +131,23 @@ HWND createMessageList(HWND parent, HINSTANCE instance, const RECT& area)
     return messageList;
 }
 
-void onMessageLine(NmeaStreamParser&, const char* text)
+void onMessageLine(NmeaStreamParser& parser, const char* text)
 {
-    listText(text);
+    if (parser.lineChecksum() != NmeaChecksum::Wrong) {
+        listText(text);
+        return;
+    }
+    // A line with a wrong checksum is listed for what it is; no view took it.
+    constexpr char kMark[] = "  (bad checksum)";
+    char marked[kNmeaLineLimit + sizeof kMark];
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+        --length;
+    if (length > kNmeaLineLimit)
+        length = kNmeaLineLimit;
+    std::memcpy(marked, text, length);
+    std::memcpy(marked + length, kMark, sizeof kMark);
+    listText(marked);
 }
 void onMessageLine(SirfStreamParser&, const char* text)
 {

@@ -37,7 +37,7 @@ TEST(ReceiveRingTest, WrapsAroundAfterBeingDrained)
 {
     NmeaDecoder decoder;
     HookRecorder recorder(decoder);
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     const std::string line = "$PXYZ," + std::string(120, 'w') + "\r\n";
     std::string burst;
     while (burst.size() + line.size() <= 2047)
@@ -69,7 +69,7 @@ std::string repeated(size_t count, char c)
 std::vector<int32_t> lineErrorsOf(const std::string& input)
 {
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     std::vector<int32_t> errors;
     int32_t last = kLineErrorNone;
     for (char c : input) {
@@ -82,9 +82,9 @@ std::vector<int32_t> lineErrorsOf(const std::string& input)
     return errors;
 }
 
-// How bytes become lines: a line runs from "$" to LF, at most 199 bytes with its CR LF;
-// whether the receiver sent CR LF, a bare LF or CR CR LF, the line is handed on ending in
-// one CR LF. A byte with the top bit set abandons it.
+// How bytes become lines: a line runs from "$" to CR or LF, at most 199 bytes with its CR
+// LF; whether the receiver sent CR LF, a bare LF, a bare CR or CR CR LF, the line is handed
+// on ending in one CR LF. A byte with the top bit set abandons it; a "$" starts afresh.
 TEST(LineBuildingTest, CutsLinesByTheseRules)
 {
     const std::string line199 = "$" + repeated(196, 'a') + "\r\n";
@@ -101,9 +101,11 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
          "$" + repeated(197, 'a') + "\n$C\n",
          {"$C\r\n"},
          {2}},
-        {"a lone CR is data", "$A\r1\r\n", {"$A\r1\r\n"}, {}},
+        {"a lone CR ends a line like LF", "$A\r1\r\n", {"$A\r\n"}, {}},
+        {"lines ended by CR alone", "$A\r$B\r", {"$A\r\n", "$B\r\n"}, {}},
         {"LF CR ends a line at the LF; the CR is noise", "$A\n\r1\r\n", {"$A\r\n"}, {}},
-        {"a $ inside a line is data", "$A$B\r\n", {"$A$B\r\n"}, {}},
+        {"a $ inside a line starts a new one", "$A$B\r\n", {"$B\r\n"}, {}},
+        {"a NUL abandons the line", std::string("$A\0B\r\n$C\r\n", 10), {"$C\r\n"}, {1}},
         {"199 bytes ending in CR LF is complete", line199, {line199}, {}},
         {"a 199th byte that is not the LF abandons the line",
          "$" + repeated(198, 'b') + "\r\n$C\r\n",
@@ -126,7 +128,7 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
     for (const LineCase& c : cases) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
-        decoder.acceptBadChecksum = true;
+        decoder.logBadChecksum = true;
         ASSERT_TRUE(feedText(decoder, c.input)) << c.name;
         EXPECT_EQ(decoder.poll(), !c.lines.empty()) << c.name;
         EXPECT_EQ(recorder.sentences, c.lines) << c.name;
@@ -135,19 +137,20 @@ TEST(LineBuildingTest, CutsLinesByTheseRules)
     }
 }
 
-// The ring is drained in chunks; a line cut anywhere, even between its CR and LF, is
-// finished by a later poll.
+// The ring is drained in chunks; a line cut anywhere is finished by a later poll, or by
+// its CR already when the cut falls between CR and LF.
 TEST(LineBuildingTest, PartialLineIsCompletedByTheNextPoll)
 {
     const std::string line = nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
     for (size_t cut = 0; cut < line.size(); ++cut) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
+        const bool endArrived = cut == line.size() - 1;
         feedText(decoder, line.substr(0, cut));
-        EXPECT_FALSE(decoder.poll()) << "cut " << cut;
-        EXPECT_EQ(decoder.inSentence, cut > 0) << "cut " << cut;
+        EXPECT_EQ(decoder.poll(), endArrived) << "cut " << cut;
+        EXPECT_EQ(decoder.inSentence, cut > 0 && !endArrived) << "cut " << cut;
         feedText(decoder, line.substr(cut));
-        EXPECT_TRUE(decoder.poll()) << "cut " << cut;
+        EXPECT_EQ(decoder.poll(), !endArrived) << "cut " << cut;
         EXPECT_EQ(recorder.sentences, Lines{line}) << "cut " << cut;
         EXPECT_EQ(recorder.vtgs.size(), 1u) << "cut " << cut;
         EXPECT_EQ(decoder.lineError, 0) << "cut " << cut;
@@ -212,7 +215,7 @@ std::string lowerCased(std::string text)
     return text;
 }
 
-TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
+TEST(ChecksumTest, ComparesTheSumOfTheCharactersBetweenDollarAndStar)
 {
     const std::string rmc = nmeaSentence("GPRMC,123520,A,4807.038,N");
     ASSERT_NE(rmc.substr(rmc.size() - 4, 2).find_first_of("ABCDEF"), std::string::npos)
@@ -221,7 +224,8 @@ TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
         {"correct sum", nmeaSentence("GPGGA,1"), true},
         {"correct sum with a letter", rmc, true},
         {"lower-case hex digit",
-         rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), false},
+         rmc.substr(0, rmc.size() - 4) + lowerCased(rmc.substr(rmc.size() - 4)), true},
+        {"lower-case wrong sum", "$GPGGA,1*4c\r\n", false},
         {"wrong sum", "$GPGGA,1*4C\r\n", false},
         {"no star", "$GPGGA,1\r\n", false},
         {"star in the wrong place", "$GPGGA,1*4\r\n", false},
@@ -234,23 +238,53 @@ TEST(ChecksumTest, ComparesTheUpperCaseSumOfTheCharactersBetweenDollarAndStar)
         EXPECT_EQ(checksumValid(c.line.c_str()), c.valid) << c.name << ": " << c.line;
 }
 
-// Without acceptBadChecksum only lines with a good sum reach onSentence and the parsers;
-// onLine sees every complete line.
-TEST(ChecksumTest, BadLinesAreDispatchedOnlyWhenAccepted)
+// A line with a wrong sum never reaches the parsers; with logBadChecksum it still reaches
+// onSentence (the log), marked Wrong. onLine sees every complete line.
+TEST(ChecksumTest, BadLinesAreNeverDispatched)
 {
     const std::string good = nmeaSentence("GPVTG,1,T,,M,,N,,K");
     const std::string bad = "$GPVTG,2,T,,M,,N,,K*00\r\n";
     for (bool accept : {false, true}) {
         NmeaDecoder decoder;
         HookRecorder recorder(decoder);
-        decoder.acceptBadChecksum = accept;
+        decoder.logBadChecksum = accept;
         feedText(decoder, good + bad);
         EXPECT_TRUE(decoder.poll());
-        const Lines expected =
-            accept ? Lines{"onLine", "onSentence", "onVtg", "onLine", "onSentence", "onVtg"}
-                   : Lines{"onLine", "onSentence", "onVtg", "onLine"};
+        const Lines expected = accept
+                                   ? Lines{"onLine", "onSentence", "onVtg", "onLine", "onSentence"}
+                                   : Lines{"onLine", "onSentence", "onVtg", "onLine"};
         EXPECT_EQ(recorder.calls, expected) << "accept " << accept;
-        EXPECT_EQ(decoder.VtgData.trueCourse, accept ? 2.0 : 1.0);
+        EXPECT_EQ(decoder.VtgData.trueCourse, 1.0);
+        EXPECT_EQ(decoder.lineChecksum(), NmeaChecksum::Wrong);
+    }
+}
+
+// What reaches the speed readout: a good sum or none, never a wrong or damaged one.
+TEST(ChecksumTest, OnlyWrongSumsAreKeptFromTheParsers)
+{
+    struct VerdictCase {
+        const char* name;
+        std::string line;
+        NmeaChecksum verdict;
+    };
+    const std::string good = nmeaSentence("GPVTG,1,T,,M,,N,5.9,K");
+    const std::string sum = good.substr(good.size() - 4);
+    const std::vector<VerdictCase> cases = {
+        {"good", good, NmeaChecksum::Good},
+        {"lower-case good", good.substr(0, good.size() - 4) + lowerCased(sum), NmeaChecksum::Good},
+        {"missing", "$GPVTG,1,T,,M,,N,5.9,K\r\n", NmeaChecksum::Missing},
+        {"wrong", "$GPVTG,1,T,,M,,N,5.9,K*00\r\n", NmeaChecksum::Wrong},
+        {"digits lost", "$GPVTG,1,T,,M,,N,5.9,K*\r\n", NmeaChecksum::Wrong},
+    };
+    for (const VerdictCase& c : cases) {
+        NmeaDecoder decoder;
+        HookRecorder recorder(decoder);
+        decoder.logBadChecksum = true;
+        feedText(decoder, c.line);
+        decoder.poll();
+        EXPECT_EQ(decoder.lineChecksum(), c.verdict) << c.name;
+        EXPECT_EQ(recorder.vtgs.size(), c.verdict == NmeaChecksum::Wrong ? 0u : 1u) << c.name;
+        EXPECT_EQ(recorder.sentences.size(), 1u) << c.name << ": the log still shows it";
     }
 }
 

@@ -89,7 +89,8 @@ struct ChecksumCase {
     const char* result;
 };
 
-// Both the leading "$" and the closing "*" are required, and the result must fit.
+// Both the leading "$" and the closing "*" are required, no other "*", and the result must
+// fit.
 TEST(AppendChecksumTest, AppendsUpperCaseHexAndCrLf)
 {
     const std::vector<ChecksumCase> cases = {
@@ -102,6 +103,7 @@ TEST(AppendChecksumTest, AppendsUpperCaseHexAndCrLf)
         {"$PMTK101", 32, false, "$PMTK101"},
         {"PMTK101*", 32, false, "PMTK101*"},
         {"$", 32, false, "$"},
+        {"$PMTK*101*", 32, false, "$PMTK*101*"},  // a '*' inside ends the sentence early
         {"", 32, false, ""},
     };
     for (const ChecksumCase& c : cases) {

@@ -94,7 +94,7 @@ TEST(StreamTest, RandomChunksGiveTheSameHooksAndRecords)
         std::uniform_int_distribution<size_t> small(1, 40), large(1, 2047);
         std::bernoulli_distribution pollNow(0.5);
         NmeaDecoder decoder;
-        decoder.acceptBadChecksum = false;  // every sentence of the capture has a good sum
+        decoder.logBadChecksum = false;  // every sentence of the capture has a good sum
         HookRecorder recorder(decoder);
         size_t at = 0, unpolled = 0;
         while (at < kStream.size()) {
@@ -131,7 +131,7 @@ TEST(StreamTest, GarbledInputStaysWithinBounds)
     std::uniform_int_distribution<size_t> pickChar(0, sizeof alphabet - 2);
     std::uniform_int_distribution<int> length(0, 260);
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     HookRecorder recorder(decoder);
     bool abandoned = false;
     for (int sentence = 0; sentence < 20000; ++sentence) {

@@ -35,7 +35,7 @@ TEST(TwoThreadTest, EveryByteArrivesOnceInOrder)
 {
     const std::string stream = numberedLines(6000);
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     received.clear();
     received.reserve(stream.size());
     decoder.onSentence = [](const char* line) {

@@ -8,7 +8,6 @@
 
 #include "gps_clock.h"
 #include "nmea_decoder.h"
-#include "nmea_fields.h"
 
 DashboardReadings* dashboardReadings = nullptr;
 uint32_t (*dashboardClock)() = nullptr;
@@ -55,9 +54,8 @@ bool takeTime(DashboardReadings& r, const GgaData& gga, uint32_t at)
     // An empty or short time field parses as 00:00:00; that is no time at all.
     if (!installedDecoder)
         return false;
-    char field[kNmeaFieldSize];
-    readField(installedDecoder->lineBuffer, 1, field);
-    if (!gpsTimeUsable(std::strlen(field), gga.time.hours, gga.time.minutes, gga.time.seconds))
+    const size_t width = installedDecoder->lineFields().length(1);
+    if (!gpsTimeUsable(width, gga.time.hours, gga.time.minutes, gga.time.seconds))
         return false;
     r.utcTime = gga.time;
     stamp(r.time, at);
@@ -198,7 +196,10 @@ void dashboardOnVtg(const VtgData* vtg)
 
 void dashboardOnSentence(const char* line)
 {
-    if (dashboardReadings) {
+    // A line with a wrong checksum comes only for the log: no reading takes it.
+    const bool damaged =
+        installedDecoder && installedDecoder->lineChecksum() == NmeaChecksum::Wrong;
+    if (dashboardReadings && !damaged) {
         stamp(dashboardReadings->sentence, now());
         slowLineSentence(dashboardReadings->slowLine, line);
     }

@@ -367,8 +367,9 @@ TEST_F(OrvaneWindowTest, ViewSwitchingShowsExactlyOneView)
     EXPECT_EQ(switchView(IDM_VIEW_SIGNAL), nullptr);
 }
 
-// The list keeps the newest 100 lines, selects the last, drops CR LF in NMEA mode, takes
-// SiRF texts whole and lists nothing while detecting; Clear empties it.
+// The list keeps the newest 100 lines, selects the last, drops CR LF in NMEA mode, marks a
+// line with a wrong checksum, takes SiRF texts whole and lists nothing while detecting;
+// Clear empties it.
 TEST_F(OrvaneWindowTest, MessageListCapsAndModes)
 {
     OrvaneWindow window(makeTempFolder(L"message-list"));
@@ -395,6 +396,12 @@ TEST_F(OrvaneWindowTest, MessageListCapsAndModes)
     SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), L"$GPTXT,129*00");
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 99);
+    // A line whose checksum is wrong is listed with a mark: no view took it.
+    nmea.handleSentence("$GPTXT,bad*01\r\n");
+    ASSERT_EQ(nmea.lineChecksum(), NmeaChecksum::Wrong);
+    onMessageLine(nmea, "$GPTXT,bad*01\r\n");
+    SendMessageW(list, LB_GETTEXT, 99, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"$GPTXT,bad*01  (bad checksum)");
 
     protocolMode.store(ProtocolSirf);
     onMessageLine(sirf, "ch 3 acq\r\n");

@@ -51,13 +51,13 @@ bool feedBytes(NmeaDecoder& decoder, const std::string& bytes, size_t at, size_t
 
 // Chunks that always fit in the ring, each polled at once: nothing is lost, so how the
 // bytes are cut must not matter.
-std::string decodedInChunks(const std::string& capture, bool acceptBadChecksum,
+std::string decodedInChunks(const std::string& capture, bool logBadChecksum,
                             const std::vector<size_t>& chunkSizes)
 {
     std::string transcript;
     replay::currentTranscript() = &transcript;
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = acceptBadChecksum;
+    decoder.logBadChecksum = logBadChecksum;
     replay::recordAllHooks(decoder);
     size_t at = 0;
     for (size_t i = 0; at < capture.size(); ++i) {
@@ -81,7 +81,7 @@ std::string decodedWithOverflow(const std::string& capture)
     std::string transcript;
     replay::currentTranscript() = &transcript;
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     replay::recordAllHooks(decoder);
     constexpr size_t kChunk = 1500;
     size_t at = 0;
@@ -101,8 +101,8 @@ std::string decodedWithOverflow(const std::string& capture)
 std::string transcriptOf(const std::string& capture)
 {
     const std::vector<size_t> serialReads = {64};
-    return "== acceptBadChecksum on (as Pelorin runs)\n" +
-           decodedInChunks(capture, true, serialReads) + "== acceptBadChecksum off\n" +
+    return "== logBadChecksum on (as Pelorin runs)\n" +
+           decodedInChunks(capture, true, serialReads) + "== logBadChecksum off\n" +
            decodedInChunks(capture, false, serialReads) + "== ring overflow\n" +
            decodedWithOverflow(capture);
 }
@@ -114,7 +114,7 @@ std::string skyTranscriptOf(const std::string& capture)
     std::string transcript;
     replay::currentTranscript() = &transcript;
     NmeaDecoder decoder;
-    decoder.acceptBadChecksum = true;
+    decoder.logBadChecksum = true;
     decoder.onSky = replay::onSky;
     for (size_t at = 0; at < capture.size(); at += 64) {
         feedBytes(decoder, capture, at, std::min<size_t>(64, capture.size() - at));

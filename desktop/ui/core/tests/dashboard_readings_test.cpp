@@ -190,6 +190,27 @@ TEST_F(Dashboard, HooksFillTheReadings)
     EXPECT_STREQ(line, "HDOP 1.1  PDOP 2.5  VDOP 2.1");
 }
 
+// A line whose checksum is wrong goes to the sentence log as Pelorin runs it, and to no
+// readout: not the speed gauge, not the position, not the sentence lamp.
+TEST_F(Dashboard, AWrongChecksumReachesOnlyTheLog)
+{
+    decoder.logBadChecksum = true;
+    feed(kGgaFix);
+    feed(sentence("GPVTG,054.7,T,034.4,M,005.5,N,048.7,K,A"));
+    ASSERT_EQ(readings.speedKmh, 48u);
+    const uint32_t sentenceAt = readings.sentence.at;
+    clockMs += 500;
+    changedAreas = 0;
+    chained.clear();
+    feed("$GPVTG,054.7,T,034.4,M,005.5,N,099.9,K,A*00\r\n");
+    feed("$GPGGA,123520,3352.0710,S,15112.4392,W,1,08,0.9,545.4,M,46.9,M,,*00\r\n");
+    EXPECT_EQ(chained.size(), 2u) << "the log shows both";
+    EXPECT_EQ(readings.speedKmh, 48u);
+    EXPECT_GT(readings.latitude, 0.0);
+    EXPECT_EQ(readings.sentence.at, sentenceAt);
+    EXPECT_EQ(changedAreas, 0u);
+}
+
 // The fix line never says more used than in view, whatever GGA counts, once the merged
 // table is known (a slow line may have lost the GSA lines).
 TEST_F(Dashboard, NeverMoreUsedThanInView)
