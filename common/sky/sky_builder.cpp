@@ -207,8 +207,10 @@ void SkyBuilder::mergeSatellite(const GroupSatellite& from, uint8_t signalId)
     // stronger stands.
     if (signal != nullptr && from.snr > signal->snr)
         signal->snr = from.snr;
-    if (from.snr > satellite->snr)
-        satellite->snr = from.snr;
+    uint8_t best = 0;
+    for (int i = 0; i < satellite->signalCount; ++i)
+        best = std::max(best, satellite->signals[i].snr);
+    satellite->snr = best;
 }
 
 void SkyBuilder::beginUsedList()

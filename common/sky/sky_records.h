@@ -61,6 +61,11 @@ struct SkyView {
     SkyCounts total;
 };
 
+inline bool skyUsed(const SkySatellite& satellite)
+{
+    return satellite.status == SatelliteStatusUsed;
+}
+
 // The entry of (system, number), or nullptr.
 const SkySatellite* findSkySatellite(const SkyView& sky, GnssSystem system, uint16_t number);
 

@@ -252,7 +252,7 @@ void NmeaStreamParser::collectGsv(const char* talker)
         const SatelliteId id = normalizedSatellite(system, number);
         sky_.addSatellite(id.system, number > 0 ? id.prn : number,
                           optionalInteger(field(first + 1)), optionalInteger(field(first + 2)),
-                          optionalInteger(field(first + 3)), signalId);
+                          optionalInteger(field(first + 3)));
     }
 }
 

@@ -19,7 +19,7 @@ void summarise(NmeaStreamParser&, const SkyTable& sky)
         const SkySatellite& satellite = sky.satellites[i];
         const int system = static_cast<int>(satellite.system);
         ++s.inViewOf[system];
-        if (!satellite.used)
+        if (!skyUsed(satellite))
             continue;
         ++s.usedOf[system];
         if (!s.usedNames.empty())

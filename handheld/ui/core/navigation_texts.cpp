@@ -90,7 +90,7 @@ bool usedSatellitesFromSky(const SkyTable& sky, char (&text)[kUsedListTextSize])
     const int count = sky.inView < kSkyCapacity ? sky.inView : kSkyCapacity;
     for (int i = 0; i < count; ++i) {
         const SkySatellite& s = sky.satellites[i];
-        if (!s.used)
+        if (!skyUsed(s))
             continue;
         int written =
             std::snprintf(built + length, sizeof built - length, "%s%c%d", length == 0 ? "" : ", ",
