@@ -115,8 +115,7 @@ void SkyTableBuilder::addSatellite(GnssSystem system, int number, int elevation,
     // for a satellite in view); an SNR of three digits is read as the most there is.
     constexpr int32_t kEmpty = SkyBuilder::kNoValue;
     builder_.addSatellite(system, static_cast<uint16_t>(number), elevation < 0 ? kEmpty : elevation,
-                          azimuth < 0 ? kEmpty : azimuth,
-                          snr < 0 ? kEmpty : (snr > 99 ? 99 : snr));
+                          azimuth < 0 ? kEmpty : azimuth, snr < 0 ? kEmpty : (snr > 99 ? 99 : snr));
 }
 
 void SkyTableBuilder::noteGsa(GnssSystem system)
