@@ -1,6 +1,7 @@
 // GSA, GSV, MSS and the receiver's own "$PSRF150" and "$ZRQ," sentences.
 #include <cstring>
 
+#include "gsa_system.h"
 #include "nmea_decoder.h"
 #include "satellite_numbering.h"
 #include "sentence_reading.h"

@@ -4,6 +4,7 @@
 
 #include "nmea_field_reading.h"
 #include "gnss_system.h"
+#include "gsa_system.h"
 #include "nmea_stream_parser.h"
 #include "satellite_numbering.h"
 
