@@ -5,9 +5,9 @@
 // Multi-GNSS receivers report their sky as several GSV groups per epoch, one per talker
 // ("$GPGSV", "$GLGSV", "$GAGSV", "$GBGSV", ...) and, from NMEA 4.11 on, one per signal
 // (the signal id is the last field before the checksum). A satellite is known by its
-// system and its number as the receiver gives it, so GLONASS 65 and GPS 5 never collide,
-// and a satellite seen on two signals (dual band) is one satellite that keeps both signals
-// and shows the stronger SNR. The satellites used in the solution come from GSA, per
+// system and that system's own PRN (satellite_numbering.h), so GLONASS 65 and GPS 5 never
+// collide, and a satellite seen on two signals (dual band) is one satellite that keeps both
+// signals and shows the stronger SNR. The satellites used in the solution come from GSA, per
 // system (the 4.11 system id, else the talker, and for "$GNGSA" the number ranges).
 //
 // Epochs. A receiver sends no "end of epoch" mark, so an epoch ends
@@ -17,14 +17,11 @@
 //    number in the epoch being collected (the receiver has started its next round).
 //  - with GSV alone (no position or time sentences), after a start in the middle of a
 //    group: at that group's next message 1, so the epochs that follow are whole seconds.
-// A line too slow for its receiver loses whole groups and GSA lines, a different part of
-// each second. So each (talker, signal) group is held from the epoch that last brought it
-// whole until a whole one of it comes again, and each system's used list from its GSA
-// until the next GSA of that system (an empty one clears it): the published table is made
-// of what is held, and a cut group never half-replaces the sky. A satellite not in its
-// group's newest whole round is gone, an empty group ("$GLGSV,1,1,00") leaves its
-// constellation empty while the others stay, a group never seen whole shows what it
-// brought (once), and a group not renewed for kSkyHoldEpochs epochs with GSV is dropped.
+// Each (talker, signal) group and each system's used list is held as the sky builder says
+// (common/sky/sky_builder.h): a cut group never half-replaces the sky, an empty group
+// ("$GLGSV,1,1,00") leaves its constellation empty while the others stay, and a group or
+// used list not renewed for kSkyHoldEpochs epochs with GSV is dropped. A satellite sent
+// without a position (empty, or 0/000) is listed with positionKnown false.
 // Receivers send GSV every few seconds but GSA every second: an epoch that brought no GSV
 // message keeps the last table, and when it brought GSA, that table is published again
 // with the new used marks. Messages arrive in any order, nothing is written outside the
