@@ -26,7 +26,6 @@ bool hadLast(uint16_t messagesSeen, uint8_t totalMessages)
 
 SkyBuilder::SkyBuilder()
 {
-    std::memset(&table, 0, sizeof table);
     std::memset(slotOf, 0, sizeof slotOf);
     std::memset(replacedInSet, 0, sizeof replacedInSet);
     std::memset(listedThisEpoch, 0, sizeof listedThisEpoch);
@@ -161,10 +160,10 @@ SkySatellite* SkyBuilder::findSatellite(GnssSystem system, uint16_t number)
     const int s = static_cast<int>(system);
     if (number < kDirectNumbers) {
         const uint8_t slot = slotOf[s][number];
-        return slot != 0 ? &table.satellites[slot - 1] : nullptr;
+        return slot != 0 ? &building[slot - 1] : nullptr;
     }
-    for (int i = 0; i < table.satelliteCount; ++i) {
-        SkySatellite& satellite = table.satellites[i];
+    for (int i = 0; i < buildCount; ++i) {
+        SkySatellite& satellite = building[i];
         if (satellite.system == system && satellite.number == number)
             return &satellite;
     }
@@ -175,17 +174,23 @@ void SkyBuilder::mergeSatellite(const GroupSatellite& from, uint8_t signalId)
 {
     SkySatellite* satellite = findSatellite(from.system, from.number);
     if (satellite == nullptr) {
-        if (table.satelliteCount >= kSkyCapacity) {
-            ++table.satellitesDropped;
+        if (buildCount >= kSkyCapacity) {
+            ++buildDropped;
             return;
         }
-        satellite = &table.satellites[table.satelliteCount++];
+        // Receivers list their satellites in order, so the table mostly is already.
+        if (buildCount > 0) {
+            const SkySatellite& last = building[buildCount - 1];
+            if (from.system < last.system ||
+                (from.system == last.system && from.number < last.number))
+                buildInOrder = false;
+        }
+        satellite = &building[buildCount++];
         std::memset(satellite, 0, sizeof *satellite);
         satellite->system = from.system;
         satellite->number = from.number;
         if (from.number < kDirectNumbers)
-            slotOf[static_cast<int>(from.system)][from.number] =
-                static_cast<uint8_t>(table.satelliteCount);
+            slotOf[static_cast<int>(from.system)][from.number] = static_cast<uint8_t>(buildCount);
     }
     // Each signal group repeats the position; one that lacks it keeps the other's.
     if (from.positionKnown) {
@@ -343,7 +348,7 @@ void SkyBuilder::dropOldHeld(uint32_t epoch)
     heldUsedCount = kept;
 }
 
-void SkyBuilder::markAndCount(SkyView& view) const
+void SkyBuilder::markUsedInOrder(SkyView& view) const
 {
     const int count = std::min<int>(view.satelliteCount, kSkyCapacity);
     for (int i = 0; i < count; ++i)
@@ -366,9 +371,14 @@ void SkyBuilder::markAndCount(SkyView& view) const
             view.satellites[low].number == u.number)
             view.satellites[low].status = SatelliteStatusUsed;
     }
+}
+
+void SkyBuilder::countEntries(SkyView& view)
+{
+    const int entries = std::min<int>(view.satelliteCount, kSkyCapacity);
     std::memset(view.systems, 0, sizeof view.systems);
     std::memset(&view.total, 0, sizeof view.total);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < entries; ++i) {
         SkySatellite& satellite = view.satellites[i];
         if (satellite.status != SatelliteStatusUsed)
             satellite.status = satellite.snr > 0 ? SatelliteStatusTracked : SatelliteStatusInView;
@@ -387,7 +397,8 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
 {
     if (!gsvSeen) {
         holdUsedLists(epoch + 1);
-        markAndCount(view);
+        markUsedInOrder(view);
+        countEntries(view);
         startEpoch();
         return;
     }
@@ -398,6 +409,11 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
     }
     holdUsedLists(epoch);
     dropOldHeld(epoch);
+    const int previousCount = std::min<int>(view.satelliteCount, kSkyCapacity);
+    building = view.satellites;
+    buildCount = 0;
+    buildDropped = 0;
+    buildInOrder = true;
     for (int i = 0; i < heldCount; ++i) {
         for (int k = 0; k < held[i].satelliteCount; ++k)
             mergeSatellite(held[i].satellites[k], held[i].signalId);
@@ -410,24 +426,34 @@ void SkyBuilder::finish(SkyView& view, uint32_t epoch)
         for (int k = 0; k < group.satelliteCount; ++k)
             mergeSatellite(group.satellites[k], group.signalId);
     }
+    // A used satellite that the sky did not report is not shown: counts must agree.
+    for (int i = 0; i < heldUsedCount; ++i) {
+        if (SkySatellite* satellite = findSatellite(heldUsed[i].system, heldUsed[i].number))
+            satellite->status = SatelliteStatusUsed;
+    }
+    for (int i = 0; i < buildCount; ++i) {
+        const SkySatellite& satellite = building[i];
+        if (satellite.number < kDirectNumbers)
+            slotOf[static_cast<int>(satellite.system)][satellite.number] = 0;
+    }
     // Entries the last table used beyond this one's are zeroed, so two tables of the same
     // satellites are equal byte for byte.
-    const int previousCount = std::min<int>(view.satelliteCount, kSkyCapacity);
-    if (previousCount > table.satelliteCount)
-        std::memset(view.satellites + table.satelliteCount, 0,
-                    sizeof(SkySatellite) *
-                        static_cast<size_t>(previousCount - table.satelliteCount));
+    if (previousCount > buildCount)
+        std::memset(view.satellites + buildCount, 0,
+                    sizeof(SkySatellite) * static_cast<size_t>(previousCount - buildCount));
     view.epoch = epoch;
-    view.satelliteCount = table.satelliteCount;
-    view.satellitesDropped = table.satellitesDropped;
-    std::copy(table.satellites, table.satellites + table.satelliteCount, view.satellites);
-    std::sort(view.satellites, view.satellites + view.satelliteCount,
-              [](const SkySatellite& a, const SkySatellite& b) {
-                  if (a.system != b.system)
-                      return a.system < b.system;
-                  return a.number < b.number;
-              });
-    markAndCount(view);
+    view.satelliteCount = static_cast<uint16_t>(buildCount);
+    view.satellitesDropped = buildDropped;
+    if (!buildInOrder)
+        std::sort(view.satellites, view.satellites + view.satelliteCount,
+                  [](const SkySatellite& a, const SkySatellite& b) {
+                      if (a.system != b.system)
+                          return a.system < b.system;
+                      return a.number < b.number;
+                  });
+    building = nullptr;
+    buildCount = 0;
+    countEntries(view);
     startEpoch();
 }
 
@@ -442,13 +468,6 @@ void SkyBuilder::clear()
 
 void SkyBuilder::startEpoch()
 {
-    for (int i = 0; i < table.satelliteCount; ++i) {
-        const SkySatellite& satellite = table.satellites[i];
-        if (satellite.number < kDirectNumbers)
-            slotOf[static_cast<int>(satellite.system)][satellite.number] = 0;
-    }
-    table.satelliteCount = 0;
-    table.satellitesDropped = 0;
     groupCount = 0;
     currentGroup = -1;
     gsvSeen = false;

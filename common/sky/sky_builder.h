@@ -137,10 +137,15 @@ private:
     void dropOldHeld(uint32_t epoch);
     SkySatellite* findSatellite(GnssSystem system, uint16_t number);
     void mergeSatellite(const GroupSatellite& satellite, uint8_t signalId);
-    void markAndCount(SkyView& view) const;
+    void markUsedInOrder(SkyView& view) const;
+    static void countEntries(SkyView& view);
     void startEpoch();
 
-    SkyView table;  // made by finish() from what is held
+    // The table finish() is making, in the caller's view.
+    SkySatellite* building = nullptr;
+    int buildCount = 0;
+    uint16_t buildDropped = 0;
+    bool buildInOrder = true;  // entries came in table order: no sort needed
     // satellites index + 1 by (system, number), 0 when none, for numbers below kDirectNumbers.
     uint8_t slotOf[kGnssSystemCount][kDirectNumbers];
     Group groups[kGroupCapacity];
