@@ -199,6 +199,29 @@ write("tcp_backoff_fuzzer", "steady_then_drop",
       backoff(1000, 30000, 5000, 65536, 0xFFFFF000, b"\x03\x03\x00" + data_step(10, 80) + data_step(6000, 80) + b"\x03\x03"))
 write("tcp_backoff_fuzzer", "byte_count", backoff(50, 400, 60000, 1000, 7, b"\x03\x03\x00" + data_step(1, 999) + data_step(1, 1) + b"\x03"))
 
+# The sky builder: op 0 a GSV message (talker index, signal id, message, total, entries of
+# system, number (2), elevation, azimuth, SNR (2 each, value + 400; 0xF000 for empty)),
+# 3 a GSA (system, count, then system and number (2) each), 4 a position, 5 an epoch end.
+def sky_entry(system, number, elevation, azimuth, snr):
+    field = lambda v: struct.pack(">H", 0xF000 if v is None else v + 400)
+    return bytes([system]) + struct.pack(">H", number) + field(elevation) + field(azimuth) + field(snr)
+
+def sky_gsv(talker, signal, message, total, entries):
+    return bytes([0, talker, signal, message, total, len(entries)]) + b"".join(entries)
+
+def sky_gsa(system, numbers):
+    return bytes([3, system, len(numbers)]) + b"".join(bytes([system]) + struct.pack(">H", n) for n in numbers)
+
+write("sky_builder_fuzzer", "two_systems_two_signals",
+      sky_gsa(1, [5, 12]) + sky_gsv(0, 1, 1, 2, [sky_entry(1, 5, 45, 100, 30), sky_entry(1, 12, 10, 200, 25)])
+      + sky_gsv(0, 1, 2, 2, [sky_entry(1, 7, 0, 0, 20)]) + sky_gsv(0, 8, 1, 1, [sky_entry(1, 5, 45, 100, 40)])
+      + sky_gsv(1, 0, 1, 1, [sky_entry(3, 1, 30, 300, None)]) + b"\x04\x05"
+      + sky_gsv(0, 1, 1, 2, [sky_entry(1, 5, 46, 101, 31)]) + b"\x05" + sky_gsa(1, [7]) + b"\x05")
+write("sky_builder_fuzzer", "empty_and_cut_groups",
+      sky_gsv(1, 0, 2, 2, [sky_entry(3, 2, 20, 20, 20)]) + sky_gsv(1, 0, 1, 2, [sky_entry(3, 1, 20, 20, 20)]) + b"\x05"
+      + sky_gsv(1, 0, 1, 1, []) + sky_gsv(8, 0, 1, 1, [sky_entry(0, 70, -5, 10, 99)]) + b"\x05\x05\xf7"
+      + sky_gsv(0, 0, 1, 1, [sky_entry(1, 0, 91, 360, 100)]) + b"\x05")
+
 # Orvane's sources file: UTF-16 little-endian as the program saves it (mark, CR LF, final
 # NUL), without the mark, with LF only, with a NUL in the host, cut to an odd length.
 saved = "Source=1\r\nNetworkHost=gps-bridge.local\r\nNetworkPort=2947\r\n" \

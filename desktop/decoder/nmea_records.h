@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "sky_records.h"  // SatelliteStatus
+
 // Time of day in UTC; seconds keep the fraction as sent (hhmmss.sss).
 struct UtcTimeOfDay {
     uint8_t hours;
@@ -61,14 +63,6 @@ struct GsaData {
     double pdop;                       // field 15
     double hdop;                       // field 16
     double vdop;                       // field 17
-};
-
-// How a satellite in view takes part, judged against the latest GSA.
-enum SatelliteStatus : int32_t {
-    SatelliteStatusNone = 0,  // an empty slot
-    SatelliteStatusInView = 1,
-    SatelliteStatusTracked = 2,  // not used, SNR above 0
-    SatelliteStatusUsed = 3,     // PRN listed in the GSA used-PRN list
 };
 
 struct GsvSlot {

@@ -1,6 +1,7 @@
 // GSA, GSV, MSS and the receiver's own "$PSRF150" and "$ZRQ," sentences.
 #include <cstring>
 
+#include "gsa_system.h"
 #include "nmea_decoder.h"
 #include "satellite_numbering.h"
 #include "sentence_reading.h"
@@ -172,16 +173,10 @@ void NmeaDecoder::parseGsv(const char* line)
         }
         if (!grouped || !hasNumber || number < 1 || number > 999)
             continue;
-        const bool positionKnown = hasElevation && hasAzimuth && elevation >= -90 &&
-                                   elevation <= 90 && azimuth >= 0 && azimuth <= 359;
-        if (!positionKnown)
-            elevation = azimuth = 0;
-        if (!hasSnr || snr < 0 || snr > 99)
-            snr = 0;
         const SatelliteId satellite = normalizedSatellite(talker, number);
-        sky.addSatellite(satellite.system, satellite.prn, positionKnown,
-                         static_cast<int8_t>(elevation), static_cast<uint16_t>(azimuth),
-                         static_cast<uint8_t>(snr), signalId);
+        constexpr int32_t kEmpty = SkyBuilder::kNoValue;
+        sky.addSatellite(satellite.system, satellite.prn, hasElevation ? elevation : kEmpty,
+                         hasAzimuth ? azimuth : kEmpty, hasSnr ? snr : kEmpty);
     }
 }
 

@@ -1,5 +1,6 @@
 // The satellites a receiver reports, from every constellation at once: one merged table
-// per epoch, built from all GSV groups (any talker, any signal) and the GSA used lists.
+// per epoch, built by the one sky builder of both programs (common/sky/sky_builder.h) from
+// all GSV groups (any talker, any signal) and the GSA used lists.
 //
 // How Pelorin uses it
 // - Register `NmeaDecoder::onSky` once at start-up, like the other hooks. It is called on
@@ -15,6 +16,8 @@
 //   for a "208" or an "8" of a BeiDou talker, "E12". GLONASS 3 and GPS 3 are two entries.
 // - status is SatelliteStatusUsed, SatelliteStatusTracked or SatelliteStatusInView (the
 //   colours the sky view and signal bars use today); it is never SatelliteStatusNone.
+// - positionKnown is false for a satellite sent without a position (empty, out of range,
+//   or 0/000): it is listed and counted, but has no place on the sky plot.
 // - counts: `systems[static_cast<int>(s)]` per system and `total` for all; tracked counts
 //   include the used ones, so used <= tracked <= inView always holds, and inView equals the
 //   number of entries of that system.
@@ -44,56 +47,7 @@
 // epochs is dropped.
 #pragma once
 
-#include <cstdint>
-
-#include "gnss_system.h"
 #include "nmea_records.h"
+#include "sky_records.h"
 
-// About 140 satellites of all systems are in orbit; no receiver sees more than that.
-constexpr int kSkySatelliteCapacity = 160;
-// L1 + L2 + L5 + one more is the most any receiver reports for one satellite.
-constexpr int kSkySignalsPerSatellite = 4;
-// A GSV group has at most 9 messages (one digit).
-constexpr int kGsvMessagesPerGroup = 9;
-
-// One signal of one satellite.
-struct SkySignal {
-    uint8_t signalId;  // NMEA 4.11 signal id (1..15); 0 when the receiver gives none
-    uint8_t snr;       // dB-Hz 1..99; 0 when not tracked on this signal
-};
-
-struct SkySatellite {
-    GnssSystem system;
-    uint16_t number;      // the system's own PRN (satellite_numbering.h)
-    bool positionKnown;   // elevation and azimuth were both given and in range
-    int8_t elevation;     // degrees 0..90 (below the horizon: -90..-1); 0 when unknown
-    uint16_t azimuth;     // degrees 0..359; 0 when unknown
-    uint8_t snr;          // the best SNR over its signals, dB-Hz; 0 when none
-    uint8_t signalCount;  // 1..kSkySignalsPerSatellite
-    SkySignal signals[kSkySignalsPerSatellite];  // in the order they arrived
-    SatelliteStatus status;                      // used, tracked (SNR > 0) or in view
-};
-
-struct SkyCounts {
-    uint16_t inView;   // entries
-    uint16_t tracked;  // entries with an SNR, or used
-    uint16_t used;     // entries listed by a GSA of this epoch
-};
-
-struct SkyView {
-    uint32_t epoch;              // completed epochs so far (0 before the first)
-    uint16_t satelliteCount;     // valid entries in satellites
-    uint16_t satellitesDropped;  // reported this epoch but beyond the capacity (not shown)
-    SkySatellite satellites[kSkySatelliteCapacity];
-    SkyCounts systems[kGnssSystemCount];  // indexed by static_cast<int>(GnssSystem)
-    SkyCounts total;
-};
-
-// The entry of (system, number), or nullptr.
-const SkySatellite* findSkySatellite(const SkyView& sky, GnssSystem system, uint16_t number);
-
-// The counts of one system.
-inline const SkyCounts& skyCountsOf(const SkyView& sky, GnssSystem system)
-{
-    return sky.systems[static_cast<int>(system)];
-}
+constexpr int kSkySatelliteCapacity = kSkyCapacity;

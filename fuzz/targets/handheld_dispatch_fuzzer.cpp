@@ -132,7 +132,10 @@ void onSky(NmeaStreamParser& parser, const SkyTable& sky)
         const SkySatellite& s = sky.satellites[i];
         FUZZ_CHECK(s.number > 0);
         FUZZ_CHECK(s.signalCount <= kSkySignalsPerSatellite);
-        FUZZ_CHECK(s.status == (s.used ? 2 : (s.snr > 15 ? 1 : 0)));
+        FUZZ_CHECK(skyColourOf(s) == (skyUsed(s) ? 2 : (s.snr > 15 ? 1 : 0)));
+        FUZZ_CHECK(s.status == SatelliteStatusUsed || s.status == SatelliteStatusTracked ||
+                   s.status == SatelliteStatusInView);
+        FUZZ_CHECK((s.status == SatelliteStatusTracked) == (!skyUsed(s) && s.snr > 0));
         uint8_t strongest = 0;
         for (int k = 0; k < s.signalCount; ++k) {
             strongest = s.signals[k].snr > strongest ? s.signals[k].snr : strongest;
@@ -145,8 +148,8 @@ void onSky(NmeaStreamParser& parser, const SkyTable& sky)
             const SkySatellite& p = sky.satellites[i - 1];
             FUZZ_CHECK(p.system < s.system || (p.system == s.system && p.number < s.number));
         }
-        used += s.used ? 1 : 0;
-        tracked += (s.used || s.snr > 0) ? 1 : 0;
+        used += skyUsed(s) ? 1 : 0;
+        tracked += (skyUsed(s) || s.snr > 0) ? 1 : 0;
     }
     FUZZ_CHECK(used == sky.used && tracked == sky.tracked);
     note("Y" + std::to_string(sky.inView) + "/" + std::to_string(sky.used));

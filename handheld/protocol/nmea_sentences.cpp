@@ -4,6 +4,7 @@
 
 #include "field_values.h"
 #include "gnss_system.h"
+#include "gsa_system.h"
 #include "nmea_stream_parser.h"
 #include "satellite_numbering.h"
 
@@ -257,7 +258,7 @@ void NmeaStreamParser::collectGsv(const char* talker)
         const SatelliteId id = normalizedSatellite(system, number);
         sky_.addSatellite(id.system, number > 0 ? id.prn : number,
                           optionalInteger(fields_, first + 1), optionalInteger(fields_, first + 2),
-                          optionalInteger(fields_, first + 3), signalId);
+                          optionalInteger(fields_, first + 3));
     }
 }
 

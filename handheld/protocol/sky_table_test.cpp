@@ -70,8 +70,9 @@ protected:
         EXPECT_LE(t.tracked, t.inView);
         int used = 0;
         for (int i = 0; i < t.inView; ++i) {
-            used += t.satellites[i].used ? 1 : 0;
-            EXPECT_EQ(t.satellites[i].status == 2, t.satellites[i].used);
+            const bool isUsed = t.satellites[i].status == SatelliteStatusUsed;
+            used += isUsed ? 1 : 0;
+            EXPECT_EQ(skyColourOf(t.satellites[i]) == 2, isUsed);
             if (i > 0) {  // ordered by system, then number, no duplicates
                 const SkySatellite& a = t.satellites[i - 1];
                 const SkySatellite& b = t.satellites[i];
@@ -120,7 +121,7 @@ TEST_F(SkyTableTest, M8EpochGivesPositionAndOneTableOfBothSystems)
     const SkySatellite* glonass65 = find(GnssSystem::Glonass, 1);  // slot 1
     ASSERT_NE(gps5, nullptr);
     ASSERT_NE(glonass65, nullptr);
-    EXPECT_TRUE(gps5->used);
+    EXPECT_TRUE(skyUsed(*gps5));
     EXPECT_EQ(gps5->snr, 44);
     EXPECT_EQ(glonass65->azimuth, 50);
     const SkySatellite* noPosition = find(GnssSystem::Glonass, 24);
@@ -168,9 +169,9 @@ TEST_F(SkyTableTest, DualBandSatelliteIsOneSatelliteWithBothSignals)
     ASSERT_NE(galileo12, nullptr);
     EXPECT_EQ(galileo12->snr, 38);
     EXPECT_EQ(galileo12->signalCount, 2);
-    EXPECT_TRUE(galileo12->used);
-    EXPECT_TRUE(find(GnssSystem::BeiDou, 19)->used);
-    EXPECT_FALSE(find(GnssSystem::BeiDou, 33)->used);
+    EXPECT_TRUE(skyUsed(*galileo12));
+    EXPECT_TRUE(skyUsed(*find(GnssSystem::BeiDou, 19)));
+    EXPECT_FALSE(skyUsed(*find(GnssSystem::BeiDou, 33)));
     EXPECT_EQ(find(GnssSystem::Gps, 13)->signalCount, 1);
 }
 
@@ -194,8 +195,8 @@ TEST_F(SkyTableTest, QuectelBeiDouTalkers)
     EXPECT_EQ(t.used, 7);
     // BeiDou 13 and GPS 13 are two satellites; only the GPS one is used.
     ASSERT_NE(find(GnssSystem::BeiDou, 13), nullptr);
-    EXPECT_FALSE(find(GnssSystem::BeiDou, 13)->used);
-    EXPECT_TRUE(find(GnssSystem::Gps, 13)->used);
+    EXPECT_FALSE(skyUsed(*find(GnssSystem::BeiDou, 13)));
+    EXPECT_TRUE(skyUsed(*find(GnssSystem::Gps, 13)));
     expectCountsAgree();
     EXPECT_EQ(seen->positions.size(), 3u);  // GGA, RMC and the closing RMC
 }
@@ -280,8 +281,8 @@ TEST_F(SkyTableTest, GsaWithoutGsvMarksTheLastKnownSky)
         }
         EXPECT_EQ(seen->sky.used, step.used);
         ASSERT_NE(find(GnssSystem::Gps, 5), nullptr);
-        EXPECT_EQ(find(GnssSystem::Gps, 5)->used, step.gps5Used);
-        EXPECT_EQ(find(GnssSystem::Gps, 23)->used, step.gps23Used);
+        EXPECT_EQ(skyUsed(*find(GnssSystem::Gps, 5)), step.gps5Used);
+        EXPECT_EQ(skyUsed(*find(GnssSystem::Gps, 23)), step.gps23Used);
         EXPECT_GE(seen->sky.inView, 10);  // the sky itself is the last one reported
         expectCountsAgree();
     }

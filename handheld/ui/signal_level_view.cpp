@@ -91,7 +91,7 @@ int gatherEntries(Entry* entries)
             Entry& e = entries[count++];
             e.row = skySatelliteRow(s, 0);
             e.snr = s.snr;
-            e.status = s.status;
+            e.status = skyColourOf(s);
             e.position = SkyMarkerSource{s.positionKnown, static_cast<double>(s.elevation),
                                          static_cast<double>(s.azimuth)};
             e.system = s.system;

@@ -1,14 +1,108 @@
 // Pelorin's and Orvane's decoders given the same lines of one epoch: each shows the used
 // and in-view counts the receiver meant, the same satellites by the same names, and the
-// two agree. The cases are GSA layouts and numberings of real receiver families.
+// two agree entry by entry, as both build their sky with the one builder. The cases are
+// GSA layouts and numberings of real receiver families.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "sky_summary.h"
+#include "nmea_decoder.h"
+#include "nmea_stream_parser.h"
+#include "nmea_text.h"
 
 namespace {
+
+// What is compared of one decoder's last published sky.
+struct SkySummary {
+    int epochs = 0;  // tables published
+    int inView = 0;
+    int used = 0;
+    int inViewOf[kGnssSystemCount] = {};
+    int usedOf[kGnssSystemCount] = {};
+    std::string usedNames;  // "G5 G12 C8": letter and number of each used entry, in order
+    std::vector<SkySatellite> satellites;
+};
+
+void summarise(SkySummary& s, const SkySatellite* satellites, int count)
+{
+    s.usedNames.clear();
+    s.satellites.assign(satellites, satellites + count);
+    for (int i = 0; i < count; ++i) {
+        const SkySatellite& satellite = satellites[i];
+        const int system = static_cast<int>(satellite.system);
+        ++s.inViewOf[system];
+        if (!skyUsed(satellite))
+            continue;
+        ++s.usedOf[system];
+        if (!s.usedNames.empty())
+            s.usedNames += ' ';
+        s.usedNames += gnssSystemLetter(satellite.system);
+        s.usedNames += std::to_string(satellite.number);
+    }
+}
+
+SkySummary* gSummary = nullptr;
+
+// Each side feeds the lines (bodies without "$" and checksum) to a fresh decoder and
+// summarises the last table it published.
+SkySummary pelorinSky(const std::vector<std::string>& bodies)
+{
+    SkySummary summary;
+    gSummary = &summary;
+    auto decoder = std::make_unique<NmeaDecoder>();  // large: not on the stack
+    decoder->onSky = [](NmeaDecoder*, const SkyView* sky) {
+        const int epochs = gSummary->epochs + 1;
+        *gSummary = SkySummary{};
+        gSummary->epochs = epochs;
+        gSummary->inView = sky->total.inView;
+        gSummary->used = sky->total.used;
+        summarise(*gSummary, sky->satellites, sky->satelliteCount);
+    };
+    for (const std::string& body : bodies) {
+        const std::string line = nmeaSentence(body);
+        decoder->feed(reinterpret_cast<const uint8_t*>(line.data()),
+                      static_cast<uint32_t>(line.size()));
+        decoder->poll();
+    }
+    gSummary = nullptr;
+    return summary;
+}
+
+SkySummary orvaneSky(const std::vector<std::string>& bodies)
+{
+    SkySummary summary;
+    gSummary = &summary;
+    auto parser = std::make_unique<NmeaStreamParser>();
+    parser->onSky = [](NmeaStreamParser&, const SkyTable& sky) {
+        const int epochs = gSummary->epochs + 1;
+        *gSummary = SkySummary{};
+        gSummary->epochs = epochs;
+        gSummary->inView = sky.inView;
+        gSummary->used = sky.used;
+        summarise(*gSummary, sky.satellites, sky.inView);
+    };
+    for (const std::string& body : bodies) {
+        const std::string line = nmeaSentence(body);
+        parser->handleSentence(line.c_str());
+    }
+    gSummary = nullptr;
+    return summary;
+}
+
+std::string describe(const SkySatellite& s)
+{
+    std::string text = std::string(1, gnssSystemLetter(s.system)) + std::to_string(s.number);
+    text += s.positionKnown
+                ? " el " + std::to_string(s.elevation) + " az " + std::to_string(s.azimuth)
+                : " no position";
+    text += " snr " + std::to_string(s.snr) + " st " + std::to_string(s.status) + " signals";
+    for (int i = 0; i < s.signalCount && i < kSkySignalsPerSatellite; ++i)
+        text +=
+            " " + std::to_string(s.signals[i].signalId) + ":" + std::to_string(s.signals[i].snr);
+    return text;
+}
 
 // "GNGSA,A,3,<twelve slots>,1.9,1.0,1.6<tail>": tail is what follows the VDOP, commas
 // included ("" for the classic 17 fields, ",4" for an NMEA 4.11 system id).
@@ -98,6 +192,9 @@ TEST(DecoderAgreement, SameLinesGiveTheSameSky)
         const SkySummary orvane = orvaneSky(c.lines);
         expectSummary(pelorin, c, "Pelorin");
         expectSummary(orvane, c, "Orvane");
+        ASSERT_EQ(pelorin.satellites.size(), orvane.satellites.size()) << c.name;
+        for (size_t i = 0; i < pelorin.satellites.size(); ++i)
+            EXPECT_EQ(describe(pelorin.satellites[i]), describe(orvane.satellites[i])) << c.name;
         EXPECT_EQ(pelorin.used, orvane.used) << c.name;
         EXPECT_EQ(pelorin.inView, orvane.inView) << c.name;
         for (int s = 0; s < kGnssSystemCount; ++s) {

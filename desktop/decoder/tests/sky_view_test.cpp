@@ -332,11 +332,12 @@ TEST(SkyViewTest, MoreThan140SatellitesFitAndTheRestIsCounted)
         int kept;
         int dropped;
     };
-    for (const Case& c : {Case{150, 150, 0}, Case{160, 160, 0}, Case{175, 160, 15}}) {
+    constexpr int kFull = kSkySatelliteCapacity;
+    for (const Case& c : {Case{150, 150, 0}, Case{kFull, kFull, 0}, Case{kFull + 15, kFull, 15}}) {
         NmeaDecoder decoder;
         SkyRecorder skies(decoder);
-        // Five constellations, each 35 satellites over 9-message groups.
-        const char* talkers[] = {"GP", "GL", "GA", "GB", "GQ"};
+        // Seven talkers, each up to 35 satellites over 9-message groups.
+        const char* talkers[] = {"GP", "GL", "GA", "GB", "GQ", "GI", "GS"};
         std::vector<std::string> epoch = {"GNGGA,000000.00,,,,,0,00,,,M,,M,,"};
         int left = c.satellites;
         for (const char* talker : talkers) {

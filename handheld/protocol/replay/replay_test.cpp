@@ -109,7 +109,7 @@ std::string describeSky(const SkyTable& t)
         if (s.positionKnown) {
             text += "@" + std::to_string(s.elevation) + "/" + std::to_string(s.azimuth);
         }
-        text += " " + std::to_string(s.snr) + " s" + std::to_string(s.status);
+        text += " " + std::to_string(s.snr) + " s" + std::to_string(skyColourOf(s));
         for (int k = 0; k < s.signalCount; ++k) {
             text += (k == 0 ? " [" : ",") + std::to_string(s.signals[k].signalId) + ":" +
                     std::to_string(s.signals[k].snr);

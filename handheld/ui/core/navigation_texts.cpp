@@ -155,7 +155,7 @@ bool usedSatellitesFromSky(const SkyTable& sky, char (&text)[kUsedListTextSize])
     const int count = sky.inView < kSkyCapacity ? sky.inView : kSkyCapacity;
     for (int i = 0; i < count; ++i) {
         const SkySatellite& s = sky.satellites[i];
-        if (!s.used)
+        if (!skyUsed(s))
             continue;
         Text piece;
         piece.add(length == 0 ? "" : ", ")

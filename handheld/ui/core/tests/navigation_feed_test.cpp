@@ -260,7 +260,7 @@ TEST(NavigationFeed, UsedListFromGsaOrSky)
         SkySatellite& entry = sky.satellites[sky.inView++];
         entry.system = s.system;
         entry.number = static_cast<uint16_t>(s.number);
-        entry.used = s.used;
+        entry.status = s.used ? SatelliteStatusUsed : SatelliteStatusInView;
         sky.used += s.used ? 1 : 0;
     }
     shown.clear();
@@ -281,7 +281,7 @@ TEST(NavigationFeed, UsedListFromGsaOrSky)
     for (int i = 0; i < kSkyCapacity; ++i) {
         sky.satellites[i].system = GnssSystem::BeiDou;
         sky.satellites[i].number = static_cast<uint16_t>(200 + i);
-        sky.satellites[i].used = true;
+        sky.satellites[i].status = SatelliteStatusUsed;
     }
     sky.inView = kSkyCapacity;
     sky.used = kSkyCapacity;
