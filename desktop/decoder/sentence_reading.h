@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "field_index.h"
 #include "field_values.h"
@@ -30,12 +31,14 @@ inline void storeReal(const NmeaFieldIndex& fields, int32_t index, double& membe
     fieldDecimal(fields, index, member);
 }
 
-// Integer members keep the low bits of the value (8 or 16 bits as declared).
+// A value the member cannot hold is no value: 99999 satellites used must not read as the
+// 159 its low byte holds.
 template <typename Member>
 inline void storeInteger(const NmeaFieldIndex& fields, int32_t index, Member& member)
 {
     int32_t value;
-    if (fieldInteger(fields, index, value))
+    if (fieldInteger(fields, index, value) && value >= std::numeric_limits<Member>::min() &&
+        value <= std::numeric_limits<Member>::max())
         member = static_cast<Member>(value);
 }
 

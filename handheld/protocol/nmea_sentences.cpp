@@ -33,7 +33,7 @@ bool NmeaStreamParser::decodeGga()
     gga_.quality = digitField(fields_, 6);
     // Only an explicit '0' means no fix; receivers that leave the field empty have one.
     updateFixFlag(letter(6) != '0');
-    gga_.satellitesUsed = static_cast<uint8_t>(integer(7));
+    gga_.satellitesUsed = integerAs<uint8_t>(7);
     gga_.hdop = real(8);
     gga_.altitude = real(9);
     gga_.altitudeUnit = letter(10);
@@ -66,7 +66,7 @@ bool NmeaStreamParser::decodeGsa()
         word = 0;
     }
     for (int i = 0; i < kSatelliteSlots; ++i) {
-        gsa_.usedPrn[i] = static_cast<uint8_t>(integer(3 + i));
+        gsa_.usedPrn[i] = integerAs<uint8_t>(3 + i);
         markUsedPrn(gsa_.usedPrn[i]);
     }
     gsa_.pdop = real(15);
@@ -78,13 +78,13 @@ bool NmeaStreamParser::decodeGsa()
 bool NmeaStreamParser::decodeGsv()
 {
     // The record collects a whole cycle; only its first sentence starts it afresh.
-    const uint8_t messageNumber = static_cast<uint8_t>(integer(2));
+    const uint8_t messageNumber = integerAs<uint8_t>(2);
     if (messageNumber == 1) {
         gsv_ = GsvRecord{};
     }
-    gsv_.totalMessages = static_cast<uint8_t>(integer(1));
+    gsv_.totalMessages = integerAs<uint8_t>(1);
     gsv_.messageNumber = messageNumber;
-    gsv_.satellitesInView = static_cast<uint8_t>(integer(3));
+    gsv_.satellitesInView = integerAs<uint8_t>(3);
     if (messageNumber < 1 || messageNumber > kGsvStoredSentences) {
         return true;
     }
@@ -100,10 +100,10 @@ bool NmeaStreamParser::decodeGsv()
         const int firstSlot = 4 + 4 * k;
         GsvSatellite& satellite =
             gsv_.satellites[(messageNumber - 1) * kGsvSatellitesPerSentence + k];
-        satellite.prn = static_cast<uint8_t>(integer(firstSlot));
+        satellite.prn = integerAs<uint8_t>(firstSlot);
         satellite.elevation = static_cast<int8_t>(integer(firstSlot + 1));
         satellite.azimuth = static_cast<int16_t>(integer(firstSlot + 2));
-        satellite.snr = static_cast<uint8_t>(integer(firstSlot + 3));
+        satellite.snr = integerAs<uint8_t>(firstSlot + 3);
         if (isUsedPrn(satellite.prn)) {
             satellite.status = 2;
         } else {
@@ -207,7 +207,7 @@ bool NmeaStreamParser::decodeGns()
     gga_.longitudeHemisphere = letter(5);
     gga_.quality = qualityOfGnsMode(fields_.text(6), fields_.length(6));
     updateFixFlag(gga_.quality != 0);
-    gga_.satellitesUsed = static_cast<uint8_t>(integer(7));
+    gga_.satellitesUsed = integerAs<uint8_t>(7);
     gga_.hdop = real(8);
     // GNS gives both heights in metres and has no unit fields.
     gga_.altitude = real(9);
@@ -223,11 +223,11 @@ bool NmeaStreamParser::decodeZda()
 {
     zda_ = ZdaRecord{};
     zda_.time = timeOfDay(1);
-    zda_.day = static_cast<uint8_t>(integer(2));
-    zda_.month = static_cast<uint8_t>(integer(3));
-    zda_.year = static_cast<uint16_t>(integer(4));
+    zda_.day = integerAs<uint8_t>(2);
+    zda_.month = integerAs<uint8_t>(3);
+    zda_.year = integerAs<uint16_t>(4);
     zda_.zoneHours = static_cast<int8_t>(integer(5));
-    zda_.zoneMinutes = static_cast<uint8_t>(integer(6));
+    zda_.zoneMinutes = integerAs<uint8_t>(6);
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "field_index.h"
 #include "field_values.h"
@@ -189,6 +190,16 @@ private:
     {
         int32_t value;
         return readNmeaInteger(fields_.text(field), fields_.length(field), value) ? value : 0;
+    }
+    // A field's value in a record member of type T: 0 also when T cannot hold it (99999
+    // satellites used must not read as the 159 its low byte holds).
+    template <typename T>
+    T integerAs(int field) const
+    {
+        const int64_t value = integer(field);
+        return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max()
+                   ? static_cast<T>(value)
+                   : T{0};
     }
     char letter(int field) const
     {
