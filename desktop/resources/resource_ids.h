@@ -50,10 +50,10 @@
 #define IDM_HWRESET  40008
 
 // Tooltip tools: the main window's own.
-#define IDT_SETCLOCK_TIP    40051
-#define IDT_DATA_LED_TIP    40052
-#define IDT_SYNC_LED_TIP    40053
-#define IDT_STATUS_TIP      40054
+#define IDT_SETCLOCK_TIP 40051
+#define IDT_DATA_LED_TIP 40052
+#define IDT_SYNC_LED_TIP 40053
+#define IDT_STATUS_TIP   40054
 /* Satellites of the merged multi-constellation table by place, and the signal bars. */
 #define IDT_SKY_SATELLITE_FIRST 41000
 #define IDT_SKY_SATELLITE_LAST  41199
