@@ -126,8 +126,8 @@ struct RateCase {
 
 TEST(QuietGap, TheGapFollowsTheLineRate)
 {
-    const RateCase cases[] = {{0, 5},     {1200, 5},   {4800, 5},   {9600, 4},
-                              {19200, 4}, {57600, 4},  {115200, 4}, {921600, 4}};
+    const RateCase cases[] = {{0, 5},     {1200, 5},  {4800, 5},   {9600, 4},
+                              {19200, 4}, {57600, 4}, {115200, 4}, {921600, 4}};
     for (const RateCase& c : cases)
         EXPECT_EQ(QuietGap::gapForRate(c.baud), c.gapMs) << c.baud;
 }
