@@ -78,6 +78,7 @@ SerialPort::~SerialPort()
     roomForData = nullptr;
     onOpened = nullptr;
     onClosed = nullptr;
+    onDataNotice = nullptr;
     onLineLost = nullptr;
 }
 
@@ -153,9 +154,21 @@ bool SerialPort::open(const PortSettings& settings)
     return true;
 }
 
+uint32_t SerialPort::preciseTicks()
+{
+    // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
+    LARGE_INTEGER frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
+        frequency.QuadPart <= 0)
+        return GetTickCount();
+    return static_cast<uint32_t>(static_cast<unsigned long long>(now.QuadPart) * 1000ull /
+                                 static_cast<unsigned long long>(frequency.QuadPart));
+}
+
 bool SerialPort::applySettings(const PortSettings& settings)
 {
     lineSettings.BaudRate = settings.baudRate;
+    quietGapMs.store(QuietGap::gapForRate(settings.baudRate));
     lineSettings.ByteSize = static_cast<BYTE>(settings.byteSize);
     lineSettings.Parity = static_cast<BYTE>(settings.parity);
     lineSettings.StopBits = static_cast<BYTE>(settings.stopBits);
@@ -302,7 +315,6 @@ void SerialPort::readerLoop(ReaderIo& io)
 bool SerialPort::waitForCommEvents(ReaderIo& io)
 {
     OVERLAPPED waitRequest;
-    const HANDLE wakers[2] = {io.stop, io.commEvent};
     for (;;) {
         std::memset(&waitRequest, 0, sizeof waitRequest);
         waitRequest.hEvent = io.commEvent;
@@ -311,7 +323,7 @@ bool SerialPort::waitForCommEvents(ReaderIo& io)
         if (!WaitCommEvent(io.port, &events, &waitRequest)) {
             if (GetLastError() != ERROR_IO_PENDING)
                 return WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0;
-            const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
+            const DWORD woke = waitTellingQuiet(io, io.commEvent);
             DWORD ignored = 0;
             if (woke != WAIT_OBJECT_0 + 1) {
                 // Stop (or a broken wait): the pending WaitCommEvent still writes into
@@ -347,7 +359,6 @@ void SerialPort::waitForBytes(ReaderIo& io)
         return;
     }
 
-    const HANDLE wakers[2] = {io.stop, io.read.hEvent};
     constexpr int kEndedWaitLimit = 50;
     int endedWaits = 0;
     for (;;) {
@@ -366,7 +377,7 @@ void SerialPort::waitForBytes(ReaderIo& io)
                 lineLost(error, io.stop);
                 return;
             }
-            if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            if (waitTellingQuiet(io, io.read.hEvent) != WAIT_OBJECT_0 + 1) {
                 CancelIo(io.port);  // the read writes into `buffer`: finish it before leaving
                 GetOverlappedResult(io.port, &io.read, &got, TRUE);
                 return;
@@ -397,8 +408,7 @@ void SerialPort::waitForBytes(ReaderIo& io)
         const DWORD room = roomForData != nullptr ? roomForData() : kChunkSize;
         if (room > got)
             got += readInto(io, buffer + got, (room < kChunkSize ? room : kChunkSize) - got);
-        if (onData)
-            onData(this, buffer, got);
+        handOver(io, buffer, got);
         // A close that gave up on a slow callback may already have handed the object to a
         // new connection: leave as soon as the stop event says so.
         if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
@@ -413,6 +423,8 @@ void SerialPort::lineLost(DWORD error, HANDLE stop)
 {
     // The device is gone: nothing more will come on this handle. Keep the reason and
     // sleep until close says stop, rather than spin on a dead line.
+    if (onDataNotice)
+        onDataNotice(this);  // what came before the end is taken
     if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
         lastError = error;
         if (onLineLost)
@@ -476,10 +488,43 @@ void SerialPort::readQueued(ReaderIo& io)
         const DWORD got = readInto(io, buffer, room);
         if (got == 0)
             return;
-        if (onData)
-            onData(this, buffer, got);
+        handOver(io, buffer, got);
         if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
             return;
+    }
+}
+
+void SerialPort::handOver(ReaderIo& io, const uint8_t* bytes, DWORD count)
+{
+    if (onData)
+        onData(this, bytes, count);
+    io.gap.setGap(quietGapMs.load());
+    if (io.gap.took(readerTicks()))
+        tellNow(io);
+}
+
+void SerialPort::tellNow(ReaderIo& io)
+{
+    io.gap.noticed();
+    if (onDataNotice)
+        onDataNotice(this);
+}
+
+DWORD SerialPort::waitTellingQuiet(ReaderIo& io, HANDLE wakeUp)
+{
+    const HANDLE wakers[2] = {io.stop, wakeUp};
+    for (;;) {
+        const uint32_t wait = io.gap.waitMs(readerTicks());
+        if (wait == 0) {
+            tellNow(io);
+            continue;
+        }
+        const DWORD woke =
+            WaitForMultipleObjects(2, wakers, FALSE, wait == QuietGap::kNoWait ? INFINITE : wait);
+        if (woke != WAIT_TIMEOUT)
+            return woke;
+        if (io.gap.due(readerTicks()))
+            tellNow(io);
     }
 }
 
@@ -528,7 +573,10 @@ DWORD SerialPort::roomToRead(ReaderIo& io, DWORD most)
         const DWORD room = roomForData != nullptr ? roomForData() : most;
         if (room > 0)
             return room < most ? room : most;
-        // The consumer is behind: what arrives meanwhile waits in the port's queue.
+        // The consumer is behind: what arrives meanwhile waits in the port's queue, and the
+        // consumer is told to take what it has.
+        if (io.gap.waiting())
+            tellNow(io);
         if (WaitForSingleObject(io.stop, 5) == WAIT_OBJECT_0)
             return 0;
     }
