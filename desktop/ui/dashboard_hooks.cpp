@@ -149,6 +149,11 @@ namespace {
 void onSourceBytes(const uint8_t* bytes, DWORD count)
 {
     onData(nullptr, bytes, count);
+}
+
+// ... and its pause the reader's notice.
+void onSourcePause()
+{
     onDataNotice(nullptr);
 }
 
@@ -289,6 +294,7 @@ void registerHooks()
     dashboardChanged = showChanges;
     installDashboardHooks(decoder, logSentence);
     setReceivedBytesHandler(onSourceBytes);
+    setReceivedPauseHandler(onSourcePause);
     setReceiveRoomQuery(receiveRingRoom);
     decoder.onGga = onGga;
     decoder.onRmc = onRmc;

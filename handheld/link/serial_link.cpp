@@ -122,9 +122,12 @@ enum class WaitResult { Data, Stopped, Failed, Aborted };
 // (or every 16 ms of an unbroken stream), not after every read: each hand-over is a round
 // trip to the window's thread.
 QuietGap readerGap;
+std::atomic<uint32_t (*)()> injectedTicks{nullptr};
 
 uint32_t readerTicks()
 {
+    if (uint32_t(*ticks)() = injectedTicks.load())
+        return ticks();
     // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
     LARGE_INTEGER frequency, now;
     if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
@@ -728,6 +731,11 @@ HANDLE currentPortHandle()
 bool portIsOpen()
 {
     return portHandle.load() != INVALID_HANDLE_VALUE;
+}
+
+void setLinkReaderTicks(uint32_t (*ticks)())
+{
+    injectedTicks.store(ticks);
 }
 
 NmeaStreamParser& nmeaStreamParser()
