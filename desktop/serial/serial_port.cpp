@@ -139,7 +139,8 @@ bool SerialPort::open(const PortSettings& settings)
     SetCommMask(portHandle, eventMask);
     PurgeComm(portHandle, kPurgeAll);
 
-    readerStart = ReaderStart{portHandle, stopEvent, timeouts};
+    readerStart = ReaderStart{portHandle, stopEvent, connectionCount.load() + 1, timeouts};
+    connectionCount.store(readerStart.connection);
     readerThread = CreateThread(nullptr, 0, readerRoutine, this, 0, &readerThreadId);
     if (readerThread == nullptr) {
         lastError = GetLastError();
@@ -294,6 +295,7 @@ DWORD WINAPI SerialPort::readerRoutine(LPVOID self)
     ReaderIo io{};
     io.port = start.port;
     io.stop = start.stop;
+    io.connection = start.connection;
     io.timeouts = start.timeouts;
     io.read.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     io.commEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -338,11 +340,11 @@ bool SerialPort::waitForCommEvents(ReaderIo& io)
 
         if (events & EV_RXCHAR)
             readQueued(io);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return true;
         if ((events & EV_TXEMPTY) && onTxEmpty)
             onTxEmpty(this);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return true;
     }
 }
@@ -366,7 +368,7 @@ void SerialPort::waitForBytes(ReaderIo& io)
         DWORD got = 0;
         if (roomToRead(io, 1) == 0)
             return;
-        ResetEvent(io.read.hEvent);
+        // ReadFile resets the request's event itself.
         io.read.Offset = 0;
         io.read.OffsetHigh = 0;
         if (!ReadFile(io.port, buffer, 1, nullptr, &io.read)) {
@@ -406,15 +408,23 @@ void SerialPort::waitForBytes(ReaderIo& io)
         // The first byte came alone; whatever arrived with it joins it in this chunk, as far
         // as there is room for it.
         const DWORD room = roomForData != nullptr ? roomForData() : kChunkSize;
-        if (room > got)
-            got += readInto(io, buffer + got, (room < kChunkSize ? room : kChunkSize) - got);
+        const DWORD most = room < kChunkSize ? room : kChunkSize;
+        bool filled = true;
+        if (most > got) {
+            const DWORD more = readInto(io, buffer + got, most - got);
+            filled = more == most - got;
+            got += more;
+        }
         handOver(io, buffer, got);
         // A close that gave up on a slow callback may already have handed the object to a
-        // new connection: leave as soon as the stop event says so.
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        // new connection: leave as soon as the count says so.
+        if (stopSaid(io))
             return;
+        // What was queued fitted: the next one-byte read takes what arrives from now on.
+        if (!filled)
+            continue;
         readQueued(io);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return;
     }
 }
@@ -445,7 +455,6 @@ DWORD SerialPort::readInto(ReaderIo& io, uint8_t* buffer, DWORD room)
         return 0;
 
     DWORD got = 0;
-    ResetEvent(io.read.hEvent);
     io.read.Offset = 0;
     io.read.OffsetHigh = 0;
     if (!ReadFile(io.port, buffer, queued, nullptr, &io.read)) {
@@ -472,7 +481,7 @@ DWORD SerialPort::readInto(ReaderIo& io, uint8_t* buffer, DWORD room)
             return got;
         }
     }
-    clearLineErrors(io.port);
+    // Line errors of this read are cleared by the next one's ClearCommError.
     return got;
 }
 
@@ -489,7 +498,7 @@ void SerialPort::readQueued(ReaderIo& io)
         if (got == 0)
             return;
         handOver(io, buffer, got);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return;
     }
 }
@@ -533,6 +542,7 @@ bool SerialPort::close()
     bool readerStillBusy = false;
     if (readerThread != nullptr) {
         const DWORD start = GetTickCount();
+        connectionCount.fetch_add(1);
         SetEvent(stopEvent);
         if (portHandle != INVALID_HANDLE_VALUE)
             SetCommMask(portHandle, 0);

@@ -143,14 +143,16 @@ private:
     struct ReaderIo {
         HANDLE port;
         HANDLE stop;
-        HANDLE commEvent;  // WaitCommEvent completion
-        OVERLAPPED read;   // every ReadFile of the reader
+        uint32_t connection;  // stopped once connectionCount moves past it
+        HANDLE commEvent;     // WaitCommEvent completion
+        OVERLAPPED read;      // every ReadFile of the reader
         COMMTIMEOUTS timeouts;
         QuietGap gap;  // when onDataNotice is due
     };
     struct ReaderStart {
         HANDLE port;
         HANDLE stop;
+        uint32_t connection;
         COMMTIMEOUTS timeouts;
     };
 
@@ -171,6 +173,12 @@ private:
     // short steps) while there is no room. 0 only when stop was signalled.
     DWORD roomToRead(ReaderIo& io, DWORD most);
     void releaseOpenHandles();
+    // The reader's check between its calls: close (or a later open) moved the count on. No
+    // call to the system, unlike a look at the stop event.
+    bool stopSaid(const ReaderIo& io) const
+    {
+        return connectionCount.load() != io.connection;
+    }
 
     // UI thread only: written by open, close and the settings calls.
     HANDLE portHandle = INVALID_HANDLE_VALUE;
@@ -188,6 +196,8 @@ private:
     DWORD readerThreadId = 0;
     HANDLE stopEvent = nullptr;
 
+    // Moved on by open and by close (UI thread); the reader compares it with its own copy.
+    std::atomic<uint32_t> connectionCount{0};
     // The quiet gap for the line's rate: written by applySettings, read by the reader.
     std::atomic<uint32_t> quietGapMs{QuietGap::kLongestGapMs};
 

@@ -18,7 +18,8 @@ public:
     // Three characters of ten bits at `baud`, rounded up, within the bounds above.
     static uint32_t gapForRate(uint32_t baud);
 
-    explicit QuietGap(uint32_t gapMs = kShortestGapMs) : gap(gapMs) {}
+    QuietGap() = default;
+    explicit QuietGap(uint32_t gapMs) : gap(gapMs) {}
     void setGap(uint32_t gapMs)
     {
         gap = gapMs;
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    uint32_t gap;
+    uint32_t gap = kShortestGapMs;
     uint32_t first = 0;  // the first bytes not yet told of
     uint32_t last = 0;   // the newest bytes
     bool pending = false;
