@@ -11,7 +11,7 @@
 class QuietGap {
 public:
     static constexpr uint32_t kLongestMs = 16;
-    static constexpr uint32_t kShortestGapMs = 4;  // above the cadence of small deliveries
+    static constexpr uint32_t kShortestGapMs = 3;  // above the cadence of small deliveries
     static constexpr uint32_t kLongestGapMs = 5;
     static constexpr uint32_t kNoWait = 0xFFFFFFFFu;  // nothing waits to be told of
 

@@ -66,6 +66,7 @@ TEST(QuietGap, ABurstOfSmallReadsIsToldFewTimes)
         {"an epoch in 2 ms reads (40 reads, 80 ms)", readsEvery(1000, 2, 40), 4, 6},
         {"an epoch in 1 ms reads", readsEvery(1000, 1, 80), 4, 6},
         {"3 ms reads under a 4 ms gap", readsEvery(1000, 3, 30), 4, 7},
+        {"2 ms reads under a 3 ms gap", readsEvery(1000, 2, 40), 3, 6},
         {"5 ms reads at 4800 (5 ms gap)", readsEvery(1000, 4, 20), 5, 6},
         {"ticks that wrap", readsEvery(0xFFFFFFF0u, 2, 20), 4, 3},
     };
@@ -127,7 +128,7 @@ struct RateCase {
 TEST(QuietGap, TheGapFollowsTheLineRate)
 {
     const RateCase cases[] = {{0, 5},     {1200, 5},  {4800, 5},   {9600, 4},
-                              {19200, 4}, {57600, 4}, {115200, 4}, {921600, 4}};
+                              {19200, 3}, {57600, 3}, {115200, 3}, {921600, 3}};
     for (const RateCase& c : cases)
         EXPECT_EQ(QuietGap::gapForRate(c.baud), c.gapMs) << c.baud;
 }
