@@ -9,8 +9,11 @@
 // or cancels every WaitCommEvent - would leave it deaf, so it then waits on a one-byte
 // read instead and takes what arrived with that byte. Either way it blocks only in
 // WaitForMultipleObjects on {its wake-up, the stop event}, so close needs no forced
-// termination: it sets the stop event, clears the comm mask (which also completes a
-// pending WaitCommEvent), waits for the thread to end, and only then closes the handles.
+// termination: it moves the connection count on (which the reader compares between its
+// calls, without asking the system), sets the stop event, clears the comm mask (which also
+// completes a pending WaitCommEvent), waits for the thread to end, and only then closes the
+// handles. While it waits for bytes it also waits out the quiet gap after the last chunk and
+// then calls onDataNotice once.
 // If a callback keeps the thread busy past the close bound, close leaves the handles
 // that thread holds open rather than pull them from under it.
 #include "serial_port.h"
