@@ -59,7 +59,7 @@ if [ $nativeOnly = 0 ]; then
             -DPELORIN_HOST_TOOLS="$build/native/tools" >/dev/null) || exit 1
     fi
     ninja -C "$build/win32" -j "$jobs" wine_keepalive orvane_cpu_bench e2e_pelorin_load_bench \
-        e2e_flood_bench e2e_orvane_network_bench || exit 1
+        e2e_flood_bench e2e_orvane_network_bench e2e_sim_cpu_bench || exit 1
     echo "== Win32 measurements under Wine (ctest -L bench)"
     # One at a time: the programs are single-instance and share one display.
     if ! "$here/tools/wine-env.sh" run --keepalive "$build/win32/tests/win32/wine_keepalive.exe" -- \

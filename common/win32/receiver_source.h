@@ -14,6 +14,11 @@ struct ReceiverSourceCallbacks {
     void (*onData)(void* context, const uint8_t* bytes, DWORD count) = nullptr;
     // On the source's thread: the state or the status text changed (the same: post).
     void (*onStatus)(void* context) = nullptr;
+    // On the source's thread: the chunks onData was given since the last call are all there
+    // is for now (the connection went quiet for a few ms, 16 ms of an unbroken stream
+    // passed, or a replay step ended): the one call that should wake the window (post).
+    // Null: the consumer wakes its window from onData.
+    void (*onQuiet)(void* context) = nullptr;
 };
 
 constexpr DWORD kSourceChunkSize = 4096;

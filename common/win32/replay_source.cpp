@@ -243,6 +243,7 @@ void ReplaySource::playStep(uint64_t elapsed)
     const uint64_t advancedMs =
         asFast ? previous : (advanced >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(advanced));
     pacer_.beginStep(asFast ? totalBytes_ : timeline_.offsetDueAt(advancedMs), asFast);
+    bool delivered = false;
     for (;;) {
         if (stopRequested_.load() || seekRequest_.load() >= 0)
             break;
@@ -261,7 +262,11 @@ void ReplaySource::playStep(uint64_t elapsed)
             callbacks_.onData(callbacks_.context, bytes, static_cast<DWORD>(got));
         pacer_.delivered(static_cast<uint32_t>(got));
         position_ = pacer_.position;
+        delivered = true;
     }
+    // A step's chunks are one delivery.
+    if (delivered && callbacks_.onQuiet != nullptr)
+        callbacks_.onQuiet(callbacks_.context);
     position_ = pacer_.position;
     const uint64_t positionTime = timeline_.timeOfOffset(pacer_.position);
     if (asFast) {

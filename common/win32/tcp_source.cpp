@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "quiet_gap.h"
 #include "thread_join.h"
 
 namespace {
@@ -284,29 +285,65 @@ bool TcpSource::connectOnce(wchar_t* failure, int capacity)
     return connected;
 }
 
+namespace {
+
+uint32_t preciseTicks()
+{
+    // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
+    LARGE_INTEGER frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
+        frequency.QuadPart <= 0)
+        return GetTickCount();
+    return static_cast<uint32_t>(static_cast<unsigned long long>(now.QuadPart) * 1000ull /
+                                 static_cast<unsigned long long>(frequency.QuadPart));
+}
+
+}  // namespace
+
 void TcpSource::readUntilClosed()
 {
     uint8_t chunk[kSourceChunkSize];
+    // A network receiver's sentences come in many small segments, like a serial line's reads:
+    // the window hears of them once the connection pauses.
+    QuietGap gap;
+    const auto tellQuiet = [&] {
+        gap.noticed();
+        if (callbacks_.onQuiet != nullptr)
+            callbacks_.onQuiet(callbacks_.context);
+    };
     for (;;) {
         if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0)
-            return;
+            break;
+        const uint32_t wait = gap.waitMs(preciseTicks());
+        if (wait == 0) {
+            tellQuiet();
+            continue;
+        }
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(socket_, &readable);
-        timeval step = {0, static_cast<long>(kReadPollMs * 1000)};
+        const DWORD stepMs = wait < kReadPollMs ? wait : kReadPollMs;
+        timeval step = {0, static_cast<long>(stepMs * 1000)};
         const int ready = select(0, &readable, nullptr, nullptr, &step);
         if (ready < 0)
-            return;
-        if (ready == 0)
+            break;
+        if (ready == 0) {
+            if (gap.due(preciseTicks()))
+                tellQuiet();
             continue;
+        }
         const int n = recv(socket_, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
         if (n <= 0) {
             if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
                 continue;
-            return;
+            break;
         }
         reconnectBackoffData(&backoff_, clock->ticks32(), static_cast<uint32_t>(n));
         if (callbacks_.onData != nullptr)
             callbacks_.onData(callbacks_.context, chunk, static_cast<DWORD>(n));
+        if (gap.took(preciseTicks()))
+            tellQuiet();
     }
+    if (gap.waiting())
+        tellQuiet();  // what came before the end is taken
 }

@@ -9,8 +9,11 @@
 // or cancels every WaitCommEvent - would leave it deaf, so it then waits on a one-byte
 // read instead and takes what arrived with that byte. Either way it blocks only in
 // WaitForMultipleObjects on {its wake-up, the stop event}, so close needs no forced
-// termination: it sets the stop event, clears the comm mask (which also completes a
-// pending WaitCommEvent), waits for the thread to end, and only then closes the handles.
+// termination: it moves the connection count on (which the reader compares between its
+// calls, without asking the system), sets the stop event, clears the comm mask (which also
+// completes a pending WaitCommEvent), waits for the thread to end, and only then closes the
+// handles. While it waits for bytes it also waits out the quiet gap after the last chunk and
+// then calls onDataNotice once.
 // If a callback keeps the thread busy past the close bound, close leaves the handles
 // that thread holds open rather than pull them from under it.
 #include "serial_port.h"
@@ -78,6 +81,7 @@ SerialPort::~SerialPort()
     roomForData = nullptr;
     onOpened = nullptr;
     onClosed = nullptr;
+    onDataNotice = nullptr;
     onLineLost = nullptr;
 }
 
@@ -138,7 +142,8 @@ bool SerialPort::open(const PortSettings& settings)
     SetCommMask(portHandle, eventMask);
     PurgeComm(portHandle, kPurgeAll);
 
-    readerStart = ReaderStart{portHandle, stopEvent, timeouts};
+    readerStart = ReaderStart{portHandle, stopEvent, connectionCount.load() + 1, timeouts};
+    connectionCount.store(readerStart.connection);
     readerThread = CreateThread(nullptr, 0, readerRoutine, this, 0, &readerThreadId);
     if (readerThread == nullptr) {
         lastError = GetLastError();
@@ -153,9 +158,21 @@ bool SerialPort::open(const PortSettings& settings)
     return true;
 }
 
+uint32_t SerialPort::preciseTicks()
+{
+    // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
+    LARGE_INTEGER frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
+        frequency.QuadPart <= 0)
+        return GetTickCount();
+    return static_cast<uint32_t>(static_cast<unsigned long long>(now.QuadPart) * 1000ull /
+                                 static_cast<unsigned long long>(frequency.QuadPart));
+}
+
 bool SerialPort::applySettings(const PortSettings& settings)
 {
     lineSettings.BaudRate = settings.baudRate;
+    quietGapMs.store(QuietGap::gapForRate(settings.baudRate));
     lineSettings.ByteSize = static_cast<BYTE>(settings.byteSize);
     lineSettings.Parity = static_cast<BYTE>(settings.parity);
     lineSettings.StopBits = static_cast<BYTE>(settings.stopBits);
@@ -281,6 +298,7 @@ DWORD WINAPI SerialPort::readerRoutine(LPVOID self)
     ReaderIo io{};
     io.port = start.port;
     io.stop = start.stop;
+    io.connection = start.connection;
     io.timeouts = start.timeouts;
     io.read.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     io.commEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -302,7 +320,6 @@ void SerialPort::readerLoop(ReaderIo& io)
 bool SerialPort::waitForCommEvents(ReaderIo& io)
 {
     OVERLAPPED waitRequest;
-    const HANDLE wakers[2] = {io.stop, io.commEvent};
     for (;;) {
         std::memset(&waitRequest, 0, sizeof waitRequest);
         waitRequest.hEvent = io.commEvent;
@@ -311,7 +328,7 @@ bool SerialPort::waitForCommEvents(ReaderIo& io)
         if (!WaitCommEvent(io.port, &events, &waitRequest)) {
             if (GetLastError() != ERROR_IO_PENDING)
                 return WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0;
-            const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
+            const DWORD woke = waitTellingQuiet(io, io.commEvent);
             DWORD ignored = 0;
             if (woke != WAIT_OBJECT_0 + 1) {
                 // Stop (or a broken wait): the pending WaitCommEvent still writes into
@@ -326,11 +343,11 @@ bool SerialPort::waitForCommEvents(ReaderIo& io)
 
         if (events & EV_RXCHAR)
             readQueued(io);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return true;
         if ((events & EV_TXEMPTY) && onTxEmpty)
             onTxEmpty(this);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return true;
     }
 }
@@ -347,7 +364,6 @@ void SerialPort::waitForBytes(ReaderIo& io)
         return;
     }
 
-    const HANDLE wakers[2] = {io.stop, io.read.hEvent};
     constexpr int kEndedWaitLimit = 50;
     int endedWaits = 0;
     for (;;) {
@@ -355,7 +371,7 @@ void SerialPort::waitForBytes(ReaderIo& io)
         DWORD got = 0;
         if (roomToRead(io, 1) == 0)
             return;
-        ResetEvent(io.read.hEvent);
+        // ReadFile resets the request's event itself.
         io.read.Offset = 0;
         io.read.OffsetHigh = 0;
         if (!ReadFile(io.port, buffer, 1, nullptr, &io.read)) {
@@ -366,7 +382,7 @@ void SerialPort::waitForBytes(ReaderIo& io)
                 lineLost(error, io.stop);
                 return;
             }
-            if (WaitForMultipleObjects(2, wakers, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            if (waitTellingQuiet(io, io.read.hEvent) != WAIT_OBJECT_0 + 1) {
                 CancelIo(io.port);  // the read writes into `buffer`: finish it before leaving
                 GetOverlappedResult(io.port, &io.read, &got, TRUE);
                 return;
@@ -395,16 +411,23 @@ void SerialPort::waitForBytes(ReaderIo& io)
         // The first byte came alone; whatever arrived with it joins it in this chunk, as far
         // as there is room for it.
         const DWORD room = roomForData != nullptr ? roomForData() : kChunkSize;
-        if (room > got)
-            got += readInto(io, buffer + got, (room < kChunkSize ? room : kChunkSize) - got);
-        if (onData)
-            onData(this, buffer, got);
+        const DWORD most = room < kChunkSize ? room : kChunkSize;
+        bool filled = true;
+        if (most > got) {
+            const DWORD more = readInto(io, buffer + got, most - got);
+            filled = more == most - got;
+            got += more;
+        }
+        handOver(io, buffer, got);
         // A close that gave up on a slow callback may already have handed the object to a
-        // new connection: leave as soon as the stop event says so.
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        // new connection: leave as soon as the count says so.
+        if (stopSaid(io))
             return;
+        // What was queued fitted: the next one-byte read takes what arrives from now on.
+        if (!filled)
+            continue;
         readQueued(io);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        if (stopSaid(io))
             return;
     }
 }
@@ -413,6 +436,8 @@ void SerialPort::lineLost(DWORD error, HANDLE stop)
 {
     // The device is gone: nothing more will come on this handle. Keep the reason and
     // sleep until close says stop, rather than spin on a dead line.
+    if (onDataNotice)
+        onDataNotice(this);  // what came before the end is taken
     if (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
         lastError = error;
         if (onLineLost)
@@ -433,7 +458,6 @@ DWORD SerialPort::readInto(ReaderIo& io, uint8_t* buffer, DWORD room)
         return 0;
 
     DWORD got = 0;
-    ResetEvent(io.read.hEvent);
     io.read.Offset = 0;
     io.read.OffsetHigh = 0;
     if (!ReadFile(io.port, buffer, queued, nullptr, &io.read)) {
@@ -460,7 +484,7 @@ DWORD SerialPort::readInto(ReaderIo& io, uint8_t* buffer, DWORD room)
             return got;
         }
     }
-    clearLineErrors(io.port);
+    // Line errors of this read are cleared by the next one's ClearCommError.
     return got;
 }
 
@@ -476,10 +500,43 @@ void SerialPort::readQueued(ReaderIo& io)
         const DWORD got = readInto(io, buffer, room);
         if (got == 0)
             return;
-        if (onData)
-            onData(this, buffer, got);
-        if (WaitForSingleObject(io.stop, 0) == WAIT_OBJECT_0)
+        handOver(io, buffer, got);
+        if (stopSaid(io))
             return;
+    }
+}
+
+void SerialPort::handOver(ReaderIo& io, const uint8_t* bytes, DWORD count)
+{
+    if (onData)
+        onData(this, bytes, count);
+    io.gap.setGap(quietGapMs.load());
+    if (io.gap.took(readerTicks()))
+        tellNow(io);
+}
+
+void SerialPort::tellNow(ReaderIo& io)
+{
+    io.gap.noticed();
+    if (onDataNotice)
+        onDataNotice(this);
+}
+
+DWORD SerialPort::waitTellingQuiet(ReaderIo& io, HANDLE wakeUp)
+{
+    const HANDLE wakers[2] = {io.stop, wakeUp};
+    for (;;) {
+        const uint32_t wait = io.gap.waitMs(readerTicks());
+        if (wait == 0) {
+            tellNow(io);
+            continue;
+        }
+        const DWORD woke =
+            WaitForMultipleObjects(2, wakers, FALSE, wait == QuietGap::kNoWait ? INFINITE : wait);
+        if (woke != WAIT_TIMEOUT)
+            return woke;
+        if (io.gap.due(readerTicks()))
+            tellNow(io);
     }
 }
 
@@ -488,6 +545,7 @@ bool SerialPort::close()
     bool readerStillBusy = false;
     if (readerThread != nullptr) {
         const DWORD start = GetTickCount();
+        connectionCount.fetch_add(1);
         SetEvent(stopEvent);
         if (portHandle != INVALID_HANDLE_VALUE)
             SetCommMask(portHandle, 0);
@@ -528,7 +586,10 @@ DWORD SerialPort::roomToRead(ReaderIo& io, DWORD most)
         const DWORD room = roomForData != nullptr ? roomForData() : most;
         if (room > 0)
             return room < most ? room : most;
-        // The consumer is behind: what arrives meanwhile waits in the port's queue.
+        // The consumer is behind: what arrives meanwhile waits in the port's queue, and the
+        // consumer is told to take what it has.
+        if (io.gap.waiting())
+            tellNow(io);
         if (WaitForSingleObject(io.stop, 5) == WAIT_OBJECT_0)
             return 0;
     }

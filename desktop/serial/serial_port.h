@@ -5,11 +5,14 @@
 // Threads: the UI thread calls open, close, write, the settings operations and
 // enumeratePorts. While the port is open one reader thread runs: it waits on the port's
 // receive event (or, where the driver has no comm events, on a one-byte read) and on the
-// stop event, and calls onData / onTxEmpty. Close signals the stop event and joins the
+// stop event, and calls onData / onTxEmpty. It hands every chunk to onData as it reads it,
+// and calls onDataNotice once the line has gone quiet after them (or every 16 ms of an
+// unbroken stream): the window is woken per delivery, not per read. Close signals the stop event and joins the
 // thread before it closes any handle the thread uses; nothing is ever terminated.
 #pragma once
 
 #include "port_table.h"
+#include "quiet_gap.h"
 
 #include <windows.h>
 
@@ -43,6 +46,10 @@ public:
     using LineLostCallback = void (*)(SerialPort* port, DWORD error);
     // How many bytes onData can take now (the room left in the consumer's buffer).
     using RoomCallback = DWORD (*)();
+    using NoticeCallback = void (*)(SerialPort* port);
+    // The reader's millisecond ticks (tests put their own in).
+    using TicksCallback = uint32_t (*)();
+    static uint32_t preciseTicks();
 
     static constexpr DWORD kChunkSize = 4096;       // most bytes per read / per write call
     static constexpr DWORD kCloseTimeoutMs = 2000;  // close waits this long for the reader
@@ -118,6 +125,11 @@ public:
     // Null: onData takes any chunk. Otherwise the reader reads no more than this says and
     // leaves the rest queued in the port, so a consumer that is behind loses nothing.
     RoomCallback roomForData = nullptr;
+    // The bytes onData took since the last notice are all there is for now: the line went
+    // quiet for a few character times, or ran on for 16 ms, or the consumer has no room
+    // left. The one call that should wake the consumer's thread (reader thread).
+    NoticeCallback onDataNotice = nullptr;
+    TicksCallback readerTicks = preciseTicks;
     OpenedCallback onOpened = nullptr;
     ClosedCallback onClosed = nullptr;
     // Runs on the reader thread, once per connection, when the line is lost; close is still
@@ -131,13 +143,16 @@ private:
     struct ReaderIo {
         HANDLE port;
         HANDLE stop;
-        HANDLE commEvent;  // WaitCommEvent completion
-        OVERLAPPED read;   // every ReadFile of the reader
+        uint32_t connection;  // stopped once connectionCount moves past it
+        HANDLE commEvent;     // WaitCommEvent completion
+        OVERLAPPED read;      // every ReadFile of the reader
         COMMTIMEOUTS timeouts;
+        QuietGap gap;  // when onDataNotice is due
     };
     struct ReaderStart {
         HANDLE port;
         HANDLE stop;
+        uint32_t connection;
         COMMTIMEOUTS timeouts;
     };
 
@@ -146,12 +161,24 @@ private:
     bool waitForCommEvents(ReaderIo& io);
     void waitForBytes(ReaderIo& io);
     void lineLost(DWORD error, HANDLE stop);
+    // onData, then onDataNotice when the gap rule says the stream has run long enough.
+    void handOver(ReaderIo& io, const uint8_t* bytes, DWORD count);
+    // Waits on {stop, wakeUp} like WaitForMultipleObjects, telling onDataNotice when the line
+    // goes quiet meanwhile.
+    DWORD waitTellingQuiet(ReaderIo& io, HANDLE wakeUp);
+    void tellNow(ReaderIo& io);
     DWORD readInto(ReaderIo& io, uint8_t* buffer, DWORD room);
     void readQueued(ReaderIo& io);
     // The bytes onData may be handed now, at most `most`; waits (on the stop event, in
     // short steps) while there is no room. 0 only when stop was signalled.
     DWORD roomToRead(ReaderIo& io, DWORD most);
     void releaseOpenHandles();
+    // The reader's check between its calls: close (or a later open) moved the count on. No
+    // call to the system, unlike a look at the stop event.
+    bool stopSaid(const ReaderIo& io) const
+    {
+        return connectionCount.load() != io.connection;
+    }
 
     // UI thread only: written by open, close and the settings calls.
     HANDLE portHandle = INVALID_HANDLE_VALUE;
@@ -168,6 +195,11 @@ private:
     HANDLE readerThread = nullptr;
     DWORD readerThreadId = 0;
     HANDLE stopEvent = nullptr;
+
+    // Moved on by open and by close (UI thread); the reader compares it with its own copy.
+    std::atomic<uint32_t> connectionCount{0};
+    // The quiet gap for the line's rate: written by applySettings, read by the reader.
+    std::atomic<uint32_t> quietGapMs{QuietGap::kLongestGapMs};
 
     // Written by open just before it starts the reader, which copies it as its first act
     // (thread creation orders the two); never read again, so a later open may reuse it.

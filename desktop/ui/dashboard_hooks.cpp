@@ -121,13 +121,18 @@ void showChanges(uint32_t areas)
 
 void onData(SerialPort*, const uint8_t* bytes, DWORD count)
 {
-    // Fed first, noticed after: the poll the notice starts finds the chunk in the ring. One
-    // notice in the queue at a time; the UI thread takes the flag back before it polls, so
-    // a chunk fed after that poll began posts a notice of its own.
+    // Fed here, noticed once the reader says the line paused (onDataNotice): the poll the
+    // notice starts finds every chunk of the delivery in the ring.
     noteClockArrival(count);
     recordReceivedBytes(bytes, count);
     bytesSinceConnect.fetch_add(count);
     decoder.feed(bytes, count);
+}
+
+void onDataNotice(SerialPort*)
+{
+    // One notice in the queue at a time; the UI thread takes the flag back before it polls,
+    // so bytes fed after that poll began get a notice of their own.
     if (!receiverDataPending.exchange(true)) {
         HWND window = receiverNoticeWindow.load();
         if (window && !PostMessageW(window, WM_RECEIVER_DATA, 0, 0))
@@ -141,6 +146,12 @@ namespace {
 void onSourceBytes(const uint8_t* bytes, DWORD count)
 {
     onData(nullptr, bytes, count);
+}
+
+// ... and its pause the reader's notice.
+void onSourcePause()
+{
+    onDataNotice(nullptr);
 }
 
 DWORD receiveRingRoom()
@@ -272,6 +283,7 @@ void refreshFreshness()
 void registerHooks()
 {
     serialPort.onData = onData;
+    serialPort.onDataNotice = onDataNotice;
     serialPort.roomForData = receiveRingRoom;
     serialPort.onLineLost = onLineLost;
     dashboardReadings = &dashboard.readings;
@@ -279,6 +291,7 @@ void registerHooks()
     dashboardChanged = showChanges;
     installDashboardHooks(decoder, logSentence);
     setReceivedBytesHandler(onSourceBytes);
+    setReceivedPauseHandler(onSourcePause);
     setReceiveRoomQuery(receiveRingRoom);
     decoder.onGga = onGga;
     decoder.onRmc = onRmc;

@@ -7,7 +7,7 @@
 #include "nmea_decoder.h"
 #include "serial_port.h"
 
-// Posted by onData to the main window; the UI thread then lights the Data LED and
+// Posted by onDataNotice to the main window; the UI thread then lights the Data LED and
 // restarts its timer (timers and painting belong to the window's own thread).
 constexpr UINT WM_RECEIVER_DATA = WM_APP + 1;
 
@@ -15,8 +15,11 @@ constexpr UINT WM_RECEIVER_DATA = WM_APP + 1;
 // closes the port and says so.
 constexpr UINT WM_RECEIVER_LOST = WM_APP + 2;
 
-// Reader thread: tells the main window bytes arrived, then feeds the decoder's ring.
+// Reader thread: feeds the decoder's ring with a chunk as it is read.
 void onData(SerialPort* port, const uint8_t* bytes, DWORD count);
+// Reader thread: the line paused after the chunks fed; tells the main window (one notice
+// in its queue at a time).
+void onDataNotice(SerialPort* port);
 // UI thread, on WM_RECEIVER_DATA.
 void onReceiverDataNotice();
 

@@ -19,6 +19,7 @@ TcpSource networkSource;
 ReplaySource replaySource;
 ReplayControls replayControls;
 void (*receivedBytes)(const uint8_t* bytes, DWORD count) = nullptr;
+void (*receivedPause)() = nullptr;
 DWORD (*receiveRoom)() = nullptr;
 bool networkOpen = false;
 bool replayOpen = false;
@@ -28,6 +29,12 @@ void onSourceData(void*, const uint8_t* bytes, DWORD count)
     // The handler records the bytes, as it does for the serial port's.
     if (receivedBytes != nullptr)
         receivedBytes(bytes, count);
+}
+
+void onSourceQuiet(void*)
+{
+    if (receivedPause != nullptr)
+        receivedPause();
 }
 
 void onSourceStatus(void*)
@@ -109,6 +116,11 @@ void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section)
     writeNumber(section, L"ReplayBaudRate", saved.recordingBaud, kDefaultReplayBaud, iniPath);
 }
 
+void setReceivedPauseHandler(void (*handler)())
+{
+    receivedPause = handler;
+}
+
 void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count))
 {
     receivedBytes = handler;
@@ -134,7 +146,8 @@ ReceiverSourceKind openSourceKind()
 bool openOtherSource(HWND owner)
 {
     closeOtherSource();
-    const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
+    const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus,
+                                            &onSourceQuiet};
     wchar_t error[MAX_PATH + 100];
     switch (sourceSettings.kind) {
     case ReceiverSourceKind::Network:

@@ -40,8 +40,10 @@ void resetSourceSettings();
 void loadSourceSettings(const wchar_t* iniPath, const wchar_t* section);
 void saveSourceSettings(const wchar_t* iniPath, const wchar_t* section);
 
-// Where the source threads deliver bytes (the program's serial data path).
+// Where the source threads deliver bytes (the program's serial data path), and whom they
+// tell when a delivery is complete (the reader's pause notice).
 void setReceivedBytesHandler(void (*handler)(const uint8_t* bytes, DWORD count));
+void setReceivedPauseHandler(void (*handler)());
 // Before a replay chunk: room left for it in the program's receive buffer.
 void setReceiveRoomQuery(DWORD (*room)());
 

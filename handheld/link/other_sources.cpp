@@ -32,7 +32,8 @@ bool (*replayHasRoom)() = nullptr;
 
 // What the source's thread received and the user-interface thread has not yet decoded. The
 // source's thread never waits for the user-interface thread (which may be waiting for it to
-// end): it copies its chunk in here, posts one notice when none is on its way, and when the
+// end): it copies its chunk in here, posts one notice when the source pauses and none is on
+// its way, and when the
 // buffer is full waits in short steps for room, or for the source to be stopped. One writer
 // (the one source's thread) and one reader (the user-interface thread): the two counts
 // only ever grow, and each is written by one side.
@@ -83,6 +84,11 @@ void onSourceData(void*, const uint8_t* bytes, DWORD count)
         bytes += piece;
         count -= piece;
     }
+}
+
+// The source paused after its chunks: the window takes them all at once.
+void onSourceQuiet(void*)
+{
     postNotice();
 }
 
@@ -264,7 +270,8 @@ bool startOtherSource(HWND owner, void (*deliver)(const uint8_t* bytes, DWORD co
     notifyStatus = statusChanged;
     discardOtherSourceBytes();
     sourceStopping.store(false);
-    const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus};
+    const ReceiverSourceCallbacks callbacks{nullptr, &onSourceData, &onSourceStatus,
+                                            &onSourceQuiet};
     wchar_t error[MAX_PATH + 100];
     if (sourceSettings.kind == SourceKind::Network) {
         if (sourceSettings.hostRefused) {

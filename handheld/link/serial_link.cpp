@@ -5,6 +5,7 @@
 #include "message_boxes.h"
 #include "other_sources.h"
 #include "port_name.h"
+#include "quiet_gap.h"
 
 namespace {
 
@@ -117,6 +118,58 @@ bool joinReader()
 
 enum class WaitResult { Data, Stopped, Failed, Aborted };
 
+// Reader thread only: what the handlers gathered goes to the views once the line pauses
+// (or every 16 ms of an unbroken stream), not after every read: each hand-over is a round
+// trip to the window's thread.
+QuietGap readerGap;
+std::atomic<uint32_t (*)()> injectedTicks{nullptr};
+
+uint32_t readerTicks()
+{
+    if (uint32_t(*ticks)() = injectedTicks.load())
+        return ticks();
+    // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
+    LARGE_INTEGER frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
+        frequency.QuadPart <= 0)
+        return GetTickCount();
+    return static_cast<uint32_t>(static_cast<unsigned long long>(now.QuadPart) * 1000ull /
+                                 static_cast<unsigned long long>(frequency.QuadPart));
+}
+
+void handOverGathered()
+{
+    readerGap.noticed();
+    linkView->chunkHandled();
+}
+
+// After a chunk was dispatched.
+void noteChunkForViews()
+{
+    readerGap.setGap(QuietGap::gapForRate(static_cast<uint32_t>(portBaud.load())));
+    if (readerGap.took(readerTicks()))
+        handOverGathered();
+}
+
+// WaitForMultipleObjects on the two signals, handing the gathered values over when the line
+// goes quiet meanwhile.
+DWORD waitHandingOver(const HANDLE (&signals)[2])
+{
+    for (;;) {
+        const uint32_t wait = readerGap.waitMs(readerTicks());
+        if (wait == 0) {
+            handOverGathered();
+            continue;
+        }
+        const DWORD result =
+            WaitForMultipleObjects(2, signals, FALSE, wait == QuietGap::kNoWait ? INFINITE : wait);
+        if (result != WAIT_TIMEOUT)
+            return result;
+        if (readerGap.due(readerTicks()))
+            handOverGathered();
+    }
+}
+
 // Waits for a receive event or the stop signal.
 WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events)
 {
@@ -125,8 +178,8 @@ WaitResult waitForPortEvent(HANDLE handle, OVERLAPPED& overlapped, DWORD& events
     if (!WaitCommEvent(handle, &events, &overlapped)) {
         if (GetLastError() != ERROR_IO_PENDING)
             return WaitResult::Failed;
-        HANDLE signals[2] = {overlapped.hEvent, readerStop};
-        DWORD result = WaitForMultipleObjects(2, signals, FALSE, INFINITE);
+        const HANDLE signals[2] = {overlapped.hEvent, readerStop};
+        DWORD result = waitHandingOver(signals);
         DWORD unused = 0;
         if (result != WAIT_OBJECT_0) {
             // The pending wait still writes into events and overlapped: let it finish first.
@@ -150,8 +203,8 @@ WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
     if (!ReadFile(handle, byte, 1, nullptr, &overlapped)) {
         if (GetLastError() != ERROR_IO_PENDING)
             return WaitResult::Failed;
-        HANDLE signals[2] = {event, readerStop};
-        if (WaitForMultipleObjects(2, signals, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        const HANDLE signals[2] = {event, readerStop};
+        if (waitHandingOver(signals) != WAIT_OBJECT_0) {
             CancelIo(handle);
             GetOverlappedResult(handle, &overlapped, &got, TRUE);
             return got == 1 ? WaitResult::Data : WaitResult::Stopped;
@@ -165,16 +218,32 @@ WaitResult waitForFirstByte(HANDLE handle, uint8_t* byte, HANDLE event)
 }
 
 // Reads with these timeouts wait until the requested count has arrived; with the others
-// they return at once with what is there.
+// they return at once with what is there. The reader alone sets them while it runs, so it
+// keeps what it set and calls the port only when the kind changes.
+struct ReadTimeouts {
+    bool known = false;
+    bool waiting = false;
+    COMMTIMEOUTS base{};
+};
+ReadTimeouts readTimeouts;  // reader thread only; forgotten at its start
+
 bool useWaitingReads(HANDLE handle, bool waiting = true)
 {
-    COMMTIMEOUTS timeouts{};
-    if (!GetCommTimeouts(handle, &timeouts))
+    if (readTimeouts.known && readTimeouts.waiting == waiting)
+        return true;
+    if (!readTimeouts.known && !GetCommTimeouts(handle, &readTimeouts.base))
         return false;
+    COMMTIMEOUTS timeouts = readTimeouts.base;
     timeouts.ReadIntervalTimeout = waiting ? 0 : MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
-    return SetCommTimeouts(handle, &timeouts) != FALSE;
+    if (!SetCommTimeouts(handle, &timeouts)) {
+        readTimeouts.known = false;
+        return false;
+    }
+    readTimeouts.known = true;
+    readTimeouts.waiting = waiting;
+    return true;
 }
 
 DWORD readQueued(HANDLE handle, uint8_t* buffer, DWORD want, HANDLE event, bool& failed)
@@ -218,8 +287,9 @@ void handleChunk(HANDLE handle, DWORD held, DWORD queued, uint8_t (&buffer)[kRea
         held + readQueued(handle, buffer + held, queued < room ? queued : room, readEvent, failed);
     if (failed)
         linkView->addRawMessageLine(L"Port Read File Error!\r\n");
-    dispatchChunk(buffer, got);
+    dispatchChunk(buffer, got, false);
     LeaveCriticalSection(&receiveLock);
+    noteChunkForViews();
 }
 
 // Inside receiveLock: one chunk of `got` bytes (NUL after them) to the recording and the
@@ -308,6 +378,8 @@ DWORD WINAPI readerBody(LPVOID)
     const HANDLE handle = portHandle.load();
     linkView->installHandlers(nmeaParser, sirfParser);
     SetCommMask(handle, EV_RXCHAR);
+    readTimeouts = ReadTimeouts{};
+    readerGap.noticed();
 
     uint8_t buffer[kReadLimit + 1];
     OVERLAPPED waitOverlapped{};
@@ -376,6 +448,8 @@ DWORD WINAPI readerBody(LPVOID)
         handleChunk(handle, 1, queuedBytes(handle), buffer, readEvent);
     }
 
+    if (readerGap.waiting())
+        handOverGathered();
     CloseHandle(readEvent);
     CloseHandle(waitOverlapped.hEvent);
     return 0;
@@ -657,6 +731,11 @@ HANDLE currentPortHandle()
 bool portIsOpen()
 {
     return portHandle.load() != INVALID_HANDLE_VALUE;
+}
+
+void setLinkReaderTicks(uint32_t (*ticks)())
+{
+    injectedTicks.store(ticks);
 }
 
 NmeaStreamParser& nmeaStreamParser()

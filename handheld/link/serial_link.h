@@ -105,6 +105,10 @@ void endListening();
 // From the detection handlers (reader thread): a checksum-valid unit of protocol was decoded.
 void noteValidUnit(int32_t protocol);
 
+// The reader's millisecond ticks for telling the views that the line paused; tests put
+// their own in before connecting (nullptr: the platform's precise counter).
+void setLinkReaderTicks(uint32_t (*ticks)());
+
 // The program-wide parsers and the dispatch that feeds them.
 NmeaStreamParser& nmeaStreamParser();
 SirfStreamParser& sirfStreamParser();

@@ -100,6 +100,15 @@ private:
     std::string control_;
     uint8_t scratch_[16384];
     uint8_t noisy_[LinePacer::kCapacity];
+    // --write-chunk: bytes due but held until a whole chunk (or the end of the burst) is.
+    uint8_t held_[8192];
+    size_t heldCount_ = 0;
+    void writeLine(const uint8_t* bytes, size_t length);
+    void clearLine()
+    {
+        pacer_.clear();
+        heldCount_ = 0;
+    }
 };
 
 bool ratesMatch(uint32_t program, uint32_t receiver)
@@ -157,7 +166,7 @@ void Simulator::hear(CommandReader& reader, const uint8_t* bytes, size_t length,
             uint8_t answer[512];
             size_t answerLength = engine_.handle(commands[i], now, answer, sizeof answer);
             if (engine_.lineChangePending() && answerLength == 0)
-                pacer_.clear();  // nothing to confirm: the UART is reprogrammed at once
+                clearLine();  // nothing to confirm: the UART is reprogrammed at once
             if (replay_.empty())
                 queue(answer, answerLength, nowNs);
         }
@@ -225,21 +234,38 @@ void Simulator::dropUnreadBacklog()
 void Simulator::send(int64_t nowNs)
 {
     uint32_t pace = programBaud_ ? programBaud_ : engine_.baud();
-    uint8_t out[4096];
-    size_t n = pacer_.take(nowNs, pace, out, sizeof out);
-    if (n == 0)
-        return;
-    if (server_) {
-        server_->broadcast(out, n);
+    const size_t chunk = options_.writeChunk;
+    if (chunk == 0) {
+        uint8_t out[4096];
+        writeLine(out, pacer_.take(nowNs, pace, out, sizeof out));
         return;
     }
-    ssize_t w = write(link_->master, out, n);
+    heldCount_ += pacer_.take(nowNs, pace, held_ + heldCount_, sizeof held_ - heldCount_);
+    size_t start = 0;
+    while (heldCount_ - start >= chunk || (heldCount_ > start && pacer_.pending() == 0)) {
+        const size_t n = heldCount_ - start < chunk ? heldCount_ - start : chunk;
+        writeLine(held_ + start, n);
+        start += n;
+    }
+    std::memmove(held_, held_ + start, heldCount_ - start);
+    heldCount_ -= start;
+}
+
+void Simulator::writeLine(const uint8_t* bytes, size_t length)
+{
+    if (length == 0)
+        return;
+    if (server_) {
+        server_->broadcast(bytes, length);
+        return;
+    }
+    ssize_t w = ::write(link_->master, bytes, length);
     (void)w;  // a full line loses bytes, as a UART with nobody reading does
 }
 
 void Simulator::replug(double now)
 {
-    pacer_.clear();  // what was on its way died with the power
+    clearLine();  // what was on its way died with the power
     engine_.replug(now);
     lastLineBaud_ = engine_.baud();
 }
@@ -380,7 +406,7 @@ int Simulator::run(double startFraction)
         uint32_t program = programRate();
         if (program != programBaud_ || engine_.baud() != lastLineBaud_) {
             // The waveform on the wire changed: what was queued is no longer what arrives.
-            pacer_.clear();
+            clearLine();
             programBaud_ = program;
             lastLineBaud_ = engine_.baud();
         }

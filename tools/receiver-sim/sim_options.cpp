@@ -90,6 +90,9 @@ const char* const kUsage =
     "  --tcp-bind ADDR     the numeric address to listen on (127.0.0.1; also localhost, ::1,\n"
     "                      0.0.0.0); anyone who can reach it can command the receiver, so\n"
     "                      open it wider only on a trusted network\n"
+    "  --write-chunk N     hand the line N bytes per write (1..4096), the rest of a burst once\n"
+    "                      it is all due: a paced line. Default: every couple of ms whatever\n"
+    "                      is due, as a UART with a short FIFO delivers it (many small reads)\n"
     "  --replay FILE       send FILE's bytes at the line rate instead of the simulated receiver\n"
     "  --loop              with --replay: start again at the end of the file\n"
     "  --log FILE          append every byte received from the program to FILE\n"
@@ -206,6 +209,7 @@ enum OptionId : int {
     OptSeed,
     OptTcp,
     OptTcpBind,
+    OptWriteChunk,
 };
 
 const option kLongOptions[] = {
@@ -240,6 +244,7 @@ const option kLongOptions[] = {
     {"seed", required_argument, nullptr, OptSeed},
     {"tcp", required_argument, nullptr, OptTcp},
     {"tcp-bind", required_argument, nullptr, OptTcpBind},
+    {"write-chunk", required_argument, nullptr, OptWriteChunk},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -514,6 +519,11 @@ bool applyOption(int id, const char* value, SimOptions& o, std::string& error)
         if (!*value)
             return error = "--tcp-bind takes an address", false;
         o.tcpBind = value;
+        return true;
+    case OptWriteChunk:
+        if (!toInteger(value, n) || n < 1 || n > 4096)
+            return error = "--write-chunk takes a byte count 1..4096", false;
+        o.writeChunk = static_cast<size_t>(n);
         return true;
     case OptReplay:
         o.replayFile = value;

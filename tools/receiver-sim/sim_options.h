@@ -19,6 +19,7 @@ struct SimOptions {
     double ttffSpreadPercent = 0;
     int tcpPort = -1;  // serve on TCP instead of a pty; 0 = any free port
     std::string tcpBind = "127.0.0.1";
+    size_t writeChunk = 0;  // bytes per write; 0 = whatever is due, every couple of ms
     bool help = false;
 };
 

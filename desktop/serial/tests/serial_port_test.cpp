@@ -433,6 +433,98 @@ TEST_F(SerialPortTest, CloseGivesUpOnAStuckCallbackWithoutPullingItsHandles)
     EXPECT_TRUE(port.close());
 }
 
+// The window hears of a delivery once the line has paused, not once per read: with the
+// reader's clock held still, a burst of small reads tells it nothing; once the clock moves
+// past the gap, one notice comes, after the last byte.
+std::atomic<uint32_t> heldTicks{1000};
+uint32_t readHeldTicks()
+{
+    return heldTicks.load();
+}
+std::atomic<int> notices{0};
+std::atomic<size_t> bytesAtNotice{0};
+void countNotice(SerialPort*)
+{
+    ++notices;
+    bytesAtNotice = CallbackRecorder::instance().receivedSoFar().size();
+}
+
+struct BurstCase {
+    DWORD baud;
+    size_t pieces;
+    size_t pieceBytes;
+};
+
+TEST_F(SerialPortTest, ABurstOfSmallReadsWakesTheConsumerOnceTheLinePauses)
+{
+    const BurstCase cases[] = {{57600, 60, 3}, {4800, 20, 1}, {38400, 30, 40}};
+    for (const BurstCase& c : cases) {
+        // No SCOPED_TRACE: its per-thread store makes a thread handle that the count would
+        // take for a leak.
+        const std::string what = std::to_string(c.baud) + " baud, " + std::to_string(c.pieces) +
+                                 " x " + std::to_string(c.pieceBytes) + ": ";
+        recorder.reset();
+        port.onData = CallbackRecorder::onData;
+        port.onDataNotice = countNotice;
+        port.readerTicks = readHeldTicks;
+        notices = 0;
+        heldTicks = 1000;
+        ASSERT_TRUE(port.open(settingsFor(device.comName(), c.baud))) << what;
+        HANDLE reader = watchReaderThread(port);
+
+        std::string sent;
+        for (size_t i = 0; i < c.pieces; ++i) {
+            const std::string piece(c.pieceBytes, static_cast<char>('A' + i % 26));
+            ASSERT_TRUE(device.send(piece)) << what;
+            sent += piece;
+            Sleep(2);  // a short FIFO's delivery
+        }
+        EXPECT_EQ(recorder.waitForBytes(sent.size(), 10000), sent) << what;
+        DWORD reads = 0;
+        {
+            std::lock_guard<SlimLock> guard(recorder.lock);
+            reads = recorder.dataCalls;
+        }
+        Sleep(50);  // many gaps of real time: the reader's clock alone says the line paused
+        EXPECT_EQ(notices.load(), 0)
+            << what << "told before the line paused, after " << reads << " reads";
+
+        heldTicks += QuietGap::kLongestGapMs;
+        const DWORD start = GetTickCount();
+        while (notices.load() == 0 && GetTickCount() - start < 5000)
+            Sleep(1);
+        EXPECT_EQ(notices.load(), 1) << what << "the pause was not told within 5 s";
+        EXPECT_EQ(bytesAtNotice.load(), sent.size())
+            << what << "told before the last byte was handed over";
+        Sleep(50);
+        EXPECT_EQ(notices.load(), 1) << what << "told twice of one delivery";
+        closeAndCheckNothingLeft(reader);
+        port.onDataNotice = nullptr;
+        port.readerTicks = SerialPort::preciseTicks;
+        handlesBefore = openHandles();
+    }
+}
+
+// On the reader's real clock, the last byte of a delivery is told of within a few gaps
+// (generous bounds: a loaded machine may hold the reader off).
+TEST_F(SerialPortTest, TheLastByteOfAQuietLineIsToldSoon)
+{
+    port.onDataNotice = countNotice;
+    notices = 0;
+    ASSERT_TRUE(port.open(settingsFor(device.comName(), 57600)));
+    HANDLE reader = watchReaderThread(port);
+    const std::string sentence = "$GPGLL,4807.038,N,01131.000,E,225444,A*1D\r\n";
+    ASSERT_TRUE(device.send(sentence));
+    const DWORD start = GetTickCount();
+    while ((notices.load() == 0 || bytesAtNotice.load() < sentence.size()) &&
+           GetTickCount() - start < 5000)
+        Sleep(1);
+    EXPECT_GE(notices.load(), 1) << "no notice within 5 s of the last byte";
+    EXPECT_EQ(bytesAtNotice.load(), sentence.size());
+    closeAndCheckNothingLeft(reader);
+    port.onDataNotice = nullptr;
+}
+
 // The destructor closes a port left open.
 TEST_F(SerialPortTest, DestructorClosesAnOpenPort)
 {

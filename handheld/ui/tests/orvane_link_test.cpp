@@ -20,7 +20,10 @@
 #include "orvane_window_fixture.h"
 #include "receiver_sending.h"
 #include "receiver_side.h"
+#include "message_pump.h"
+#include "quiet_gap.h"
 #include "resource_ids.h"
+#include "serial_link.h"
 #include "views.h"
 #include "virtual_receiver.h"
 
@@ -299,6 +302,75 @@ TEST_F(OrvaneLinkTest, PauseDropsWhatArrives)
     SendMessageW(menuBarWindow(), TB_CHECKBUTTON, IDM_PAUSE, FALSE);
     window->command(IDM_PAUSE);
     EXPECT_TRUE(sendUntil(device, ggaAt("120002"), [] { return navText(12) == L"12:00:02"; }));
+}
+
+// The message list gets the lines of a delivery once the line pauses, not after every read:
+// with the reader's clock held still, a sentence sent in small pieces is decoded (the
+// navigation view shows it) but reaches the list only when the clock moves past the gap.
+std::atomic<uint32_t> heldLinkTicks{5000};
+uint32_t readHeldLinkTicks()
+{
+    return heldLinkTicks.load();
+}
+int messageBatches = 0;
+WNDPROC mainProc = nullptr;
+LRESULT CALLBACK countingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMessageBatchMessage)
+        ++messageBatches;
+    return CallWindowProcW(mainProc, window, message, wParam, lParam);
+}
+
+std::wstring newestMessageLine()
+{
+    HWND list = GetDlgItem(mainWindowHandle(), IDC_MESSAGE_LIST);
+    const LRESULT count = list != nullptr ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
+    if (count <= 0 || SendMessageW(list, LB_GETTEXTLEN, count - 1, 0) >= 255)
+        return L"";
+    wchar_t line[256] = {};
+    SendMessageW(list, LB_GETTEXT, count - 1, reinterpret_cast<LPARAM>(line));
+    return line;
+}
+
+TEST_F(OrvaneLinkTest, MessageLinesReachTheListOncePerPause)
+{
+    setLinkReaderTicks(readHeldLinkTicks);
+    connectWithPlugButton(ProtocolNmea, 57600);
+    ASSERT_TRUE(sendUntil(device, ggaAt("120000"), [] { return navText(12) == L"12:00:00"; }));
+    heldLinkTicks += 10;
+    pumpFor(300);
+    mainProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        mainWindowHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingMainProc)));
+    messageBatches = 0;
+
+    const struct {
+        const char* time;
+        size_t piece;
+    } cases[] = {{"120001", 5}, {"120002", 11}, {"120003", 1}};
+    for (const auto& c : cases) {
+        const std::string sentence = ggaAt(c.time);
+        for (size_t at = 0; at < sentence.size(); at += c.piece) {
+            ASSERT_TRUE(device.send(sentence.substr(at, c.piece)));
+            pumpFor(2);
+        }
+        const std::wstring shown = L"12:00:0" + std::wstring(1, static_cast<wchar_t>(c.time[5]));
+        EXPECT_TRUE(pumpUntil([&] { return navText(12) == shown; }, 5000)) << c.time;
+        pumpFor(50);
+        EXPECT_EQ(messageBatches, 0) << c.time << ": lines handed over before the line paused";
+        const std::wstring body(sentence.begin() + 1, sentence.begin() + 17);
+        EXPECT_EQ(newestMessageLine().find(body), std::wstring::npos) << c.time;
+
+        heldLinkTicks += QuietGap::kLongestGapMs;
+        EXPECT_TRUE(pumpUntil([] { return messageBatches > 0; }, 5000))
+            << c.time << ": the pause was not handed over within 5 s";
+        pumpFor(50);
+        EXPECT_EQ(messageBatches, 1) << c.time;
+        EXPECT_NE(newestMessageLine().find(body), std::wstring::npos) << c.time;
+        messageBatches = 0;
+    }
+    SetWindowLongPtrW(mainWindowHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mainProc));
+    disconnectPort();
+    setLinkReaderTicks(nullptr);
 }
 
 // The rate chosen while connected reaches the line without reopening the port.

@@ -26,7 +26,19 @@ std::string nmeaEpoch(int second)
            nmeaSentence("GPVTG,54.7,T,,M,0.5,N,0.9,K");
 }
 
-std::string sirfEpoch(int second)
+std::string nmeaEpochTimeLast(int second)
+{
+    char time[16];
+    std::snprintf(time, sizeof time, "1200%02d.000", second % 60);
+    const std::string t = time;
+    return nmeaSentence("GPGSA,A,3,04,05,09,12,24,25,29,30,,,,,1.8,0.9,1.5") +
+           nmeaSentence("GPGSV,2,1,08,04,40,083,45,05,25,120,40,09,60,300,48,12,10,200,35") +
+           nmeaSentence("GPGSV,2,2,08,24,70,045,44,25,15,250,30,29,05,010,20,30,30,150,38") +
+           nmeaSentence("GPVTG,54.7,T,,M,0.5,N,0.9,K") +
+           nmeaSentence("GPGGA," + t + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+}
+
+std::string sirfEpoch(int second, bool timeLast = false)
 {
     NavDataWire nav;
     nav.x = 4180484;
@@ -47,6 +59,8 @@ std::string sirfEpoch(int second)
                        static_cast<uint8_t>(10 * i),
                        0xBF,
                        {40, 41, 42, 40, 41, 42, 40, 41, 42, 40}};
+    if (timeLast)
+        return trackerFrame(2400, nav.timeOfWeek, 12, channels) + navDataFrame(nav);
     return navDataFrame(nav) + trackerFrame(2400, nav.timeOfWeek, 12, channels);
 }
 
@@ -63,6 +77,16 @@ const OrvaneLoadState kOrvaneLoadStates[kOrvaneLoadStateCount] = {
     {"SiRF, full 57600 line", "sirf_full_line", ProtocolSirf, kFullLineBytesPerSecond},
     {"SiRF, 1 Hz", "sirf_1hz", ProtocolSirf, 0},
 };
+
+std::string receiverEpoch(int32_t mode, int second)
+{
+    return mode == ProtocolSirf ? sirfEpoch(second) : nmeaEpoch(second);
+}
+
+std::string receiverEpochTimeLast(int32_t mode, int second)
+{
+    return mode == ProtocolSirf ? sirfEpoch(second, true) : nmeaEpochTimeLast(second);
+}
 
 void feedReceiver(VirtualReceiver& device, const OrvaneLoadState& state, DWORD ms, int& second,
                   const std::function<bool()>& done)

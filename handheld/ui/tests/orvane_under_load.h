@@ -31,6 +31,12 @@ inline void PrintTo(const OrvaneLoadState& state, std::ostream* out)
 constexpr int kOrvaneLoadStateCount = 4;
 extern const OrvaneLoadState kOrvaneLoadStates[kOrvaneLoadStateCount];
 
+// One epoch of the state's protocol, second `second` (its time of day moves with it).
+std::string receiverEpoch(int32_t mode, int second);
+// The same epoch with the sentence or frame that carries the time last, so the time shown
+// changes with the epoch's last byte.
+std::string receiverEpochTimeLast(int32_t mode, int second);
+
 // Feeds the receiver at the state's rate for `ms` in 100 ms slices, or less when `done`
 // holds first (asked after every slice). `second` numbers the epochs across calls.
 void feedReceiver(VirtualReceiver& device, const OrvaneLoadState& state, DWORD ms, int& second,

@@ -216,3 +216,40 @@ TEST(SimOptions, ReceiverKindsFaultsTimingAndTcp)
                                "--tcp-bind"})
         EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
 }
+
+namespace {
+
+struct ChunkCase {
+    std::vector<std::string> args;
+    bool accepted;
+    size_t chunk;
+};
+
+}  // namespace
+
+// The line's write size: by default whatever is due (many small writes), else N bytes a write.
+TEST(SimOptions, WriteChunk)
+{
+    const ChunkCase cases[] = {
+        {{}, true, 0},
+        {{"--write-chunk", "1"}, true, 1},
+        {{"--write-chunk", "64"}, true, 64},
+        {{"--write-chunk=4096"}, true, 4096},
+        {{"--write-chunk", "0"}, false, 0},
+        {{"--write-chunk", "4097"}, false, 0},
+        {{"--write-chunk", "-5"}, false, 0},
+        {{"--write-chunk", "12k"}, false, 0},
+        {{"--write-chunk"}, false, 0},
+    };
+    for (const ChunkCase& c : cases) {
+        SimOptions o;
+        std::string error;
+        const std::string shown = c.args.empty() ? "(none)" : c.args.back();
+        EXPECT_EQ(parse(c.args, o, error), c.accepted) << shown;
+        if (c.accepted)
+            EXPECT_EQ(o.writeChunk, c.chunk) << shown;
+        else
+            EXPECT_FALSE(error.empty()) << shown;
+    }
+    EXPECT_NE(std::string(kUsage).find("--write-chunk N"), std::string::npos);
+}
