@@ -285,27 +285,17 @@ bool TcpSource::connectOnce(wchar_t* failure, int capacity)
     return connected;
 }
 
-namespace {
-
-uint32_t preciseTicks()
-{
-    // GetTickCount steps by 10-16 ms on Windows: too coarse for a gap of a few ms.
-    LARGE_INTEGER frequency, now;
-    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) ||
-        frequency.QuadPart <= 0)
-        return GetTickCount();
-    return static_cast<uint32_t>(static_cast<unsigned long long>(now.QuadPart) * 1000ull /
-                                 static_cast<unsigned long long>(frequency.QuadPart));
-}
-
-}  // namespace
-
 void TcpSource::readUntilClosed()
 {
     uint8_t chunk[kSourceChunkSize];
     // A network receiver's sentences come in many small segments, like a serial line's reads:
     // the window hears of them once the connection pauses.
     QuietGap gap;
+    // The gap is measured against the socket's real waits, so on the system's own precise
+    // ticks (GetTickCount steps by 10-16 ms on Windows, too coarse for a gap of a few ms).
+    const auto preciseTicks = [] {
+        return static_cast<uint32_t>(systemClock().ticksUs() / 1000);
+    };
     const auto tellQuiet = [&] {
         gap.noticed();
         if (callbacks_.onQuiet != nullptr)
