@@ -40,7 +40,7 @@ bool NmeaStreamParser::decodeGga()
     gga_.geoidSeparation = real(11);
     gga_.geoidUnit = letter(12);
     gga_.dgpsAge = real(13);
-    gga_.dgpsStation = static_cast<int16_t>(integer(14));
+    gga_.dgpsStation = integerAs<int16_t>(14);
     return true;
 }
 
@@ -101,8 +101,8 @@ bool NmeaStreamParser::decodeGsv()
         GsvSatellite& satellite =
             gsv_.satellites[(messageNumber - 1) * kGsvSatellitesPerSentence + k];
         satellite.prn = integerAs<uint8_t>(firstSlot);
-        satellite.elevation = static_cast<int8_t>(integer(firstSlot + 1));
-        satellite.azimuth = static_cast<int16_t>(integer(firstSlot + 2));
+        satellite.elevation = integerAs<int8_t>(firstSlot + 1);
+        satellite.azimuth = integerAs<int16_t>(firstSlot + 2);
         satellite.snr = integerAs<uint8_t>(firstSlot + 3);
         if (isUsedPrn(satellite.prn)) {
             satellite.status = 2;
@@ -215,7 +215,7 @@ bool NmeaStreamParser::decodeGns()
     gga_.geoidSeparation = real(10);
     gga_.geoidUnit = 'M';
     gga_.dgpsAge = real(11);
-    gga_.dgpsStation = static_cast<int16_t>(integer(12));
+    gga_.dgpsStation = integerAs<int16_t>(12);
     return true;
 }
 
@@ -226,7 +226,7 @@ bool NmeaStreamParser::decodeZda()
     zda_.day = integerAs<uint8_t>(2);
     zda_.month = integerAs<uint8_t>(3);
     zda_.year = integerAs<uint16_t>(4);
-    zda_.zoneHours = static_cast<int8_t>(integer(5));
+    zda_.zoneHours = integerAs<int8_t>(5);
     zda_.zoneMinutes = integerAs<uint8_t>(6);
     return true;
 }
