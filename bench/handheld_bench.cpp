@@ -19,47 +19,9 @@
 
 #include "receive_dispatch.h"
 
-// Every heap allocation of this program passes through here, so allocations made while
-// decoding are counted whoever makes them. All kept out of line: inlined, GCC would pair
-// malloc with operator delete and warn.
-static std::atomic<uint64_t> allocationCount{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+// Every heap allocation of this program is counted (bench_support.h), so allocations made
+// while decoding are counted whoever makes them.
+#include "bench_support.h"
 
 namespace {
 
@@ -276,7 +238,7 @@ Result measure(int32_t mode, const Bytes& stream)
     Result best{0, 0, 0, 0};
     for (int run = 0; run < kRuns; ++run) {
         handledUnits = 0;
-        const uint64_t allocationsBefore = allocationCount.load();
+        const uint64_t allocationsBefore = benchAllocations.load();
         const auto start = std::chrono::steady_clock::now();
         for (size_t at = 0; at < stream.size(); at += kChunkBytes) {
             const size_t length =
@@ -284,7 +246,7 @@ Result measure(int32_t mode, const Bytes& stream)
             dispatcher.dispatchReceived(mode, stream.data() + at, length);
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const uint64_t allocations = allocationCount.load() - allocationsBefore;
+        const uint64_t allocations = benchAllocations.load() - allocationsBefore;
         const double seconds = elapsed.count();
         const double rate = static_cast<double>(stream.size()) / (1024.0 * 1024.0) / seconds;
         if (rate > best.megabytesPerSecond) {
