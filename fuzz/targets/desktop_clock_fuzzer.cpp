@@ -15,33 +15,6 @@ namespace {
 
 // Hands out the input's bytes; once they run out every value is 0, so short inputs still
 // make a whole case.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    uint32_t take(int bytes)
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            value <<= 8;
-            if (at_ < size_)
-                value |= data_[at_++];
-        }
-        return value;
-    }
-
-    // 0 ... count - 1.
-    int below(int bytes, int count)
-    {
-        return static_cast<int>(take(bytes) % static_cast<uint32_t>(count));
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 bool leapYearByRule(int year)
 {
     if (year % 400 == 0)

@@ -13,9 +13,9 @@
 
 namespace {
 
-class ByteReader {
+class DeviceInput {
 public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    DeviceInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool empty() const
     {
@@ -142,7 +142,7 @@ void checkMatch(const std::wstring& text, const HeldName& held)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ByteReader in(data, size);
+    DeviceInput in(data, size);
     auto table = std::make_unique<Table>();
     clearPortTable(table->entries, table->count);
     checkTable(*table);

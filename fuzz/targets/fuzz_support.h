@@ -18,6 +18,37 @@
         }                                                                                          \
     } while (0)
 
+// Values taken from the front of the input, big-endian; past its end they read as 0.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    uint32_t take(int bytes)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value <<= 8;
+            if (at_ < size_)
+                value |= data_[at_++];
+        }
+        return value;
+    }
+    // 0 ... count - 1.
+    int below(int bytes, int count)
+    {
+        return static_cast<int>(take(bytes) % static_cast<uint32_t>(count));
+    }
+    bool done() const
+    {
+        return at_ >= size_;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
 // Chunk sizes drawn from the input's own hash: each input always gets the same cut, while
 // the fuzzer's mutations keep producing new cuts. The stream bytes themselves are all
 // data, so seed sentences and frames stay intact.

@@ -11,31 +11,6 @@
 
 namespace {
 
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    uint32_t take(int bytes)
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            value <<= 8;
-            if (at_ < size_)
-                value |= data_[at_++];
-        }
-        return value;
-    }
-    bool done() const
-    {
-        return at_ >= size_;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 // The expected connection state, kept apart from the core's.
 struct Model {
     bool connected = false;
