@@ -15,14 +15,24 @@
 
 constexpr int kPortDisplayNameUnits = 32;  // 31 characters and the terminator
 
-// ProtocolMode: 0 detect, 1 NMEA, 2 SiRF binary (ProtocolDetect, ProtocolNmea, ProtocolSirf).
-extern std::atomic<int32_t> protocolMode;
-// The port as the port list shows it: driver name, three blanks, device name.
-extern wchar_t portDisplayName[kPortDisplayNameUnits];
-// Rate used when opening the port and shown in the status bar.
-extern std::atomic<int32_t> portBaud;
-// Set while the pause button is checked: the reader then reads and drops what arrives.
-extern std::atomic<bool> pauseFlag;
+// The link's shared values, owned by the program's app object (OrvaneApp).
+struct LinkValues {
+    // ProtocolMode: 0 detect, 1 NMEA, 2 SiRF binary (ProtocolDetect, ProtocolNmea, ProtocolSirf).
+    std::atomic<int32_t> protocolMode{ProtocolDetect};
+    // The port as the port list shows it: driver name, three blanks, device name.
+    wchar_t portDisplayName[kPortDisplayNameUnits] = L"Serial   COM1:";
+    // Rate used when opening the port and shown in the status bar.
+    std::atomic<int32_t> portBaud{9600};
+    // Set while the pause button is checked: the reader then reads and drops what arrives.
+    std::atomic<bool> pauseFlag{false};
+};
+
+// Transitional names for the members of the app's LinkValues, until every user is handed
+// the app (defined beside the app, orvane_app.cpp).
+extern std::atomic<int32_t>& protocolMode;
+extern wchar_t (&portDisplayName)[kPortDisplayNameUnits];
+extern std::atomic<int32_t>& portBaud;
+extern std::atomic<bool>& pauseFlag;
 
 // The device part of portDisplayName ("COM1:" for "Serial   COM1:"); points into it.
 const wchar_t* portDeviceName();

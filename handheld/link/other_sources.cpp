@@ -13,8 +13,6 @@
 #include "source_windows.h"
 #include "tcp_source.h"
 
-SourceSettings sourceSettings;
-
 namespace {
 
 constexpr wchar_t kSourceFileName[] = L"Pelorin sources.txt";

@@ -15,7 +15,8 @@
 
 #include "source_settings.h"
 
-extern SourceSettings sourceSettings;
+// Transitional name for the app's source settings (orvane_app.cpp).
+extern SourceSettings& sourceSettings;
 
 // The second settings file beside Pelorin.dat.
 void loadSourceSettings(const wchar_t* directory);

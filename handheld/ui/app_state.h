@@ -16,8 +16,8 @@
 // (user-interface thread only).
 
 // The program's clock: every reading of time goes through it; tests put their own clock
-// here. Starts as the system's.
-extern OrvaneClock orvaneClock;
+// here. Starts as the system's. Transitional name for the app's clock (orvane_app.cpp).
+extern OrvaneClock& orvaneClock;
 
 // The main window while it exists, else nullptr.
 HWND mainWindowHandle();

@@ -12,6 +12,7 @@
 #include "data_folder.h"
 #include "link_handlers.h"
 #include "message_boxes.h"
+#include "orvane_app.h"
 #include "status_bar_texts.h"
 #include "other_sources.h"
 #include "source_ids.h"
@@ -407,6 +408,13 @@ void onDestroy()
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NCCREATE: {
+        // The app rides in on the creation parameter; kept where every window can find it.
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        break;
+    }
     case WM_CREATE:
         return onCreate(window) ? 0 : -1;
     case WM_COMMAND:
@@ -494,7 +502,10 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
     loadString(instance, IDS_APP_CLASS, className);
     loadString(instance, IDS_APP_TITLE, title);
     state = MainWindowState{};
-    useOtherSourceClock(*orvaneClock.time);
+    OrvaneApp& app = theOrvaneApp();
+    if (options.clock != nullptr)
+        app.clock.time = options.clock;
+    useOtherSourceClock(*app.clock.time);
     state.instance = instance;
     if (options.settingsDirectory != nullptr)
         wcsncpy(state.settingsDirectory, options.settingsDirectory, MAX_PATH - 1);
@@ -506,7 +517,7 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
     AdjustWindowRectEx(&frame, kMainStyle, TRUE, 0);
     HWND window = CreateWindowExW(0, className, title, kMainStyle | WS_VISIBLE, CW_USEDEFAULT,
                                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                  nullptr, nullptr, instance, nullptr);
+                                  nullptr, nullptr, instance, &app);
     if (window == nullptr)
         return nullptr;
     // A menu that wrapped onto a second line takes client height; give it back.
@@ -524,10 +535,21 @@ HWND createMainWindow(HINSTANCE instance, const OrvaneOptions& options)
     return window;
 }
 
+OrvaneApp* orvaneAppOf(HWND window)
+{
+    if (window == nullptr)
+        return nullptr;
+    // Up through parents and owners; only our main window says what its GWLP_USERDATA holds.
+    HWND root = GetAncestor(window, GA_ROOTOWNER);
+    if (root == nullptr)
+        root = window;
+    if (root != state.window || root == nullptr)
+        return nullptr;
+    return reinterpret_cast<OrvaneApp*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+}
+
 int runOrvane(HINSTANCE instance, int showCommand, const OrvaneOptions& options)
 {
-    if (options.clock != nullptr)
-        orvaneClock.time = options.clock;
     wchar_t className[101], title[101];
     loadString(instance, IDS_APP_CLASS, className);
     loadString(instance, IDS_APP_TITLE, title);

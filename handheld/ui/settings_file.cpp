@@ -8,8 +8,6 @@
 #include "link_values.h"
 #include "offered_bauds.h"
 
-SettingsRecord settingsRecord{};
-
 namespace {
 
 constexpr wchar_t kSettingsFileName[] = L"Pelorin.dat";

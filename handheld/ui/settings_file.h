@@ -8,7 +8,8 @@
 #include "settings_record.h"
 
 // The record read from or to be written to the file (the command pages use fields 72 on).
-extern SettingsRecord settingsRecord;
+// Transitional name for the app's record (orvane_app.cpp).
+extern SettingsRecord& settingsRecord;
 
 // Opens (or creates) the file in directory, or in the program's own directory for nullptr or
 // an empty text. An existing file sets protocolMode, portDisplayName and portBaud; a new

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app_state.h"
+#include "orvane_app.h"
 #include "main_window.h"
 #include "message_boxes.h"
 #include "other_sources.h"
@@ -182,10 +183,12 @@ void usePort(const std::wstring& comName, int baud)
 
 OrvaneWindow::OrvaneWindow(const std::wstring& folder, const std::wstring& oldFolder)
 {
-    useTestUtc(kTestPcUtc);
+    testClock().setUtc(calendarFrom(kTestPcUtc));
+    testClock().setLocalOffsetMinutes(0);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerOrvaneClasses(instance);
     OrvaneOptions options;
+    options.clock = &testClock();
     options.settingsDirectory = folder.c_str();
     if (!oldFolder.empty())
         options.oldSettingsDirectory = oldFolder.c_str();
@@ -201,6 +204,12 @@ OrvaneWindow::~OrvaneWindow()
 {
     close();
     usePlatformClock();
+}
+
+OrvaneApp& OrvaneWindow::app() const
+{
+    // Callers check ok() first.
+    return *orvaneAppOf(window_);
 }
 
 void OrvaneWindow::command(int id)

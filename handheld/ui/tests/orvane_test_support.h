@@ -61,6 +61,8 @@ void usePort(const std::wstring& comName, int baud);
 // The main window of one test, created with its settings file in folder, destroyed (and
 // so saved) when the object goes. It sets the program's PC clock to kTestPcUtc and leaves
 // the platform's clock behind when it goes.
+struct OrvaneApp;
+
 class OrvaneWindow {
 public:
     // oldFolder: where an earlier version kept the files (empty: none).
@@ -77,6 +79,8 @@ public:
     {
         return window_ != nullptr;
     }
+    // The app the window was created with.
+    OrvaneApp& app() const;
     void command(int id);
     // Ends the window like the Exit command.
     void close();

@@ -17,7 +17,9 @@
 #include "main_window.h"
 #include "message_boxes.h"
 #include "modal_deadline.h"
+#include "orvane_app.h"
 #include "orvane_test_support.h"
+#include "other_sources.h"
 #include "pelorin_version.h"
 #include "resource_ids.h"
 #include "status_bar_texts.h"
@@ -337,6 +339,58 @@ TEST_F(OrvaneWindowTest, DamagedSettingsFilesStartSafely)
 }
 
 // After every View command exactly one item is checked and exactly one view is visible.
+// The main window keeps its app: each of its children, and a window it owns, lead back to it,
+// and the old global names are that app's members. The clock the window was handed is the
+// app's clock.
+TEST_F(OrvaneWindowTest, EveryWindowOfTheProgramLeadsToItsApp)
+{
+    OrvaneWindow window(makeTempFolder(L"app"));
+    ASSERT_TRUE(window.ok());
+    OrvaneApp* app = orvaneAppOf(window.handle());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app, &theOrvaneApp());
+    EXPECT_EQ(&window.app(), app);
+
+    HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_POPUP, 0, 0, 10, 10, window.handle(),
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND stranger = CreateWindowExW(0, L"STATIC", L"stranger", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    struct Case {
+        const char* name;
+        HWND window;
+        OrvaneApp* app;
+    };
+    const Case cases[] = {
+        {"status bar", statusBarWindow(), app},
+        {"message list", messageListWindow(), app},
+        {"navigation view", navigationViewWindow(), app},
+        {"signal level view", signalLevelViewWindow(), app},
+        {"activity lamp", activityLampWindow(), app},
+        {"owned popup", owned, app},
+        {"unrelated window", stranger, nullptr},
+        {"no window", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orvaneAppOf(c.window), c.app) << c.name;
+    DestroyWindow(owned);
+    DestroyWindow(stranger);
+
+    EXPECT_EQ(&protocolMode, &app->link.protocolMode);
+    EXPECT_EQ(&portBaud, &app->link.portBaud);
+    EXPECT_EQ(&pauseFlag, &app->link.pauseFlag);
+    EXPECT_EQ(&portDisplayName[0], &app->link.portDisplayName[0]);
+    EXPECT_EQ(&settingsRecord, &app->settings);
+    EXPECT_EQ(&sourceSettings, &app->sources);
+    EXPECT_EQ(&orvaneClock, &app->clock);
+    EXPECT_EQ(app->clock.time, &testClock());
+
+    HWND gone = window.handle();
+    window.close();
+    EXPECT_EQ(orvaneAppOf(gone), nullptr);
+}
+
 TEST_F(OrvaneWindowTest, ViewSwitchingShowsExactlyOneView)
 {
     OrvaneWindow window(makeTempFolder(L"views"));

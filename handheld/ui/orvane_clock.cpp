@@ -1,5 +1,0 @@
-#include "orvane_clock.h"
-
-#include "app_state.h"
-
-OrvaneClock orvaneClock{&systemClock()};
