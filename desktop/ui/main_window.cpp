@@ -12,6 +12,7 @@
 #include "dashboard_hooks.h"
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
+#include "pelorin_app.h"
 #include "program_clock.h"
 #include "program_help.h"
 #include "receiver_connection.h"
@@ -229,6 +230,14 @@ bool createChildren(HWND window)
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NCCREATE: {
+        // The app comes in as the creation parameter; every window of the program finds
+        // it here (pelorinAppOf).
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create ? create->lpCreateParams : nullptr));
+        break;
+    }
     case WM_CREATE:
         return createChildren(window) ? 0 : -1;
     case WM_DESTROY:
@@ -343,11 +352,26 @@ HWND createMainWindow(HINSTANCE instance)
     HWND window = CreateWindowExW(0, kMainWindowClass, kMainWindowTitle,
                                   WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                   x > work.left ? x : work.left, y > work.top ? y : work.top, width,
-                                  height, nullptr, nullptr, instance, nullptr);
+                                  height, nullptr, nullptr, instance, &theApp());
     if (!window)
         return nullptr;
     UpdateWindow(window);
     return window;
+}
+
+PelorinApp* pelorinAppOf(HWND window)
+{
+    if (!window)
+        return nullptr;
+    // Up through parents and owners to the top; only a main window of ours holds an app.
+    HWND root = GetAncestor(window, GA_ROOTOWNER);
+    DWORD process = 0;
+    if (!root || !GetWindowThreadProcessId(root, &process) || process != GetCurrentProcessId())
+        return nullptr;
+    wchar_t className[64];
+    if (!GetClassNameW(root, className, 64) || lstrcmpW(className, kMainWindowClass) != 0)
+        return nullptr;
+    return reinterpret_cast<PelorinApp*>(GetWindowLongPtrW(root, GWLP_USERDATA));
 }
 
 void openHelp()

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "message_pump.h"
 #include "modal_deadline.h"
+#include "pelorin_app.h"
 #include "startup.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,12 @@ private:
     HWND window_ = nullptr;
     std::wstring folder_;
 };
+
+// The app of the session's main window.
+inline PelorinApp& app()
+{
+    return *pelorinAppOf(Session::window());
+}
 
 // Drives one modal dialog: every tick of a thread timer (running inside the dialog's
 // modal loop) runs the next step once `dialog()` names a window. Steps see the dialog's

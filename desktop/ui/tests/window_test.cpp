@@ -17,6 +17,7 @@
 #include "dashboard_paint.h"
 #include "drawing_objects.h"
 #include "main_window.h"
+#include "pelorin_app.h"
 #include "clock_set.h"
 #include "program_clock.h"
 #include "receiver_connection.h"
@@ -184,6 +185,52 @@ protected:
         settlePaints();
     }
 };
+
+// Every window of the program leads back to the one app; the names the code still uses
+// are that app's members.
+TEST_F(MainWindowTest, EveryWindowOfTheProgramLeadsToItsApp)
+{
+    PelorinApp* app = pelorinAppOf(mainWindow);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app, &theApp());
+    EXPECT_EQ(&app->link.decoder, &decoder);
+    EXPECT_EQ(&app->dashboard, &dashboard);
+    EXPECT_EQ(&app->settings.port, &portSettings);
+    EXPECT_EQ(app->views.main, mainWindow);
+    EXPECT_EQ(&app->clock, &programClock);
+
+    // A window it owns, such as a dialog: through the owner, not the parent.
+    HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_POPUP, 0, 0, 10, 10, mainWindow,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owned, nullptr);
+    HWND ownedChild = CreateWindowExW(0, L"STATIC", L"in it", WS_CHILD, 0, 0, 5, 5, owned, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(ownedChild, nullptr);
+    const struct {
+        const char* what;
+        HWND window;
+    } ours[] = {
+        {"main window", mainWindow},     {"tracking view", trackingView},
+        {"signal view", signalView},     {"connect button", GetDlgItem(mainWindow, IDM_CONNECT)},
+        {"sentence log", sentenceLog()}, {"main tips", mainToolTipWindow},
+        {"owned popup", owned},          {"child of the owned popup", ownedChild},
+    };
+    for (const auto& c : ours) {
+        ASSERT_NE(c.window, nullptr) << c.what;
+        EXPECT_EQ(pelorinAppOf(c.window), app) << c.what;
+    }
+
+    // A top-level window that is not ours holds no app, whatever its user data says.
+    HWND stranger = CreateWindowExW(0, L"STATIC", L"stranger", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(stranger, nullptr);
+    SetWindowLongPtrW(stranger, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    EXPECT_EQ(pelorinAppOf(stranger), nullptr);
+    EXPECT_EQ(pelorinAppOf(nullptr), nullptr);
+    EXPECT_EQ(pelorinAppOf(GetDesktopWindow()), nullptr);
+    DestroyWindow(stranger);
+    DestroyWindow(owned);
+}
 
 // Each hook copies its values into DashboardState and invalidates only its own areas.
 TEST_F(MainWindowTest, HooksFillDashboardStateAndInvalidateTheirAreas)
