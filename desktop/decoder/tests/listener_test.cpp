@@ -182,36 +182,57 @@ TEST(NmeaListener, HookFirstThenListenersInOrder)
     gHookLog = nullptr;
 }
 
+// The VTG calls of a log, in order: who heard the sentence.
+std::vector<std::string> vtgHearers(const std::vector<std::string>& log)
+{
+    std::vector<std::string> names;
+    for (const std::string& entry : log) {
+        if (entry.size() > 6 && entry.compare(entry.size() - 6, 6, " onVtg") == 0)
+            names.push_back(entry.substr(0, entry.size() - 6));
+    }
+    return names;
+}
+
+struct RemovalCase {
+    int removed;  // of a, b, c, d
+    std::vector<std::string> left;
+};
+
+const RemovalCase kRemovals[] = {
+    {0, {"b", "c", "d"}},
+    {1, {"a", "c", "d"}},
+    {3, {"a", "b", "c"}},
+};
+
 TEST(NmeaListener, RemovedListenerHearsNothingAndTheOthersKeepTheirOrder)
 {
-    NmeaDecoder decoder;
-    std::vector<std::string> log;
-    RecordingListener a, b, c;
-    a.name = "a";
-    b.name = "b";
-    c.name = "c";
-    for (RecordingListener* l : {&a, &b, &c}) {
-        l->log = &log;
-        ASSERT_TRUE(decoder.addListener(l));
+    const char* const kVtg = "$GPVTG,47.5,T,46.4,M,3.2,N,5.9,K,A\r\n";
+    for (const RemovalCase& c : kRemovals) {
+        NmeaDecoder decoder;
+        std::vector<std::string> log;
+        RecordingListener listeners[4];
+        for (int i = 0; i < 4; ++i) {
+            listeners[i].name = std::string(1, static_cast<char>('a' + i));
+            listeners[i].log = &log;
+            ASSERT_TRUE(decoder.addListener(&listeners[i]));
+        }
+        RecordingListener& removed = listeners[c.removed];
+        EXPECT_TRUE(decoder.removeListener(&removed)) << removed.name;
+        EXPECT_FALSE(decoder.removeListener(&removed)) << removed.name;  // already gone
+
+        feedAndPoll(decoder, kVtg);
+
+        EXPECT_EQ(vtgHearers(log), c.left) << removed.name;
+        EXPECT_TRUE(removed.calls.empty()) << removed.name;
+
+        // Added again, it comes last.
+        log.clear();
+        ASSERT_TRUE(decoder.addListener(&removed)) << removed.name;
+        feedAndPoll(decoder, kVtg);
+        std::vector<std::string> again = c.left;
+        again.push_back(removed.name);
+        EXPECT_EQ(vtgHearers(log), again) << removed.name;
     }
-    EXPECT_TRUE(decoder.removeListener(&b));
-    EXPECT_FALSE(decoder.removeListener(&b));  // already gone
-
-    feedAndPoll(decoder, "$GPVTG,47.5,T,46.4,M,3.2,N,5.9,K,A\r\n");
-
-    const std::vector<std::string> expected = {"a onLine",     "c onLine", "a onSentence",
-                                               "c onSentence", "a onVtg",  "c onVtg"};
-    EXPECT_EQ(log, expected);
-    EXPECT_TRUE(b.calls.empty());
-
-    // Added again, it comes last.
-    log.clear();
-    ASSERT_TRUE(decoder.addListener(&b));
-    feedAndPoll(decoder, "$GPVTG,47.5,T,46.4,M,3.2,N,5.9,K,A\r\n");
-    ASSERT_EQ(log.size(), 9u);
-    EXPECT_EQ(log[6], "a onVtg");
-    EXPECT_EQ(log[7], "c onVtg");
-    EXPECT_EQ(log[8], "b onVtg");
 }
 
 TEST(NmeaListener, ListRefusesNullTwiceAndBeyondCapacity)
