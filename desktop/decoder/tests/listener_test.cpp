@@ -11,6 +11,7 @@
 #include "nmea_decoder.h"
 #include "receiver_capture.h"
 #include "record_printing.h"
+#include "slot_listener.h"
 
 namespace {
 
@@ -151,6 +152,59 @@ TEST(NmeaListener, HearsWhatTheHooksHear)
             EXPECT_EQ(listener.heardFrom, &decoder) << c.label;
         }
         gHookSkies = nullptr;
+    }
+}
+
+struct HookRun {
+    std::vector<std::string> calls;
+    std::vector<std::string> sentences;
+    std::vector<GgaData> ggas;
+    std::vector<GsaData> gsas;
+    std::vector<GsvData> gsvs;
+    std::vector<RmcData> rmcs;
+    std::vector<VtgData> vtgs;
+    std::vector<ZdaData> zdas;
+    size_t skies = 0;
+};
+
+size_t gSkyCalls = 0;
+
+// Hooks that record into a HookRecorder, either in the slots or moved into a SlotListener.
+HookRun runHooks(const StreamCase& c, bool throughListener)
+{
+    NmeaDecoder decoder;
+    decoder.logBadChecksum = c.logBadChecksum;
+    HookRecorder hooks(decoder);
+    gSkyCalls = 0;
+    decoder.onSky = [](NmeaDecoder*, const SkyView*) {
+        ++gSkyCalls;
+        HookRecorder::current()->calls.push_back("onSky");
+    };
+    SlotListener slots;
+    if (throughListener) {
+        slots.takeHooksFrom(decoder);
+        EXPECT_TRUE(decoder.addListener(&slots));
+    }
+    feedAndPoll(decoder, c.text);
+    return {hooks.calls, hooks.sentences, hooks.ggas, hooks.gsas, hooks.gsvs,
+            hooks.rmcs,  hooks.vtgs,      hooks.zdas, gSkyCalls};
+}
+
+TEST(SlotListener, HooksMovedIntoItSeeTheSameCalls)
+{
+    for (const StreamCase& c : kStreams) {
+        const HookRun direct = runHooks(c, false);
+        const HookRun moved = runHooks(c, true);
+        EXPECT_FALSE(direct.calls.empty()) << c.label;
+        EXPECT_EQ(moved.calls, direct.calls) << c.label;
+        EXPECT_EQ(moved.sentences, direct.sentences) << c.label;
+        EXPECT_EQ(moved.ggas, direct.ggas) << c.label;
+        EXPECT_EQ(moved.gsas, direct.gsas) << c.label;
+        EXPECT_EQ(moved.gsvs, direct.gsvs) << c.label;
+        EXPECT_EQ(moved.rmcs, direct.rmcs) << c.label;
+        EXPECT_EQ(moved.vtgs, direct.vtgs) << c.label;
+        EXPECT_EQ(moved.zdas, direct.zdas) << c.label;
+        EXPECT_EQ(moved.skies, direct.skies) << c.label;
     }
 }
 
