@@ -190,6 +190,9 @@ private:
     template <typename Call>
     void tellListeners(Call call)
     {
+        // Most decoders (tests, benches, tools) have none: keep that path short.
+        if (__builtin_expect(listenerCount == 0, 1))
+            return;
         for (int i = 0; i < listenerCount; ++i)
             call(*listeners[i]);
     }
