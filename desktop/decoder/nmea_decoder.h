@@ -1,10 +1,10 @@
 // The desktop program's NMEA decoder: receive ring, line assembly, checksum test,
-// dispatch by sentence address, one record per sentence type and the hooks through which
-// results reach the application.
+// dispatch by sentence address, one record per sentence type and the hooks and listeners
+// through which results reach the application.
 //
 // Threading: feed() is called on the serial reader thread and touches only ReceiveRing.
 // Everything else (poll, the records, hooks, line buffer and the command builders) belongs
-// to the UI thread. Hooks run on the UI thread from inside poll().
+// to the UI thread. Hooks and listeners run on the UI thread from inside poll().
 #pragma once
 
 #include <cstddef>
