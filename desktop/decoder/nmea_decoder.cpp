@@ -21,6 +21,44 @@ NmeaDecoder::NmeaDecoder()
     std::memset(commandBuffer, 0, sizeof commandBuffer);
 }
 
+void NmeaListener::line(NmeaDecoder&) {}
+void NmeaListener::sentence(NmeaDecoder&, const char*) {}
+void NmeaListener::gga(NmeaDecoder&, const GgaData&) {}
+void NmeaListener::gsa(NmeaDecoder&, const GsaData&) {}
+void NmeaListener::gsv(NmeaDecoder&, const GsvData&) {}
+void NmeaListener::rmc(NmeaDecoder&, const RmcData&) {}
+void NmeaListener::vtg(NmeaDecoder&, const VtgData&) {}
+void NmeaListener::zda(NmeaDecoder&, const ZdaData&) {}
+void NmeaListener::sky(NmeaDecoder&, const SkyView&) {}
+
+bool NmeaDecoder::addListener(NmeaListener* listener)
+{
+    if (listener == nullptr || firingDepth > 0 || listenerCount == kNmeaListenerCapacity)
+        return false;
+    for (int i = 0; i < listenerCount; ++i) {
+        if (listeners[i] == listener)
+            return false;
+    }
+    listeners[listenerCount++] = listener;
+    return true;
+}
+
+bool NmeaDecoder::removeListener(NmeaListener* listener)
+{
+    if (firingDepth > 0)
+        return false;
+    for (int i = 0; i < listenerCount; ++i) {
+        if (listeners[i] != listener)
+            continue;
+        // The others keep their order.
+        for (int j = i + 1; j < listenerCount; ++j)
+            listeners[j - 1] = listeners[j];
+        listeners[--listenerCount] = nullptr;
+        return true;
+    }
+    return false;
+}
+
 bool NmeaDecoder::feed(const uint8_t* bytes, uint32_t count)
 {
     const uint32_t put = ReceiveRing.put(bytes, count);
@@ -39,6 +77,7 @@ const uint8_t* NmeaDecoder::polledBytes(uint32_t& length) const
 bool NmeaDecoder::poll()
 {
     bool tookLine = false;
+    const Firing firing(*this);
     pollBudget = ReceiveRing.size();
     while (buildLine()) {
         takeLine();
@@ -91,13 +130,15 @@ void NmeaDecoder::takeLine()
     checksum = checkNmeaChecksum(lineBuffer, textLength);
     if (onLine)
         onLine(this);
-    if (nmeaChecksumAccepted(checksum)) {
+    tellListeners([this](NmeaListener& l) { l.line(*this); });
+    const bool accepted = nmeaChecksumAccepted(checksum);
+    if (accepted || logBadChecksum) {
         if (onSentence)
             onSentence(lineBuffer);
-        dispatch(lineBuffer, textLength);
-    } else if (logBadChecksum && onSentence) {
-        onSentence(lineBuffer);
+        tellListeners([this](NmeaListener& l) { l.sentence(*this, lineBuffer); });
     }
+    if (accepted)
+        dispatch(lineBuffer, textLength);
     lineLength = 0;
     lineError = kLineErrorNone;
 }
@@ -134,6 +175,7 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             ggaSinceGns = true;
             if (onGga)
                 onGga(&GgaData);
+            tellListeners([this](NmeaListener& l) { l.gga(*this, GgaData); });
             return;
         case sentenceCode('G', 'L', 'L'):
             fields.index(line, length);
@@ -145,14 +187,18 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             parseGsa(line);
             if (onGsa)
                 onGsa(this, &GsaData);
+            tellListeners([this](NmeaListener& l) { l.gsa(*this, GsaData); });
             return;
         case sentenceCode('G', 'S', 'V'):
             fields.index(line, length);
             parseGsv(line);
             // A message without a number ends no cycle.
-            if (gpsTalker && onGsv && GsvData.messageNumber != 0 &&
-                GsvData.messageNumber == GsvData.totalMessages)
-                onGsv(&GsvData);
+            if (gpsTalker && GsvData.messageNumber != 0 &&
+                GsvData.messageNumber == GsvData.totalMessages) {
+                if (onGsv)
+                    onGsv(&GsvData);
+                tellListeners([this](NmeaListener& l) { l.gsv(*this, GsvData); });
+            }
             return;
         case sentenceCode('R', 'M', 'C'):
             fields.index(line, length);
@@ -160,6 +206,7 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             parseRmc(line);
             if (onRmc)
                 onRmc(&RmcData);
+            tellListeners([this](NmeaListener& l) { l.rmc(*this, RmcData); });
             return;
         case sentenceCode('V', 'T', 'G'):
             fields.index(line, length);
@@ -167,6 +214,7 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             parseVtg(line);
             if (onVtg)
                 onVtg(&VtgData);
+            tellListeners([this](NmeaListener& l) { l.vtg(*this, VtgData); });
             return;
         case sentenceCode('M', 'S', 'S'):
             // A beacon receiver's sentence: only ever seen from GPS equipment.
@@ -181,6 +229,7 @@ void NmeaDecoder::dispatch(const char* line, size_t length)
             parseZda(line);
             if (onZda)
                 onZda(this, &ZdaData);
+            tellListeners([this](NmeaListener& l) { l.zda(*this, ZdaData); });
             return;
         case sentenceCode('G', 'N', 'S'):
             fields.index(line, length);
@@ -219,14 +268,28 @@ void NmeaDecoder::endSkyEpoch()
     sky.finish(skyView, ++skyEpochs);
     if (onSky)
         onSky(this, &skyView);
+    tellListeners([this](NmeaListener& l) { l.sky(*this, skyView); });
 }
 
 void NmeaDecoder::resetSky()
 {
+    const Firing firing(*this);
     sky.clear();
     const uint32_t epochs = skyEpochs;
     std::memset(&skyView, 0, sizeof skyView);
     skyView.epoch = epochs;
     if (onSky)
         onSky(this, &skyView);
+    tellListeners([this](NmeaListener& l) { l.sky(*this, skyView); });
+}
+
+void NmeaDecoder::clearGsv()
+{
+    const Firing firing(*this);
+    // memset, as the decoder's own records: slots are compared byte for byte.
+    ::GsvData empty;
+    std::memset(&empty, 0, sizeof empty);
+    if (onGsv)
+        onGsv(&empty);
+    tellListeners([this, &empty](NmeaListener& l) { l.gsv(*this, empty); });
 }

@@ -1,10 +1,10 @@
 // The desktop program's NMEA decoder: receive ring, line assembly, checksum test,
-// dispatch by sentence address, one record per sentence type and the hooks through which
-// results reach the application.
+// dispatch by sentence address, one record per sentence type and the hooks and listeners
+// through which results reach the application.
 //
 // Threading: feed() is called on the serial reader thread and touches only ReceiveRing.
 // Everything else (poll, the records, hooks, line buffer and the command builders) belongs
-// to the UI thread. Hooks run on the UI thread from inside poll().
+// to the UI thread. Hooks and listeners run on the UI thread from inside poll().
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,28 @@ using ZdaHook = void (*)(NmeaDecoder* decoder, const ZdaData* zda);
 // Once per completed epoch with the merged table of every constellation (sky_view.h).
 using SkyHook = void (*)(NmeaDecoder* decoder, const SkyView* sky);
 
+// Receives what the hooks receive, with the decoder it came from; a listener is an object,
+// so it carries its own context. Every method does nothing unless overridden. The same
+// rule on record lifetime holds as for the hooks above.
+struct NmeaListener {
+    virtual void line(NmeaDecoder& decoder);
+    virtual void sentence(NmeaDecoder& decoder, const char* line);
+    virtual void gga(NmeaDecoder& decoder, const GgaData& gga);
+    virtual void gsa(NmeaDecoder& decoder, const GsaData& gsa);
+    virtual void gsv(NmeaDecoder& decoder, const GsvData& gsv);
+    virtual void rmc(NmeaDecoder& decoder, const RmcData& rmc);
+    virtual void vtg(NmeaDecoder& decoder, const VtgData& vtg);
+    virtual void zda(NmeaDecoder& decoder, const ZdaData& zda);
+    virtual void sky(NmeaDecoder& decoder, const SkyView& sky);
+
+protected:
+    // Listeners are owned by whoever adds them, never deleted through this type.
+    ~NmeaListener() = default;
+};
+
+// How many listeners one decoder holds: the program's few, with room to spare.
+constexpr int kNmeaListenerCapacity = 8;
+
 // The longest line is 199 bytes before its NUL: the framer's bound and CR LF.
 constexpr int kNmeaLineSize = static_cast<int>(kNmeaLineLimit) + 3;
 constexpr int kCommandBufferSize = 200;
@@ -62,6 +84,13 @@ struct NmeaDecoder {
     VtgHook onVtg = nullptr;
     ZdaHook onZda = nullptr;
     SkyHook onSky = nullptr;  // once per epoch: all satellites of all systems
+
+    // UI thread, never from inside a hook or listener call (then they refuse, returning
+    // false, and the list stays as it was). Listeners are called after the hook of the same
+    // event, in the order they were added. addListener refuses a null listener, one already
+    // added and one more than kNmeaListenerCapacity; removeListener one that is not there.
+    bool addListener(NmeaListener* listener);
+    bool removeListener(NmeaListener* listener);
 
     bool inSentence = false;  // a "$" or "!" was taken and a line is being assembled
     int32_t lineLength = 0;   // of the line being assembled, or in lineBuffer while dispatched
@@ -113,6 +142,10 @@ struct NmeaDecoder {
     // forgets its satellites), and reports the empty table through onSky.
     void resetSky();
 
+    // Hands an all-zero GSV record to onGsv and the listeners, as a receiver that tracks
+    // nothing would: the satellite views empty. The decoder's own GsvData is left alone.
+    void clearGsv();
+
     // The fields of the line being dispatched, indexed once: what a sentence's hook (onGga,
     // onRmc, ...) should use to look at a field beyond the record, for example the width
     // of GGA's time field: lineFields().length(1). Valid inside those hooks (not in onLine
@@ -137,6 +170,33 @@ struct NmeaDecoder {
     }
 
 private:
+    NmeaListener* listeners[kNmeaListenerCapacity] = {};
+    int listenerCount = 0;
+    // Above zero while hooks and listeners are being called: the list may not change then.
+    int firingDepth = 0;
+    struct Firing {
+        explicit Firing(NmeaDecoder& decoder) : depth(decoder.firingDepth)
+        {
+            ++depth;
+        }
+        ~Firing()
+        {
+            --depth;
+        }
+        Firing(const Firing&) = delete;
+        Firing& operator=(const Firing&) = delete;
+        int& depth;
+    };
+    template <typename Call>
+    void tellListeners(Call call)
+    {
+        // Most decoders (tests, benches, tools) have none: keep that path short.
+        if (__builtin_expect(listenerCount == 0, 1))
+            return;
+        for (int i = 0; i < listenerCount; ++i)
+            call(*listeners[i]);
+    }
+
     // Bytes this poll may still take: what the ring held when it began, so a reader that
     // refills the ring as fast as it drains can never keep the UI thread inside poll.
     uint32_t pollBudget = 0;

@@ -156,6 +156,9 @@ void NmeaDecoder::parseGns(const char*)
         gga.dgpsAge = gns.dgpsAge;
         gga.dgpsStation = gns.dgpsStation;
     }
-    if (standsInForGga && onGga)
+    if (!standsInForGga)
+        return;
+    if (onGga)
         onGga(&GgaData);
+    tellListeners([this](NmeaListener& l) { l.gga(*this, GgaData); });
 }
