@@ -49,7 +49,9 @@ std::string printable(const char* text)
 {
     std::string out;
     for (; *text != '\0'; ++text) {
-        out += *text == '\r' ? std::string("\\r") : *text == '\n' ? std::string("\\n") : std::string(1, *text);
+        out += *text == '\r'   ? std::string("\\r")
+               : *text == '\n' ? std::string("\\n")
+                               : std::string(1, *text);
     }
     return out;
 }
@@ -57,21 +59,60 @@ std::string printable(const char* text)
 class NmeaRecorder : public NmeaParserListener {
 public:
     NmeaRecorder(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void gga(NmeaStreamParser&, const GgaRecord& r) override { note("gga " + describe(r)); }
-    void gll(NmeaStreamParser&, const GllRecord& r) override { note("gll " + describe(r)); }
-    void gsa(NmeaStreamParser&, const GsaRecord& r) override { note("gsa " + describe(r)); }
-    void gsv(NmeaStreamParser&, const GsvRecord& r) override { note("gsv " + describe(r)); }
-    void rmc(NmeaStreamParser&, const RmcRecord& r) override { note("rmc " + describe(r)); }
-    void vtg(NmeaStreamParser&, const VtgRecord& r) override { note("vtg " + describe(r)); }
-    void fixChange(NmeaStreamParser&, bool fixed) override { note(fixed ? "fixed" : "unfixed"); }
-    void sentence(NmeaStreamParser&, const char* line) override { note("line " + printable(line)); }
-    void noStart(NmeaStreamParser&) override { note("no start"); }
-    void goodSentence(NmeaStreamParser&) override { note("good sentence"); }
-    void zda(NmeaStreamParser&, const ZdaRecord& r) override { note("zda " + describeZda(r)); }
-    void sky(NmeaStreamParser&, const SkyTable& s) override { note("sky " + describeSky(s)); }
+    void gga(NmeaStreamParser&, const GgaRecord& r) override
+    {
+        note("gga " + describe(r));
+    }
+    void gll(NmeaStreamParser&, const GllRecord& r) override
+    {
+        note("gll " + describe(r));
+    }
+    void gsa(NmeaStreamParser&, const GsaRecord& r) override
+    {
+        note("gsa " + describe(r));
+    }
+    void gsv(NmeaStreamParser&, const GsvRecord& r) override
+    {
+        note("gsv " + describe(r));
+    }
+    void rmc(NmeaStreamParser&, const RmcRecord& r) override
+    {
+        note("rmc " + describe(r));
+    }
+    void vtg(NmeaStreamParser&, const VtgRecord& r) override
+    {
+        note("vtg " + describe(r));
+    }
+    void fixChange(NmeaStreamParser&, bool fixed) override
+    {
+        note(fixed ? "fixed" : "unfixed");
+    }
+    void sentence(NmeaStreamParser&, const char* line) override
+    {
+        note("line " + printable(line));
+    }
+    void noStart(NmeaStreamParser&) override
+    {
+        note("no start");
+    }
+    void goodSentence(NmeaStreamParser&) override
+    {
+        note("good sentence");
+    }
+    void zda(NmeaStreamParser&, const ZdaRecord& r) override
+    {
+        note("zda " + describeZda(r));
+    }
+    void sky(NmeaStreamParser&, const SkyTable& s) override
+    {
+        note("sky " + describeSky(s));
+    }
 
 private:
-    void note(const std::string& event) { log_.push_back(name_ + " " + event); }
+    void note(const std::string& event)
+    {
+        log_.push_back(name_ + " " + event);
+    }
     Log& log_;
     std::string name_;
 };
@@ -79,12 +120,30 @@ private:
 class SirfRecorder : public SirfParserListener {
 public:
     SirfRecorder(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void fixChange(SirfStreamParser&, bool fixed) override { note(fixed ? "fixed" : "unfixed"); }
-    void text(SirfStreamParser&, const char* t) override { note("text " + printable(t)); }
-    void noSync(SirfStreamParser&) override { note("no sync"); }
-    void goodFrame(SirfStreamParser&) override { note("good frame"); }
-    void navData(SirfStreamParser&, const NavDataRecord& r) override { note("nav " + describe(r)); }
-    void tracker(SirfStreamParser&, const TrackerRecord& r) override { note("trk " + describe(r)); }
+    void fixChange(SirfStreamParser&, bool fixed) override
+    {
+        note(fixed ? "fixed" : "unfixed");
+    }
+    void text(SirfStreamParser&, const char* t) override
+    {
+        note("text " + printable(t));
+    }
+    void noSync(SirfStreamParser&) override
+    {
+        note("no sync");
+    }
+    void goodFrame(SirfStreamParser&) override
+    {
+        note("good frame");
+    }
+    void navData(SirfStreamParser&, const NavDataRecord& r) override
+    {
+        note("nav " + describe(r));
+    }
+    void tracker(SirfStreamParser&, const TrackerRecord& r) override
+    {
+        note("trk " + describe(r));
+    }
     void clockStatus(SirfStreamParser&, const ClockStatusRecord& r) override
     {
         note("clk " + describe(r));
@@ -95,35 +154,74 @@ public:
     }
 
 private:
-    void note(const std::string& event) { log_.push_back(name_ + " " + event); }
+    void note(const std::string& event)
+    {
+        log_.push_back(name_ + " " + event);
+    }
     Log& log_;
     std::string name_;
 };
 
 void setNmeaSlots(NmeaStreamParser& p)
 {
-    p.onGga = [](NmeaStreamParser&, GgaRecord r) { slotNote("gga " + describe(r)); };
-    p.onGll = [](NmeaStreamParser&, GllRecord r) { slotNote("gll " + describe(r)); };
-    p.onGsa = [](NmeaStreamParser&, GsaRecord r) { slotNote("gsa " + describe(r)); };
-    p.onGsv = [](NmeaStreamParser&, GsvRecord r) { slotNote("gsv " + describe(r)); };
-    p.onRmc = [](NmeaStreamParser&, RmcRecord r) { slotNote("rmc " + describe(r)); };
-    p.onVtg = [](NmeaStreamParser&, VtgRecord r) { slotNote("vtg " + describe(r)); };
-    p.onFixChange = [](NmeaStreamParser&, bool fixed) { slotNote(fixed ? "fixed" : "unfixed"); };
-    p.onSentence = [](NmeaStreamParser&, const char* line) { slotNote("line " + printable(line)); };
-    p.onNoStart = [](NmeaStreamParser&) { slotNote("no start"); };
-    p.onGoodSentence = [](NmeaStreamParser&) { slotNote("good sentence"); };
-    p.onZda = [](NmeaStreamParser&, ZdaRecord r) { slotNote("zda " + describeZda(r)); };
-    p.onSky = [](NmeaStreamParser&, const SkyTable& s) { slotNote("sky " + describeSky(s)); };
+    p.onGga = [](NmeaStreamParser&, GgaRecord r) {
+        slotNote("gga " + describe(r));
+    };
+    p.onGll = [](NmeaStreamParser&, GllRecord r) {
+        slotNote("gll " + describe(r));
+    };
+    p.onGsa = [](NmeaStreamParser&, GsaRecord r) {
+        slotNote("gsa " + describe(r));
+    };
+    p.onGsv = [](NmeaStreamParser&, GsvRecord r) {
+        slotNote("gsv " + describe(r));
+    };
+    p.onRmc = [](NmeaStreamParser&, RmcRecord r) {
+        slotNote("rmc " + describe(r));
+    };
+    p.onVtg = [](NmeaStreamParser&, VtgRecord r) {
+        slotNote("vtg " + describe(r));
+    };
+    p.onFixChange = [](NmeaStreamParser&, bool fixed) {
+        slotNote(fixed ? "fixed" : "unfixed");
+    };
+    p.onSentence = [](NmeaStreamParser&, const char* line) {
+        slotNote("line " + printable(line));
+    };
+    p.onNoStart = [](NmeaStreamParser&) {
+        slotNote("no start");
+    };
+    p.onGoodSentence = [](NmeaStreamParser&) {
+        slotNote("good sentence");
+    };
+    p.onZda = [](NmeaStreamParser&, ZdaRecord r) {
+        slotNote("zda " + describeZda(r));
+    };
+    p.onSky = [](NmeaStreamParser&, const SkyTable& s) {
+        slotNote("sky " + describeSky(s));
+    };
 }
 
 void setSirfSlots(SirfStreamParser& p)
 {
-    p.onFixChange = [](SirfStreamParser&, bool fixed) { slotNote(fixed ? "fixed" : "unfixed"); };
-    p.onText = [](SirfStreamParser&, const char* t) { slotNote("text " + printable(t)); };
-    p.onNoSync = [](SirfStreamParser&) { slotNote("no sync"); };
-    p.onGoodFrame = [](SirfStreamParser&) { slotNote("good frame"); };
-    p.onNavData = [](SirfStreamParser&, NavDataRecord r) { slotNote("nav " + describe(r)); };
-    p.onTracker = [](SirfStreamParser&, TrackerRecord r) { slotNote("trk " + describe(r)); };
+    p.onFixChange = [](SirfStreamParser&, bool fixed) {
+        slotNote(fixed ? "fixed" : "unfixed");
+    };
+    p.onText = [](SirfStreamParser&, const char* t) {
+        slotNote("text " + printable(t));
+    };
+    p.onNoSync = [](SirfStreamParser&) {
+        slotNote("no sync");
+    };
+    p.onGoodFrame = [](SirfStreamParser&) {
+        slotNote("good frame");
+    };
+    p.onNavData = [](SirfStreamParser&, NavDataRecord r) {
+        slotNote("nav " + describe(r));
+    };
+    p.onTracker = [](SirfStreamParser&, TrackerRecord r) {
+        slotNote("trk " + describe(r));
+    };
     p.onClockStatus = [](SirfStreamParser&, ClockStatusRecord r) {
         slotNote("clk " + describe(r));
     };
@@ -210,9 +308,9 @@ TEST_F(ParserListenerTest, NmeaListenersHearEverySlotAfterItInTheOrderAdded)
     feedNmea(parser, nmeaStream());
 
     expectSlotThenListeners(log, {"A", "B"});
-    const std::set<std::string> every = {"gga", "gll", "gsa", "gsv", "rmc", "vtg",
-                                         "fixed", "unfixed", "line", "no start",
-                                         "good sentence", "zda", "sky"};
+    const std::set<std::string> every = {"gga",           "gll",   "gsa",     "gsv",  "rmc",
+                                         "vtg",           "fixed", "unfixed", "line", "no start",
+                                         "good sentence", "zda",   "sky"};
     EXPECT_EQ(kindsIn(log, "A"), every);
 }
 
@@ -273,7 +371,7 @@ TEST_F(ParserListenerTest, SirfListenersHearEverySlotAfterItInTheOrderAdded)
 
     expectSlotThenListeners(log, {"A", "B"});
     const std::set<std::string> every = {"fixed", "unfixed", "text", "no sync", "good frame",
-                                         "nav", "trk", "clk", "geo"};
+                                         "nav",   "trk",     "clk",  "geo"};
     EXPECT_EQ(kindsIn(log, "A"), every);
 }
 
@@ -304,17 +402,20 @@ TEST_F(ParserListenerTest, ARemovedListenerHearsNothingAndTheOthersKeepTheirOrde
     ASSERT_TRUE(parser.addListener(&a));
     ASSERT_TRUE(parser.addListener(&b));
     ASSERT_TRUE(parser.addListener(&c));
-    EXPECT_TRUE(parser.removeListener(&b));
-    EXPECT_FALSE(parser.removeListener(&b));
+    NmeaRecorder d(log, "D");
+    ASSERT_TRUE(parser.addListener(&d));
+    EXPECT_TRUE(parser.removeListener(&a));
+    EXPECT_FALSE(parser.removeListener(&a));
+    EXPECT_TRUE(parser.removeListener(&c));
     EXPECT_EQ(parser.listenerCount(), 2);
     feedNmea(parser, nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(log[0].substr(0, 7), "A line ");
-    EXPECT_EQ(log[1].substr(0, 7), "C line ");
-    EXPECT_EQ(log[2].substr(0, 6), "A vtg ");
-    EXPECT_EQ(log[3].substr(0, 6), "C vtg ");
+    EXPECT_EQ(log[0].substr(0, 7), "B line ");
+    EXPECT_EQ(log[1].substr(0, 7), "D line ");
+    EXPECT_EQ(log[2].substr(0, 6), "B vtg ");
+    EXPECT_EQ(log[3].substr(0, 6), "D vtg ");
     EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end()),
-                ElementsAre("A good sentence", "C good sentence"));
+                ElementsAre("B good sentence", "D good sentence"));
 }
 
 TEST_F(ParserListenerTest, TheListRefusesNullDuplicatesAndOverflow)
@@ -364,13 +465,19 @@ public:
 class NmeaMeddler : public Meddler<NmeaStreamParser, NmeaParserListener> {
 public:
     using Meddler::Meddler;
-    void vtg(NmeaStreamParser&, const VtgRecord&) override { meddle(); }
+    void vtg(NmeaStreamParser&, const VtgRecord&) override
+    {
+        meddle();
+    }
 };
 
 class SirfMeddler : public Meddler<SirfStreamParser, SirfParserListener> {
 public:
     using Meddler::Meddler;
-    void goodFrame(SirfStreamParser&) override { meddle(); }
+    void goodFrame(SirfStreamParser&) override
+    {
+        meddle();
+    }
 };
 
 TEST_F(ParserListenerTest, TheListCannotChangeWhileTheParserHandlesInput)
