@@ -32,7 +32,6 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
     if (payloadLength == 0) {
         return;  // no id byte: the byte after the length belongs to the checksum
     }
-    const ListenerList<SirfParserListener>::Hold hold(listeners_);
     const bool anyListener = !listeners_.empty();
     switch (payload[0]) {
     case 2:

@@ -94,7 +94,7 @@ public:
 
     // Listeners, after the slots (listener_list.h: at most kParserListenerLimit, set before a
     // reader starts). False when refused: null, listed already, full, or called from inside
-    // the parser's own handling.
+    // process (a direct dispatchMessage holds nothing, which keeps the per-frame path lean).
     bool addListener(SirfParserListener* listener)
     {
         return listeners_.add(listener);
