@@ -77,6 +77,7 @@ bool NmeaStreamParser::process()
         return false;
     }
     stream_.scanPos = 0;
+    const ListenerList<NmeaParserListener>::Hold hold(listeners_);
     // Fewer than four bytes hold no sentence worth a look yet.
     const bool cutLine = stream_.count >= 4 && frameHeld();
     stream_.compact();
@@ -110,6 +111,7 @@ bool NmeaStreamParser::frameHeld()
         if (onSentence != nullptr) {
             onSentence(*this, framer_.line());
         }
+        listeners_.fire([&](NmeaParserListener& l) { l.sentence(*this, framer_.line()); });
         handleLine(framer_.line(), length, checksum_);
     }
     if (framer_.inLine()) {
@@ -119,8 +121,11 @@ bool NmeaStreamParser::frameHeld()
     // What followed the last line (its line end aside) held no start: report it.
     while (afterEvent < count && (s.data[afterEvent] == '\r' || s.data[afterEvent] == '\n'))
         ++afterEvent;
-    if (count - afterEvent >= 4 && onNoStart != nullptr) {
-        onNoStart(*this);
+    if (count - afterEvent >= 4) {
+        if (onNoStart != nullptr) {
+            onNoStart(*this);
+        }
+        listeners_.fire([&](NmeaParserListener& l) { l.noStart(*this); });
     }
     s.scanPos = s.count;
     return cutLine;
@@ -140,6 +145,7 @@ void NmeaStreamParser::handleSentence(const char* line)
     std::memcpy(lineText_, line, length);
     std::memcpy(lineText_ + length, "\r\n", 3);
     checksum_ = checkNmeaChecksum(lineText_, length);
+    const ListenerList<NmeaParserListener>::Hold hold(listeners_);
     handleLine(lineText_, length, checksum_);
 }
 
@@ -164,12 +170,14 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
             decodeGga();
             if (onGga != nullptr)
                 onGga(*this, gga_);
+            listeners_.fire([&](NmeaParserListener& l) { l.gga(*this, gga_); });
             break;
         case Gll:
             noteEpochTime(5);
             decodeGll();
             if (onGll != nullptr)
                 onGll(*this, gll_);
+            listeners_.fire([&](NmeaParserListener& l) { l.gll(*this, gll_); });
             break;
         case Gsa: {
             // The GsvRecord is the GPS cycle: its "used" marks come from the GSA of GPS only,
@@ -184,6 +192,7 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
             collectGsa(system);
             if (onGsa != nullptr)
                 onGsa(*this, gsa_);
+            listeners_.fire([&](NmeaParserListener& l) { l.gsa(*this, gsa_); });
             break;
         }
         case Gsv:
@@ -191,8 +200,11 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
             // The GsvRecord is the GPS cycle it always was; the sky table has them all.
             if (gpsTalker) {
                 decodeGsv();
-                if (onGsv != nullptr && gsv_.messageNumber == gsv_.totalMessages)
-                    onGsv(*this, gsv_);
+                if (gsv_.messageNumber == gsv_.totalMessages) {
+                    if (onGsv != nullptr)
+                        onGsv(*this, gsv_);
+                    listeners_.fire([&](NmeaParserListener& l) { l.gsv(*this, gsv_); });
+                }
             }
             break;
         case Rmc:
@@ -200,11 +212,13 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
             decodeRmc();
             if (onRmc != nullptr)
                 onRmc(*this, rmc_);
+            listeners_.fire([&](NmeaParserListener& l) { l.rmc(*this, rmc_); });
             break;
         case Vtg:
             decodeVtg();
             if (onVtg != nullptr)
                 onVtg(*this, vtg_);
+            listeners_.fire([&](NmeaParserListener& l) { l.vtg(*this, vtg_); });
             break;
         case Gns:
             noteEpochTime(1);
@@ -212,6 +226,7 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
                 decodeGns();
                 if (onGga != nullptr)
                     onGga(*this, gga_);
+                listeners_.fire([&](NmeaParserListener& l) { l.gga(*this, gga_); });
             }
             break;
         case Zda:
@@ -219,12 +234,16 @@ void NmeaStreamParser::handleLine(const char* line, size_t length, NmeaChecksum 
             decodeZda();
             if (onZda != nullptr)
                 onZda(*this, zda_);
+            listeners_.fire([&](NmeaParserListener& l) { l.zda(*this, zda_); });
             break;
         }
     }
     // Detection wants proof: a line without a sum could be noise at a wrong rate.
-    if (verdict == NmeaChecksum::Good && onGoodSentence != nullptr) {
-        onGoodSentence(*this);
+    if (verdict == NmeaChecksum::Good) {
+        if (onGoodSentence != nullptr) {
+            onGoodSentence(*this);
+        }
+        listeners_.fire([&](NmeaParserListener& l) { l.goodSentence(*this); });
     }
 }
 
@@ -249,6 +268,7 @@ void NmeaStreamParser::publishSky()
     if (onSky != nullptr) {
         onSky(*this, table);
     }
+    listeners_.fire([&](NmeaParserListener& l) { l.sky(*this, table); });
 }
 
 double NmeaStreamParser::real(int field) const
@@ -278,4 +298,5 @@ void NmeaStreamParser::updateFixFlag(bool fixed)
     if (onFixChange != nullptr) {
         onFixChange(*this, fixed);
     }
+    listeners_.fire([&](NmeaParserListener& l) { l.fixChange(*this, fixed); });
 }

@@ -29,6 +29,7 @@
 #include "field_index.h"
 #include "field_values.h"
 #include "line_framer.h"
+#include "listener_list.h"
 #include "receiver_records.h"
 #include "sentence_checksum.h"
 #include "sky_table.h"
@@ -50,6 +51,25 @@ using NmeaFixChangeHandler = void (*)(NmeaStreamParser& parser, bool fixed);
 // it is decoded; parser.lineChecksum() is its verdict. Valid only during the call.
 using NmeaSentenceHandler = void (*)(NmeaStreamParser& parser, const char* line);
 using NmeaEventHandler = void (*)(NmeaStreamParser& parser);
+
+// One method per handler slot, with the same arguments; each does nothing unless overridden.
+// A parser fires its slot first, then its listeners in the order they were added.
+class NmeaParserListener {
+public:
+    virtual ~NmeaParserListener() = default;
+    virtual void gga(NmeaStreamParser&, const GgaRecord&) {}
+    virtual void gll(NmeaStreamParser&, const GllRecord&) {}
+    virtual void gsa(NmeaStreamParser&, const GsaRecord&) {}
+    virtual void gsv(NmeaStreamParser&, const GsvRecord&) {}
+    virtual void rmc(NmeaStreamParser&, const RmcRecord&) {}
+    virtual void vtg(NmeaStreamParser&, const VtgRecord&) {}
+    virtual void fixChange(NmeaStreamParser&, bool) {}
+    virtual void sentence(NmeaStreamParser&, const char*) {}
+    virtual void noStart(NmeaStreamParser&) {}
+    virtual void goodSentence(NmeaStreamParser&) {}
+    virtual void zda(NmeaStreamParser&, const ZdaRecord&) {}
+    virtual void sky(NmeaStreamParser&, const SkyTable&) {}
+};
 
 constexpr int kNmeaCommandSize = 200;
 
@@ -77,6 +97,22 @@ public:
     NmeaEventHandler onGoodSentence = nullptr;  // any sentence with a good checksum
     NmeaZdaHandler onZda = nullptr;
     NmeaSkyHandler onSky = nullptr;  // once per epoch, see sky_table.h
+
+    // Listeners, after the slots (listener_list.h: at most kParserListenerLimit, set before a
+    // reader starts). False when refused: null, listed already, full, or called from inside
+    // the parser's own handling.
+    bool addListener(NmeaParserListener* listener)
+    {
+        return listeners_.add(listener);
+    }
+    bool removeListener(NmeaParserListener* listener)
+    {
+        return listeners_.remove(listener);
+    }
+    int listenerCount() const
+    {
+        return listeners_.count();
+    }
 
     FixFlag fixFlag() const
     {
@@ -241,4 +277,5 @@ private:
     int32_t lastEpochTime_ = -1;  // GNS stands in for GGA only when no GGA came lately
     SkyTableBuilder sky_;
     char commandText_[kNmeaCommandSize] = {};
+    ListenerList<NmeaParserListener> listeners_;
 };

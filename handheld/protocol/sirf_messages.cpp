@@ -32,20 +32,24 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
     if (payloadLength == 0) {
         return;  // no id byte: the byte after the length belongs to the checksum
     }
+    const bool anyListener = !listeners_.empty();
     switch (payload[0]) {
     case 2:
-        if (onNavData != nullptr && payloadLength >= kNavDataLength) {
+        if ((onNavData != nullptr || anyListener) && payloadLength >= kNavDataLength) {
             decodeNavData(payload);
-            onNavData(*this, navData_);
+            if (onNavData != nullptr) {
+                onNavData(*this, navData_);
+            }
+            listeners_.fire([&](SirfParserListener& l) { l.navData(*this, navData_); });
         }
         break;
     case 4:
-        if (onTracker != nullptr && payloadLength >= kTrackerLength) {
+        if ((onTracker != nullptr || anyListener) && payloadLength >= kTrackerLength) {
             decodeTracker(payload);
         }
         break;
     case 41:
-        if (onGeodeticNav != nullptr && payloadLength >= kGeodeticNavLength) {
+        if ((onGeodeticNav != nullptr || anyListener) && payloadLength >= kGeodeticNavLength) {
             GeodeticNavRecord nav;
             nav.navValid = readWire16(payload + 1);
             nav.navType = readWire16(payload + 3);
@@ -65,11 +69,14 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
             nav.courseOverGround = readWire16(payload + 42) * 0.01;
             nav.satellitesInFix = payload[88];
             nav.hdop = payload[89] * 0.2;
-            onGeodeticNav(*this, nav);
+            if (onGeodeticNav != nullptr) {
+                onGeodeticNav(*this, nav);
+            }
+            listeners_.fire([&](SirfParserListener& l) { l.geodeticNav(*this, nav); });
         }
         break;
     case 7:
-        if (onClockStatus != nullptr && payloadLength >= kClockStatusLength) {
+        if ((onClockStatus != nullptr || anyListener) && payloadLength >= kClockStatusLength) {
             ClockStatusRecord clock;
             clock.gpsWeek = readWire16(payload + 1);
             clock.timeOfWeek = hundredthsToSeconds(readWire32(payload + 3));
@@ -77,16 +84,22 @@ void SirfStreamParser::dispatchMessage(const uint8_t* payload, size_t payloadLen
             clock.clockDrift = readWire32(payload + 8);
             clock.clockBias = readWire32(payload + 12);
             clock.estimatedGpsTime = readWire32(payload + 16);
-            onClockStatus(*this, clock);
+            if (onClockStatus != nullptr) {
+                onClockStatus(*this, clock);
+            }
+            listeners_.fire([&](SirfParserListener& l) { l.clockStatus(*this, clock); });
         }
         break;
     case 255:
-        if (onText != nullptr) {
+        if (onText != nullptr || anyListener) {
             char text[kSirfTextSize] = {};
             const size_t available = payloadLength - 1;
             std::memcpy(text, payload + 1,
                         available < sizeof text - 1 ? available : sizeof text - 1);
-            onText(*this, text);
+            if (onText != nullptr) {
+                onText(*this, text);
+            }
+            listeners_.fire([&](SirfParserListener& l) { l.text(*this, text); });
         }
         break;
     default:
@@ -133,6 +146,7 @@ void SirfStreamParser::decodeNavData(const uint8_t* payload)
         if (onFixChange != nullptr) {
             onFixChange(*this, fixed);
         }
+        listeners_.fire([&](SirfParserListener& l) { l.fixChange(*this, fixed); });
     }
 }
 
@@ -169,5 +183,8 @@ void SirfStreamParser::decodeTracker(const uint8_t* payload)
             channel.status = channel.averageCn0 > 15 ? 1 : 0;
         }
     }
-    onTracker(*this, tracker);
+    if (onTracker != nullptr) {
+        onTracker(*this, tracker);
+    }
+    listeners_.fire([&](SirfParserListener& l) { l.tracker(*this, tracker); });
 }

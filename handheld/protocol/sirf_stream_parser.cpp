@@ -38,6 +38,7 @@ bool SirfStreamParser::process()
         return false;
     }
     stream_.scanPos = 0;
+    const ListenerList<SirfParserListener>::Hold hold(listeners_);
     bool cutFrame = false;
     if (stream_.count >= 10) {
         do {
@@ -62,6 +63,7 @@ void SirfStreamParser::frameStep()
             if (onNoSync != nullptr) {
                 onNoSync(*this);
             }
+            listeners_.fire([&](SirfParserListener& l) { l.noSync(*this); });
             if (s.count != 0) {
                 s.discard();
             }
@@ -101,6 +103,7 @@ void SirfStreamParser::frameStep()
         if (onGoodFrame != nullptr) {
             onGoodFrame(*this);
         }
+        listeners_.fire([&](SirfParserListener& l) { l.goodFrame(*this); });
         dispatchMessage(s.data + payloadIndex_, static_cast<size_t>(length));
         return;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "listener_list.h"
 #include "receiver_records.h"
 #include "stream_buffer.h"
 
@@ -25,6 +26,22 @@ using SirfNavDataHandler = void (*)(SirfStreamParser& parser, NavDataRecord reco
 using SirfTrackerHandler = void (*)(SirfStreamParser& parser, TrackerRecord record);
 using SirfClockStatusHandler = void (*)(SirfStreamParser& parser, ClockStatusRecord record);
 using SirfGeodeticNavHandler = void (*)(SirfStreamParser& parser, GeodeticNavRecord record);
+
+// One method per handler slot, with the same arguments; each does nothing unless overridden.
+// A parser fires its slot first, then its listeners in the order they were added. A message
+// is decoded when its slot is set or any listener is listed.
+class SirfParserListener {
+public:
+    virtual ~SirfParserListener() = default;
+    virtual void fixChange(SirfStreamParser&, bool) {}
+    virtual void text(SirfStreamParser&, const char*) {}
+    virtual void noSync(SirfStreamParser&) {}
+    virtual void goodFrame(SirfStreamParser&) {}
+    virtual void navData(SirfStreamParser&, const NavDataRecord&) {}
+    virtual void tracker(SirfStreamParser&, const TrackerRecord&) {}
+    virtual void clockStatus(SirfStreamParser&, const ClockStatusRecord&) {}
+    virtual void geodeticNav(SirfStreamParser&, const GeodeticNavRecord&) {}
+};
 
 constexpr int32_t kSirfFrameOverhead = 8;  // start pair, length, checksum, end pair
 constexpr int kSirfTextSize = 200;         // message 255 text area, NUL included
@@ -64,7 +81,8 @@ public:
     SirfStreamParser(const SirfStreamParser&) = delete;
     SirfStreamParser& operator=(const SirfStreamParser&) = delete;
 
-    // Handler slots, in object order. A message whose slot is empty is not decoded at all.
+    // Handler slots, in object order. A message nobody listens to (empty slot, no listener) is
+    // not decoded at all.
     SirfFixChangeHandler onFixChange = nullptr;
     SirfTextHandler onText = nullptr;                // message 255
     SirfEventHandler onNoSync = nullptr;             // no start pair in the buffer; buffer emptied
@@ -73,6 +91,22 @@ public:
     SirfTrackerHandler onTracker = nullptr;          // message 4
     SirfClockStatusHandler onClockStatus = nullptr;  // message 7
     SirfGeodeticNavHandler onGeodeticNav = nullptr;  // message 41 (UTC and leap seconds)
+
+    // Listeners, after the slots (listener_list.h: at most kParserListenerLimit, set before a
+    // reader starts). False when refused: null, listed already, full, or called from inside
+    // process (a direct dispatchMessage holds nothing, which keeps the per-frame path lean).
+    bool addListener(SirfParserListener* listener)
+    {
+        return listeners_.add(listener);
+    }
+    bool removeListener(SirfParserListener* listener)
+    {
+        return listeners_.remove(listener);
+    }
+    int listenerCount() const
+    {
+        return listeners_.count();
+    }
 
     FixFlag fixFlag() const
     {
@@ -122,4 +156,5 @@ private:
     int32_t payloadLength_ = 0;  // of the frame just cut
     int32_t payloadIndex_ = 0;   // index of its message id in the stream buffer
     NavDataRecord navData_;
+    ListenerList<SirfParserListener> listeners_;
 };
