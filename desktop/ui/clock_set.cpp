@@ -12,6 +12,7 @@
 #include "receiver_sources.h"
 #include "resource_ids.h"
 #include "settings.h"
+#include "system_clock.h"
 #include "tooltips.h"
 
 const wchar_t kReceiverLatencyKey[] = L"ReceiverLatencyMs";
@@ -66,30 +67,11 @@ int networkAllowed = -1;  // ClockFromNetwork, read once: -1 before
 ClockGate shownGate = ClockGate::Open;
 bool gateShown = false;
 
-CalendarTime toCalendar(const SYSTEMTIME& st)
-{
-    return CalendarTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
-                        st.wMinute, st.wSecond, st.wMilliseconds};
-}
-
-SYSTEMTIME toSystemTime(const CalendarTime& t)
-{
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(t.year);
-    st.wMonth = static_cast<WORD>(t.month);
-    st.wDay = static_cast<WORD>(t.day);
-    st.wHour = static_cast<WORD>(t.hour);
-    st.wMinute = static_cast<WORD>(t.minute);
-    st.wSecond = static_cast<WORD>(t.second);
-    st.wMilliseconds = static_cast<WORD>(t.milliseconds);
-    return st;
-}
-
 CalendarTime pcUtcNow()
 {
     SYSTEMTIME now{};
     programClock.readUtc(&now);
-    return toCalendar(now);
+    return calendarFrom(now);
 }
 
 bool usableTime(const UtcTimeOfDay& time)
@@ -394,7 +376,7 @@ ClockSetOutcome setPcClockFromGps(HWND owner)
     // The time is taken again after the question: the user may have taken a while.
     const CalendarTime oldPc = pcUtcNow();
     const CalendarTime newPc = calendarFromMs(msSinceEpoch(oldPc) - offset);
-    const SYSTEMTIME target = toSystemTime(newPc);
+    const SYSTEMTIME target = systemTimeFrom(newPc);
     if ((programClock.enableRight && !programClock.enableRight()) ||
         !programClock.setUtc(&target)) {
         clockMessageBox(owner, kRefused, kCaption, MB_OK | MB_ICONERROR);

@@ -19,28 +19,10 @@
 #include "resource_ids.h"
 #include "satellite_display.h"
 #include "satellite_views.h"
+#include "system_clock.h"
 #include "ttff_timing.h"
 
 namespace {
-
-SYSTEMTIME toSystemTime(const CalendarTime& t)
-{
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(t.year);
-    st.wMonth = static_cast<WORD>(t.month);
-    st.wDay = static_cast<WORD>(t.day);
-    st.wHour = static_cast<WORD>(t.hour);
-    st.wMinute = static_cast<WORD>(t.minute);
-    st.wSecond = static_cast<WORD>(t.second);
-    st.wMilliseconds = static_cast<WORD>(t.milliseconds);
-    return st;
-}
-
-CalendarTime toCalendarTime(const SYSTEMTIME& st)
-{
-    return CalendarTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
-                        st.wMinute, st.wSecond, st.wMilliseconds};
-}
 
 uint32_t readTicks()
 {
@@ -54,9 +36,9 @@ void takeTime(const UtcTimeOfDay& time)
     SYSTEMTIME pcUtc{};
     programClock.readUtc(&pcUtc);
     const ShownDate shown =
-        dateForReceiverTime(dashboard.readings.date, toCalendarTime(pcUtc), time.hours,
-                            time.minutes, clampedGpsSecond(time.seconds));
-    const SYSTEMTIME combined = toSystemTime(shown.utc);
+        dateForReceiverTime(dashboard.readings.date, calendarFrom(pcUtc), time.hours, time.minutes,
+                            clampedGpsSecond(time.seconds));
+    const SYSTEMTIME combined = systemTimeFrom(shown.utc);
     dashboard.displayTime = programClock.toLocal(combined);
     dashboard.utcDisplayTime = combined;
     dashboard.timeValid = TRUE;
