@@ -443,10 +443,11 @@ uint32_t readHeldTicks()
 }
 std::atomic<int> notices{0};
 std::atomic<size_t> bytesAtNotice{0};
+// The bytes are noted before the count moves: a test that sees the count sees its bytes.
 void countNotice(SerialPort*)
 {
-    ++notices;
     bytesAtNotice = CallbackRecorder::instance().receivedSoFar().size();
+    ++notices;
 }
 
 struct BurstCase {
@@ -468,6 +469,7 @@ TEST_F(SerialPortTest, ABurstOfSmallReadsWakesTheConsumerOnceTheLinePauses)
         port.onDataNotice = countNotice;
         port.readerTicks = readHeldTicks;
         notices = 0;
+        bytesAtNotice = 0;
         heldTicks = 1000;
         ASSERT_TRUE(port.open(settingsFor(device.comName(), c.baud))) << what;
         HANDLE reader = watchReaderThread(port);
@@ -511,6 +513,7 @@ TEST_F(SerialPortTest, TheLastByteOfAQuietLineIsToldSoon)
 {
     port.onDataNotice = countNotice;
     notices = 0;
+    bytesAtNotice = 0;
     ASSERT_TRUE(port.open(settingsFor(device.comName(), 57600)));
     HANDLE reader = watchReaderThread(port);
     const std::string sentence = "$GPGLL,4807.038,N,01131.000,E,225444,A*1D\r\n";
