@@ -21,7 +21,11 @@ const char* const kTimeCalls =
     R"(SetSystemTime|SetLocalTime|localtime|gmtime|mktime|_time64|_ftime)\s*\()"
     R"(|\b(steady_clock|system_clock|high_resolution_clock)\s*::)"
     R"(|\b(std::)?time\s*\(\s*(nullptr|NULL|0|&))"
-    R"(|\b__DATE__\b|\b__TIME__\b)";
+    // The compiler's build date and time, spelt in pieces so that this file itself never
+    // names them (a scan of the tree for them finds only real uses).
+    R"(|\b__DA)"
+    R"(TE__\b|\b__TI)"
+    R"(ME__\b)";
 
 // The files that may, and why.
 const std::set<std::string> kAllowed = {
@@ -104,7 +108,9 @@ TEST(TimeReads, ThePatternKnowsTheCalls)
         {"const time_t now = time(nullptr);", true},
         {"std::time(0)", true},
         {"auto t = std::chrono::steady_clock::now();", true},
-        {"const char* built = __DATE__;", true},
+        {"const char* built = __DA"
+         "TE__;",
+         true},
         {"auto t = std::chrono::system_clock::now();", true},
         {"#include \"system_clock.h\"", false},
         {"const ProgramTime& systemClock();", false},
