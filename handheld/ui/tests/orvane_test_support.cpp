@@ -227,13 +227,10 @@ void OrvaneWindow::close()
     window_ = nullptr;
 }
 
-bool saveWindowPicture(HWND window, const std::wstring& path)
+bool savePicture(HDC source, const RECT& area, const std::wstring& path)
 {
-    RECT client;
-    GetClientRect(window, &client);
-    const int width = client.right, height = client.bottom;
-    HDC windowDc = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDc);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -242,9 +239,9 @@ bool saveWindowPicture(HWND window, const std::wstring& path)
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, source, area.left, area.top, SRCCOPY);
     GdiFlush();
     const DWORD rowBytes = ((width * 3) + 3) & ~3;
     const DWORD imageBytes = rowBytes * height;
@@ -260,7 +257,16 @@ bool saveWindowPicture(HWND window, const std::wstring& path)
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(window, windowDc);
     writeWholeFile(path, file.data(), file.size());
     return true;
+}
+
+bool saveWindowPicture(HWND window, const std::wstring& path)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC windowDc = GetDC(window);
+    const bool saved = savePicture(windowDc, client, path);
+    ReleaseDC(window, windowDc);
+    return saved;
 }

@@ -89,5 +89,7 @@ private:
     HWND window_ = nullptr;
 };
 
+// Saves `area` of what `source` shows as a 24-bit BMP.
+bool savePicture(HDC source, const RECT& area, const std::wstring& path);
 // Saves the main window's client area as a 24-bit BMP.
 bool saveWindowPicture(HWND window, const std::wstring& path);

@@ -74,37 +74,10 @@ std::wstring artifactPath(const char* name)
 // another one over it.
 void saveScreenPicture(const RECT& area, const std::wstring& path)
 {
-    const int width = area.right - area.left, height = area.bottom - area.top;
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-    const DWORD imageBytes = (((width * 3) + 3) & ~3) * height;
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    header.bfSize = header.bfOffBits + imageBytes;
-    std::vector<uint8_t> file(header.bfSize);
-    memcpy(file.data(), &header, sizeof header);
-    info.bmiHeader.biSizeImage = imageBytes;
-    memcpy(file.data() + sizeof header, &info.bmiHeader, sizeof info.bmiHeader);
-    memcpy(file.data() + header.bfOffBits, pixels, imageBytes);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     CreateDirectoryW(artifactPath("").c_str(), nullptr);
-    writeWholeFile(path, file.data(), file.size());
+    savePicture(screen, area, path);
+    ReleaseDC(nullptr, screen);
 }
 
 // The real box of a notice, seen from inside its modal loop.
